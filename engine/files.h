@@ -1,0 +1,34 @@
+#pragma once
+// Read access to the game's data folder and plain file helpers.
+// Paths given to DataFiles are relative to the data folder and may not leave it.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class DataFiles {
+ public:
+  // The data folder (set by the application at start; tests set it too).
+  static void SetRoot(const std::filesystem::path& root);
+  static const std::filesystem::path& Root();
+
+  // Resolves a relative path inside the data folder; none if it would leave it
+  // (absolute paths, "..") or is empty.
+  static std::optional<std::filesystem::path> Resolve(std::string_view relative);
+
+  // Whole file as text/bytes; none if missing or unreadable.
+  static std::optional<std::string> ReadText(std::string_view relative);
+  static std::optional<std::vector<uint8_t>> ReadBytes(std::string_view relative);
+  static bool Exists(std::string_view relative);
+};
+
+// Reads a whole file by absolute or working-directory path.
+std::optional<std::string> ReadFile(const std::filesystem::path& path);
+// Writes a whole file atomically (temporary file then rename).
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content);
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+// The engine's log: one sink for info, warning and error lines.
+// Tests capture it with a LogCapture.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogType { Info, Warning, Error };
+
+struct LogEntry {
+  LogType type;
+  std::string text;
+};
+
+class Log {
+ public:
+  using Sink = std::function<void(LogType, std::string_view)>;
+
+  static void Info(std::string_view text) { Write(LogType::Info, text); }
+  static void Warning(std::string_view text) { Write(LogType::Warning, text); }
+  static void Error(std::string_view text) { Write(LogType::Error, text); }
+  static void Write(LogType type, std::string_view text);
+
+  // Replaces the sink (default: stderr). Returns the previous one.
+  static Sink SetSink(Sink sink);
+  // Echo to stderr besides any sink (on by default; tests switch it off).
+  static void SetEcho(bool echo);
+};
+
+// Collects every line written while it lives (and keeps the previous sink working).
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  const std::vector<LogEntry>& entries() const { return entries_; }
+  // Number of entries of a type whose text contains `needle`.
+  size_t Count(LogType type, std::string_view needle = {}) const;
+  bool Contains(std::string_view needle) const;
+  void Clear() { entries_.clear(); }
+
+ private:
+  std::vector<LogEntry> entries_;
+  Log::Sink previous_;
+};
+
+}  // namespace engine
