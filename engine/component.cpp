@@ -1,0 +1,42 @@
+#include "engine/component.h"
+
+#include "engine/log.h"
+#include "engine/world.h"
+
+namespace engine {
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled || destroyed()) return;
+  enabled_ = enabled;
+  World::Get().RefreshComponent(this);
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) { return World::Get().StartRoutine(this, std::move(routine)); }
+void Component::StopRoutine(const RoutineHandle& handle) { World::Get().StopRoutine(handle.id()); }
+void Component::StopAllRoutines() { World::Get().StopRoutines(this); }
+
+std::map<std::string, ComponentRegistry::Factory, std::less<>>& ComponentRegistry::Factories() {
+  static std::map<std::string, Factory, std::less<>> f;
+  return f;
+}
+
+std::map<std::type_index, std::string>& ComponentRegistry::Names() {
+  static std::map<std::type_index, std::string> n;
+  return n;
+}
+
+Component* ComponentRegistry::Create(Object& o, std::string_view name) {
+  auto it = Factories().find(name);
+  if (it == Factories().end()) {
+    Log::Error("AddComponent: no component class named '" + std::string(name) + "'");
+    return nullptr;
+  }
+  return it->second(o);
+}
+
+std::string_view ComponentRegistry::NameOf(std::type_index type) {
+  auto it = Names().find(type);
+  return it == Names().end() ? std::string_view{} : std::string_view(it->second);
+}
+
+}  // namespace engine

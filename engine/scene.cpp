@@ -1,0 +1,332 @@
+#include "engine/scene.h"
+
+#include <set>
+
+#include "engine/component.h"
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/world.h"
+
+namespace engine {
+namespace {
+
+bool ReadVec3(const Value& v, glm::vec3& out) {
+  if (!v.isArray() || v.size() != 3) return false;
+  const auto& a = v.asArray();
+  for (const auto& e : a)
+    if (!e.isNumber()) return false;
+  out = glm::vec3(float(a[0].asDouble()), float(a[1].asDouble()), float(a[2].asDouble()));
+  return true;
+}
+
+// Applies the "fields" object of a description to a component.
+class ValueFields final : public Fields {
+ public:
+  ValueFields(const Value& fields, std::string context) : fields_(fields), context_(std::move(context)) {}
+
+  void Field(std::string_view name, bool& v) override {
+    if (auto* f = Find(name)) {
+      if (f->isBool() || f->isNumber()) v = f->asBool(); else Bad(name, "a boolean");
+    }
+  }
+  void Field(std::string_view name, int& v) override {
+    if (auto* f = Find(name)) {
+      if (f->isNumber()) v = static_cast<int>(f->asInt()); else Bad(name, "a number");
+    }
+  }
+  void Field(std::string_view name, float& v) override {
+    if (auto* f = Find(name)) {
+      if (f->isNumber()) v = static_cast<float>(f->asDouble()); else Bad(name, "a number");
+    }
+  }
+  void Field(std::string_view name, double& v) override {
+    if (auto* f = Find(name)) {
+      if (f->isNumber()) v = f->asDouble(); else Bad(name, "a number");
+    }
+  }
+  void Field(std::string_view name, std::string& v) override {
+    if (auto* f = Find(name)) {
+      if (f->isString()) v = f->asString(); else Bad(name, "a text");
+    }
+  }
+  void Field(std::string_view name, glm::vec3& v) override {
+    if (auto* f = Find(name))
+      if (!ReadVec3(*f, v)) Bad(name, "[x, y, z]");
+  }
+  void Field(std::string_view name, std::vector<std::string>& v) override {
+    if (auto* f = Find(name)) {
+      v.clear();
+      for (const auto& e : f->asArray()) v.push_back(e.asString());
+    }
+  }
+  void Field(std::string_view name, std::vector<int>& v) override {
+    if (auto* f = Find(name)) {
+      v.clear();
+      for (const auto& e : f->asArray()) v.push_back(static_cast<int>(e.asInt()));
+    }
+  }
+  void Field(std::string_view name, std::vector<float>& v) override {
+    if (auto* f = Find(name)) {
+      v.clear();
+      for (const auto& e : f->asArray()) v.push_back(static_cast<float>(e.asDouble()));
+    }
+  }
+  void Field(std::string_view name, Value& v) override {
+    if (auto* f = Find(name)) v = *f;
+  }
+
+  void ReportUnknown() const {
+    for (const auto& [k, _] : fields_.asObject())
+      if (!used_.count(k)) Log::Warning(context_ + ": unknown field '" + k + "'");
+  }
+
+ private:
+  const Value* Find(std::string_view name) {
+    if (!fields_.has(name)) return nullptr;
+    used_.insert(std::string(name));
+    return &fields_[name];
+  }
+  void Bad(std::string_view name, const char* want) {
+    Log::Warning(context_ + ": field '" + std::string(name) + "' should be " + want);
+  }
+  const Value& fields_;
+  std::string context_;
+  std::set<std::string, std::less<>> used_;
+};
+
+}  // namespace
+
+// --- building ---------------------------------------------------------------------
+
+Object* SceneLoader::BuildInactive(const Value& d, Object* parent, const std::string& context, int depth) {
+  if (depth > 64) {
+    Log::Error(context + ": objects nested too deep (a template includes itself?)");
+    return nullptr;
+  }
+  if (!d.isObject()) {
+    Log::Error(context + ": an object description must be a JSON object");
+    return nullptr;
+  }
+  World& w = World::Get();
+  Object* o = nullptr;
+  if (d.has("template")) {
+    const std::string& path = d["template"].asString();
+    const Value* t = LoadTemplate(path);
+    if (!t) {
+      Log::Error(context + ": template '" + path + "' not found");
+      return nullptr;
+    }
+    o = BuildInactive(*t, parent, "template '" + path + "'", depth + 1);
+    if (!o) return nullptr;
+  } else {
+    o = w.CreateObject(d.has("name") ? d["name"].asString() : "Object", parent);
+  }
+  if (d.has("name")) o->SetName(d["name"].asString());
+  if (d.has("active")) o->activeSelf_ = d["active"].asBool(true);
+  o->activeInHierarchy_ = o->activeSelf_ && (!parent || parent->activeInHierarchy_);
+  if (d.has("layer")) o->SetLayer(static_cast<int>(d["layer"].asInt()));
+  if (d.has("tag")) o->SetTag(d["tag"].asString());
+  glm::vec3 v;
+  if (d.has("position")) {
+    if (ReadVec3(d["position"], v)) o->transform().SetLocalPosition(v);
+    else Log::Warning(context + ": bad position of '" + o->name() + "'");
+  }
+  if (d.has("rotation")) {
+    if (ReadVec3(d["rotation"], v)) o->transform().SetLocalEulerAngles(v);
+    else Log::Warning(context + ": bad rotation of '" + o->name() + "'");
+  }
+  if (d.has("scale")) {
+    if (ReadVec3(d["scale"], v)) o->transform().SetLocalScale(v);
+    else Log::Warning(context + ": bad scale of '" + o->name() + "'");
+  }
+  for (const auto& cd : d["components"].asArray()) {
+    const std::string& type = cd["type"].asString();
+    Component* c = ComponentRegistry::Create(*o, type);
+    if (!c) {
+      Log::Error(context + ": object '" + o->name() + "' names unknown component '" + type + "'");
+      continue;
+    }
+    if (cd.has("enabled")) c->enabled_ = cd["enabled"].asBool(true);
+    ValueFields fields(cd["fields"], context + ": " + type + " on '" + o->name() + "'");
+    World::Guard("Reflect", [&] { c->Reflect(fields); });
+    fields.ReportUnknown();
+  }
+  for (const auto& child : d["children"].asArray()) BuildInactive(child, o, context, depth + 1);
+  if (d["persistent"].asBool(false) && !parent) w.DontDestroyOnLoad(o);
+  return o;
+}
+
+Object* SceneLoader::Build(const Value& description, Object* parent, const std::string& context) {
+  Object* o;
+  {
+    World::ConstructionScope scope;
+    o = BuildInactive(description, parent, context, 0);
+  }
+  if (o) World::Get().Awaken(o);
+  return o;
+}
+
+// --- templates --------------------------------------------------------------------
+
+const Value* SceneLoader::LoadTemplate(const std::string& path) {
+  auto it = templates_.find(path);
+  if (it == templates_.end()) {
+    std::optional<Value> parsed;
+    auto text = DataFiles::ReadText("resources/" + path + ".json");
+    if (!text) {
+      Log::Warning("template '" + path + "' not found");
+    } else {
+      std::string err;
+      parsed = Value::ParseJson(*text, &err);
+      if (!parsed) Log::Error("template '" + path + "' is broken: " + err);
+    }
+    it = templates_.emplace(path, std::move(parsed)).first;
+  }
+  return it->second ? &*it->second : nullptr;
+}
+
+bool SceneLoader::TemplateExists(const std::string& path) {
+  if (auto it = templates_.find(path); it != templates_.end()) return it->second.has_value();
+  return DataFiles::Exists("resources/" + path + ".json");
+}
+
+void SceneLoader::AddTemplate(const std::string& path, Value description) { templates_[path] = std::move(description); }
+
+Object* SceneLoader::Instantiate(const std::string& path, Object* parent) {
+  const Value* t = LoadTemplate(path);
+  if (!t) return nullptr;
+  return Build(*t, parent, "template '" + path + "'");
+}
+
+Object* SceneLoader::Instantiate(const std::string& path, const glm::vec3& position, const glm::quat& rotation,
+                                 Object* parent) {
+  const Value* t = LoadTemplate(path);
+  if (!t) return nullptr;
+  Object* o;
+  {
+    World::ConstructionScope scope;
+    o = BuildInactive(*t, parent, "template '" + path + "'", 0);
+    if (o) {
+      o->transform().SetPosition(position);
+      o->transform().SetRotation(rotation);
+    }
+  }
+  if (o) World::Get().Awaken(o);
+  return o;
+}
+
+// --- scenes -------------------------------------------------------------------------
+
+bool SceneLoader::SceneExists(const std::string& name) const { return DataFiles::Exists("scenes/" + name + ".json"); }
+
+std::optional<Value> SceneLoader::ReadScene(const std::string& name, std::string* error) const {
+  auto text = DataFiles::ReadText("scenes/" + name + ".json");
+  if (!text) {
+    *error = "scene '" + name + "' not found";
+    return std::nullopt;
+  }
+  std::string err;
+  auto v = Value::ParseJson(*text, &err);
+  if (!v || !v->isObject()) {
+    *error = "scene '" + name + "' is broken: " + (v ? "not an object" : err);
+    return std::nullopt;
+  }
+  return v;
+}
+
+bool SceneLoader::LoadScene(const std::string& name) {
+  std::string err;
+  auto d = ReadScene(name, &err);
+  if (!d) {
+    Log::Error("LoadScene: " + err);
+    return false;
+  }
+  Activate(name, *d);
+  return true;
+}
+
+std::shared_ptr<AsyncOperation> SceneLoader::LoadSceneAsync(const std::string& name) {
+  auto op = std::make_shared<AsyncOperation>();
+  op->sceneName_ = name;
+  pending_.push_back(op);
+  return op;
+}
+
+void SceneLoader::ProcessPending() {
+  if (pending_.empty()) return;
+  // One load advances at a time, in request order.
+  auto op = pending_.front();
+  auto finish = [&](AsyncOperation& o) {
+    o.done_ = true;
+    pending_.erase(pending_.begin());
+    if (o.completed) World::Guard("scene load completion", [&] { o.completed(o); });
+  };
+  if (!op->description_) {
+    if (++op->framesLoaded_ < loadFrames_) {
+      op->progress_ = 0.9f * float(op->framesLoaded_) / float(loadFrames_);
+      return;
+    }
+    std::string err;
+    op->description_ = ReadScene(op->sceneName_, &err);
+    if (!op->description_) {
+      op->failed_ = true;
+      op->error_ = err;
+      Log::Error("LoadSceneAsync: " + err);
+      finish(*op);
+      return;
+    }
+    op->progress_ = 0.9f;
+    return;  // activation, if allowed, in a later frame
+  }
+  if (!op->allowActivation_) return;
+  Activate(op->sceneName_, *op->description_);
+  op->progress_ = 1.0f;
+  finish(*op);
+}
+
+void SceneLoader::Activate(const std::string& name, const Value& description) {
+  World& w = World::Get();
+  auto roots = w.roots_;
+  for (Object* r : roots)
+    if (!r->destroyed() && !r->persistent_) w.Destroy(r);
+  w.FreePending();
+  ++w.currentSceneId_;
+  activeScene_ = name;
+  std::vector<Object*> built;
+  {
+    World::ConstructionScope scope;
+    for (const auto& od : description["objects"].asArray())
+      if (Object* o = BuildInactive(od, nullptr, "scene '" + name + "'", 0)) built.push_back(o);
+  }
+  for (Object* o : built) w.Awaken(o);
+  auto listeners = listeners_;
+  for (auto& [id, fn] : listeners)
+    if (listeners_.count(id)) World::Guard("scene loaded listener", [&] { fn(name); });
+}
+
+int SceneLoader::AddLoadedListener(LoadedListener listener) {
+  int id = nextListener_++;
+  listeners_[id] = std::move(listener);
+  return id;
+}
+
+void SceneLoader::RemoveLoadedListener(int id) { listeners_.erase(id); }
+
+// --- facades -------------------------------------------------------------------------
+
+Object* Resources::Instantiate(const std::string& path, Object* parent) {
+  return World::Get().scenes().Instantiate(path, parent);
+}
+Object* Resources::Instantiate(const std::string& path, const glm::vec3& position, const glm::quat& rotation,
+                               Object* parent) {
+  return World::Get().scenes().Instantiate(path, position, rotation, parent);
+}
+bool Resources::Exists(const std::string& path) { return World::Get().scenes().TemplateExists(path); }
+
+bool SceneManager::LoadScene(const std::string& name) { return World::Get().scenes().LoadScene(name); }
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+  return World::Get().scenes().LoadSceneAsync(name);
+}
+const std::string& SceneManager::ActiveSceneName() { return World::Get().scenes().activeSceneName(); }
+
+}  // namespace engine

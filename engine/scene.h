@@ -1,0 +1,111 @@
+#pragma once
+// Scenes and object templates, both read from the data folder:
+//   data/scenes/<Name>.json      {"objects": [ <object>, ... ]}
+//   data/resources/<path>.json   <object>
+// where <object> is
+//   {"name": "...", "active": true, "layer": 0, "tag": "Untagged",
+//    "position": [x,y,z], "rotation": [x,y,z] (Euler degrees), "scale": [x,y,z],
+//    "persistent": false, "template": "resource/path" (optional base),
+//    "components": [{"type": "ClassName", "enabled": true, "fields": {...}}],
+//    "children": [ <object>, ... ]}
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/value.h"
+
+namespace engine {
+
+// An asynchronous scene load. Progress rises to 0.9 and stays there while
+// activation is held back; once allowed, the scene activates in a later frame
+// and progress becomes 1.
+class AsyncOperation {
+ public:
+  const std::string& sceneName() const { return sceneName_; }
+  float progress() const { return progress_; }
+  bool isDone() const { return done_; }
+  bool failed() const { return failed_; }
+  const std::string& error() const { return error_; }
+  bool allowSceneActivation() const { return allowActivation_; }
+  void SetAllowSceneActivation(bool allow) { allowActivation_ = allow; }
+  // Called once when done (activated or failed).
+  std::function<void(AsyncOperation&)> completed;
+
+ private:
+  friend class SceneLoader;
+  std::string sceneName_;
+  float progress_ = 0;
+  bool done_ = false;
+  bool failed_ = false;
+  bool allowActivation_ = true;
+  int framesLoaded_ = 0;
+  std::optional<Value> description_;
+  std::string error_;
+};
+
+class SceneLoader {
+ public:
+  using LoadedListener = std::function<void(const std::string& sceneName)>;
+
+  // Loads and activates a scene at once; false (error logged) if it is missing or broken.
+  bool LoadScene(const std::string& name);
+  // Starts an asynchronous load; a missing scene fails in a later frame.
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+  const std::string& activeSceneName() const { return activeScene_; }
+  bool SceneExists(const std::string& name) const;
+
+  // "Scene loaded" notices, sent after the new scene's objects were created
+  // and enabled and before their first-frame hooks. Returns an id for removal.
+  int AddLoadedListener(LoadedListener listener);
+  void RemoveLoadedListener(int id);
+
+  // Frames an asynchronous load takes to reach 0.9 (at least 1).
+  void SetLoadFrames(int frames) { loadFrames_ = frames < 1 ? 1 : frames; }
+
+  // Templates by resource path; null (and a warning) if missing or broken.
+  const Value* LoadTemplate(const std::string& path);
+  bool TemplateExists(const std::string& path);
+  // Registers a template from memory (tests, generated content).
+  void AddTemplate(const std::string& path, Value description);
+  // Builds a template's objects and runs their creation hooks; null if missing.
+  Object* Instantiate(const std::string& path, Object* parent = nullptr);
+  Object* Instantiate(const std::string& path, const glm::vec3& position, const glm::quat& rotation,
+                      Object* parent = nullptr);
+  // Builds objects from a description (a scene object or template).
+  Object* Build(const Value& description, Object* parent, const std::string& context);
+
+  // Called by the world at the end of each frame.
+  void ProcessPending();
+
+ private:
+  void Activate(const std::string& name, const Value& description);
+  Object* BuildInactive(const Value& description, Object* parent, const std::string& context, int depth);
+  std::optional<Value> ReadScene(const std::string& name, std::string* error) const;
+
+  std::string activeScene_;
+  std::vector<std::shared_ptr<AsyncOperation>> pending_;
+  std::map<int, LoadedListener> listeners_;
+  int nextListener_ = 1;
+  int loadFrames_ = 3;
+  std::map<std::string, std::optional<Value>, std::less<>> templates_;
+};
+
+// Resource-path access for game code.
+struct Resources {
+  static Object* Instantiate(const std::string& path, Object* parent = nullptr);
+  static Object* Instantiate(const std::string& path, const glm::vec3& position, const glm::quat& rotation,
+                             Object* parent = nullptr);
+  static bool Exists(const std::string& path);
+};
+
+struct SceneManager {
+  static bool LoadScene(const std::string& name);
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+  static const std::string& ActiveSceneName();
+};
+
+}  // namespace engine
