@@ -1,1 +1,26 @@
-int main() { return 0; }
+// strikepoint: runs the game headless from a scene of the data folder.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/options.h"
+#include "app/startup.h"
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto options = app::ParseOptions(argc, argv, &error);
+  if (!options) {
+    std::fprintf(stderr, "strikepoint: %s\n%s", error.c_str(), app::Usage().c_str());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(app::Usage().c_str(), stdout);
+    return 0;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(options->dataDir, ec)) {
+    std::fprintf(stderr, "strikepoint: data folder '%s' does not exist\n", options->dataDir.c_str());
+    return 2;
+  }
+  return app::Run(*options);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Command line of the strikepoint executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+  std::string dataDir;
+  std::string saveDir;
+  std::string scene = "Enter";
+  uint32_t seed = 0;
+  int64_t frames = -1;  // -1: until the game quits
+  bool fast = false;
+  bool help = false;
+};
+
+// Default save folder: $XDG_DATA_HOME/strikepoint, else ~/.local/share/strikepoint.
+std::string DefaultSaveDir();
+// None with an error text on unknown options or bad values.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string* error);
+std::string Usage();
+
+}  // namespace app

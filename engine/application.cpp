@@ -1,0 +1,117 @@
+#include "engine/application.h"
+
+#include <mutex>
+#include <optional>
+
+#include "engine/files.h"
+
+namespace engine {
+namespace {
+
+struct AppState {
+  Platform platform = Platform::Desktop;
+  bool development = false;
+  std::string persistentDataPath;
+  std::optional<std::string> dataPath;
+  int targetFrameRate = -1;
+  std::vector<std::string> openedUrls;
+  bool quitRequested = false;
+  int exitCode = 0;
+};
+
+std::mutex& Mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+AppState& State() {
+  static AppState state;
+  return state;
+}
+
+}  // namespace
+
+Platform Application::platform() {
+  std::lock_guard lock(Mutex());
+  return State().platform;
+}
+
+void Application::SetPlatform(Platform platform) {
+  std::lock_guard lock(Mutex());
+  State().platform = platform;
+}
+
+bool Application::isDevelopmentBuild() {
+  std::lock_guard lock(Mutex());
+  return State().development;
+}
+
+void Application::SetDevelopmentBuild(bool development) {
+  std::lock_guard lock(Mutex());
+  State().development = development;
+}
+
+std::string Application::persistentDataPath() {
+  std::lock_guard lock(Mutex());
+  return State().persistentDataPath;
+}
+
+void Application::SetPersistentDataPath(std::string path) {
+  std::lock_guard lock(Mutex());
+  State().persistentDataPath = std::move(path);
+}
+
+std::string Application::dataPath() {
+  std::lock_guard lock(Mutex());
+  if (State().dataPath) return *State().dataPath;
+  return DataFiles::Root().string();
+}
+
+void Application::SetDataPath(std::string path) {
+  std::lock_guard lock(Mutex());
+  DataFiles::SetRoot(path);
+  State().dataPath = std::move(path);
+}
+
+int Application::targetFrameRate() {
+  std::lock_guard lock(Mutex());
+  return State().targetFrameRate;
+}
+
+void Application::SetTargetFrameRate(int framesPerSecond) {
+  std::lock_guard lock(Mutex());
+  State().targetFrameRate = framesPerSecond;
+}
+
+void Application::OpenURL(std::string_view url) {
+  std::lock_guard lock(Mutex());
+  State().openedUrls.emplace_back(url);
+}
+
+std::vector<std::string> Application::openedUrls() {
+  std::lock_guard lock(Mutex());
+  return State().openedUrls;
+}
+
+void Application::Quit(int exitCode) {
+  std::lock_guard lock(Mutex());
+  State().quitRequested = true;
+  State().exitCode = exitCode;
+}
+
+bool Application::quitRequested() {
+  std::lock_guard lock(Mutex());
+  return State().quitRequested;
+}
+
+int Application::exitCode() {
+  std::lock_guard lock(Mutex());
+  return State().exitCode;
+}
+
+void Application::Reset() {
+  std::lock_guard lock(Mutex());
+  State() = AppState{};
+}
+
+}  // namespace engine

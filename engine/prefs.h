@@ -1,0 +1,153 @@
+#pragma once
+// Stored preferences: small typed key/value pairs (settings, progress flags) that
+// outlive the process. Game code uses the static Prefs facade; the values live in
+// a PrefsStore (an SQLite file in the save folder, or memory for tests).
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+struct SqliteStatements;  // prepared statements of an open store
+
+// One stored value; the alternative held is its type. Text is UTF-8.
+using PrefValue = std::variant<std::int32_t, float, std::string>;
+using PrefMap = std::map<std::string, PrefValue, std::less<>>;
+
+// Where preferences are kept. Not thread-safe by itself: Prefs serialises calls.
+class PrefsStore {
+ public:
+  virtual ~PrefsStore() = default;
+
+  // Every stored pair.
+  virtual PrefMap LoadAll() = 0;
+  // Each change is durable when it returns true; false means it was not stored
+  // (the reason is logged).
+  virtual bool Put(std::string_view key, const PrefValue& value) = 0;
+  virtual bool Erase(std::string_view key) = 0;
+  virtual bool Clear() = 0;
+
+  // True if the values outlive the process.
+  virtual bool persistent() const = 0;
+  // For log lines: "memory" or the file path.
+  virtual std::string Describe() const = 0;
+};
+
+class MemoryPrefsStore final : public PrefsStore {
+ public:
+  PrefMap LoadAll() override { return values_; }
+  bool Put(std::string_view key, const PrefValue& value) override;
+  bool Erase(std::string_view key) override;
+  bool Clear() override;
+  bool persistent() const override { return false; }
+  std::string Describe() const override { return "memory"; }
+
+ private:
+  PrefMap values_;
+};
+
+// One SQLite file, <saveDir>/prefs.db, in WAL mode with synchronous=FULL, one
+// autocommit transaction per change.
+class SqlitePrefsStore final : public PrefsStore {
+ public:
+  static constexpr const char* kFileName = "prefs.db";
+
+  // The connection settings and table, shared with the raw-SQLite benchmark so
+  // both measure the same thing.
+  //
+  // synchronous=FULL: with WAL, NORMAL already survives the process being killed
+  // (a commit is in the WAL file, in the OS page cache, when the call returns) but
+  // can lose the last commits on power loss or an OS crash, which on a phone means a
+  // flat battery or a hard reset. FULL syncs the WAL at every commit, so a write
+  // that returned survives those too. Preference writes are rare (settings,
+  // progress), so the sync per write is affordable.
+  static constexpr const char* kJournalModeSql = "PRAGMA journal_mode=WAL";
+  static constexpr const char* kSynchronousSql = "PRAGMA synchronous=FULL";
+  static constexpr const char* kCreateTableSql =
+      "CREATE TABLE IF NOT EXISTS prefs("
+      "key TEXT PRIMARY KEY NOT NULL, "
+      "type INTEGER NOT NULL, "  // 0 int, 1 float, 2 text
+      "value"                    // no declared type: kept as stored (INTEGER, REAL, TEXT)
+      ") WITHOUT ROWID";
+  static constexpr const char* kUpsertSql =
+      "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+      "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+  static constexpr int kSchemaVersion = 1;
+
+  // Opens or creates <saveDir>/prefs.db (creating the folder too). A file that is
+  // not an SQLite database, fails its quick check or has an unusable table is
+  // logged as an error naming it, renamed to prefs.db.corrupt-<UTC time> (never
+  // overwritten or deleted) and replaced by a fresh store. Null, with an error
+  // logged, if no store can be opened there (folder not writable, file locked...).
+  static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& saveDir);
+
+  ~SqlitePrefsStore() override;
+  SqlitePrefsStore(const SqlitePrefsStore&) = delete;
+  SqlitePrefsStore& operator=(const SqlitePrefsStore&) = delete;
+
+  PrefMap LoadAll() override;
+  bool Put(std::string_view key, const PrefValue& value) override;
+  bool Erase(std::string_view key) override;
+  bool Clear() override;
+  bool persistent() const override { return true; }
+  std::string Describe() const override { return path_.string(); }
+
+  const std::filesystem::path& path() const { return path_; }
+  // Where an unusable file found by Open was moved; empty if there was none.
+  const std::filesystem::path& movedAside() const { return movedAside_; }
+  // As SQLite reports it ("wal" unless the file system cannot do WAL).
+  const std::string& journalMode() const { return journalMode_; }
+
+ private:
+  SqlitePrefsStore(sqlite3* db, std::filesystem::path path, std::string journalMode,
+                   std::unique_ptr<SqliteStatements> statements);
+  bool Run(sqlite3_stmt* statement, std::string_view what, std::string_view key);
+
+  sqlite3* db_;
+  std::filesystem::path path_;
+  std::filesystem::path movedAside_;
+  std::string journalMode_;
+  std::unique_ptr<SqliteStatements> statements_;
+};
+
+// The game's preferences. Reads come from a cache loaded when a store is chosen;
+// every change goes to the cache and straight through to the store. A key holds
+// one value of one type: reading it as another type answers the default.
+// Thread-safe.
+class Prefs {
+ public:
+  static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
+  static void SetInt(std::string_view key, std::int32_t value);
+  static float GetFloat(std::string_view key, float defaultValue = 0.f);
+  static void SetFloat(std::string_view key, float value);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+  static void SetString(std::string_view key, std::string_view value);
+
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+  // Nothing to do: every change is already durable when its call returns.
+  static void Save() {}
+
+  // Switches to <saveDir>/prefs.db and loads it. If it cannot be opened, logs an
+  // error and goes on with an empty memory store; returns false then.
+  static bool UseSqlite(const std::filesystem::path& saveDir);
+  // A fresh, empty memory store.
+  static void UseMemory();
+  // Any store (tests); null means a fresh memory store.
+  static void UseStore(std::unique_ptr<PrefsStore> store);
+  // Back to the start state: a fresh, empty memory store.
+  static void Reset();
+  // True while the values outlive the process.
+  static bool IsPersistent();
+};
+
+}  // namespace engine

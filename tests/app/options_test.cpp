@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+namespace {
+
+std::optional<app::Options> Parse(std::vector<std::string> args, std::string* error) {
+  std::vector<char*> argv{const_cast<char*>("strikepoint")};
+  for (auto& a : args) argv.push_back(a.data());
+  return app::ParseOptions(static_cast<int>(argv.size()), argv.data(), error);
+}
+
+TEST(Options, ParsesEveryOption) {
+  std::string err;
+  auto o = Parse({"--data", "/d", "--save", "/s", "--seed", "42", "--frames", "10", "--fast", "Menu"}, &err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_EQ(o->dataDir, "/d");
+  EXPECT_EQ(o->saveDir, "/s");
+  EXPECT_EQ(o->seed, 42u);
+  EXPECT_EQ(o->frames, 10);
+  EXPECT_TRUE(o->fast);
+  EXPECT_EQ(o->scene, "Menu");
+}
+
+TEST(Options, DefaultsToEnterAndRunsUntilQuit) {
+  std::string err;
+  auto o = Parse({}, &err);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->scene, "Enter");
+  EXPECT_EQ(o->frames, -1);
+  EXPECT_FALSE(o->fast);
+}
+
+struct BadCase {
+  std::vector<std::string> args;
+  const char* message;
+};
+
+class BadOptions : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadOptions, AreRefusedWithAMessage) {
+  std::string err;
+  EXPECT_FALSE(Parse(GetParam().args, &err));
+  EXPECT_NE(err.find(GetParam().message), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadOptions,
+    ::testing::Values(BadCase{{"--bogus"}, "unknown option '--bogus'"}, BadCase{{"--frames"}, "--frames needs a value"},
+                      BadCase{{"--frames", "-3"}, "--frames needs"}, BadCase{{"--frames", "7x"}, "--frames needs"},
+                      BadCase{{"--seed", "abc"}, "--seed needs"}, BadCase{{"A", "B"}, "unexpected argument 'B'"}));
+
+TEST(Options, SaveFolderFollowsXdgThenHome) {
+  ::setenv("XDG_DATA_HOME", "/xdg", 1);
+  EXPECT_EQ(app::DefaultSaveDir(), "/xdg/strikepoint");
+  ::unsetenv("XDG_DATA_HOME");
+  ::setenv("HOME", "/home/p", 1);
+  EXPECT_EQ(app::DefaultSaveDir(), "/home/p/.local/share/strikepoint");
+}
+
+}  // namespace
