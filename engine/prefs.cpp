@@ -318,7 +318,7 @@ bool SqlitePrefsStore::Run(sqlite3_stmt* statement, std::string_view what,
   if (rc == SQLITE_DONE) return true;
   std::string line = "prefs: cannot ";
   line.append(what);
-  if (!key.empty() || what != "clear") line.append(" '").append(key).append("'");
+  if (statement != statements_->clear) line.append(" '").append(key).append("'");
   line += " in " + Quoted(path_) + ": " + error;
   Log::Error(line);
   return false;
@@ -351,7 +351,7 @@ bool SqlitePrefsStore::Erase(std::string_view key) {
   return Run(s, "delete", key);
 }
 
-bool SqlitePrefsStore::Clear() { return Run(statements_->clear, "clear", {}); }
+bool SqlitePrefsStore::Clear() { return Run(statements_->clear, "delete all values", {}); }
 
 PrefMap SqlitePrefsStore::LoadAll() {
   PrefMap values;

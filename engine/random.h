@@ -1,6 +1,6 @@
 #pragma once
 // Seeded random numbers that repeat exactly for a seed on every platform and
-// standard library: std::mt19937 (fully specified by the C++ standard) with our
+// standard library: std::mt19937 (its output is fixed by the C++ standard) with our
 // own mapping to ranges, since std::uniform_*_distribution differ between libraries.
 #include <cstdint>
 #include <random>

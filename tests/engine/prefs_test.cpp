@@ -11,6 +11,7 @@
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -445,6 +446,8 @@ void MakeNewerSchema(const fs::path& file) {
           "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
           "WITHOUT ROWID; PRAGMA user_version=99;");
 }
+
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 
 class PrefsBadFile : public PrefsFixture, public ::testing::WithParamInterface<BadFileCase> {};
 
