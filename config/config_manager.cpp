@@ -1,0 +1,134 @@
+#include "config/config_manager.h"
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "framework/logger.h"
+
+namespace config {
+namespace detail {
+
+class TableSlot {
+ public:
+  TableSlot(std::string_view name, std::function<std::unique_ptr<CSVReader>()> make)
+      : m_name(name), m_make(std::move(make)) {}
+
+  CSVReader& Get() {
+    if (m_loaded.load(std::memory_order_acquire)) return *m_reader;
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_reader) m_reader = m_make();
+    if (!m_loaded.load(std::memory_order_relaxed)) {
+      // Marked before loading: a table whose text is missing stays empty.
+      m_loaded.store(true, std::memory_order_release);
+      m_reader->Load(m_name);
+    }
+    return *m_reader;
+  }
+
+  void Reset() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_reader) m_reader->Clear();
+    m_loaded.store(false, std::memory_order_release);
+  }
+
+  std::string_view Name() const { return m_name; }
+
+ private:
+  std::string_view m_name;
+  std::function<std::unique_ptr<CSVReader>()> m_make;
+  std::unique_ptr<CSVReader> m_reader;
+  std::atomic<bool> m_loaded{false};
+  std::mutex m_lock;
+};
+
+namespace {
+
+constexpr std::array kNames = {
+#define SP_TABLE(table_name) tables::table_name::kName,
+#include "config/table_names.inc"
+#undef SP_TABLE
+};
+
+struct Registry {
+  std::unordered_map<std::string_view, std::unique_ptr<TableSlot>> slots;
+  std::unordered_map<std::string_view, TableSlot*> csvCache;
+  std::unordered_set<std::string> unknownReported;
+  std::mutex lock;
+
+  Registry() {
+#define SP_TABLE(table_name)                                                             \
+  slots.emplace(tables::table_name::kName,                                               \
+                std::make_unique<TableSlot>(tables::table_name::kName,                   \
+                                            [] { return std::make_unique<tables::table_name>(); }));
+#include "config/table_names.inc"
+#undef SP_TABLE
+  }
+};
+
+Registry& TheRegistry() {
+  static Registry* registry = new Registry();  // lives for the process
+  return *registry;
+}
+
+}  // namespace
+
+CSVReader& TableInstance(TableSlot& slot) { return slot.Get(); }
+
+TableSlot& FindSlot(std::string_view name) { return *TheRegistry().slots.at(name); }
+
+}  // namespace detail
+
+CSVReader& ConfigManager::GetCsvData(std::string_view csvfile) {
+  auto& registry = detail::TheRegistry();
+  detail::TableSlot* slot = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(registry.lock);
+    auto cached = registry.csvCache.find(csvfile);
+    if (cached != registry.csvCache.end()) {
+      slot = cached->second;
+    } else {
+      auto found = registry.slots.find(csvfile);
+      if (found == registry.slots.end()) {
+        if (registry.unknownReported.emplace(csvfile).second)
+          LogSystem::Logger::LogError("ConfigManager: no table named \"" + std::string(csvfile) + "\"");
+        static CSVReader* empty = new CSVReader();
+        empty->Clear();
+        return *empty;
+      }
+      slot = found->second.get();
+      registry.csvCache.emplace(slot->Name(), slot);
+    }
+  }
+  return slot->Get();
+}
+
+bool ConfigManager::IsTableName(std::string_view name) { return detail::TheRegistry().slots.contains(name); }
+
+std::span<const std::string_view> ConfigManager::TableNames() { return detail::kNames; }
+
+tables::endless_level_all2& ConfigManager::GetEndLessLevelData(int levelCount) {
+  auto& all = tables::endless_level_all::Instance();
+  auto& scratch = tables::endless_level_all2::Instance();
+  scratch.DataList().clear();
+  for (int k = 1; k <= 20; ++k) {
+    const std::string id = std::to_string(levelCount) + "_" + std::to_string(k);
+    if (const TableRowPtr* row = all.Datadic().Find(id)) scratch.DataList().push_back(*row);
+  }
+  scratch.RefreshDataDic();
+  return scratch;
+}
+
+void ConfigManager::ResetForTests() {
+  auto& registry = detail::TheRegistry();
+  for (auto& [name, slot] : registry.slots) slot->Reset();
+  std::lock_guard<std::mutex> lock(registry.lock);
+  registry.unknownReported.clear();
+}
+
+}  // namespace config

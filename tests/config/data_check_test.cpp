@@ -1,0 +1,281 @@
+// Loads every table of the shipped data folder and checks that the ids one
+// table names exist in the table they point to.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "config/config_manager.h"
+#include "config/function_switch.h"
+#include "engine/files.h"
+#include "engine/log.h"
+
+namespace config {
+namespace {
+
+using engine::LogType;
+using namespace config::tables;
+
+class DataCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Log::SetEcho(false);
+    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
+    ConfigManager::ResetForTests();
+  }
+  void TearDown() override { engine::Log::SetEcho(true); }
+
+  static bool Has(const CSVReader& t, const std::string& id) { return t.FindRow(id) != nullptr; }
+  static std::string Cell(const CSVReader& t, int idx, const char* col) { return t.get(idx, col).value_or("<none>"); }
+  // Every row of `t`: `column` is "-1" or a row id of `target`.
+  static void ExpectRefs(const CSVReader& t, const std::string& column, const CSVReader& target,
+                         bool allowNone = true) {
+    for (int i = 0; i < t.num(); ++i) {
+      const std::string v = Cell(t, i, column.c_str());
+      if (allowNone && v == "-1") continue;
+      EXPECT_TRUE(Has(target, v)) << t.FileName() << " row " << i << " " << column << "=" << v << " not in "
+                                  << target.FileName();
+    }
+  }
+};
+
+TEST_F(DataCheck, EveryTableLoadsCleanly) {
+  engine::LogCapture log;
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(SP_TEST_DATA_DIR) / "tables")) {
+    ASSERT_EQ(entry.path().extension(), ".csv") << entry.path();
+    files.insert(entry.path().stem().string());
+  }
+  for (const std::string& name : files) {
+    if (name == "BUILD_CONFIG" || name == "GAME_CONFIG" || name == "PREFEB_CONFIG") {
+      CSVReader reader(name);
+      EXPECT_GT(reader.num(), 0) << name;
+      continue;
+    }
+    ASSERT_TRUE(ConfigManager::IsTableName(name)) << name << " is not a table of the game";
+    const CSVReader& t = ConfigManager::GetCsvData(name);
+    EXPECT_GT(t.keynum(), 0) << name;
+    if (name != "endless_level_all2") {
+      EXPECT_GT(t.num(), 0) << name;
+    }
+    EXPECT_EQ(static_cast<size_t>(t.num()), t.Datadic().size()) << name << " has duplicate ids";
+  }
+  // Every fixed table ships (level and sign-in tables only where content exists).
+  for (std::string_view name : ConfigManager::TableNames()) {
+    const std::string n(name);
+    if (n.rfind("level_", 0) == 0 && n != "level_title") continue;
+    EXPECT_TRUE(files.contains(n)) << n << " has no text";
+  }
+  EXPECT_EQ(log.Count(LogType::Warning), 0u);
+  EXPECT_EQ(log.Count(LogType::Error), 0u);
+  for (const auto& e : log.entries()) ADD_FAILURE() << e.text;
+}
+
+TEST_F(DataCheck, SwitchesAndStartTables) {
+  auto& s = FunctionSwitch::Instance();
+  EXPECT_FALSE(s.m_isGuide);
+  EXPECT_EQ(s.SDK, 0);
+  EXPECT_EQ(s.VERSION, "1.0.0");
+  EXPECT_GE(tips::Instance().num(), 2);
+  EXPECT_GE(language::Instance().num(), 65);
+  EXPECT_EQ(tables::level_title::Instance().num(), 8);
+  for (const char* id : {"401", "402", "403", "801", "901"}) EXPECT_TRUE(Has(item_use::Instance(), id)) << id;
+  // Tables read by id "1".."N" after counting rows.
+  for (CSVReader* t : {static_cast<CSVReader*>(&mode::Instance()), static_cast<CSVReader*>(&online_time_reward::Instance()),
+                       static_cast<CSVReader*>(&level::Instance()), static_cast<CSVReader*>(&mission::Instance())}) {
+    for (int i = 0; i < t->num(); ++i) EXPECT_EQ(Cell(*t, i, t->Keys()[0].c_str()), std::to_string(i + 1)) << t->FileName();
+  }
+  EXPECT_EQ(level::Instance().num(), 80);
+  EXPECT_EQ(mode::Instance().getIntById("1", "LevelCount"), 80);
+  auto sample = tables::Sample::Instance().get(0, "Sample");
+  ASSERT_TRUE(sample);
+  EXPECT_EQ(sample->front(), '"');
+  EXPECT_EQ(sample->back(), '"');
+}
+
+TEST_F(DataCheck, WeaponIdentifiersAndParts) {
+  auto& wc = wpnConfig::Instance();
+  auto& parts = wpn_parts::Instance();
+  auto& up = wpn_up::Instance();
+  std::set<std::string> sounds;
+  for (int i = 0; i < allAudio::Instance().num(); ++i) sounds.insert(Cell(allAudio::Instance(), i, "name"));
+  CSVReader prefabs("PREFEB_CONFIG");
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < 6; ++i) {
+      const int w = 1101 + 100 * c + i;
+      const std::string id = std::to_string(w);
+      ASSERT_TRUE(Has(wc, id)) << id;
+      EXPECT_EQ(wc.getIntById(id, "wpn_type"), c + 1) << id;
+      const int star = wc.getIntById(id, "highest_star");
+      EXPECT_TRUE(star >= 3 && star <= 6) << id;
+      EXPECT_GT(wc.getFloatById(id, "fire_rate"), 0.0f) << id;
+      EXPECT_LT(wc.getFloatById(id, "accuracy"), 1.0f) << id;
+      EXPECT_TRUE(sounds.contains(*wc.getById(id, "sound_fire"))) << id;
+      EXPECT_TRUE(sounds.contains(*wc.getById(id, "sound_reload"))) << id;
+      EXPECT_TRUE(Has(prefabs, *wc.getById(id, "fire_effect"))) << id;
+      EXPECT_TRUE(Has(goods::Instance(), *wc.getById(id, "wpn_shop_ID"))) << id;
+      for (int p = 1; p <= 7; ++p) {
+        EXPECT_NE(wc.getById(id, "wpn_parts_" + std::to_string(p)), "-1") << id;
+        for (int lv = 1; lv <= 40; ++lv) {
+          const std::string pid = std::to_string(w * 1000 + p * 100 + lv);
+          ASSERT_TRUE(Has(parts, pid)) << pid;
+          EXPECT_EQ(parts.getIntById(pid, "wpn_parts_type"), p);
+          EXPECT_EQ(parts.getIntById(pid, "wpn_parts_lv"), lv);
+          EXPECT_TRUE(Has(cost::Instance(), *parts.getById(pid, "cost_ID"))) << pid;
+          const int success = parts.getIntById(pid, "wpn_success");
+          EXPECT_TRUE(success == 0 || success == 1) << pid;
+        }
+        // Icons and stats of every weapon level exist.
+      }
+      for (int lv = 1; lv <= 40; ++lv) EXPECT_TRUE(Has(up, std::to_string(w * 1000 + lv))) << w << " lv " << lv;
+    }
+  }
+  EXPECT_EQ(parts.num(), 18 * 7 * 40);
+  EXPECT_EQ(Cell(up, 0, "wpn_all_ID"), "1101001");
+  ExpectRefs(up, "wpn_ID", wc, false);
+  auto& costs = cost::Instance();
+  for (int i = 0; i < costs.num(); ++i) {
+    const int k = costs.getInt(i, "cost_type");
+    for (int n = 1; n <= k; ++n) {
+      const std::string item = Cell(costs, i, ("obj_ID_" + std::to_string(n)).c_str());
+      EXPECT_EQ(items::Instance().getIntById(item, "items_type"), 2) << "cost item " << item;
+      EXPECT_GT(costs.getInt(i, ("obj_nub_" + std::to_string(n)).c_str()), 0);
+    }
+  }
+  auto& sb = item_special_bullet::Instance();
+  std::set<std::string> bulletWeapons;
+  for (int i = 0; i < sb.num(); ++i) {
+    EXPECT_TRUE(bulletWeapons.insert(Cell(sb, i, "wpn_ID")).second) << "two special clips for one weapon";
+    EXPECT_EQ(items::Instance().getIntById(Cell(sb, i, "item_ID"), "items_type"), 4);
+  }
+  ExpectRefs(sb, "wpn_ID", wc, false);
+}
+
+TEST_F(DataCheck, EnemiesLevelsAndItems) {
+  auto& en = enemy::Instance();
+  ExpectRefs(en, "enemyAI_ID", enemyAI::Instance(), false);
+  ExpectRefs(en, "wpn_all_ID", wpn_up::Instance());
+  ExpectRefs(en, "item_ID", item_use::Instance());
+  ExpectRefs(en, "drop_ID", drop::Instance());
+  for (const char* col : {"skill_1", "skill_2", "skill_3"}) ExpectRefs(enemyAI::Instance(), col, boss_skill::Instance());
+  const std::set<std::string> reserved = {"1234", "5001", "5002", "7777", "8888", "9999"};
+  for (CSVReader* t : {static_cast<CSVReader*>(&drop::Instance()), static_cast<CSVReader*>(&drop_bless::Instance())}) {
+    for (int i = 0; i < t->num(); ++i) {
+      for (int n = 1; n <= 10; ++n) {
+        auto v = t->get(i, "drop_ID" + std::to_string(n));
+        if (!v || *v == "-1") continue;
+        EXPECT_TRUE(reserved.contains(*v) || Has(items::Instance(), *v)) << t->FileName() << " drop " << *v;
+      }
+    }
+  }
+  for (const std::string& r : reserved) EXPECT_FALSE(Has(items::Instance(), r)) << r;
+  auto& iu = item_use::Instance();
+  for (int i = 0; i < iu.num(); ++i) {
+    const std::string wpn = Cell(iu, i, "shot_wpn");
+    if (wpn != "-1") {
+      EXPECT_TRUE(Has(wpn_up::Instance(), wpn)) << "turret weapon " << wpn;
+      EXPECT_TRUE(ParseInt(Cell(iu, i, "shot_gap"))) << "shot_gap is whole seconds";
+    }
+  }
+  auto& lv = level::Instance();
+  ExpectRefs(lv, "unlock_1_param", lv);
+  ExpectRefs(lv, "cannon_ID", iu, false);
+  for (int n = 1; n <= 5; ++n) {
+    const std::string name = "level_" + std::to_string(n);
+    const CSVReader& sheet = ConfigManager::GetCsvData(name);
+    ASSERT_GT(sheet.num(), 0) << name;
+    EXPECT_TRUE(Has(sheet, std::to_string(n))) << name << " lacks its level row";
+    ExpectRefs(sheet, "enemy_ID", en, false);
+    ExpectRefs(sheet, "cannon_ID", iu, false);
+    for (int i = 0; i < sheet.num(); ++i) {
+      const std::string kidnap = Cell(sheet, i, "kidnap_ID");
+      if (kidnap != "-1") {
+        EXPECT_TRUE(kidnap.rfind("enemy", 0) == 0 && Has(sheet, kidnap.substr(5))) << kidnap;
+      }
+      EXPECT_EQ(SplitArray(Cell(sheet, i, "BattleGroundCenter")).size(), 3u);
+    }
+  }
+  EXPECT_EQ(en.getIntById(Cell(ConfigManager::GetCsvData("level_5"), 3, "enemy_ID"), "enemy_type"), 13);
+  EXPECT_EQ(lv.getIntById("5", "level_mode"), 6);
+  ExpectRefs(endless_level_all::Instance(), "enemy_ID", en, false);
+  ExpectRefs(enemy_endless::Instance(), "enemy_ID", en, false);
+  EXPECT_EQ(endless_level_all2::Instance().Keys(), endless_level_all::Instance().Keys());
+  EXPECT_EQ(ConfigManager::GetEndLessLevelData(2).num(), 5);
+  ExpectRefs(item_shop::Instance(), "item_ID", items::Instance(), false);
+  ExpectRefs(levelGuide::Instance(), "ID", levelGuide::Instance(), false);
+  for (int i = 0; i < effectConfig::Instance().num(); ++i) {
+    const std::string voice = Cell(effectConfig::Instance(), i, "effectVoice");
+    if (voice == "-1") continue;
+    bool found = false;
+    for (int a = 0; a < allAudio::Instance().num(); ++a) found |= Cell(allAudio::Instance(), a, "name") == voice;
+    EXPECT_TRUE(found) << voice;
+  }
+}
+
+// A reward or goods content names a weapon (type 3) or an item (type 4) that exists.
+void ExpectContent(const CSVReader& t, int row, const std::string& type, const std::string& id) {
+  const std::string ty = t.get(row, type).value_or("-1");
+  const std::string v = t.get(row, id).value_or("-1");
+  if (ty == "3") {
+    EXPECT_NE(wpnConfig::Instance().FindRow(v), nullptr) << t.FileName() << " weapon " << v;
+  }
+  if (ty == "4") {
+    EXPECT_NE(items::Instance().FindRow(v), nullptr) << t.FileName() << " item " << v;
+  }
+}
+
+TEST_F(DataCheck, RewardsGoodsAndProfile) {
+  auto& rw = reward::Instance();
+  EXPECT_TRUE(Has(rw, "10100"));
+  EXPECT_TRUE(Has(rw, "10500"));
+  for (int i = 0; i < rw.num(); ++i) {
+    const int n = rw.getInt(i, "reward_nub");
+    for (int k = 1; k <= n; ++k)
+      ExpectContent(rw, i, "reward_type" + std::to_string(k), "reward_ID" + std::to_string(k));
+  }
+  auto& gd = goods::Instance();
+  ExpectRefs(gd, "reward_ID", rw);
+  for (int i = 0; i < gd.num(); ++i)
+    for (int k = 1; k <= 5; ++k) ExpectContent(gd, i, "object_type_" + std::to_string(k), "object_ID_" + std::to_string(k));
+  ExpectRefs(shop::Instance(), "goods_ID", gd, false);
+  ExpectRefs(gifts::Instance(), "goods_ID", gd, false);
+  for (int i = 0; i < shop::Instance().num(); ++i) EXPECT_NE(Cell(shop::Instance(), i, "goods_ID"), "14");
+  ExpectRefs(online_time_reward::Instance(), "reward_ID", rw, false);
+  for (const char* col : {"reward_ID1", "reward_ID2"}) {
+    ExpectRefs(ranking_list::Instance(), col, rw);
+    ExpectRefs(endless_reward::Instance(), col, rw);
+  }
+  ExpectRefs(active::Instance(), "reward_nub", rw, false);
+  auto& ms = mission::Instance();
+  for (int i = 0; i < ms.num(); ++i)
+    for (int k = 1; k <= 3; ++k)
+      ExpectContent(ms, i, "mission_reward_type" + std::to_string(k), "mission_reward_ID" + std::to_string(k));
+  for (int days = 28; days <= 31; ++days) {
+    const CSVReader& s = ConfigManager::GetCsvData("sign_in_" + std::to_string(days));
+    EXPECT_EQ(s.num(), days);
+    for (int i = 0; i < s.num(); ++i) ExpectContent(s, i, "items_type", "items_ID");
+  }
+  auto& init = initial_info::Instance();
+  ASSERT_EQ(init.num(), 1);
+  EXPECT_TRUE(Has(hero_up::Instance(), Cell(init, 0, "hero_all_ID")));
+  for (int n = 1; n <= 5; ++n) EXPECT_TRUE(Has(equip_up::Instance(), Cell(init, 0, ("equip_all_ID" + std::to_string(n)).c_str())));
+  for (int n = 1; n <= 3; ++n) {
+    const std::string item = Cell(init, 0, ("item_ID" + std::to_string(n)).c_str());
+    EXPECT_TRUE(Has(items::Instance(), item) && Has(item_use::Instance(), item)) << item;
+    const std::string w = Cell(init, 0, ("wpn_all_ID" + std::to_string(n)).c_str());
+    if (w != "-1") {
+      EXPECT_TRUE(Has(wpn_up::Instance(), w)) << w;
+    }
+    EXPECT_GE(init.getInt(0, "wpn_lv" + std::to_string(n)), 1);
+  }
+  ExpectRefs(hero_up::Instance(), "hero_ID", hero::Instance(), false);
+  ExpectRefs(equip_up::Instance(), "equip_ID", equip::Instance(), false);
+  ExpectRefs(equip_up::Instance(), "cost_ID", cost::Instance(), false);
+  EXPECT_EQ(Cell(equip_up::Instance(), 0, "equip_all_ID"), "201001");
+  EXPECT_EQ(physical_strength_renew::Instance().getInt(0, "store_max"), 100);
+  EXPECT_EQ(physical_strength::Instance().num(), 10);
+}
+
+}  // namespace
+}  // namespace config

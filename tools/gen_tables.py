@@ -1,0 +1,637 @@
+#!/usr/bin/env python3
+"""Writes the game's sample configuration tables to data/tables/.
+
+Every table is comma-separated text: line 0 a caption, line 1 the column keys,
+then one row per line keyed by its first cell. Run from anywhere:
+    python3 tools/gen_tables.py [output-folder]
+"""
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "data", "tables")
+
+written = []
+
+
+def fmt(v):
+    if isinstance(v, float):
+        s = ("%.4f" % v).rstrip("0").rstrip(".")
+        return s if s not in ("", "-0") else "0"
+    return str(v)
+
+
+def table(name, caption, keys, rows, raw=False):
+    lines = [caption, ",".join(keys)]
+    ids = set()
+    for r in rows:
+        cells = [fmt(v) for v in r]
+        assert len(cells) == len(keys), (name, r)
+        if not raw:
+            for c in cells:
+                assert "," not in c and '"' not in c and "\n" not in c, (name, c)
+        assert cells[0] != "" and cells[0] not in ids, (name, cells[0])
+        ids.add(cells[0])
+        lines.append(",".join(cells))
+    os.makedirs(OUT, exist_ok=True)
+    with open(os.path.join(OUT, name + ".csv"), "w", newline="") as f:
+        f.write("\n".join(lines) + "\n")
+    written.append(name)
+
+
+# ---------------------------------------------------------------- switches
+table("BUILD_CONFIG", "build switches", ["ID", "isGuide", "sdk"], [[1, 0, 0]])
+table("GAME_CONFIG", "game settings", ["ID", "gameversion"], [[1, "1.0.0"]])
+
+# ---------------------------------------------------------------- audio
+CLASS_SOUND = ["ar", "sr", "mg"]
+audio_names = [
+    "UI_button", "BG_out_music", "BG_in_music", "BG_sucess", "BG_fail", "wpn_switch", "head_Shot", "hd",
+    "UI_levelup_hero", "UI_levelup_wpn", "combo_1", "combo_3", "combo_4", "KillOne", "xx", "meteor",
+    "Zombie_Male_Attack01", "Zombie_Male_Attack02", "Zombie_Female_Attack01", "Zombie_Female_Attack02",
+    "fight_grenade_fly", "fight_grenade_countdown", "fight_stone_broken", "hit_cover1", "hit_cover2",
+    "fight_rpg_waring", "player_femaledie1", "player_femaledie2", "BOSS_dw_die", "player_die1", "player_die2",
+    "hit_player1", "hit_player2", "fight_bomb", "fight_rocket", "Zombie_Throw_Att1", "Zombie_Bomb_Dead1",
+    "Zombie_Bomb_Dead2", "BOSS_dw_axe_fly", "BOSS_dw_blade-2", "BOSS_warning", "BOSS_dw_defense_1",
+    "BOSS_dw_defense_2", "BOSS_dw_pound", "Bullet_BodyImpact", "countdown_tick", "countdown_end",
+]
+for c in CLASS_SOUND:
+    audio_names += ["wpn_fire_" + c, "wpn_reload_" + c]
+audio_names += ["wpn_fire_enemy", "wpn_reload_enemy", "wpn_fire_turret"]
+music = {"BG_out_music", "BG_in_music", "BG_sucess", "BG_fail"}
+table("allAudio", "sound bank", ["ID", "name", "path", "volume"],
+      [[i + 1, n, ("audio/music/" if n in music else "audio/sound/") + n, 0.8 if n in music else 1.0]
+       for i, n in enumerate(audio_names)])
+
+# ---------------------------------------------------------------- pools
+prefabs = [
+    ("PlayerGunBullet", "prefabs/", 30), ("EnemyGunBullet", "prefabs/", 30), ("PlayerGrenade", "prefabs/", 3),
+    ("EnemyGrenade", "prefabs/", 3), ("ef_shoulei_yujing", "effect/", 3), ("ef_shoulei_yujing_lvse", "effect/", 3),
+    ("line", "prefabs/", 1), ("ef_gunfire", "effect/", 5), ("ef_diren_gongji", "effect/", 5),
+    ("ef_dimian_bao", "effect/", 5), ("ef_dimian_bao_shadai", "effect/", 5), ("AvatarBomb", "prefabs/", 6),
+    ("FireBomb", "prefabs/", 2), ("FireGround", "prefabs/", 2), ("Shrapnel_enemy", "prefabs/", 2),
+    ("RP_projectile", "prefabs/", 2), ("RP_projectile_enemy", "prefabs/", 2), ("KingShieldAxe", "prefabs/", 1),
+    ("ef_shouji_diren_hongse", "effect/", 5), ("ef_wurenji_shouji", "effect/", 2),
+    ("ef_huojiantong_qiangkou01", "effect/", 2), ("EnemyBlood", "prefabs/", 10), ("ZombieBomb", "prefabs/", 2),
+    ("ef_huojiantong_baozha", "effect/", 2), ("ef_Youqitong_baozha", "effect/", 2),
+    ("ef_quanpingbaozha", "effect/", 1), ("SprayVenom", "prefabs/", 1), ("Storm", "prefabs/", 1),
+    ("ef_M_zombie_boss1@storm", "effect/", 1), ("EnemyScanPlane", "prefabs/", 1), ("WarnLine", "prefabs/", 2),
+]
+table("PREFEB_CONFIG", "spawn pools", ["name", "path", "count"], [list(p) for p in prefabs])
+prefab_names = {p[0] for p in prefabs}
+
+table("effectConfig", "effects",
+      ["ResourceID", "name", "path", "delay", "relyon", "positionType", "position", "directionType", "direction",
+       "time", "loop", "effectVoice"],
+      [[1, "ef_levelup", "effect/ef_levelup", 0, 0, 1, "0|0|0", 1, "0|0|1", 2, 0, "UI_levelup_hero"],
+       [2, "ef_hit_spark", "effect/ef_hit_spark", 0.1, 1, 2, "0|1.5|0", 0, "0|0|0", 0.5, 0, -1],
+       [3, "ef_smoke_loop", "effect/ef_smoke_loop", 0, 0, 1, "1|0|2", 1, "0|1|0", 3, 1, "fight_bomb"]])
+
+# ---------------------------------------------------------------- items
+items = [
+    # id, type, value, name, pic, sell, use, buy, get
+    (401, 1, 0, "Grenade", "item_grenade", 20, -1, 5, "1|2|3"),
+    (402, 1, 0, "Rocket", "item_rocket", 30, -1, 5, "2|4"),
+    (403, 1, 0, "MedicalKit", "item_medkit", 25, 12, 5, "1|3|5"),
+    (501, 2, 1, "PartKitSmall", "part_kit1", 40, 12, -1, "3|7|12"),
+    (502, 2, 2, "PartKitMedium", "part_kit2", 80, -1, -1, "5|9"),
+    (503, 2, 3, "PartKitLarge", "part_kit3", 160, 12, 5, "10|20"),
+    (611, 3, 1, "BronzeMedal", "medal_bronze", 50, -1, -1, "-1"),
+    (612, 3, 2, "SilverMedal", "medal_silver", 100, -1, -1, "-1"),
+    (701, 4, 0, "PiercingClip", "clip_piercing", 30, -1, 5, "-1"),
+    (702, 4, 0, "ExplosiveClip", "clip_explosive", 30, -1, 5, "-1"),
+    (703, 4, 0, "IncendiaryClip", "clip_incendiary", 30, -1, 5, "-1"),
+    (901, 9, 0, "AirBomb", "item_airbomb", 60, -1, 5, "-1"),
+]
+item_type = {i[0]: i[1] for i in items}
+table("items", "bag items",
+      ["items_ID", "items_type", "items_value", "items_name", "items_describe", "items_pic", "items_sell",
+       "items_use", "items_buy", "items_get", "items_get_word"],
+      [[i, t, v, n, n + " description", pic, sell, use, buy, get, "Drops in levels " + get.replace("|", " ")]
+       for (i, t, v, n, pic, sell, use, buy, get) in items])
+
+# ---------------------------------------------------------------- weapons
+NAMES = [["M4A1", "AK47", "SCAR", "AUG", "FAMAS", "G36"],
+         ["AWP", "M24", "Barrett", "SVD", "Kar98", "DSR"],
+         ["M249", "PKM", "MG42", "RPK", "Minigun", "Negev"]]
+TYPE_NAME = ["Assault rifle", "Sniper rifle", "Machine gun"]
+PART_ICON = ["barrel", "magazine", "body", "stock", "sight", "trigger", "grip"]
+player_guns = []
+for c in range(3):
+    for i in range(6):
+        player_guns.append((1101 + 100 * c + i, c, i))
+enemy_guns = [(2101, 0, "EnemyRifle"), (2102, 1, "EnemySniper"), (2103, 2, "EnemyMG"), (2201, 2, "TurretGun")]
+
+wpn_keys = ["wpn_ID", "wpn_type", "type_name", "wpn_name", "wpn_model", "wpn_config", "wpn_texture", "wpn_introduce",
+            "wpn_combat", "highest_level", "highest_star", "wpn_shop_ID", "fire_power", "penetrate", "crit",
+            "crit_damage", "headshot_damage", "fire_rate", "magazine_size", "reload_speed", "accuracy",
+            "accuracy_angle", "aim_angle", "aim_fov", "stability_angle", "recoil", "max_value", "up_value",
+            "down_value", "shake_value", "back_speed", "bullet_nub", "increase_spped", "decrease_speed", "para_1",
+            "para_2", "spark_type", "spark_rate", "is_ballistic", "wpn_penetrate", "fire_effect", "sound_fire",
+            "sound_reload"] + ["wpn_parts_%d" % p for p in range(1, 8)]
+BASE = [  # fire_power, fire_rate, magazine, reload, accuracy, recoil, aim_fov
+    (30, 0.1, 30, 2.0, 0.8, 1.0, 40), (120, 1.0, 5, 3.0, 0.95, 3.0, 20), (25, 0.08, 100, 4.0, 0.7, 0.8, 45)]
+
+
+def gun_row(wid, c, name, i, shop):
+    fp, rate, mag, rel, acc, rec, fov = BASE[c]
+    s = CLASS_SOUND[c]
+    model = "wpn_model_" + name
+    return [wid, c + 1, TYPE_NAME[c], name, model, "ui://Icon/" + model, model + "_tex", name + " of the " +
+            TYPE_NAME[c].lower() + " class", 100 + 40 * i + 20 * c, 40, 3 + min(i, 3), shop, fp + 5 * i, 0.1 + 0.02 * i,
+            0.05 + 0.01 * i, 1.5, 2.0, rate, mag, rel, round(acc + 0.005 * i, 3), 2.0 - 0.1 * i, 5, fov, 1.5, rec,
+            6, 0.5, 0.3, 0.2, 3, 1, 2.0, 1.5, 0.5, 0.6, c + 1, 0.3, 1 if c == 1 else 0, 0.1 * c, "ef_gunfire",
+            "wpn_fire_" + s, "wpn_reload_" + s] + ["ui://Icon/part_%s_%d" % (PART_ICON[p], c + 1) for p in range(7)]
+
+
+wpn_rows = [gun_row(w, c, NAMES[c][i], i, 101 + 6 * c + i) for (w, c, i) in player_guns]
+for (w, c, n) in enemy_guns:
+    r = gun_row(w, c, n, 0, -1)
+    r[-9] = "wpn_fire_turret" if w == 2201 else "wpn_fire_enemy"
+    r[-8] = "wpn_reload_enemy"
+    wpn_rows.append(r)
+table("wpnConfig", "weapons", wpn_keys, wpn_rows)
+
+# wpn_up: weapon level rows w*1000+L (row 0 is the default weapon 1101001)
+up_keys = ["wpn_all_ID", "wpn_ID", "wpn_lv", "wpn_money", "wpn_combat_add", "fire_power_add", "penetrate_add",
+           "crit_add", "fire_rate_add", "magazine_size_add", "reload_speed_add", "accuracy_add", "recoil_add"]
+up_rows = []
+for (w, c, i) in player_guns:
+    for L in range(1, 41):
+        up_rows.append([w * 1000 + L, w, L, 100 * L, 10 * (L - 1), 2 * (L - 1), 0.005 * (L - 1), 0.002 * (L - 1),
+                        0, L // 10, -0.01 * (L - 1), 0.001 * (L - 1), -0.005 * (L - 1)])
+for (w, c, n) in enemy_guns:
+    for L in range(1, 11):
+        up_rows.append([w * 1000 + L, w, L, 0, 10 * (L - 1), 3 * (L - 1), 0, 0, 0, 0, 0, 0, 0])
+table("wpn_up", "weapon levels", up_keys, up_rows)
+
+# cost: materials of an upgrade (cost_type = number of materials)
+costs = [(1, []), (2, [(501, 1)]), (3, [(501, 2), (502, 1)]), (4, [(501, 3), (502, 2), (503, 1)])]
+cost_rows = []
+for cid, mats in costs:
+    r = [cid, len(mats)]
+    for n in range(3):
+        r += [mats[n][0] if n < len(mats) else -1]
+    for n in range(3):
+        r += [mats[n][1] if n < len(mats) else -1]
+    cost_rows.append(r)
+table("cost", "upgrade materials", ["cost_ID", "cost_type", "obj_ID_1", "obj_ID_2", "obj_ID_3", "obj_nub_1",
+                                    "obj_nub_2", "obj_nub_3"], cost_rows)
+
+# wpn_parts: PartLevelId = w*1000 + part*100 + level; each part raises its own stat
+PART_COL = ["penetrate_add", "magazine_size_add", "crit_add", "recoil_add", "accuracy_add", "fire_rate_add",
+            "reload_speed_add"]
+PART_STEP = [0.01, 1, 0.005, -0.01, 0.002, -0.001, -0.02]
+parts_keys = ["PartLevelId", "wpn_parts_type", "wpn_parts_lv", "wpn_combat_add", "fire_power_add", "penetrate_add",
+              "magazine_size_add", "crit_add", "recoil_add", "accuracy_add", "fire_rate_add", "reload_speed_add",
+              "wpn_up_gold", "wpn_up_diamond", "wpn_success", "cost_ID"]
+parts_rows = []
+for (w, c, i) in player_guns:
+    for p in range(1, 8):
+        for L in range(1, 41):
+            stats = {k: 0 for k in PART_COL}
+            col = PART_COL[p - 1]
+            step = PART_STEP[p - 1]
+            stats[col] = (L - 1) * step if col != "magazine_size_add" else (L - 1) // 4
+            parts_rows.append([w * 1000 + p * 100 + L, p, L, 5 * (L - 1), (L - 1) if p == 1 else 0]
+                              + [stats[k] for k in PART_COL]
+                              + [200 * L + 50 * c, -1 if L < 20 else 5 + L // 4, 1, 1 + (L - 1) // 10])
+table("wpn_parts", "weapon parts", parts_keys, parts_rows)
+
+table("item_special_bullet", "special ammunition",
+      ["item_ID", "wpn_ID", "item_type", "item_name", "items_pic", "fixed_damage", "Percent_damage", "item_number",
+       "item_price", "item_word"],
+      [[701, 1101, 1, "PiercingClip", "clip_piercing", 20, 0.1, 30, 50, "Pierces armour"],
+       [702, 1201, 2, "ExplosiveClip", "clip_explosive", 80, 0.2, 5, 80, "Explodes on hit"],
+       [703, 1301, 3, "IncendiaryClip", "clip_incendiary", 10, 0.05, 100, 60, "Sets targets on fire"]])
+
+# ---------------------------------------------------------------- battle items
+use_keys = ["item_ID", "item_type", "item_name", "item_describe", "item_nub", "item_price", "items_pic",
+            "item_range", "item_damage_lower", "item_damage_upper", "item_cool", "item_HP", "shot_gap", "shot_time",
+            "shot_wpn", "atk_angle"]
+use_rows = [
+    [401, 1, "Grenade", "Throw to blast an area", 3, 5, "item_grenade", 5, 200, 300, 3, -1, -1, -1, -1, -1],
+    [402, 2, "Rocket", "Fires a rocket", 2, 8, "item_rocket", 4, 400, 600, 5, -1, -1, -1, -1, -1],
+    [403, 3, "MedicalKit", "Restores health", 2, 5, "item_medkit", -1, 0.3, 0.4, 10, -1, -1, -1, -1, -1],
+    [411, 1, "EnemyGrenade", "Enemy grenade", 1, -1, "item_grenade", 5, 50, 80, 8, -1, -1, -1, -1, -1],
+    [412, 2, "EnemyRocket", "Enemy rocket", 1, -1, "item_rocket", 4, 120, 160, 10, -1, -1, -1, -1, -1],
+    [413, 3, "EnemyHeal", "Enemy field heal", 1, -1, "item_medkit", 10, 0.2, 0.3, 15, -1, -1, -1, -1, -1],
+    [451, 5, "OilDrum", "Explodes when shot", 1, -1, "item_oil", 6, 300, 400, -1, 50, -1, -1, -1, -1],
+    [801, 8, "Turret", "Automatic turret", 1, -1, "item_turret", 30, 20, 30, 0, 500, 1, 3, 2201001, 90],
+    [802, 8, "HeavyTurret", "Heavy automatic turret", 1, -1, "item_turret2", 35, 40, 50, 0, 800, 2, 3, 2201005, 120],
+    [901, 9, "AirBomb", "Calls an air strike", 1, 10, "item_airbomb", 8, 500, 800, 20, -1, -1, -1, -1, -1],
+]
+for b in range(1, 7):
+    use_rows.append([600 + b, 6, "Buff%d" % b, "Battle buff %d" % b, 1, 5, "buff_%d" % b, -1, 0.1 * b, 0.1 * b, 30,
+                     -1, -1, 60, -1, -1])
+use_rows.append([609, 6, "UnlimitedKits", "Medical kits without limit", 1, 20, "buff_9", -1, 0, 0, 10, -1, -1, 60,
+                 -1, -1])
+table("item_use", "battle items", use_keys, use_rows)
+
+table("item_shop", "battle item lots",
+      ["ID", "item_ID", "item_name", "item_describe", "item_number", "out_price", "out_unit", "unlock_word"],
+      [[1, 401, "Grenade", "Three grenades", 3, 15, 2, "Unlocks at level 1"],
+       [2, 402, "Rocket", "Two rockets", 2, 20, 2, "Unlocks at level 2"],
+       [3, 403, "MedicalKit", "Two medical kits", 2, 10, 2, "Unlocks at level 1"],
+       [4, 901, "AirBomb", "One air strike", 1, 30, 1, "Unlocks at level 5"]])
+
+# ---------------------------------------------------------------- enemies
+ai_cols = ["aim_crouch", "aim_delay_lowerlimit", "aim_delay_upperlimit", "aim_idle", "aim_lowerlimit", "aim_move",
+           "aim_reload", "aim_upperlimit", "atk_distance", "gap_lowerlimit", "gap_upperlimit", "hurt_dodge",
+           "idle_lowerlimit", "idle_upperlimit", "move_idle", "reload_no", "reload_yes", "shot_crouch", "shot_fire",
+           "shot_lowerlimit", "shot_move", "shot_other", "shot_stay", "shot_upperlimit"]
+ai_base = [0.3, 0.5, 1.0, 0.3, 1.0, 0.2, 0.2, 2.0, 30, 1.0, 2.0, 0.2, 1.0, 3.0, 0.5, 0.3, 0.7, 0.3, 0.5, 3, 0.2,
+           0.1, 0.4, 6]
+ai = [(1, -1, -1, -1), (2, -1, -1, -1), (3, -1, -1, -1), (4, -1, -1, -1), (5, 1305, -1, -1), (6, 1301, 1302, 1303),
+      (7, 1306, -1, -1), (8, -1, -1, -1)]
+table("enemyAI", "enemy behaviour", ["ID"] + ai_cols + ["skill_1", "skill_2", "skill_3"],
+      [[a[0]] + [v * (1 + 0.1 * (a[0] - 1)) if isinstance(v, float) else v for v in ai_base] + list(a[1:])
+       for a in ai])
+
+table("boss_skill", "boss skills",
+      ["ID", "skill_type", "param_1", "param_2", "param_3", "param_4", "param_5", "param_6", "cd_time"],
+      [[1301, 1, 5, 3, 0, 0, 8, 150, 12], [1302, 2, 0, 0, 0, 2, 200, 3, 8], [1303, 3, 0, 0, 1.5, 2, 0, 0, 15],
+       [1305, 13, 4, 300, 0, 0.5, 1, 0, 0], [1306, 14, 0, 0, 0, 0, 0, 0, 6]])
+
+table("defense", "body-part defence", ["ID", "def_head", "def_body", "def_limbs"], [[1, 0.5, 1.0, 1.2]])
+
+drop_rows = []
+for did, entries in [(1, [(5001, 30, 20), (401, 70, 1)]), (2, [(5002, 10, 5), (503, 40, 1), (501, 50, -5)]),
+                     (3, [(403, 100, 1)])]:
+    ids, weights, nubs = [], [], []
+    for n in range(10):
+        e = entries[n] if n < len(entries) else (-1, -1, -1)
+        ids.append(e[0])
+        weights.append(e[1])
+        nubs.append(e[2])
+    drop_rows.append([did] + ids + weights + nubs)
+table("drop", "battle drops", ["ID"] + ["drop_ID%d" % n for n in range(1, 11)] +
+      ["drop_weight%d" % n for n in range(1, 11)] + ["drop_nub%d" % n for n in range(1, 11)], drop_rows)
+table("drop_bless", "lucky bag", ["ID", "drop_ID1", "drop_nub1"], [[1, 403, 1]])
+
+enemies = [
+    # id, model, type, name, ai, wpn, item, drop, hp, points
+    (1001, "m001", 1, "Soldier", 1, 2101001, -1, 1, 200, 10),
+    (1002, "m002", 1, "Grenadier", 1, 2101002, 411, 1, 260, 15),
+    (1003, "m003", 3, "Sniper", 2, 2102001, -1, 2, 180, 20),
+    (1004, "m004", 6, "Rocketeer", 3, 2101001, 412, 2, 300, 25),
+    (1005, "m005", 8, "Hostage", 8, -1, -1, -1, 100, 0),
+    (1006, "m006", 12, "Kidnapper", 1, 2101001, -1, 3, 250, 30),
+    (1007, "m007", 9, "Runner", 1, 2101001, -1, 1, 150, 30),
+    (1008, "m008", 1, "Gunner", 1, 2103001, 413, 1, 400, 20),
+    (1009, "m009", 18, "Zombie", 4, -1, -1, 1, 220, 10),
+    (1010, "m010", 20, "BombZombie", 5, -1, -1, 1, 160, 15),
+    (1013, "m013", 13, "KingShield", 6, 2101005, -1, 2, 5000, 200),
+]
+enemy_ids = [e[0] for e in enemies]
+table("enemy", "enemies",
+      ["enemy_ID", "enemy_model", "enemy_type", "enemy_name", "enemy_LV", "enemy_HP", "enemy_def", "enemy_speed",
+       "enemy_atk", "enemyAI_ID", "wpn_all_ID", "item_power", "item_ID", "drop_ID", "enemy_points"],
+      [[i, m, t, n, 1 + (i % 5), hp, 10, 3.5, 20, a, w, 1.0, it, d, pts]
+       for (i, m, t, n, a, w, it, d, hp, pts) in enemies])
+
+levelguide_keys = ["ID", "arrived", "blood1", "blood1_guide", "enemyname", "fire", "guideKilled", "killed"]
+table("levelGuide", "first-level hints", levelguide_keys, [["1_1", "GUIDE_ARRIVED", 0.5, 3, "FirstSoldier",
+                                                           "GUIDE_FIRE", 2, "GUIDE_KILLED"]])
+
+# ---------------------------------------------------------------- levels
+wave_keys = ["ID", "enemy_ID", "wave", "spawn_pos", "attack_pos", "spawn_delay", "enemy_number", "pm_ID", "pm_spawn",
+             "pm_delay", "pm_move", "kidnap_ID", "BattleGroundCenter", "player_move_point", "items_multiply",
+             "player_blindageHP", "enemy_blindageHP", "cannon_points", "cannon_ID"]
+LEVEL_MODES = [1, 1, 3, 4, 6]  # normal, normal, save people, dark kill, boss
+LEVEL_WAVES = {
+    1: [(1001, 1, 2), (1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1003, 2, 1)],
+    2: [(1001, 1, 3), (1002, 1, 3), (1003, 1, 3), (1004, 2, 2), (1008, 2, 2), (1001, 3, 1)],
+    3: [(1005, 1, 3), (1006, 1, 3), (1001, 1, 3), (1002, 2, 2), (1004, 2, 2)],
+    4: [(1007, 1, 2), (1001, 1, 2), (1007, 2, 2), (1003, 2, 2), (1008, 3, 1)],
+    5: [(1001, 1, 2), (1002, 1, 2), (1004, 2, 1), (1013, 3, 1), (1003, 3, 1)],
+}
+
+
+def wave_rows(level, waves, ids=None):
+    rows = []
+    for k, (eid, wave, number) in enumerate(waves, start=1):
+        kidnap = -1
+        if eid == 1006:
+            kidnap = "enemy%d" % next(j for j, w in enumerate(waves, start=1) if w[0] == 1005)
+        rid = ids[k - 1] if ids else k
+        rows.append([rid, eid, wave, 1 + (k - 1) % 3, "1|2|3", 0.5 * (k - 1), number, -1, -1, -1, -1, kidnap,
+                     "0|0|20", "1|2|3", 1, 1000, 800, "1|2" if level == 3 else -1, 801 if level != 5 else 802])
+    return rows
+
+
+for level, waves in LEVEL_WAVES.items():
+    table("level_%d" % level, "waves of level %d" % level, wave_keys, wave_rows(level, waves))
+
+level_keys = ["ID", "name", "image", "time", "level_mode", "hasBoss", "playscene", "energy", "reward_coin",
+              "reward_exp", "obj_1_type", "obj_1_param", "obj_2_type", "obj_2_param", "obj_3_type", "obj_3_param",
+              "unlock_1_type", "unlock_1_param", "unlock_2_type", "unlock_2_param", "unlock_3_type",
+              "unlock_3_param", "condition_2_type", "condition_2_param", "condition_3_type", "condition_3_param",
+              "condition_4_type", "condition_4_param", "player_move_point", "items_multiply", "player_blindageHP",
+              "enemy_blindageHP", "cannon_points", "cannon_ID"]
+level_rows = []
+for n in range(1, 81):
+    hard = n > 40
+    idx = (n - 1) % 40
+    chapter, pos = idx // 5 + 1, idx % 5
+    mode = LEVEL_MODES[pos]
+    level_rows.append([n, ("Hard " if hard else "") + "Chapter%d-%d Outpost" % (chapter, pos + 1),
+                       "level_%d" % chapter, 120 + 30 * pos, mode, 1 if mode == 6 else 0, chapter, 5 if not hard else 8,
+                       100 + 20 * idx + (100 if hard else 0), 50 + 10 * idx, 1, 0, 2, 3 + pos, 3, 2 + pos,
+                       1, n + 1 if n < 80 else -1, -1, -1, -1, -1, 1, 0, 2, 0, 3, 0, "1|2|3", 1, 1000, 800,
+                       "1|2" if pos == 2 else -1, 801])
+table("level", "campaign levels", level_keys, level_rows)
+
+table("level_title", "chapters", ["ID", "level_name", "level_pic", "level_unlock", "reward_number1"],
+      [[c, "Chapter %d" % c, "chapter_%d" % c, 5 * (c - 1) + 1, 20 + 10 * c] for c in range(1, 9)])
+table("mode", "game modes", ["ID", "ModeName", "LevelCount", "LockState"],
+      [[1, "Campaign", 80, 0], [2, "Endless", 0, 1]])
+
+# endless mode: 5 endless levels of 5 rows each, keyed "<level>_<k>"
+endless_waves = [(1001, 1, 2), (1002, 1, 2), (1009, 2, 2), (1010, 2, 1), (1003, 3, 1)]
+all_rows = []
+for L in range(1, 6):
+    all_rows += wave_rows(0, endless_waves, ids=["%d_%d" % (L, k) for k in range(1, 6)])
+table("endless_level_all", "endless waves", wave_keys, all_rows)
+table("endless_level_all2", "endless waves of the current level", wave_keys, [])
+table("endless_level", "endless levels", ["ID", "reward_coin", "player_move_point", "items_multiply",
+                                          "player_blindageHP", "enemy_blindageHP", "cannon_points", "cannon_ID"],
+      [[L, 50 * L, "1|2|3", 1 + 0.1 * L, 1000, 800, -1, 801] for L in range(1, 6)])
+table("enemy_endless", "endless pool", ["ID", "enemy_ID", "enemy_nub"],
+      [[1, 1001, 4], [2, 1002, 2], [3, 1009, 4], [4, 1010, 2], [5, 1003, 1]])
+table("endless_point", "endless points", ["ID", "endless_level", "level_point"],
+      [[L, L, 100 * L] for L in range(1, 6)])
+
+# ---------------------------------------------------------------- hero and equipment
+table("hero", "heroes", ["hero_ID", "hero_model", "hero_name", "hero_HP", "hero_speed", "hero_crit", "hero_wpn",
+                         "hero_def"],
+      [[1, "hero_simon", "SIMON", 1000, 5, 0.05, 10, 20], [2, "hero_lily", "LILY", 900, 5.5, 0.08, 12, 15],
+       [3, "hero_tom", "TOM", 1200, 4.5, 0.04, 8, 30]])
+hero_up_rows = []
+for h in (1, 2, 3):
+    total = 0
+    for L in range(1, 41):
+        need = 100 * L if L < 40 else -1
+        hero_up_rows.append([h * 1000 + L, h, L, need, total, 20 * (L - 1), 0.01 * (L - 1), 0.001 * (L - 1),
+                             (L - 1), 2 * (L - 1), 100 + 2 * (L - 1)])
+        total += max(need, 0)
+table("hero_up", "hero levels", ["hero_all_ID", "hero_ID", "hero_LV", "hero_MaxEXP", "hero_TotalEXP", "hero_HP_add",
+                                 "hero_speed_add", "hero_crit_add", "hero_wpn_add", "hero_def_add", "hero_renew_max"],
+      hero_up_rows)
+
+EQUIP = [(201, 1, "Helmet"), (202, 2, "Vest"), (203, 3, "Gloves"), (204, 4, "Boots"), (205, 5, "Medal")]
+bonus_cols = ["hero_HP_add", "hero_def_add", "hero_crit_add", "hero_reload_speed_add", "hero_item_cool_add",
+              "hero_speed_add", "hero_item_power_add", "hero_wpn_add"]
+table("equip", "equipment", ["equip_ID", "equip_type", "equip_name", "equip_pic", "equip_combat"] + bonus_cols,
+      [[e, t, n, "equip_" + n.lower(), 50, 50 if t == 2 else 0, 5 if t == 1 else 0, 0.01 if t == 3 else 0,
+        -0.05 if t == 3 else 0, -0.05 if t == 5 else 0, 0.1 if t == 4 else 0, 0.05 if t == 5 else 0,
+        2 if t == 3 else 0] for (e, t, n) in EQUIP])
+equip_up_rows = []
+for (e, t, n) in EQUIP:
+    top = 20 if e == 205 else 5
+    for L in range(1, top + 1):
+        equip_up_rows.append([e * 1000 + L, e, L, 10 * (L - 1), 20 * (L - 1), 2 * (L - 1), 0.002 * (L - 1),
+                              -0.01 * (L - 1), -0.01 * (L - 1), 0.01 * (L - 1), 0.01 * (L - 1), 300 * L,
+                              -1 if L < 3 else 10 + L, min(4, 1 + L // 5), 1.0 if L < 4 else 0.5])
+table("equip_up", "equipment levels", ["equip_all_ID", "equip_ID", "equip_LV", "equip_combat_add", "hero_HP_add",
+                                       "hero_def_add", "hero_crit_add", "hero_reload_speed_add",
+                                       "hero_item_cool_add", "hero_speed_add", "hero_item_power_add", "equip_gold",
+                                       "equip_diamond", "cost_ID", "equip_success"], equip_up_rows)
+
+table("initial_info", "new player",
+      ["ID", "aim_assist", "diamond_nub", "gold_nub", "hero_EXP", "hero_all_ID", "equip_all_ID1", "equip_all_ID2",
+       "equip_all_ID3", "equip_all_ID4", "equip_all_ID5", "item_ID1", "item_ID2", "item_ID3", "item_nub1",
+       "item_nub2", "item_nub3", "level_no", "music", "sensitivity", "sound_effect", "wpn_all_ID1", "wpn_all_ID2",
+       "wpn_all_ID3", "wpn_lv1", "wpn_lv2", "wpn_lv3"],
+      [[1, 1, 100, 5000, 0, 1001, 201001, 202001, 203001, 204001, 205001, 401, 402, 403, 3, 2, 2, 1, 1, 50, 1,
+        1101001, -1, -1, 1, 1, 1]])
+
+# ---------------------------------------------------------------- rewards and economy
+# ObjectInfo types: 1 diamond, 2 gold, 3 weapon, 4 item, 5 energy, 6 VIP
+rewards = {}
+
+
+def reward(rid, entries):
+    rewards[rid] = entries
+
+
+reward(10001, [(2, 2, 500), (4, 401, 1)])
+reward(10002, [(2, 2, 1000), (1, 1, 10)])
+reward(10003, [(1, 1, 30), (4, 403, 2)])
+reward(10100, [(1, 1, 50), (2, 2, 2000)])
+reward(10500, [(1, 1, 200), (3, 1201, 1)])
+for r in range(1, 7):
+    reward(10200 + r, [(1, 1, 60 - 10 * r), (2, 2, 3000 - 400 * r)])
+for r in range(1, 6):
+    reward(10300 + r, [(2, 2, 500 * r), (4, 501, r)])
+for r in range(1, 13):
+    reward(10400 + r, [(2, 2, 200 * r)] + ([(4, 502, 1)] if r % 3 == 0 else []))
+for r in range(1, 6):
+    reward(10600 + r, [(1, 1, 10 * r), (5, 5, 10)])
+reward(10701, [(3, 1102, 1), (6, 6, 1)])
+reward(10702, [(4, 701, 5), (4, 702, 5), (4, 703, 5)])
+MAXR = 4
+reward_rows = []
+for rid in sorted(rewards):
+    e = rewards[rid]
+    r = [rid, len(e)]
+    for n in range(MAXR):
+        r += list(e[n]) if n < len(e) else [-1, -1, -1]
+    reward_rows.append(r)
+rkeys = ["ID", "reward_nub"]
+for n in range(1, MAXR + 1):
+    rkeys += ["reward_type%d" % n, "reward_ID%d" % n, "reward_number%d" % n]
+table("reward", "rewards", rkeys, reward_rows)
+
+table("online_time_reward", "online time", ["ID", "online_time_seconds", "reward_ID"],
+      [[1, 300, 10001], [2, 900, 10002], [3, 1800, 10003]])
+table("endless_reward", "endless stages", ["ID", "points", "reward_ID1", "reward_ID2"],
+      [[s, 500 * s * s, 10300 + s, 10600 + s if s % 2 else -1] for s in range(1, 6)])
+table("ranking_list", "weekly ranking",
+      ["ID", "player_points1", "player_points2", "points_ranking2", "ranking_points", "reward_ID1", "reward_ID2"],
+      [[1, 50000, 80000, 1, 500, 10201, 10100], [2, 30000, 49999, 4, 400, 10202, -1],
+       [3, 15000, 29999, 11, 300, 10203, -1], [4, 8000, 14999, 31, 200, 10204, -1],
+       [5, 2000, 7999, 101, 100, 10205, -1], [6, 0, 1999, 501, 50, 10206, -1]])
+table("name", "rival names", ["ID", "name_man", "name_woman", "surname_single"],
+      [[i + 1, m, w, s] for i, (m, w, s) in enumerate([
+          ("Jack", "Anna", "Smith"), ("Leo", "Mia", "Brown"), ("Max", "Zoe", "Clark"), ("Sam", "Ivy", "Hill"),
+          ("Ben", "Eva", "Stone"), ("Tom", "Lia", "Ward"), ("Dan", "Amy", "Fox"), ("Ray", "Kim", "Lane")])])
+
+table("physical_strength", "energy purchases", ["ID", "buy_strength", "cost_diamond"],
+      [[n, 30, 10 * n] for n in range(1, 11)])
+table("physical_strength_renew", "energy regeneration", ["ID", "store_max", "renew_max", "renew_time"],
+      [[1, 100, 30, 300]])
+
+# goods: kind -> price and contents (object types as in rewards)
+goods = {}
+
+
+def good(kind, unit, price, contents, rebuy=1, show=1, reward_id=-1, name=None):
+    goods[kind] = (unit, price, contents, rebuy, show, reward_id, name or "goods%d" % kind)
+
+
+good(2, 1, 6.0, [(2, 2, 100000)], name="BigGold")
+good(4, 1, 0.99, [(1, 1, 60)], name="DiamondsS")
+good(5, 1, 4.99, [(1, 1, 660)], name="DiamondsM")
+good(6, 1, 29.99, [(1, 1, 4000)], name="DiamondsXL")
+good(25, 1, 19.99, [(1, 1, 1875)], name="DiamondsL")
+good(7, 2, 300, [(3, 1201, 1)], name="SniperOffer")
+good(9, 1, 0.99, [(4, 403, 2)], name="GuideSkip")
+good(12, 1, 0.99, [(3, 1102, 1), (4, 401, 5), (2, 2, 5000)], rebuy=0, name="NewbiePack")
+good(13, 1, 9.99, [(3, 1103, 1), (3, 1202, 1)], name="WeaponPackA")
+good(14, 1, 14.99, [(6, 6, 1)], rebuy=0, reward_id=10701, name="VipPack")
+good(15, 3, 5000, [(4, 401, 3)], name="ItemPack")
+good(16, 1, 9.99, [(3, 1302, 1), (3, 1104, 1)], name="WeaponPackB")
+good(17, 1, 19.99, [(3, 1203, 1), (3, 1303, 1), (3, 1105, 1)], name="WeaponPackC")
+good(18, 2, 20, [(4, 403, 2)], name="RevivePack")
+good(33, 2, 30, [(4, 403, 2)], name="RevivePackPlus")
+good(23, 2, 50, [(5, 5, 30)], name="EnergyPack")
+good(30, 1, 1.99, [], name="OnceMaxLevel")
+good(32, 1, 0.49, [(2, 2, 2000)], rebuy=0, name="CheapGift")
+good(37, 2, 100, [(4, 501, 5), (4, 502, 2)], name="PartsPack")
+for k in (19, 20, 26, 27, 28, 29, 34, 41, 43):
+    good(k, 1, 2.99, [(1, 1, 100), (4, 403, 1)], show=2, name="PopOffer%d" % k)
+good(44, 1, 4.99, [(2, 2, 30000)], name="GoldOld")
+good(45, 1, 9.99, [(1, 1, 500)], name="DiamondsOld")
+for (w, c, i) in player_guns:
+    unit = 3 if c == 0 else 2
+    good(101 + 6 * c + i, unit, (3000 + 2000 * i) if unit == 3 else 99 + 50 * i, [(3, w, 1)],
+         name="Buy" + NAMES[c][i])
+goods_rows = []
+gkeys = ["ID", "goods_ID", "product_ID", "show_type", "rebuy", "pre_name", "describe", "word_describe", "unit",
+         "price", "reward_ID"]
+gkeys += ["object_type_%d" % n for n in range(1, 6)] + ["object_ID_%d" % n for n in range(1, 6)] + \
+         ["object_nub_%d" % n for n in range(1, 6)]
+for kind in sorted(goods):
+    unit, price, contents, rebuy, show, rid, nm = goods[kind]
+    pad = contents + [(-1, -1, -1)] * (5 - len(contents))
+    goods_rows.append([kind, kind, "com.sample.goods%d" % kind, show, rebuy, nm, nm + " pack", "Contains " + nm,
+                       unit, price, rid] + [p[0] for p in pad] + [p[1] for p in pad] + [p[2] for p in pad])
+table("goods", "goods", gkeys, goods_rows)
+
+shop_rows = []
+for n, kind in enumerate([4, 5, 25, 6], start=1):
+    shop_rows.append([n, 1, "Diamonds %d" % n, "Diamond pack", "shop_diamond_%d" % n, 0, -1, kind, "Best value",
+                      "sell_hot"])
+for n, kind in enumerate([2, 44, 15, 37], start=5):
+    shop_rows.append([n, 2, "Gold %d" % n, "Gold pack", "shop_gold_%d" % n, 10 * (n - 4), -1, kind, "Save more",
+                      "sell_new"])
+for n, (w, c, i) in enumerate(player_guns[:8], start=9):
+    shop_rows.append([n, 4, NAMES[c][i], "Weapon", "shop_wpn_%d" % w, 0, TYPE_NAME[c], 101 + 6 * c + i, "Weapon",
+                      "sell_wpn"])
+table("shop", "shop pages", ["ID", "type", "name", "describe", "pic", "discount_nub", "wpn_type_describe", "goods_ID",
+                             "sell_describe", "sell_icon"], shop_rows)
+table("gifts", "pop-up gifts", ["ID", "name", "pic_popo_up", "describe", "script", "goods_ID"],
+      [[1, "Newbie gift", "pop_newbie", "For new players", "PresentModel", 12],
+       [2, "VIP gift", "pop_vip", "Daily VIP bonus", "PresentModel", 14],
+       [3, "Revive gift", "pop_revive", "Two medical kits", "PresentModel", 18]])
+
+# missions: daily (type 1) and two main chains (type 2)
+mission_rows = []
+mid = 1
+for cond, count in [(101, 3), (102, 50), (105, 10), (109, 1)]:
+    mission_rows.append([mid, 1, mid, 0, "Daily %d" % mid, "Daily task %d" % mid, cond, 1, count,
+                         2, 2, 200 * mid, -1, -1, -1, -1, -1, -1])
+    mid += 1
+for chain, conds in [(1, [(103, 1), (103, 5), (103, 10)]), (2, [(104, 100), (104, 500)])]:
+    for step, (cond, count) in enumerate(conds):
+        mission_rows.append([mid, 2, mid, chain, "Main %d-%d" % (chain, step + 1), "Main task", cond, 2, count,
+                             1, 1, 10 * (step + 1), 4, 501, 1, -1, -1, -1])
+        mid += 1
+table("mission", "missions", ["ID", "mission_type", "mission_ID", "mission_main_type", "mission_name",
+                              "mission_describe", "mission_complete", "mission_complete_type",
+                              "mission_complete_number", "mission_reward_type1", "mission_reward_ID1",
+                              "mission_reward_number1", "mission_reward_type2", "mission_reward_ID2",
+                              "mission_reward_number2", "mission_reward_type3", "mission_reward_ID3",
+                              "mission_reward_number3"], mission_rows)
+
+table("active", "activity rewards", ["ID", "reward_nub"], [[n, 10400 + n] for n in range(1, 9)])
+am_rows = []
+aid = 1
+for mode in range(1, 8):
+    count = 4 if mode == 1 else 1 if mode in (2, 3) else 2
+    for n in range(count):
+        am_rows.append([aid, mode, 1 + n // 2, 1 + n % 2, "Activity task %d" % aid, 1 + n % 2, n % 15,
+                        5 * (n + 1)])
+        aid += 1
+table("active_mission", "activity tasks", ["id", "active_mode", "active_days", "active_mission_type",
+                                           "active_mission_describe", "mission_complete_type",
+                                           "active_mission_complete", "active_mission_complete_number"], am_rows)
+
+# monthly sign-in: one table per month length, plus the running total
+for days in range(28, 32):
+    rows = []
+    for d in range(1, days + 1):
+        kind = d % 4
+        if kind == 0:
+            rows.append([d, 2, 2, 500 + 50 * d, 1 if d % 7 == 0 else ""])
+        elif kind == 1:
+            rows.append([d, 1, 1, 10 + d, 1 if d % 7 == 0 else ""])
+        elif kind == 2:
+            rows.append([d, 4, 401 + d % 3, 1 + d // 10, 1 if d % 7 == 0 else ""])
+        else:
+            rows.append([d, 3, 1301, 1, ""] if d == days - 1 else [d, 4, 501, 2, ""])
+    table("sign_in_%d" % days, "sign-in of a %d-day month" % days, ["ID", "items_type", "items_ID", "items_nub",
+                                                                    "VIP_level"], rows)
+total_rows = []
+for d in range(1, 41):
+    total_rows.append([d, 2, 2, 2, 500 * d, 4, 403, 1, "Gold", "MedicalKit", 2, 2])
+table("sign_in_total", "sign-in totals", ["day", "items_nub", "items_type1", "items_ID1", "items_nub1",
+                                          "items_type2", "items_ID2", "items_nub2", "items_name1", "items_name2",
+                                          "items_type", "items_ID"], total_rows)
+
+table("language", "texts", ["ID", "word"],
+      [[n, "Locked: pass level 10 to open" if n == 65 else "Text %d" % n] for n in range(1, 71)])
+table("tips", "loading tips", ["ID", "tips_word"],
+      [[1, "Take cover to reload safely."], [2, "Head shots deal extra damage."],
+       [3, "Upgrade weapon parts in the arsenal."], [4, "Oil drums explode when shot."],
+       [5, "Medical kits restore part of your health."]])
+
+guide_keys = ["ID", "level", "level_out", "guide_order", "guide_step", "together", "conditions_start",
+              "conditions_finish", "skip", "skipNext", "musicId", "god_state", "start_UI", "unlock_UI", "wpn_ID",
+              "send_diamond", "goods_ID", "pause", "masking", "button", "finger", "finger_X", "finger_Y",
+              "finger_ctrl", "dialog", "dialog_X", "dialog_Y", "guide_word", "camera", "camera_object",
+              "camera_word", "ingore", "BUFF"]
+table("guide", "older tutorial", guide_keys,
+      [[1, 1, -1, 1, 1, 0, 1, 2, 0, 2, -1, 1, -1, -1, -1, 0, -1, 1, 1, -1, 1, 0, 0, 0, 1, 0, 0, "Drag to aim", -1, -1,
+        -1, 0, -1],
+       [2, 1, -1, 1, 2, 0, 2, 3, 0, 3, -1, 1, -1, -1, -1, 0, -1, 1, 1, -1, 1, 100, 0, 0, 1, 0, 0, "Tap to fire", -1,
+        -1, -1, 0, -1],
+       [3, 2, -1, 2, 1, 0, 3, 4, 1, -1, -1, 0, -1, "WEAPON_UI", 1201, 50, 9, 0, 1, -1, 0, 0, 0, 0, 1, 0, 0,
+        "Try the sniper rifle", 1, 1, "Cam_1", 0, -1]])
+
+# action state machine: BehaveID + EventID -> EndBehaveID with ConditionID (0 reject, 1 allow, 2 break, 3 force)
+IDLE, RUN, FIRE, CROUCH, RELOAD, SWAP, GAIM, GFIRE, SLIDE, DEAD = 0, 1, 2, 3, 4, 5, 6, 7, 9, 10
+RAIM, RFIRE, AVATAR, FCROUCH, VICTORY, UPIDLE = 100, 101, 102, 999, 1000, -10
+st = []
+common = [(GAIM, GAIM, 1), (RAIM, RAIM, 1), (AVATAR, AVATAR, 1)]
+for b, moves in [(IDLE, [(FIRE, FIRE, 1), (CROUCH, CROUCH, 1), (RUN, RUN, 1)] + common),
+                 (FIRE, [(FIRE, FIRE, 1), (IDLE, IDLE, 1), (CROUCH, CROUCH, 1), (RUN, RUN, 1)] + common),
+                 (CROUCH, [(IDLE, IDLE, 1), (FIRE, FIRE, 1), (RUN, RUN, 1)] + common),
+                 (RUN, [(SLIDE, SLIDE, 2)]), (SLIDE, [(CROUCH, CROUCH, 1)]),
+                 (GAIM, [(GFIRE, GFIRE, 1), (IDLE, IDLE, 2)]), (GFIRE, [(CROUCH, CROUCH, 1)]),
+                 (RAIM, [(RFIRE, RFIRE, 1)]), (RFIRE, [(CROUCH, CROUCH, 1)]), (AVATAR, [(CROUCH, CROUCH, 1)]),
+                 (UPIDLE, [(RELOAD, RELOAD, 1), (SWAP, SWAP, 1)]), (RELOAD, [(UPIDLE, UPIDLE, 1)]),
+                 (SWAP, [(UPIDLE, UPIDLE, 1)]),
+                 (DEAD, [(CROUCH, CROUCH, 1), (RUN, RUN, 1), (FIRE, FIRE, 0), (RELOAD, RELOAD, 0),
+                         (SWAP, SWAP, 0)])]:
+    for (e, end, cond) in moves:
+        st.append((b, e, end, cond))
+for b in (IDLE, RUN, FIRE, CROUCH, GAIM, GFIRE, SLIDE, RAIM, RFIRE, AVATAR):
+    st += [(b, DEAD, DEAD, 3), (b, VICTORY, VICTORY, 3), (b, FCROUCH, CROUCH, 3)]
+table("StateTranslate", "player action transitions", ["ID", "BehaveID", "EventID", "EndBehaveID", "ConditionID"],
+      [[n + 1, b, e, end, c] for n, (b, e, end, c) in enumerate(st)])
+
+cam_keys = ["ID", "Enable", "targetObj", "moveSpeed", "moveType", "moveDelay", "rotateSpeed", "rotateType",
+            "rotateDelay", "TargetFOV", "ChangeType", "ChangeTime", "ChangeDelay", "FadeIn", "FadeOut",
+            "disenableTime"]
+table("CameraConfig", "camera moves", cam_keys,
+      [["Cam_1", 1, 1, 5, 1, 0, 90, 1, 0, 40, 1, 0.5, 0, 0.3, 0.3, 2],
+       ["Cam_2", 0, 1, 5, 1, 0, 90, 1, 0, 50, 1, 0.5, 0, 0.3, 0.3, 2],
+       ["Cam_3", -1, 1, 5, 1, 0, 90, 1, 0, 50, 1, 0.5, 0, 0.3, 0.3, 2]])
+
+# Sample: push points as JSON; quotes are doubled so the commas stay inside the cell.
+sample_json = '{"1":[{"missionid":"all","rate":1,"payPoint":[12,13]}]}'
+table("Sample", "push points", ["ID", "Sample"], [[0, '"' + sample_json.replace('"', '""') + '"']], raw=True)
+
+print("wrote %d tables to %s" % (len(written), OUT))
