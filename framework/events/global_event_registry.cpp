@@ -1,0 +1,192 @@
+#include "framework/events/global_event_registry.h"
+
+#include <algorithm>
+
+namespace events::detail {
+
+std::uint64_t registryGeneration = 1;
+
+namespace {
+
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+struct State {
+  std::unordered_map<std::string, std::unique_ptr<GlobalEntry>, NameHash, std::equal_to<>> globals;
+  std::unordered_map<std::string, std::unique_ptr<TargetName>, NameHash, std::equal_to<>> targetNames;
+  std::unordered_map<TargetKey, ListenerList, TargetKeyHash> targets;
+  size_t targetsAtLastSweep = 0;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+void Cache(EventSlot* slot, void* global, void* target) {
+  if (!slot) return;
+  if (slot->generation != registryGeneration) {
+    slot->global = nullptr;
+    slot->target = nullptr;
+    slot->generation = registryGeneration;
+  }
+  if (global) slot->global = global;
+  if (target) slot->target = target;
+}
+
+// Drops the tables of destroyed target objects that no send is walking.
+void SweepTargets() {
+  auto& s = S();
+  for (auto it = s.targets.begin(); it != s.targets.end();) {
+    ListenerList& l = it->second;
+    if (l.depth == 0) {
+      const std::uint64_t key = it->first.object;
+      const bool gone = engine::detail::ResolveSlot(uint32_t(key & 0xffffffffu), uint32_t(key >> 32)) == nullptr;
+      if (gone || l.LiveCount() == 0) {
+        it = s.targets.erase(it);
+        continue;
+      }
+    }
+    ++it;
+  }
+  s.targetsAtLastSweep = s.targets.size();
+}
+
+}  // namespace
+
+void ListenerList::Compact() {
+  items.erase(std::remove_if(items.begin(), items.end(),
+                             [](const std::unique_ptr<ListenerBase>& l) { return l->removed; }),
+              items.end());
+  dirty = false;
+}
+
+size_t ListenerList::LiveCount() const {
+  size_t n = 0;
+  for (const auto& l : items)
+    if (!l->removed && l->owner.alive()) ++n;
+  return n;
+}
+
+GlobalEntry& GlobalSlow(std::string_view name, EventSlot* slot) {
+  auto& g = S().globals;
+  auto it = g.find(name);
+  if (it == g.end()) {
+    auto e = std::make_unique<GlobalEntry>();
+    e->name = std::string(name);
+    it = g.emplace(e->name, std::move(e)).first;
+  }
+  Cache(slot, it->second.get(), nullptr);
+  return *it->second;
+}
+
+TargetName& TargetNameSlow(std::string_view name, EventSlot* slot) {
+  auto& t = S().targetNames;
+  auto it = t.find(name);
+  if (it == t.end()) {
+    auto e = std::make_unique<TargetName>();
+    e->name = std::string(name);
+    it = t.emplace(e->name, std::move(e)).first;
+  }
+  Cache(slot, nullptr, it->second.get());
+  return *it->second;
+}
+
+ListenerList* TargetList(engine::Object* target, const TargetName& name, int arity, bool create) {
+  auto& s = S();
+  const TargetKey key{engine::Handle<engine::Object>(target).key(), &name, arity};
+  auto it = s.targets.find(key);
+  if (it != s.targets.end()) return &it->second;
+  if (!create) return nullptr;
+  if (s.targets.size() >= 2 * s.targetsAtLastSweep + 64) SweepTargets();
+  return &s.targets[key];
+}
+
+void ThrowEmptyName() { throw EventRegistryError("event name is empty"); }
+
+void FixGlobalSig(GlobalEntry& e, const void* sig, const std::string& text, const char* what) {
+  if (e.sig == nullptr) {
+    e.sig = sig;
+    e.sigText = text;
+    return;
+  }
+  throw EventRegistryError("event \"" + e.name + "\": cannot " + what + " as " + text + ", it is " + e.sigText);
+}
+
+void FixTargetSig(TargetName& t, int arity, const void* sig, const std::string& text, const char* what) {
+  if (t.sig[arity] == nullptr) {
+    t.sig[arity] = sig;
+    t.sigText[arity] = text;
+    return;
+  }
+  throw EventRegistryError("target event \"" + t.name + "\": cannot " + what + " as " + text + ", it is " +
+                           t.sigText[arity]);
+}
+
+void AddListener(ListenerList& list, std::unique_ptr<ListenerBase> l) {
+  if (list.depth == 0) {
+    // Forget callbacks of destroyed owners now and then.
+    for (auto& item : list.items)
+      if (!item->removed && !item->owner.alive()) {
+        item->removed = true;
+        list.dirty = true;
+      }
+    if (list.dirty) list.Compact();
+  }
+  list.items.push_back(std::move(l));
+}
+
+bool RemoveListener(ListenerList& list, const EventOwner& owner, const MethodTag& tag) {
+  for (auto it = list.items.rbegin(); it != list.items.rend(); ++it) {
+    ListenerBase& l = **it;
+    if (l.removed || !(l.owner == owner) || !(l.tag == tag)) continue;
+    l.removed = true;
+    list.dirty = true;
+    if (list.depth == 0) list.Compact();
+    return true;
+  }
+  return false;
+}
+
+void ThrowNoRegistration(std::string_view name) {
+  throw EventRegistryError("unregister event \"" + std::string(name) + "\": the name has no registration");
+}
+
+void CheckTargetReceiver(engine::Object* target, std::string_view name, int options, bool found) {
+  if (found || !(options & GlobalEventRegistry::kReceiverRequired)) return;
+  throw EventRegistryError("target event \"" + std::string(name) + "\" has no receiver on " +
+                           (target ? "\"" + target->name() + "\"" : std::string("no object")));
+}
+
+}  // namespace events::detail
+
+size_t GlobalEventRegistry::ListenerCount(std::string_view name) {
+  auto& g = events::detail::S().globals;
+  auto it = g.find(name);
+  return it == g.end() ? 0 : it->second->list.LiveCount();
+}
+
+size_t GlobalEventRegistry::TargetListenerCount(EventTarget target, std::string_view name, int arity) {
+  auto& s = events::detail::S();
+  auto it = s.targetNames.find(name);
+  if (it == s.targetNames.end() || !target.object || arity < 0 || arity > 3) return 0;
+  auto* list = events::detail::TargetList(target.object, *it->second, arity, false);
+  return list ? list->LiveCount() : 0;
+}
+
+std::string GlobalEventRegistry::SignatureOf(std::string_view name) {
+  auto& g = events::detail::S().globals;
+  auto it = g.find(name);
+  return it == g.end() ? std::string() : it->second->sigText;
+}
+
+void GlobalEventRegistry::Reset() {
+  auto& s = events::detail::S();
+  s.targets.clear();
+  s.globals.clear();
+  s.targetNames.clear();
+  s.targetsAtLastSweep = 0;
+  ++events::detail::registryGeneration;
+}

@@ -1,0 +1,455 @@
+#pragma once
+// The registry of named events.
+//
+// Global events (plain and answering) share one table of names; a name keeps
+// the signature of its first registration or send for the whole run, and a
+// registration or send with other argument types throws EventRegistryError
+// naming both signatures. Target events are kept per target object and per
+// number of arguments, apart from the global table.
+//
+// A send calls the listeners registered when it began, in registration order,
+// before it returns. Listeners may register and unregister during a send:
+// those added are first called by the next send, those removed are not called
+// after their removal. A listener whose owner was destroyed is never called.
+// An exception thrown by a listener ends the send and reaches the sender.
+//
+// Typed descriptors (EventName, EventText) check argument types at compile
+// time; the overloads taking a plain name check them at run time.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/object.h"
+#include "framework/events/event_def.h"
+#include "framework/events/event_owner.h"
+
+class EventRegistryError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The object a target event is addressed to; a component stands for its
+// scene object.
+struct EventTarget {
+  EventTarget(std::nullptr_t) {}                                        // NOLINT
+  EventTarget(engine::Object* o) : object(o) {}                         // NOLINT
+  EventTarget(const engine::Component* c) : object(c ? c->object() : nullptr) {}  // NOLINT
+  template <class T>
+  EventTarget(const engine::Handle<T>& h) : EventTarget(h.get()) {}    // NOLINT
+  engine::Object* object = nullptr;
+};
+
+namespace events::detail {
+
+struct ListenerBase {
+  virtual ~ListenerBase() = default;
+  EventOwner owner;
+  MethodTag tag;
+  bool removed = false;
+};
+template <class Fn>
+struct Listener final : ListenerBase {
+  std::function<Fn> fn;
+};
+
+struct ListenerList {
+  std::vector<std::unique_ptr<ListenerBase>> items;
+  int depth = 0;       // sends running over this list
+  bool dirty = false;  // removed items wait for the end of the outermost send
+  void Compact();
+  size_t LiveCount() const;
+};
+
+struct GlobalEntry {
+  std::string name;
+  const void* sig = nullptr;
+  std::string sigText;
+  ListenerList list;
+};
+
+struct TargetName {
+  std::string name;
+  const void* sig[4] = {nullptr, nullptr, nullptr, nullptr};
+  std::string sigText[4];
+};
+
+struct TargetKey {
+  std::uint64_t object;
+  const TargetName* name;
+  int arity;
+  friend bool operator==(const TargetKey&, const TargetKey&) = default;
+};
+struct TargetKeyHash {
+  size_t operator()(const TargetKey& k) const noexcept {
+    size_t h = std::hash<std::uint64_t>{}(k.object);
+    h ^= std::hash<const void*>{}(k.name) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h ^ static_cast<size_t>(k.arity);
+  }
+};
+
+struct DepthGuard {
+  explicit DepthGuard(ListenerList& l) : list(l) { ++list.depth; }
+  ~DepthGuard() {
+    if (--list.depth == 0 && list.dirty) list.Compact();
+  }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+  ListenerList& list;
+};
+
+// Registry internals shared by the templates below (defined in the .cpp).
+extern std::uint64_t registryGeneration;
+GlobalEntry& GlobalSlow(std::string_view name, EventSlot* slot);
+TargetName& TargetNameSlow(std::string_view name, EventSlot* slot);
+inline GlobalEntry& Global(std::string_view name, EventSlot* slot) {
+  if (slot && slot->global && slot->generation == registryGeneration) return *static_cast<GlobalEntry*>(slot->global);
+  return GlobalSlow(name, slot);
+}
+inline TargetName& TargetNameOf(std::string_view name, EventSlot* slot) {
+  if (slot && slot->target && slot->generation == registryGeneration) return *static_cast<TargetName*>(slot->target);
+  return TargetNameSlow(name, slot);
+}
+ListenerList* TargetList(engine::Object* target, const TargetName& name, int arity, bool create);
+[[noreturn]] void ThrowEmptyName();
+inline void CheckName(std::string_view name) {
+  if (name.empty()) ThrowEmptyName();
+}
+void FixGlobalSig(GlobalEntry& e, const void* sig, const std::string& text, const char* what);
+void FixTargetSig(TargetName& t, int arity, const void* sig, const std::string& text, const char* what);
+void AddListener(ListenerList& list, std::unique_ptr<ListenerBase> l);
+// Marks the last live listener with this identity removed; false if none.
+bool RemoveListener(ListenerList& list, const EventOwner& owner, const MethodTag& tag);
+[[noreturn]] void ThrowNoRegistration(std::string_view name);
+void CheckTargetReceiver(engine::Object* target, std::string_view name, int options, bool found);
+
+template <class T>
+using Norm = std::conditional_t<std::is_same_v<std::decay_t<T>, const char*> ||
+                                    std::is_same_v<std::decay_t<T>, char*>,
+                                std::string, std::decay_t<T>>;
+
+template <class Fn, class... Args>
+void DispatchPlain(ListenerList& list, Args&&... args) {
+  const size_t n = list.items.size();
+  if (n == 0) return;
+  DepthGuard guard(list);
+  for (size_t i = 0; i < n; ++i) {
+    ListenerBase* l = list.items[i].get();
+    if (l->removed) continue;
+    if (!l->owner.alive()) {
+      l->removed = true;
+      list.dirty = true;
+      continue;
+    }
+    static_cast<Listener<Fn>*>(l)->fn(args...);
+  }
+}
+
+template <class R, class Fn, class... Args>
+R DispatchAnswer(ListenerList& list, Args&&... args) {
+  R answer{};
+  const size_t n = list.items.size();
+  if (n == 0) return answer;
+  DepthGuard guard(list);
+  for (size_t i = 0; i < n; ++i) {
+    ListenerBase* l = list.items[i].get();
+    if (l->removed) continue;
+    if (!l->owner.alive()) {
+      l->removed = true;
+      list.dirty = true;
+      continue;
+    }
+    answer = static_cast<Listener<Fn>*>(l)->fn(args...);
+  }
+  return answer;
+}
+
+template <class Sig>
+inline const void* SigId() {
+  return TypeIdOf<Sig>();
+}
+
+template <class Sig>
+GlobalEntry& GlobalFor(std::string_view name, EventSlot* slot, const char* what) {
+  GlobalEntry& e = Global(name, slot);
+  if (e.sig != SigId<Sig>()) FixGlobalSig(e, SigId<Sig>(), SigInfo<Sig>::Text(), what);
+  return e;
+}
+
+template <class Sig>
+TargetName& TargetFor(std::string_view name, EventSlot* slot, const char* what) {
+  TargetName& t = TargetNameOf(name, slot);
+  if (t.sig[Sig::arity] != SigId<Sig>()) FixTargetSig(t, Sig::arity, SigId<Sig>(), SigInfo<Sig>::Text(), what);
+  return t;
+}
+
+template <class Sig, class F>
+std::unique_ptr<ListenerBase> MakeListener(EventOwner owner, MethodTag tag, F&& fn) {
+  auto l = std::make_unique<Listener<typename Sig::Fn>>();
+  l->owner = owner;
+  l->tag = std::move(tag);
+  l->fn = std::forward<F>(fn);
+  return l;
+}
+
+template <class Fn>
+struct FnArgs;
+template <class R, class... A>
+struct FnArgs<R(A...)> {
+  using PlainSig = Plain<A...>;
+  using TargetSig = Target<A...>;
+  template <class Result>
+  using AnswerSig = Answer<Result, A...>;
+};
+
+// Wraps a member function so that it runs only while its object lives.
+template <class T, class R, class... A>
+auto BindMember(T* self, R (T::*method)(A...)) {
+  return [self, method](A... a) -> R { return (self->*method)(std::forward<A>(a)...); };
+}
+
+}  // namespace events::detail
+
+class GlobalEventRegistry {
+ public:
+  // Target-send options (bit set).
+  static constexpr int kNoReceiverRequired = 1;
+  static constexpr int kReceiverRequired = 2;
+  static constexpr int kIncludeInactive = 4;
+
+  // ---- global events through descriptors -----------------------------------
+
+  // Registers a plain or answering callback under the descriptor's name.
+  template <class... Sigs, class F>
+  static void Register(const events::EventDef<Sigs...>& e, EventOwner owner, MethodTag tag, F&& fn) {
+    using Sig = typename events::GlobalSigOf<Sigs...>::type;
+    static_assert(!std::is_same_v<Sig, events::NoSig>, "this event has no global signature");
+    events::detail::CheckName(e.name);
+    auto& entry = events::detail::GlobalFor<Sig>(e.name, e.slot, "register");
+    events::detail::AddListener(entry.list,
+                                events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
+  }
+  // Registers a member function; its identity is (self, method).
+  template <class... Sigs, class T, class R, class... A>
+  static void Register(const events::EventDef<Sigs...>& e, T* self, R (T::*method)(A...)) {
+    Register(e, EventOwner(self), MethodTag::Of(method), events::detail::BindMember(self, method));
+  }
+
+  template <class... Sigs>
+  static void Unregister(const events::EventDef<Sigs...>& e, EventOwner owner, const MethodTag& tag) {
+    using Sig = typename events::GlobalSigOf<Sigs...>::type;
+    static_assert(!std::is_same_v<Sig, events::NoSig>, "this event has no global signature");
+    UnregisterGlobal<Sig>(e.name, e.slot, owner, tag);
+  }
+  template <class... Sigs, class T, class M>
+    requires std::is_member_function_pointer_v<M>
+  static void Unregister(const events::EventDef<Sigs...>& e, T* self, M method) {
+    Unregister(e, EventOwner(self), MethodTag::Of(method));
+  }
+
+  // Sends a plain global event.
+  template <class... Sigs, class... Args>
+  static void Send(const events::EventDef<Sigs...>& e, Args&&... args) {
+    using Sig = typename events::GlobalSigOf<Sigs...>::type;
+    static_assert(!std::is_same_v<Sig, events::NoSig> && Sig::kind == events::Kind::Plain,
+                  "this event is not a plain global event");
+    SendPlain<Sig>(e, std::forward<Args>(args)...);
+  }
+
+  // Sends an answering event; the last listener's answer, or the default of
+  // the answer type when nobody listens.
+  template <class... Sigs, class... Args>
+  static auto Ask(const events::EventDef<Sigs...>& e, Args&&... args) {
+    using Sig = typename events::GlobalSigOf<Sigs...>::type;
+    static_assert(!std::is_same_v<Sig, events::NoSig> && Sig::kind == events::Kind::Answer,
+                  "this event is not an answering event");
+    return AskAs<Sig>(e, std::forward<Args>(args)...);
+  }
+
+  // ---- target events through descriptors -----------------------------------
+
+  template <class... Sigs, class F>
+  static void RegisterTarget(EventTarget target, const events::EventDef<Sigs...>& e, EventOwner owner,
+                             MethodTag tag, F&& fn) {
+    using Pick = events::TargetSigFor<std::decay_t<F>, Sigs...>;
+    static_assert(Pick::matches == 1, "the callback must fit exactly one target signature of this event");
+    RegisterTargetAs<typename Pick::type>(target, e.name, e.slot, owner, std::move(tag), std::forward<F>(fn));
+  }
+  template <class... Sigs, class T, class... A>
+  static void RegisterTarget(EventTarget target, const events::EventDef<Sigs...>& e, T* self,
+                             void (T::*method)(A...)) {
+    using Sig = typename events::TargetSigOf<int(sizeof...(A)), Sigs...>::type;
+    static_assert(std::is_same_v<Sig, events::Target<A...>>, "no target signature with these arguments");
+    RegisterTargetAs<Sig>(target, e.name, e.slot, EventOwner(self), MethodTag::Of(method),
+                          events::detail::BindMember(self, method));
+  }
+
+  // Removes a target callback; the number of arguments picks the table.
+  template <int Arity, class... Sigs>
+  static void UnregisterTarget(EventTarget target, const events::EventDef<Sigs...>& e, EventOwner owner,
+                               const MethodTag& tag) {
+    using Sig = typename events::TargetSigOf<Arity, Sigs...>::type;
+    static_assert(!std::is_same_v<Sig, events::NoSig>, "no target signature with this number of arguments");
+    UnregisterTargetAs<Sig>(target, e.name, e.slot, owner, tag);
+  }
+  template <class... Sigs, class T, class... A>
+  static void UnregisterTarget(EventTarget target, const events::EventDef<Sigs...>& e, T* self,
+                               void (T::*method)(A...)) {
+    UnregisterTarget<int(sizeof...(A))>(target, e, EventOwner(self), MethodTag::Of(method));
+  }
+
+  // Sends a target event (option kNoReceiverRequired).
+  template <class... Sigs, class... Args>
+  static void SendTarget(EventTarget target, const events::EventDef<Sigs...>& e, Args&&... args) {
+    SendTargetWith(kNoReceiverRequired, target, e, std::forward<Args>(args)...);
+  }
+  template <class... Sigs, class... Args>
+  static void SendTargetWith(int options, EventTarget target, const events::EventDef<Sigs...>& e,
+                             Args&&... args) {
+    using Sig = typename events::TargetSigOf<int(sizeof...(Args)), Sigs...>::type;
+    static_assert(!std::is_same_v<Sig, events::NoSig>, "no target signature with this number of arguments");
+    SendTargetAs<Sig>(options, target, e.name, e.slot, std::forward<Args>(args)...);
+  }
+
+  // ---- events named by plain texts (checked at run time) --------------------
+
+  template <class... A, class F>
+  static void Register(std::string_view name, EventOwner owner, MethodTag tag, F&& fn) {
+    using Sig = events::Plain<A...>;
+    events::detail::CheckName(name);
+    auto& entry = events::detail::GlobalFor<Sig>(name, nullptr, "register");
+    events::detail::AddListener(entry.list,
+                                events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
+  }
+  template <class... A>
+  static void Unregister(std::string_view name, EventOwner owner, const MethodTag& tag) {
+    UnregisterGlobal<events::Plain<A...>>(name, nullptr, owner, tag);
+  }
+  // The signature is made of the argument types as given (a character
+  // pointer counts as std::string).
+  template <class... Args>
+  static void Send(std::string_view name, Args&&... args) {
+    using Sig = events::Plain<events::detail::Norm<Args>...>;
+    events::detail::CheckName(name);
+    auto& entry = events::detail::GlobalFor<Sig>(name, nullptr, "send");
+    events::detail::DispatchPlain<typename Sig::Fn>(entry.list, events::detail::Norm<Args>(args)...);
+  }
+  template <class R, class... A, class F>
+  static void RegisterAnswer(std::string_view name, EventOwner owner, MethodTag tag, F&& fn) {
+    using Sig = events::Answer<R, A...>;
+    events::detail::CheckName(name);
+    auto& entry = events::detail::GlobalFor<Sig>(name, nullptr, "register");
+    events::detail::AddListener(entry.list,
+                                events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
+  }
+  template <class R, class... A>
+  static void UnregisterAnswer(std::string_view name, EventOwner owner, const MethodTag& tag) {
+    UnregisterGlobal<events::Answer<R, A...>>(name, nullptr, owner, tag);
+  }
+  template <class R, class... Args>
+  static R Ask(std::string_view name, Args&&... args) {
+    using Sig = events::Answer<R, events::detail::Norm<Args>...>;
+    events::detail::CheckName(name);
+    auto& entry = events::detail::GlobalFor<Sig>(name, nullptr, "send");
+    return events::detail::DispatchAnswer<R, typename Sig::Fn>(entry.list, events::detail::Norm<Args>(args)...);
+  }
+  template <class... A, class F>
+  static void RegisterTarget(EventTarget target, std::string_view name, EventOwner owner, MethodTag tag, F&& fn) {
+    RegisterTargetAs<events::Target<A...>>(target, name, nullptr, owner, std::move(tag), std::forward<F>(fn));
+  }
+  template <class... A>
+  static void UnregisterTarget(EventTarget target, std::string_view name, EventOwner owner, const MethodTag& tag) {
+    UnregisterTargetAs<events::Target<A...>>(target, name, nullptr, owner, tag);
+  }
+  template <class... Args>
+  static void SendTarget(EventTarget target, std::string_view name, Args&&... args) {
+    SendTargetAs<events::Target<events::detail::Norm<Args>...>>(kNoReceiverRequired, target, name, nullptr,
+                                                                 events::detail::Norm<Args>(args)...);
+  }
+
+  // ---- inspection and reset ---------------------------------------------------
+
+  // Live callbacks of a global name (0 if unknown).
+  static size_t ListenerCount(std::string_view name);
+  template <class... Sigs>
+  static size_t ListenerCount(const events::EventDef<Sigs...>& e) {
+    return ListenerCount(e.name);
+  }
+  // Live callbacks on one object under a name for a number of arguments.
+  static size_t TargetListenerCount(EventTarget target, std::string_view name, int arity);
+  // The signature text a global name is fixed to (empty if none yet).
+  static std::string SignatureOf(std::string_view name);
+
+  // Forgets every name, signature and callback (tests, shutdown).
+  static void Reset();
+
+ private:
+  template <class Sig, class... Sigs, class... Args>
+  static void SendPlain(const events::EventDef<Sigs...>& e, Args&&... args);
+  template <class Sig, class... Sigs, class... Args>
+  static auto AskAs(const events::EventDef<Sigs...>& e, Args&&... args);
+
+  template <class Sig>
+  static void UnregisterGlobal(std::string_view name, events::EventSlot* slot, const EventOwner& owner,
+                               const MethodTag& tag) {
+    events::detail::CheckName(name);
+    auto& entry = events::detail::GlobalFor<Sig>(name, slot, "unregister");
+    if (entry.list.LiveCount() == 0) events::detail::ThrowNoRegistration(name);
+    events::detail::RemoveListener(entry.list, owner, tag);
+  }
+
+  template <class Sig, class F>
+  static void RegisterTargetAs(EventTarget target, std::string_view name, events::EventSlot* slot,
+                               EventOwner owner, MethodTag tag, F&& fn) {
+    events::detail::CheckName(name);
+    if (!target.object) throw EventRegistryError("target event \"" + std::string(name) + "\": no target object");
+    auto& t = events::detail::TargetFor<Sig>(name, slot, "register");
+    auto* list = events::detail::TargetList(target.object, t, Sig::arity, true);
+    events::detail::AddListener(*list, events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
+  }
+
+  template <class Sig>
+  static void UnregisterTargetAs(EventTarget target, std::string_view name, events::EventSlot* slot,
+                                 const EventOwner& owner, const MethodTag& tag) {
+    events::detail::CheckName(name);
+    if (!target.object) return;
+    auto& t = events::detail::TargetFor<Sig>(name, slot, "unregister");
+    if (auto* list = events::detail::TargetList(target.object, t, Sig::arity, false))
+      events::detail::RemoveListener(*list, owner, tag);
+  }
+
+  template <class Sig, class... Args>
+  static void SendTargetAs(int options, EventTarget target, std::string_view name, events::EventSlot* slot,
+                           Args&&... args) {
+    events::detail::CheckName(name);
+    auto& t = events::detail::TargetFor<Sig>(name, slot, "send");
+    events::detail::ListenerList* list = nullptr;
+    if (target.object && (target.object->activeInHierarchy() || (options & kIncludeInactive)))
+      list = events::detail::TargetList(target.object, t, Sig::arity, false);
+    events::detail::CheckTargetReceiver(target.object, name, options, list && list->LiveCount() > 0);
+    if (list) events::detail::DispatchPlain<typename Sig::Fn>(*list, std::forward<Args>(args)...);
+  }
+};
+
+template <class Sig, class... Sigs, class... Args>
+void GlobalEventRegistry::SendPlain(const events::EventDef<Sigs...>& e, Args&&... args) {
+  []<class... A>(events::Plain<A...>*) {
+    static_assert(std::is_invocable_v<void (*)(A...), Args...>, "argument types do not fit the event");
+  }(static_cast<Sig*>(nullptr));
+  events::detail::CheckName(e.name);
+  auto& entry = events::detail::GlobalFor<Sig>(e.name, e.slot, "send");
+  events::detail::DispatchPlain<typename Sig::Fn>(entry.list, std::forward<Args>(args)...);
+}
+
+template <class Sig, class... Sigs, class... Args>
+auto GlobalEventRegistry::AskAs(const events::EventDef<Sigs...>& e, Args&&... args) {
+  using R = typename Sig::Result;
+  events::detail::CheckName(e.name);
+  auto& entry = events::detail::GlobalFor<Sig>(e.name, e.slot, "send");
+  return events::detail::DispatchAnswer<R, typename Sig::Fn>(entry.list, std::forward<Args>(args)...);
+}
