@@ -416,37 +416,26 @@ void World::StepFor(double seconds, double frameSeconds) {
   while (realTime_ < end) Step(frameSeconds);
 }
 
-void World::SendFocus(bool focused) {
+void World::ForEachLiveComponent(const char* context, const std::function<void(Component&)>& fn) {
   ForEachObject([&](Object& o) {
     if (!o.activeInHierarchy()) return;
+    std::vector<Component*> comps;
     for (auto& c : o.components_)
-      if (c->live_ && !c->destroyed()) {
-        Component* comp = c.get();
-        Guard("OnApplicationFocus", [&] { comp->OnApplicationFocus(focused); });
-      }
+      if (c->live_ && !c->destroyed()) comps.push_back(c.get());
+    for (Component* c : comps) Guard(context, [&] { fn(*c); });
   });
+}
+
+void World::SendFocus(bool focused) {
+  ForEachLiveComponent("OnApplicationFocus", [&](Component& c) { c.OnApplicationFocus(focused); });
 }
 
 void World::SendPause(bool paused) {
-  ForEachObject([&](Object& o) {
-    if (!o.activeInHierarchy()) return;
-    for (auto& c : o.components_)
-      if (c->live_ && !c->destroyed()) {
-        Component* comp = c.get();
-        Guard("OnApplicationPause", [&] { comp->OnApplicationPause(paused); });
-      }
-  });
+  ForEachLiveComponent("OnApplicationPause", [&](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void World::SendQuit() {
-  ForEachObject([&](Object& o) {
-    if (!o.activeInHierarchy()) return;
-    for (auto& c : o.components_)
-      if (c->live_ && !c->destroyed()) {
-        Component* comp = c.get();
-        Guard("OnApplicationQuit", [&] { comp->OnApplicationQuit(); });
-      }
-  });
+  ForEachLiveComponent("OnApplicationQuit", [](Component& c) { c.OnApplicationQuit(); });
 }
 
 // --- routines ----------------------------------------------------------------

@@ -142,6 +142,7 @@ class World {
   void ScheduleWait(RoutineState& r);
   void RemoveFinishedRoutines();
   void CallHook(Component* c, const char* hook, void (Component::*fn)());
+  void ForEachLiveComponent(const char* context, const std::function<void(Component&)>& fn);
 
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
