@@ -1,0 +1,295 @@
+#include "engine/assets.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "engine/component.h"
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/value.h"
+#include "engine/world.h"
+
+namespace engine {
+namespace {
+
+class AssetPump : public Component {
+ public:
+  void Update() override { Assets::Pump(); }
+};
+
+struct State {
+  std::vector<std::filesystem::path> roots;
+  std::map<std::string, std::vector<std::string>> labels;
+  bool labelsFileRead = false;
+  std::vector<AssetHandle> running;
+  std::set<std::string> held, failing;
+  int framesPerAsset = 1;
+  int delayFrames = 0;
+  Handle<Component> pump;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+void EnsurePump() {
+  if (S().pump.get()) return;
+  Object* o = Object::Create("__AssetLoader");
+  Object::DontDestroyOnLoad(o);
+  S().pump = Handle<Component>(o->AddComponent<AssetPump>());
+}
+
+std::string Extension(const std::string& address) {
+  auto slash = address.find_last_of('/');
+  auto dot = address.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ext = address.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return ext;
+}
+
+std::string NameOf(const std::string& address) {
+  auto slash = address.find_last_of('/');
+  std::string file = slash == std::string::npos ? address : address.substr(slash + 1);
+  auto dot = file.find_last_of('.');
+  return dot == std::string::npos ? file : file.substr(0, dot);
+}
+
+bool SafeRelative(const std::string& rel) {
+  if (rel.empty()) return false;
+  std::filesystem::path p{rel};
+  if (p.is_absolute() || p.has_root_name()) return false;
+  for (const auto& part : p)
+    if (part == "..") return false;
+  return true;
+}
+
+std::vector<std::filesystem::path> Roots() {
+  std::vector<std::filesystem::path> roots{DataFiles::Root()};
+  for (const auto& r : S().roots) roots.push_back(r);
+  return roots;
+}
+
+std::optional<std::filesystem::path> FileOf(const std::string& address) {
+  std::string rel = Assets::RelativePath(address);
+  if (!SafeRelative(rel)) return std::nullopt;
+  for (const auto& root : Roots()) {
+    std::error_code ec;
+    auto p = root / rel;
+    if (std::filesystem::is_regular_file(p, ec)) return p;
+  }
+  return std::nullopt;
+}
+
+void ReadLabelsFile() {
+  if (S().labelsFileRead) return;
+  S().labelsFileRead = true;
+  for (const auto& root : Roots()) {
+    auto text = ReadFile(root / "assets/labels.json");
+    if (!text) continue;
+    std::string err;
+    auto v = Value::ParseJson(*text, &err);
+    if (!v || !v->isObject()) {
+      Log::Error("asset labels file " + (root / "assets/labels.json").string() + " is broken: " + err);
+      continue;
+    }
+    for (const auto& [label, list] : v->asObject())
+      for (const auto& a : list.asArray())
+        if (a.isString()) S().labels[label].push_back(a.asString());
+  }
+}
+
+// Addresses an address or label stands for; empty when nothing is found.
+std::vector<std::string> Expand(const std::string& address) {
+  ReadLabelsFile();
+  std::vector<std::string> out;
+  if (FileOf(address) || S().failing.count(address)) out.push_back(address);
+  auto it = S().labels.find(address);
+  if (it != S().labels.end())
+    for (const auto& a : it->second)
+      if (FileOf(a) || S().failing.count(a)) out.push_back(a);
+  return out;
+}
+
+AssetPtr Read(const std::string& address, std::string* error) {
+  if (S().failing.count(address)) {
+    *error = "loading '" + address + "' failed (forced failure)";
+    return nullptr;
+  }
+  auto file = FileOf(address);
+  if (!file) {
+    *error = "no asset at address '" + address + "'";
+    return nullptr;
+  }
+  auto text = ReadFile(*file);
+  if (!text) {
+    *error = "asset '" + address + "' could not be read (" + file->string() + ")";
+    return nullptr;
+  }
+  auto asset = std::make_shared<Asset>();
+  asset->address = address;
+  asset->name = NameOf(address);
+  asset->bytes.assign(text->begin(), text->end());
+  std::string ext = Extension(address);
+  if (ext == ".png") {
+    asset->kind = AssetKind::Texture;
+    if (!ReadPngSize(asset->bytes, &asset->width, &asset->height)) {
+      *error = "texture '" + address + "' is not a valid PNG image";
+      return nullptr;
+    }
+  } else if (ext == ".ogg" || ext == ".wav") {
+    asset->kind = AssetKind::Audio;
+  }
+  return asset;
+}
+
+}  // namespace
+
+void Assets::Finish(const AssetHandle& h, LoadStatus status, std::string error) {
+  h->status_ = status;
+  h->error_ = std::move(error);
+  auto cb = h->completed;
+  if (cb) World::Guard(("asset batch completion [" + h->debugName_ + "]").c_str(), [&] { cb(*h); });
+}
+
+std::string Assets::RelativePath(const std::string& address) {
+  static const std::string kUi = "Assets/FGUI/Res/";
+  static const std::string kAssets = "Assets/";
+  if (address.rfind(kUi, 0) == 0) return "ui/" + address.substr(kUi.size());
+  if (address.rfind(kAssets, 0) == 0) return "assets/" + address.substr(kAssets.size());
+  return "assets/" + address;
+}
+
+AssetHandle Assets::LoadBatch(const std::vector<std::string>& addresses, AssetBatch::AssetCallback onAsset,
+                              AssetBatch::CompletedCallback completed) {
+  EnsurePump();
+  auto h = std::make_shared<AssetBatch>();
+  h->onAsset = std::move(onAsset);
+  h->completed = std::move(completed);
+  std::set<std::string> seen;
+  std::vector<std::string> missing;
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    if (i) h->debugName_ += ", ";
+    h->debugName_ += addresses[i];
+    auto found = Expand(addresses[i]);
+    if (found.empty()) missing.push_back(addresses[i]);
+    for (auto& a : found)
+      if (seen.insert(a).second) h->plan_.push_back(a);
+  }
+  if (addresses.empty()) h->error_ = "empty address list";
+  for (const auto& m : missing) h->error_ += (h->error_.empty() ? "" : "; ") + ("no asset at address '" + m + "'");
+  h->startFrame_ = World::Get().frameCount();
+  h->readyFrame_ = h->startFrame_ + S().delayFrames + S().framesPerAsset;
+  S().running.push_back(h);
+  return h;
+}
+
+AssetHandle Assets::LoadTexture(const std::string& address, AssetBatch::CompletedCallback completed) {
+  return LoadBatch({address}, {}, std::move(completed));
+}
+
+AssetPtr Assets::LoadNow(const std::string& address, std::string* error) {
+  std::string err;
+  auto a = Read(address, &err);
+  if (error) *error = err;
+  return a;
+}
+
+void Assets::Release(const AssetHandle& handle) {
+  if (!handle) return;
+  handle->released_ = true;
+  handle->result_.clear();
+  handle->onAsset = nullptr;
+  handle->completed = nullptr;
+  auto& r = S().running;
+  r.erase(std::remove(r.begin(), r.end(), handle), r.end());
+}
+
+bool Assets::Exists(const std::string& address) { return !Expand(address).empty(); }
+
+void Assets::AddSearchRoot(const std::filesystem::path& root) {
+  auto& roots = S().roots;
+  if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+  S().labelsFileRead = false;
+}
+
+void Assets::AddLabel(const std::string& label, const std::string& address) {
+  S().labels[label].push_back(address);
+}
+
+size_t Assets::runningCount() { return S().running.size(); }
+
+void Assets::SetFramesPerAsset(int frames) { S().framesPerAsset = frames < 1 ? 1 : frames; }
+void Assets::SetDelayFrames(int frames) { S().delayFrames = frames < 0 ? 0 : frames; }
+void Assets::Hold(const std::string& address) { S().held.insert(address); }
+void Assets::Unhold(const std::string& address) { S().held.erase(address); }
+void Assets::SetFailing(const std::string& address, bool failing) {
+  if (failing)
+    S().failing.insert(address);
+  else
+    S().failing.erase(address);
+}
+
+void Assets::Pump() {
+  const int64_t frame = World::Get().frameCount();
+  // Copy: callbacks may start or release batches.
+  auto batches = S().running;
+  for (auto& h : batches) {
+    if (h->released_ || h->isDone() || frame < h->readyFrame_) continue;
+    if (!h->error_.empty()) {
+      Finish(h, LoadStatus::Failed, h->error_);
+      continue;
+    }
+    if (h->next_ < h->plan_.size()) {
+      const std::string& address = h->plan_[h->next_];
+      if (S().held.count(address)) continue;
+      std::string err;
+      AssetPtr a = Read(address, &err);
+      if (!a) {
+        Finish(h, LoadStatus::Failed, err);
+        continue;
+      }
+      ++h->next_;
+      h->result_.push_back(a);
+      h->readyFrame_ = frame + S().framesPerAsset;
+      auto cb = h->onAsset;
+      if (cb) World::Guard(("asset callback [" + address + "]").c_str(), [&] { cb(a); });
+      if (h->released_) continue;
+      if (h->next_ < h->plan_.size()) continue;
+    }
+    Finish(h, LoadStatus::Succeeded, {});
+  }
+  auto& r = S().running;
+  r.erase(std::remove_if(r.begin(), r.end(), [](const AssetHandle& h) { return h->isDone() || h->released_; }),
+          r.end());
+}
+
+void Assets::Reset() {
+  auto& s = S();
+  s.roots.clear();
+  s.labels.clear();
+  s.labelsFileRead = false;
+  s.running.clear();
+  s.held.clear();
+  s.failing.clear();
+  s.framesPerAsset = 1;
+  s.delayFrames = 0;
+  if (auto* p = s.pump.get()) Object::Destroy(p->object());
+  s.pump.reset();
+}
+
+bool ReadPngSize(const std::vector<uint8_t>& b, int* width, int* height) {
+  static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+  if (b.size() < 24 || !std::equal(kSig, kSig + 8, b.begin())) return false;
+  if (b[12] != 'I' || b[13] != 'H' || b[14] != 'D' || b[15] != 'R') return false;
+  auto be32 = [&](size_t o) { return (uint32_t(b[o]) << 24) | (uint32_t(b[o + 1]) << 16) | (uint32_t(b[o + 2]) << 8) | b[o + 3]; };
+  uint32_t w = be32(16), h = be32(20);
+  if (w == 0 || h == 0 || w > 1u << 15 || h > 1u << 15) return false;
+  *width = int(w);
+  *height = int(h);
+  return true;
+}
+
+}  // namespace engine

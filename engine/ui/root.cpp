@@ -1,0 +1,276 @@
+#include "engine/ui/root.h"
+
+#include <algorithm>
+
+#include "engine/ui/widgets.h"
+#include "engine/world.h"
+
+namespace engine::ui {
+
+namespace {
+Handle<GRoot>& RootHandle() {
+  static Handle<GRoot> h;
+  return h;
+}
+UIConfig& Config() {
+  static UIConfig c;
+  return c;
+}
+
+GObject* HitDeep(GObject* o, Vec2 p, const GObject* exclude) {
+  if (!o || o == exclude || !o->visible() || !o->touchable()) return nullptr;
+  if (GComponent* c = o->asCom()) {
+    auto kids = c->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+      if (GObject* hit = HitDeep(*it, p, exclude)) return hit;
+    if (c->opaque() && o->HitTest(p)) return o;
+    return nullptr;
+  }
+  return o->HitTest(p) ? o : nullptr;
+}
+
+template <class F>
+void ForGestures(GObject* from, F&& fn) {
+  for (GObject* o = from; o; o = o->parent())
+    for (const auto& g : o->gestures())
+      if (g->enabled) fn(*g);
+}
+}  // namespace
+
+// --- gestures -----------------------------------------------------------------
+
+Gesture::Gesture(GObject* host) : host_(host) {}
+
+void LongPressGesture::Fire(EventListener& l) {
+  EventContext ctx;
+  ctx.sender = ctx.initiator = host();
+  ctx.touchId = touchId_;
+  if (GRoot::exists()) ctx.position = GRoot::inst()->touchPosition(touchId_);
+  l.Call(ctx);
+}
+
+void LongPressGesture::OnTouchBegin(int touchId) {
+  down_ = true;
+  began_ = false;
+  held_ = sinceAction_ = 0;
+  touchId_ = touchId;
+  if (trigger <= 0) {
+    began_ = true;
+    Fire(onBegin);
+  }
+}
+
+void LongPressGesture::OnTouchEnd(int touchId) {
+  if (!down_ || touchId != touchId_) return;
+  down_ = false;
+  if (began_) {
+    began_ = false;
+    Fire(onEnd);
+  }
+}
+
+void LongPressGesture::Tick(double dt) {
+  if (!down_) return;
+  held_ += dt;
+  if (!began_) {
+    if (held_ + 1e-9 >= trigger) {
+      began_ = true;
+      Fire(onBegin);
+    }
+    return;
+  }
+  if (once) return;
+  sinceAction_ += dt;
+  if (interval > 0 && sinceAction_ + 1e-9 >= interval) {
+    sinceAction_ = 0;
+    Fire(onAction);
+  }
+}
+
+// --- root ---------------------------------------------------------------------
+
+GRoot* GRoot::inst() {
+  GRoot* r = RootHandle().get();
+  if (!r) {
+    Object* o = Object::Create("GRoot");
+    Object::DontDestroyOnLoad(o);
+    r = o->AddComponent<GRoot>();
+    r->SetName("GRoot");
+    r->opaque_ = false;
+    r->SetSize(1280, 720);
+    RootHandle() = Handle<GRoot>(r);
+  }
+  return r;
+}
+
+bool GRoot::exists() { return RootHandle().get() != nullptr; }
+UIConfig& GRoot::config() { return Config(); }
+
+Vec2 GRoot::touchPosition(int touchId) const {
+  int id = touchId < 0 ? lastTouch_ : touchId;
+  auto it = touches_.find(id);
+  return it == touches_.end() ? Vec2{} : it->second.pos;
+}
+
+GObject* GRoot::ObjectUnderPoint(Vec2 p, const GObject* exclude) const {
+  auto kids = children();
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+    if (GObject* hit = HitDeep(*it, p, exclude)) return hit;
+  return nullptr;
+}
+
+void GRoot::TouchBegin(int touchId, float x, float y) {
+  auto& t = touches_[touchId];
+  t.pos = {x, y};
+  t.down = true;
+  lastTouch_ = touchId;
+  GObject* target = ObjectUnderPoint(t.pos, drag_.target.get());
+  t.target = Handle<GObject>(target);
+  if (!target) return;
+  EventContext ctx;
+  ctx.initiator = target;
+  ctx.type = "onTouchBegin";
+  ctx.touchId = touchId;
+  ctx.position = t.pos;
+  for (GObject* o = target; o; o = o->parent()) {
+    ctx.sender = o;
+    o->onTouchBegin.Call(ctx);
+    if (ctx.stopped) break;
+  }
+  if (t.target.get()) ForGestures(t.target.get(), [&](Gesture& g) { g.OnTouchBegin(touchId); });
+}
+
+void GRoot::TouchMove(int touchId, float x, float y) {
+  auto& t = touches_[touchId];
+  Vec2 prev = t.pos;
+  t.pos = {x, y};
+  lastTouch_ = touchId;
+  GObject* target = t.target.get();
+  if (!drag_.target.get() && t.down && target && target->draggable() && target->enabledInTree()) {
+    BeginDrag(target, touchId);
+    drag_.last = prev;
+    EventContext s;
+    s.sender = s.initiator = target;
+    s.type = "onDragStart";
+    s.touchId = touchId;
+    s.position = prev;
+    target->onDragStart.Call(s);
+  }
+  GObject* d = drag_.target.get();
+  if (!d || (drag_.touchId >= 0 && drag_.touchId != touchId)) return;
+  Vec2 a = d->parent() ? d->parent()->GlobalToLocal(drag_.last) : drag_.last;
+  Vec2 b = d->parent() ? d->parent()->GlobalToLocal(t.pos) : t.pos;
+  d->SetXY(d->x() + (b.x - a.x), d->y() + (b.y - a.y));
+  drag_.last = t.pos;
+  EventContext ctx;
+  ctx.sender = ctx.initiator = d;
+  ctx.type = "onDragMove";
+  ctx.touchId = touchId;
+  ctx.position = t.pos;
+  d->onDragMove.Call(ctx);
+}
+
+void GRoot::TouchEnd(int touchId, float x, float y) {
+  auto& t = touches_[touchId];
+  t.pos = {x, y};
+  t.down = false;
+  lastTouch_ = touchId;
+  Handle<GObject> began = t.target;
+  t.target.reset();
+  if (GObject* b = began.get()) ForGestures(b, [&](Gesture& g) { g.OnTouchEnd(touchId); });
+
+  if (GObject* d = drag_.target.get(); d && (drag_.touchId < 0 || drag_.touchId == touchId)) {
+    drag_.target.reset();
+    drag_.touchId = -1;
+    EventContext ctx;
+    ctx.sender = ctx.initiator = d;
+    ctx.type = "onDragEnd";
+    ctx.touchId = touchId;
+    ctx.position = t.pos;
+    d->onDragEnd.Call(ctx);
+    return;
+  }
+  GObject* end = ObjectUnderPoint(t.pos);
+  if (GObject* b = began.get(); b && end) {
+    EventContext ctx;
+    ctx.initiator = end;
+    ctx.type = "onTouchEnd";
+    ctx.touchId = touchId;
+    ctx.position = t.pos;
+    for (GObject* o = end; o; o = o->parent()) {
+      ctx.sender = o;
+      o->onTouchEnd.Call(ctx);
+      if (ctx.stopped) break;
+    }
+    // A click goes to the deepest object touched at both ends.
+    for (GObject* o = b; o; o = o->parent()) {
+      bool inside = false;
+      for (GObject* e = end; e; e = e->parent())
+        if (e == o) inside = true;
+      if (inside) {
+        o->SimulateClick();
+        break;
+      }
+    }
+  }
+}
+
+void GRoot::BeginDrag(GObject* obj, int touchId) {
+  drag_.target = Handle<GObject>(obj);
+  drag_.touchId = touchId;
+  drag_.last = touchPosition(touchId);
+}
+
+void GRoot::EndDrag(GObject* obj) {
+  if (drag_.target.get() == obj) {
+    drag_.target.reset();
+    drag_.touchId = -1;
+  }
+}
+
+void GRoot::AddPlaying(Transition* t) {
+  TransitionRef ref(t);
+  if (std::find(playing_.begin(), playing_.end(), ref) == playing_.end()) playing_.push_back(ref);
+}
+
+void GRoot::AddTween(GProgressBar* bar) {
+  Handle<GProgressBar> h(bar);
+  if (std::find(tweens_.begin(), tweens_.end(), h) == tweens_.end()) tweens_.push_back(h);
+}
+
+void GRoot::Update() {
+  World& w = World::Get();
+  const double dt = w.unscaledDeltaTime();
+  const int64_t frame = w.frameCount();
+  auto playing = playing_;
+  for (auto& ref : playing)
+    if (Transition* t = ref.get()) World::Guard("transition completion", [&] { t->Tick(dt, frame); });
+  playing_.erase(std::remove_if(playing_.begin(), playing_.end(),
+                                [](const TransitionRef& r) { return !r.get() || !r->playing(); }),
+                 playing_.end());
+  auto tweens = tweens_;
+  for (auto& h : tweens)
+    if (GProgressBar* b = h.get()) World::Guard("progress tween", [&] { b->Tick(dt, frame); });
+  tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
+                               [](const Handle<GProgressBar>& h) { return !h.get() || !h->tweening(); }),
+                tweens_.end());
+  for (auto& [id, t] : touches_)
+    if (t.down && t.target.get()) ForGestures(t.target.get(), [&](Gesture& g) { g.Tick(dt); });
+}
+
+void GRoot::CompleteAllTransitions() {
+  auto playing = playing_;
+  for (auto& ref : playing)
+    if (Transition* t = ref.get()) t->Complete();
+  playing_.clear();
+}
+
+void GRoot::Reset() {
+  if (GRoot* r = RootHandle().get()) Object::Destroy(r->displayObject());
+  RootHandle().reset();
+  Object* holder = DetachedHolder();
+  Object::Destroy(holder);
+  Config() = UIConfig{};
+}
+
+}  // namespace engine::ui

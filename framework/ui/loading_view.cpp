@@ -1,0 +1,202 @@
+#include "framework/ui/loading_view.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/scene.h"
+#include "engine/world.h"
+#include "framework/global_data.h"
+#include "framework/logger.h"
+#include "framework/ui/layer_manager.h"
+
+using engine::ui::GComponent;
+using engine::ui::GRoot;
+
+namespace {
+struct Facade {
+  std::shared_ptr<ILoadingView> owned;
+  engine::Handle<FGUILoadingView> view;
+};
+Facade& F() {
+  static Facade f;
+  return f;
+}
+
+FGUILoadingView* BareView() {
+  engine::Object* o = engine::Object::Create("FGUILoadingView");
+  engine::Object::DontDestroyOnLoad(o);
+  return o->AddComponent<FGUILoadingView>();
+}
+
+engine::Routine SceneSwitch(engine::Handle<FGUILoadingView> self, std::string scene, std::function<void()> finish) {
+  auto& w = engine::World::Get();
+  FGUILoadingView* v = self.get();
+  if (!v) co_return;
+  v->time = w.realtimeSinceStartup();
+  auto op = engine::SceneManager::LoadSceneAsync(scene);
+  v->UpdateProgress(0, std::nullopt, std::nullopt);
+  op->SetAllowSceneActivation(false);
+  v->_bannarShowTime = scene == "Menu" ? 1 : 3;
+  for (;;) {
+    v = self.get();
+    if (!v) co_return;
+    if (op->failed()) {
+      LogSystem::Logger::LogError("loading scene '" + scene + "' failed: " + op->error());
+      v->Hide({});
+      co_return;
+    }
+    double elapsed = w.realtimeSinceStartup() - v->time;
+    if (op->progress() >= 0.9f && elapsed + 1e-9 >= v->_bannarShowTime) break;
+    double t = std::clamp(elapsed / v->_bannarShowTime, 0.0, 1.0);
+    v->UpdateProgress(std::min(double(op->progress()) * t, double(op->progress())), std::nullopt, std::nullopt);
+    co_await engine::WaitEndOfFrame{};
+  }
+  co_await engine::WaitEndOfFrame{};
+  if (auto* vv = self.get()) vv->UpdateProgress(1, std::nullopt, std::nullopt);
+  co_await engine::WaitForRealSeconds{0.1};
+  op->SetAllowSceneActivation(true);
+  co_await engine::WaitForRealSeconds{0.1};
+  if (!op->isDone() || op->failed()) {
+    LogSystem::Logger::LogError("scene '" + scene + "' was not activated");
+    if (auto* vv = self.get()) vv->Hide({});
+    co_return;
+  }
+  if (finish) finish();
+}
+}  // namespace
+
+// --- view ---------------------------------------------------------------------
+
+void FGUILoadingView::__lookUpChildren() {
+  GComponent* v = __view.get();
+  if (!v) return;
+  __barView = engine::Handle<engine::ui::GProgressBar>(v->GetChild("progressBarLoading") ? v->GetChild("progressBarLoading")->asProgress() : nullptr);
+  __titleView = engine::Handle<engine::ui::GTextField>(v->GetChild("Progresstxt") ? v->GetChild("Progresstxt")->asTextField() : nullptr);
+  __tipsView = engine::Handle<engine::ui::GTextField>(v->GetChild("tips") ? v->GetChild("tips")->asTextField() : nullptr);
+}
+
+void FGUILoadingView::Init(const FGUILoadingData& data) {
+  __data = data;
+  __hasData = true;
+  __lookUpChildren();
+  if (auto* b = __barView.get()) b->SetValue(0);
+  if (auto* t = __titleView.get()) t->SetText("0%");
+  if (__isShowing) {
+    __isShowing = false;
+    Show(0);
+  }
+}
+
+bool FGUILoadingView::onLayer() const {
+  GComponent* v = __view.get();
+  return v && v->parent() != nullptr;
+}
+
+void FGUILoadingView::Show(int type) {
+  __isShowing = true;
+  GComponent* v = __view.get();
+  if (!v || onLayer()) return;
+  time = engine::Time::time();
+  ILayer* layer = LayerManager::GetLayer(__data.layerId);
+  if (!layer) throw std::runtime_error("不存在：" + __data.layerId + "层");
+  GRoot* root = GRoot::inst();
+  v->SetSize(root->width(), root->height());
+  v->AddRelation(root, engine::ui::RelationType::Size);
+  layer->addChildToLayer(v);
+  __lookUpChildren();
+  if (auto* b = __barView.get()) b->SetValue(0);
+  if (auto* t = __titleView.get()) t->SetText("0%");
+  if (auto* c = v->GetController("c1"); c && type >= 0 && type < c->pageCount()) c->SetSelectedIndex(type);
+}
+
+void FGUILoadingView::Hide(std::function<void()> callback) {
+  __isShowing = false;
+  GComponent* v = __view.get();
+  if (!v || !onLayer()) return;
+  ILayer* layer = LayerManager::GetLayer(__data.layerId);
+  if (!layer) throw std::runtime_error("不存在：" + __data.layerId + "层");
+  layer->removeChildFromLayer(v);
+  if (callback) callback();
+}
+
+void FGUILoadingView::UpdateProgress(double progress, const std::optional<std::string>& msg,
+                                     const std::optional<std::string>& title) {
+  if (!__view.get()) return;
+  auto* bar = __barView.get();
+  if (progress >= 0 && bar) bar->SetValue(progress * 100);
+  if (title)
+    if (auto* t = __titleView.get()) {
+      if (bar)
+        t->SetText(*title);
+      else if (progress >= 0)
+        t->SetText(std::to_string(int(progress * 100)) + "%");
+    }
+  if (msg)
+    if (auto* tips = __tipsView.get()) tips->SetText(*msg);
+}
+
+void FGUILoadingView::__setBar(double fraction) { UpdateProgress(fraction, std::nullopt, std::nullopt); }
+
+engine::RoutineHandle FGUILoadingView::LoadScene(const std::string& sceneName, std::function<void()> callback) {
+  // Runs on the UI root, which is always active and kept across scenes.
+  return GRoot::inst()->StartRoutine(SceneSwitch(engine::Handle<FGUILoadingView>(this), sceneName, std::move(callback)));
+}
+
+engine::RoutineHandle FGUILoadingView::StartLoadScene(std::function<void()> callback) {
+  engine::Handle<FGUILoadingView> self(this);
+  return LoadScene(GlobalData::m_nextScene, [self, callback = std::move(callback)] {
+    if (callback) callback();
+    LoadingView::Hide();
+    (void)self;
+  });
+}
+
+// --- facade -------------------------------------------------------------------
+
+ILoadingView& LoadingView::impl() {
+  auto& f = F();
+  if (f.owned) return *f.owned;
+  if (FGUILoadingView* v = f.view.get()) return *v;
+  f.view = engine::Handle<FGUILoadingView>(BareView());
+  return *f.view.get();
+}
+
+FGUILoadingView* LoadingView::fgui() {
+  auto& f = F();
+  if (f.owned) return dynamic_cast<FGUILoadingView*>(f.owned.get());
+  return f.view.get();
+}
+
+void LoadingView::SetImpl(std::shared_ptr<ILoadingView> i) {
+  F().owned = std::move(i);
+  F().view.reset();
+}
+
+void LoadingView::SetImpl(FGUILoadingView* v) {
+  F().owned.reset();
+  F().view = engine::Handle<FGUILoadingView>(v);
+}
+
+void LoadingView::Init(const FGUILoadingData& data) {
+  engine::ui::GObject* obj = engine::ui::UIPackage::CreateObject(data.packageName, data.componentName);
+  GComponent* com = obj ? obj->asCom() : nullptr;
+  if (!com) {
+    if (obj) obj->Dispose();
+    throw std::runtime_error("创建UI失败：" + data.packageName);
+  }
+  bool wished = false;
+  if (FGUILoadingView* old = F().view.get(); old && !old->__view.get()) {
+    wished = old->__isShowing;
+    engine::Object::Destroy(old->object());
+  }
+  auto* view = com->displayObject()->AddComponent<FGUILoadingView>();
+  view->__view = engine::Handle<GComponent>(com);
+  view->__isShowing = wished;
+  SetImpl(view);
+  view->Init(data);
+}
+
+void LoadingView::Reset() {
+  F().owned.reset();
+  F().view.reset();
+}

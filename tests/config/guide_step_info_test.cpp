@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "config/guide_step_info.h"
+#include "engine/assets.h"
+#include "engine/files.h"
+#include "engine/log.h"
+
+using config::guidestep::GuideStepInfo;
+using Dict::DictManager;
+
+namespace {
+
+void Int(std::string& out, int32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(char((uint32_t(v) >> (8 * i)) & 0xff));
+}
+void Text(std::string& out, const std::string& s) {
+  Int(out, int32_t(s.size()));
+  out += s;
+}
+std::string Row(int32_t key, const std::string& dialog, const std::string& sendEvent, size_t padding = 0) {
+  std::string r;
+  Int(r, key);
+  Int(r, key);  // id
+  Int(r, 1);
+  Text(r, dialog);
+  Int(r, 5);
+  Int(r, 0);
+  Text(r, "hall");
+  Text(r, "a.b");
+  Text(r, "playBtn");
+  Int(r, 1);
+  Int(r, 0);
+  Text(r, sendEvent);
+  r.append(padding, '\x7f');
+  std::string out;
+  Int(out, int32_t(r.size()));
+  return out + r;
+}
+engine::AssetPtr Asset(const std::string& name, const std::string& bytes) {
+  auto a = std::make_shared<engine::Asset>();
+  a->address = "Assets/Config/Dict/" + name + ".bytes";
+  a->name = name;
+  a->bytes.assign(bytes.begin(), bytes.end());
+  return a;
+}
+std::string Table(const std::vector<std::string>& rows) {
+  std::string out;
+  Int(out, int32_t(rows.size()));
+  for (const auto& r : rows) out += r;
+  return out;
+}
+
+class GuideStepTest : public ::testing::Test {
+ protected:
+  GuideStepTest() { DictManager::Reset(); }
+  ~GuideStepTest() override { DictManager::Reset(); }
+};
+
+TEST_F(GuideStepTest, ShippedTableReadsRowByRow) {
+  auto bytes = engine::ReadFile(std::filesystem::path(SP_TEST_DATA_DIR) / "assets/Config/Dict/GuideStepInfo.bytes");
+  ASSERT_TRUE(bytes);
+  DictManager::LoadConfigs({Asset("GuideStepInfo", *bytes)});
+  auto* list = DictManager::GetList<GuideStepInfo>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Count(), 4);
+  EXPECT_EQ(list->decodedCount(), 0);  // only keys are read up front
+  auto first = DictManager::Get<GuideStepInfo>(1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->viewId, "battle");
+  EXPECT_EQ(first->bePause, 1);
+  auto last = list->ReadAt(3);
+  EXPECT_EQ(last->savaId, 888);
+  EXPECT_EQ(last->btnName, "playBtn");
+  EXPECT_EQ(last->sendEvent, "RefreshRedPoint");
+  EXPECT_EQ(DictManager::Get<GuideStepInfo>(1), first);  // decoded once, same row
+  EXPECT_EQ(DictManager::Get<GuideStepInfo>(77), nullptr);
+  EXPECT_EQ(list->ReadAt(-1), nullptr);
+}
+
+TEST_F(GuideStepTest, DuplicateKeysPaddedRowsAndEmptyTexts) {
+  DictManager::LoadConfigs({Asset("GuideStepInfo", Table({Row(7, "first", "", 9), Row(7, "second", "E"), Row(8, "", "")}))});
+  auto* list = DictManager::GetList<GuideStepInfo>();
+  ASSERT_EQ(list->Count(), 3);
+  EXPECT_EQ(DictManager::Get<GuideStepInfo>(7)->dialogContent, "first");
+  EXPECT_EQ(list->ReadAt(1)->dialogContent, "second");  // the padding of row 0 is skipped
+  EXPECT_EQ(list->ReadAt(2)->dialogContent, "");
+  EXPECT_EQ(list->ReadAt(2)->sendEvent, "");
+  EXPECT_EQ(list->All().size(), 3u);
+}
+
+TEST_F(GuideStepTest, EmptyAndMissingTablesAnswerNothing) {
+  DictManager::LoadConfigs({Asset("GuideStepInfo", Table({}))});
+  EXPECT_EQ(DictManager::GetList<GuideStepInfo>()->Count(), 0);
+  EXPECT_EQ(DictManager::Get<GuideStepInfo>(1), nullptr);
+  DictManager::Reset();
+  engine::LogCapture log;
+  DictManager::LoadConfigs({Asset("Other", "x")});
+  EXPECT_TRUE(log.Contains("Dict file not found! GuideStepInfo"));
+  EXPECT_EQ(DictManager::Get<GuideStepInfo>(1), nullptr);
+}
+
+struct Broken {
+  const char* name;
+  std::string bytes;
+};
+
+class BrokenTables : public GuideStepTest, public ::testing::WithParamInterface<Broken> {};
+
+TEST_P(BrokenTables, AreReportedNamingTheTableAndNeverHang) {
+  engine::Log::SetEcho(false);
+  engine::LogCapture log;
+  EXPECT_THROW(DictManager::LoadConfigs({Asset("GuideStepInfo", GetParam().bytes)}), std::runtime_error);
+  EXPECT_TRUE(log.Contains("GuideStepInfo"));
+  engine::Log::SetEcho(true);
+  auto* list = DictManager::GetList<GuideStepInfo>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Count(), 0);
+  EXPECT_EQ(DictManager::Get<GuideStepInfo>(7), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenTables,
+    ::testing::Values(Broken{"empty", ""}, Broken{"halfCount", "\x02\x00"},
+                      Broken{"hugeCount", std::string("\xff\xff\xff\x7f", 4)},
+                      Broken{"negativeCount", std::string("\xff\xff\xff\xff", 4)},
+                      Broken{"truncatedRow", Table({Row(7, "abc", "")}).substr(0, 20)},
+                      Broken{"rowLongerThanFile", Table({Row(7, "abc", "")}) .substr(0, 8)}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(GuideStepTest, RowWithABadTextLengthFailsOnItsFirstRead) {
+  std::string r;
+  Int(r, 9);
+  Int(r, 9);
+  Int(r, 1);
+  Int(r, 1000);  // text longer than the row
+  std::string t;
+  Int(t, 1);
+  Int(t, int32_t(r.size()));
+  DictManager::LoadConfigs({Asset("GuideStepInfo", t + r)});
+  EXPECT_THROW(DictManager::Get<GuideStepInfo>(9), std::runtime_error);
+}
+
+}  // namespace

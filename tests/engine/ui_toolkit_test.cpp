@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/binding.h"
+#include "engine/ui/ui.h"
+#include "support/world_fixture.h"
+
+using namespace engine::ui;
+
+namespace {
+
+const char* kPackage = R"({"format": "sp-ui-package", "version": 1, "id": "pk000001", "name": "Demo",
+ "items": [
+  {"id": "cell1", "name": "Cell", "type": "component", "width": 50, "height": 20,
+   "children": [{"name": "label", "type": "text", "text": "[color=#FF0000]Hi[/color] there"}]},
+  {"id": "btn01", "name": "Tab", "type": "button", "mode": "radio",
+   "controllers": [{"name": "button", "pages": ["up", "down"]}],
+   "children": [{"name": "title", "type": "text"}]},
+  {"id": "root1", "name": "Main", "type": "component", "width": 400, "height": 300,
+   "controllers": [{"name": "c1", "pages": ["a", "b", "c"]}],
+   "children": [{"name": "bg", "type": "image", "width": 400, "height": 300},
+                {"name": "tabA", "type": "button", "src": "btn01", "controller": "c1", "page": 0, "x": 10, "y": 10, "width": 40, "height": 20},
+                {"name": "tabB", "type": "button", "src": "btn01", "controller": "c1", "page": 1, "x": 60, "y": 10, "width": 40, "height": 20},
+                {"name": "list", "type": "list", "defaultItem": "ui://pk000001cell1"},
+                {"name": "bar", "type": "progressbar"},
+                {"name": "check", "type": "button", "mode": "check", "x": 200, "y": 200, "width": 30, "height": 30}],
+   "transitions": [{"name": "t0", "duration": 0.5}]}
+ ]})";
+
+class UiToolkitTest : public testing_support::WorldTest {
+ protected:
+  UiToolkitTest() {
+    ResetToolkit();
+    data_.Write("ui/Demo_fui.bytes", kPackage);
+    UIPackage::AddPackage("Assets/FGUI/Res/Demo");
+  }
+  ~UiToolkitTest() override { ResetToolkit(); }
+  GComponent* Main() {
+    auto* m = UIPackage::CreateObject("Demo", "Main")->asCom();
+    GRoot::inst()->AddChild(m);
+    return m;
+  }
+};
+
+TEST_F(UiToolkitTest, BuildsChildrenByIndexNameAndIdWithControllers) {
+  GComponent* m = Main();
+  ASSERT_EQ(m->numChildren(), 6);
+  EXPECT_EQ(m->GetChildAt(1)->name(), "tabA");
+  EXPECT_EQ(m->GetChild("list"), m->GetChildAt(3));
+  EXPECT_EQ(m->GetChildById("n0"), nullptr);
+  EXPECT_THROW(m->GetChildAt(6), std::out_of_range);
+  EXPECT_EQ(m->GetController("c1")->pageCount(), 3);
+  EXPECT_THROW(m->GetController("c1")->SetSelectedIndex(3), std::out_of_range);
+  EXPECT_EQ(UIPackage::CreateObject("Demo", "Nope"), nullptr);
+  EXPECT_EQ(UIPackage::CreateObject("Other", "Main"), nullptr);
+}
+
+TEST_F(UiToolkitTest, RelationKeepsTheSizeOfTheRoot) {
+  GComponent* m = Main();
+  m->SetSize(GRoot::inst()->width(), GRoot::inst()->height());
+  m->AddRelation(GRoot::inst(), RelationType::Size);
+  GRoot::inst()->SetContentSize(800, 600);
+  EXPECT_EQ(m->width(), 800);
+  EXPECT_EQ(m->height(), 600);
+}
+
+TEST_F(UiToolkitTest, CodeSetsRaiseNoChangeEventButAClickDoes) {
+  GComponent* m = Main();
+  auto* check = m->GetChild("check")->asButton();
+  int changes = 0, clicks = 0;
+  check->onChanged.Add([&](EventContext&) { ++changes; });
+  check->onClick.Add([&](EventContext&) { ++clicks; });
+  check->SetSelected(true);
+  EXPECT_EQ(changes, 0);
+  check->FireClick(true);  // look only
+  EXPECT_EQ(changes + clicks, 0);
+  check->FireClick(true, true);
+  EXPECT_FALSE(check->selected());
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(clicks, 1);
+  check->SetEnabled(false);
+  check->SimulateClick();
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiToolkitTest, RadioButtonsFollowAndDriveTheirController) {
+  GComponent* m = Main();
+  auto* a = m->GetChild("tabA")->asButton();
+  auto* b = m->GetChild("tabB")->asButton();
+  EXPECT_TRUE(a->selected());
+  m->GetController("c1")->SetSelectedIndex(1);
+  EXPECT_TRUE(b->selected());
+  EXPECT_FALSE(a->selected());
+  int changed = 0;
+  a->onChanged.Add([&](EventContext&) { ++changed; });
+  a->SimulateClick();
+  EXPECT_EQ(m->GetController("c1")->selectedIndex(), 0);
+  EXPECT_EQ(changed, 1);
+}
+
+TEST_F(UiToolkitTest, TouchOnAButtonClicksTheTopmostObject) {
+  GComponent* m = Main();
+  int clicks = 0;
+  m->GetChild("tabB")->onClick.Add([&](EventContext&) { ++clicks; });
+  GRoot::inst()->TouchBegin(0, 70, 15);
+  GRoot::inst()->TouchEnd(0, 70, 15);
+  EXPECT_EQ(clicks, 1);
+  GRoot::inst()->TouchBegin(0, 70, 15);
+  GRoot::inst()->TouchEnd(0, 300, 290);  // released elsewhere
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiToolkitTest, TransitionsFinishAfterTheirDurationAlsoAtTimeScaleZero) {
+  GComponent* m = Main();
+  world().SetTimeScale(0);
+  int done = 0;
+  m->GetTransition("t0")->Play([&] { ++done; });
+  Step(29, 1.0 / 60);
+  EXPECT_EQ(done, 0);
+  Step(2, 1.0 / 60);
+  EXPECT_EQ(done, 1);
+  m->GetTransition("t0")->Play([&] { ++done; });
+  m->GetTransition("t0")->Stop();
+  Step(60);
+  EXPECT_EQ(done, 1);  // stopping runs no completion
+}
+
+TEST_F(UiToolkitTest, ListRendersEveryCellAndReusesPooledCells) {
+  GComponent* m = Main();
+  auto* list = m->GetChild("list")->asList();
+  std::vector<int> rendered;
+  list->itemRenderer = [&](int i, GObject* cell) {
+    rendered.push_back(i);
+    cell->SetName("cell" + std::to_string(i));
+  };
+  list->SetNumItems(3);
+  EXPECT_EQ(rendered, (std::vector<int>{0, 1, 2}));
+  GObject* second = list->GetChildAt(1);
+  list->SetNumItems(1);
+  EXPECT_EQ(list->poolSize(), 2);
+  list->SetNumItems(3);
+  EXPECT_EQ(list->poolSize(), 0);
+  EXPECT_TRUE(list->GetChildAt(1) == second || list->GetChildAt(2) == second);
+  int clicked = -1;
+  list->onClickItem.Add([&](EventContext& c) { clicked = list->GetChildIndex(std::any_cast<GObject*>(c.data)); });
+  list->GetChildAt(2)->asCom()->GetChild("label")->SimulateClick();
+  EXPECT_EQ(clicked, 2);
+  EXPECT_EQ(GTextField::StripTags(list->GetChildAt(0)->asCom()->GetChild("label")->asTextField()->text()), "Hi there");
+}
+
+TEST_F(UiToolkitTest, LongPressBeginsAtTriggerAndEndsOnRelease) {
+  GComponent* m = Main();
+  auto* g = m->GetChild("check")->AddGesture<LongPressGesture>();
+  g->trigger = 0.5f;
+  g->interval = 0.1f;
+  int begin = 0, action = 0, end = 0;
+  g->onBegin.Add([&](EventContext&) { ++begin; });
+  g->onAction.Add([&](EventContext&) { ++action; });
+  g->onEnd.Add([&](EventContext&) { ++end; });
+  GRoot::inst()->TouchBegin(1, 210, 210);
+  Step(20, 0.02);
+  EXPECT_EQ(begin, 0);
+  Step(10, 0.02);
+  EXPECT_EQ(begin, 1);
+  Step(10, 0.02);
+  EXPECT_GE(action, 1);
+  GRoot::inst()->TouchEnd(1, 210, 210);
+  EXPECT_EQ(end, 1);
+}
+
+TEST_F(UiToolkitTest, BrokenDescriptionsAreReportedWithTheirAddress) {
+  data_.Write("ui/Bad_fui.bytes", "{not json");
+  data_.Write("ui/Odd_fui.bytes", R"({"format": "sp-ui-package", "version": 1, "id": "x", "name": "Odd", "items": [{"id": "a"}]})");
+  for (const char* p : {"Assets/FGUI/Res/Bad", "Assets/FGUI/Res/Odd", "Assets/FGUI/Res/Missing"}) {
+    try {
+      UIPackage::AddPackage(p);
+      ADD_FAILURE() << p;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string(p) + "_fui.bytes"), std::string::npos) << e.what();
+    }
+  }
+}
+
+struct Bound : GComponent {
+  engine::Handle<GTextField> m_bg;
+  void ConstructFromXML(const engine::Value& d) override {
+    GComponent::ConstructFromXML(d);
+    m_bg = binding::ChildAs<GTextField>(this, 0, "m_bg");  // child 0 is an image
+  }
+};
+
+TEST_F(UiToolkitTest, BindingOfTheWrongKindFailsTheCreation) {
+  UIObjectFactory::SetPackageItemExtension<Bound>("ui://pk000001root1");
+  EXPECT_THROW(UIPackage::CreateObject("Demo", "Main"), std::runtime_error);
+}
+
+TEST_F(UiToolkitTest, DragMovesTheObjectAndEndsOnRelease) {
+  GComponent* m = Main();
+  GObject* check = m->GetChild("check");
+  check->SetDraggable(true);
+  int ends = 0;
+  check->onDragEnd.Add([&](EventContext&) { ++ends; });
+  GRoot::inst()->TouchBegin(0, 210, 210);
+  GRoot::inst()->TouchMove(0, 230, 250);
+  EXPECT_EQ(check->x(), 220);
+  EXPECT_EQ(check->y(), 240);
+  GRoot::inst()->TouchEnd(0, 230, 250);
+  EXPECT_EQ(ends, 1);
+  EXPECT_FALSE(check->dragging());
+}
+
+}  // namespace

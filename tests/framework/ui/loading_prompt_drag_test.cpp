@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "framework/global_data.h"
+#include "screen_fixture.h"
+#include "ui_packages/Common.h"
+
+using namespace screen_test;
+using engine::ui::GObject;
+using engine::ui::GRoot;
+using engine::ui::UIPackage;
+
+namespace {
+
+class LoadingTest : public ScreenTest {
+ protected:
+  LoadingTest() {
+    UIPackage::AddPackage("Assets/FGUI/Res/FGUILoading");
+    LoadingView::Init({"FGUILoading", "FGUILoading", LayerIDS::Loading});
+    WriteScene("Menu", R"({"objects": []})");
+    WriteScene("PlayScene_1", R"({"objects": []})");
+  }
+  FGUILoadingView* view() { return LoadingView::fgui(); }
+};
+
+TEST_F(LoadingTest, ShowPutsTheViewOnTheTopLayerAndASecondShowKeepsVariantAndBar) {
+  LoadingView::Show(1);
+  ASSERT_TRUE(view()->onLayer());
+  EXPECT_EQ(view()->view()->parent(), Layer(LayerIDS::Loading));
+  EXPECT_EQ(view()->view()->GetController("c1")->selectedIndex(), 1);
+  LoadingView::Update(0.25);
+  LoadingView::Update(-1);  // leaves the bar
+  EXPECT_DOUBLE_EQ(view()->bar()->value(), 25);
+  LoadingView::Show(0);
+  EXPECT_EQ(view()->view()->GetController("c1")->selectedIndex(), 1);
+  EXPECT_DOUBLE_EQ(view()->bar()->value(), 25);
+  EXPECT_EQ(view()->title()->text(), "0%");
+  int called = 0;
+  LoadingView::Hide([&] { ++called; });
+  LoadingView::Hide([&] { ++called; });  // not shown: no callback
+  EXPECT_EQ(called, 1);
+}
+
+struct SwitchCase {
+  const char* scene;
+  double minimum;
+};
+
+class SceneSwitch : public LoadingTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(SceneSwitch, LastsTheMinimumRealTimeEvenWithGameTimeStopped) {
+  GlobalData::m_nextScene = GetParam().scene;
+  world().SetTimeScale(0);
+  LoadingView::Show(0);
+  double start = world().realtimeSinceStartup(), at = -1;
+  bool hiddenAtCallback = true;
+  view()->StartLoadScene([&] {
+    at = world().realtimeSinceStartup();
+    hiddenAtCallback = !view()->onLayer();
+  });
+  world().StepFor(GetParam().minimum - 0.05, 1.0 / 60);
+  EXPECT_LT(at, 0);
+  EXPECT_LT(view()->bar()->value(), 90.0 + 1e-6);
+  world().StepFor(1.0, 1.0 / 60);
+  ASSERT_GE(at, 0);
+  EXPECT_GE(at - start, GetParam().minimum);
+  EXPECT_FALSE(hiddenAtCallback);  // callback first, then the screen hides
+  EXPECT_FALSE(view()->onLayer());
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), GetParam().scene);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SceneSwitch,
+                         ::testing::Values(SwitchCase{"Menu", 1.0}, SwitchCase{"PlayScene_1", 3.0}),
+                         [](const auto& i) { return std::string(i.param.scene); });
+
+TEST_F(LoadingTest, AMissingSceneEndsTheSwitchInsteadOfHanging) {
+  GlobalData::m_nextScene = "NoSuchScene";
+  LoadingView::Show(0);
+  bool called = false;
+  view()->StartLoadScene([&] { called = true; });
+  world().StepFor(5);
+  EXPECT_FALSE(called);
+  EXPECT_FALSE(view()->onLayer());
+  EXPECT_TRUE(log_.Contains("NoSuchScene"));
+}
+
+TEST_F(ScreenTest, PromptsReuseTheirViewsAfterTheTransitionEnded) {
+  NoticeManager::ShowPrompt("Gold not enough!");
+  NoticeManager::ShowPrompt("Diamond not enough!");
+  auto* tips = Layer(LayerIDS::tips);
+  ASSERT_EQ(tips->numChildren(), 2);
+  GObject* a = tips->GetChildAt(0);
+  GObject* b = tips->GetChildAt(1);
+  auto* t = dynamic_cast<Common::UI_Tips*>(a->asCom()->GetChildAt(0));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->m_title->text(), "Gold not enough!");
+  EXPECT_EQ(t->m_title->fontSize, 30);
+  EXPECT_FLOAT_EQ(t->m_title->color.g, 0.92156863f);
+  EXPECT_FLOAT_EQ(t->x(), GRoot::inst()->width() * 0.5f);
+  EXPECT_FLOAT_EQ(t->y(), 400);
+  Step(70);  // t0 lasts 1 s
+  EXPECT_EQ(tips->numChildren(), 0);
+  EXPECT_EQ(FGUINoticeManager::objPool().size(), 2u);
+  NoticeManager::ShowPrompt("again");
+  NoticeManager::ShowPrompt("and again");
+  EXPECT_EQ(tips->GetChildAt(0), a);
+  EXPECT_EQ(tips->GetChildAt(1), b);
+  NoticeManager::ShowPrompt("x", {0, 0}, {1, 1, 1, 1}, {0, 0}, -1);
+  EXPECT_EQ(dynamic_cast<Common::UI_Tips*>(tips->GetChildAt(2)->asCom()->GetChildAt(0))->m_title->fontSize, 18);
+}
+
+TEST_F(ScreenTest, TypedPromptsUseTheNineCellsOrTheTouch) {
+  NoticeManager::ShowPrompt(0, {}, 1, {}, 0);
+  NoticeManager::ShowPrompt(8, {}, 1, {}, 0);
+  GRoot::inst()->TouchBegin(0, 100, 50);
+  NoticeManager::ShowPrompt(9, {}, 1, {}, 0);
+  auto* tips = Layer(LayerIDS::tips);
+  EXPECT_FLOAT_EQ(tips->GetChildAt(0)->x(), 1280.0f / 6);
+  EXPECT_FLOAT_EQ(tips->GetChildAt(1)->y(), 720.0f * 2 / 3 + 720.0f / 6);
+  EXPECT_FLOAT_EQ(tips->GetChildAt(2)->x(), 100 - tips->GetChildAt(2)->width() / 2);
+}
+
+struct Weapon {
+  int id;
+};
+struct WeaponAgent : engine::ui::GComponent, IFGUIDragDropView {
+  int shown = 0;
+  void UpdateData(const std::any& d) override { shown = std::any_cast<Weapon>(d).id; }
+};
+
+TEST_F(ScreenTest, DragCarriesDataFromOneScreenToADropTargetOfAnother) {
+  GUIManager::Call(UINames::HALL_UI, true);
+  GUIManager::Call(UINames::TOPMENU_UI, true);
+  Step(5);
+  auto* hall = View(UINames::HALL_UI);
+  auto* top = View(UINames::TOPMENU_UI);
+  auto& dd = FGUIDragDropManager::inst();
+  EXPECT_THROW(dd.StartDrag(hall, Weapon{1}, 0), std::invalid_argument);
+  dd.RegisterClass<Weapon, WeaponAgent>();
+  EXPECT_THROW((dd.RegisterClass<Weapon, WeaponAgent>()), std::invalid_argument);
+  int dropped = -1;
+  GObject* source = nullptr;
+  top->On("onDrop").Add([&](engine::ui::EventContext& c) {
+    auto d = std::any_cast<FGUIDragDropManager::DropData>(c.data);
+    dropped = std::any_cast<Weapon>(d.data).id;
+    source = d.source.get();
+  });
+  // The top bar's children cover the touch point; the drop bubbles up to the view.
+  GRoot::inst()->TouchBegin(0, 10, 10);
+  dd.StartDrag(hall, Weapon{1101}, 0);
+  dd.StartDrag(hall, Weapon{9999}, 0);  // a drag in progress keeps its data
+  ASSERT_TRUE(dd.dragging());
+  EXPECT_EQ(dynamic_cast<WeaponAgent*>(dd.dragAgent())->shown, 1101);
+  GRoot::inst()->TouchMove(0, 20, 20);
+  GRoot::inst()->TouchEnd(0, 20, 20);
+  EXPECT_FALSE(dd.dragging());
+  EXPECT_EQ(dropped, 1101);
+  EXPECT_EQ(source, hall);
+}
+
+TEST_F(ScreenTest, CancelledDragDropsNothing) {
+  auto& dd = FGUIDragDropManager::inst();
+  dd.RegisterClass<Weapon, WeaponAgent>();
+  int drops = 0;
+  GRoot::inst()->On("onDrop").Add([&](engine::ui::EventContext&) { ++drops; });
+  GRoot::inst()->TouchBegin(0, 10, 10);
+  dd.StartDrag(GRoot::inst(), Weapon{1}, 0);
+  dd.Cancel();
+  GRoot::inst()->TouchEnd(0, 10, 10);
+  EXPECT_FALSE(dd.dragging());
+  EXPECT_EQ(drops, 0);
+}
+
+}  // namespace
