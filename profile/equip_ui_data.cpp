@@ -1,0 +1,163 @@
+#include "profile/equip_ui_data.h"
+
+#include "config/config_manager.h"
+#include "engine/random.h"
+#include "framework/logger.h"
+#include "profile/player_data_manager.h"
+#include "profile/services.h"
+
+using config::tables::cost;
+using config::tables::equip;
+using config::tables::equip_up;
+
+EquipUIData::EquipUIData(std::int32_t pieceId) {
+  auto& t = equip::Instance();
+  std::string id = std::to_string(pieceId);
+  m_mainData.m_id = pieceId;
+  m_mainData.m_level = 1;
+  m_mainData.m_type = t.getIntById(id, "equip_type");
+  m_mainData.m_power = t.getIntById(id, "equip_combat");
+  m_mainData.m_hp = t.getIntById(id, "hero_HP_add");
+  m_mainData.m_name = t.getById(id, "equip_name").value_or("");
+  m_mainData.m_defense = t.getFloatById(id, "hero_def_add");
+  m_mainData.m_crit = t.getFloatById(id, "hero_crit_add");
+  m_mainData.m_reloadSpeed = t.getFloatById(id, "hero_reload_speed_add");
+  m_mainData.m_cool = t.getFloatById(id, "hero_item_cool_add");
+  m_mainData.m_heroSpeed = t.getFloatById(id, "hero_speed_add");
+  m_mainData.m_itemPower = t.getFloatById(id, "hero_item_power_add");
+  m_mainData.m_hero_wpn = t.getFloatById(id, "hero_wpn_add");
+  SetMaxData();
+  SetEquipMaxState();
+}
+
+void EquipUIData::SetMaxData() {
+  auto& t = equip_up::Instance();
+  int kept = 0;
+  std::int32_t best = 0;
+  for (int i = 0; i < t.num(); ++i) {
+    if (t.getInt(i, "equip_ID") != m_mainData.m_id) continue;
+    std::int32_t lv = t.getInt(i, "equip_LV");
+    if (lv > best) {
+      best = lv;
+      kept = i;
+    }
+  }
+  m_maxData = GetEquipInfoById(kept);
+}
+
+void EquipUIData::SetEquipMaxState() {
+  if (m_maxData.m_level <= m_mainData.m_level) m_isMax = true;
+}
+
+void EquipUIData::SetUpData() {
+  auto recordOf = [this](std::int32_t level) {
+    std::int32_t index = GetEquipIndexByLevel(level);
+    if (index < 0) {
+      LogSystem::Logger::LogError("equipment " + std::to_string(m_mainData.m_id) + " has no level " +
+                                  std::to_string(level));
+      return ST_EQUIPINFO{};
+    }
+    return GetEquipInfoById(index);
+  };
+  m_nowData = recordOf(m_mainData.m_level);
+  if (!m_isMax) m_nextData = recordOf(m_mainData.m_level + 1);
+}
+
+std::int32_t EquipUIData::GetEquipIndexByLevel(std::int32_t level) const {
+  auto& t = equip_up::Instance();
+  for (int i = 0; i < t.num(); ++i)
+    if (t.getInt(i, "equip_LV") == level && t.getInt(i, "equip_ID") == m_mainData.m_id) return i;
+  return -1;
+}
+
+ST_EQUIPINFO EquipUIData::GetEquipInfoById(std::int32_t rowIndex) const {
+  ST_EQUIPINFO r;
+  auto& t = equip_up::Instance();
+  if (rowIndex < 0 || rowIndex >= t.num()) return r;
+  r.m_id = t.getInt(rowIndex, "equip_ID");
+  r.m_level = t.getInt(rowIndex, "equip_LV");
+  r.m_power = t.getInt(rowIndex, "equip_combat_add");
+  r.m_hp = t.getInt(rowIndex, "hero_HP_add");
+  r.m_defense = t.getFloat(rowIndex, "hero_def_add");
+  r.m_crit = t.getFloat(rowIndex, "hero_crit_add");
+  r.m_reloadSpeed = t.getFloat(rowIndex, "hero_reload_speed_add");
+  r.m_cool = t.getFloat(rowIndex, "hero_item_cool_add");
+  r.m_heroSpeed = t.getFloat(rowIndex, "hero_speed_add");
+  r.m_itemPower = t.getFloat(rowIndex, "hero_item_power_add");
+  r.m_need_diamond = t.getInt(rowIndex, "equip_diamond");
+  r.m_need_gold = t.getInt(rowIndex, "equip_gold");
+  r.m_costID = t.get(rowIndex, "cost_ID").value_or("");
+  auto& c = cost::Instance();
+  r.m_request_count = c.getIntById(r.m_costID, "cost_type");
+  for (int n = 1; n <= r.m_request_count; ++n)
+    r.m_request_maters.push_back({c.getIntById(r.m_costID, "obj_ID_" + std::to_string(n)),
+                                  c.getIntById(r.m_costID, "obj_nub_" + std::to_string(n))});
+  r.m_success = t.getFloat(rowIndex, "equip_success");
+  return r;
+}
+
+bool EquipUIData::CheckMater() const {
+  auto* items = profile::Services::items;
+  for (const auto& m : m_nowData.m_request_maters)
+    if ((items ? items->getItemNumById(m.m_id) : 0) < m.m_count) return false;
+  return true;
+}
+
+void EquipUIData::CostMater() const {
+  auto* objects = profile::Services::objects;
+  for (const auto& m : m_nowData.m_request_maters) {
+    GameDefine::ObjectInfo info{GameDefine::EN_ObjectType::ObjectItem, m.m_id, -m.m_count};
+    if (objects) {
+      objects->AddObjectByObjectInfo(info);
+    } else {
+      LogSystem::Logger::LogWarning("no reward service: material " + std::to_string(m.m_id) + " not taken");
+    }
+  }
+}
+
+void EquipUIData::LevelUp() {
+  m_mainData.m_level += 1;
+  SetEquipMaxState();
+  SetUpData();
+}
+
+void EquipUIData::OnceMaxLevel() {
+  m_mainData.m_level = m_maxData.m_level;
+  SetEquipMaxState();
+  SetUpData();
+}
+
+bool EquipUIData::CheckUpgradeCondition() const {
+  return !m_isMax && IsMoneyEnough() && CheckMater();
+}
+
+bool EquipUIData::CanSuccess() const {
+  // Uniform in [0, 1], both ends included.
+  float roll = static_cast<float>(engine::Random::Range(0, (1 << 24) + 1)) / static_cast<float>(1 << 24);
+  return roll <= m_nowData.m_success;
+}
+
+bool EquipUIData::IsMoneyEnough() const {
+  return PlayerDataManager::GetInstance().GoldMoney() >= m_nowData.m_need_gold;
+}
+bool EquipUIData::IsShowQuickUpgrade() const { return m_nowData.m_need_diamond != -1; }
+std::int32_t EquipUIData::GetEquipCanUpCout() const { return m_maxData.m_level - m_nowData.m_level; }
+
+float EquipUIData::GetOtherInfo(std::int32_t record, std::int32_t stat) const {
+  const ST_EQUIPINFO* r = nullptr;
+  switch (record) {
+    case 0: r = &m_mainData; break;
+    case 1: r = &m_nowData; break;
+    case 2: r = &m_nextData; break;
+    case 3: r = &m_maxData; break;
+    default: return 0;
+  }
+  switch (stat) {
+    case 0: return r->m_crit;
+    case 1: return r->m_reloadSpeed;
+    case 2: return r->m_cool;
+    case 3: return r->m_heroSpeed;
+    case 4: return r->m_itemPower;
+    default: return 0;
+  }
+}

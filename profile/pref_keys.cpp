@@ -1,0 +1,115 @@
+#include "profile/pref_keys.h"
+
+namespace prefkeys {
+
+namespace {
+std::string Cat(std::string_view a, int n) { return std::string(a) + std::to_string(n); }
+}  // namespace
+
+std::string RoleEquipID(int slot) { return Cat("PlayerData_m_equipID", slot); }
+std::string WeaponSlotID(int slot) { return Cat("WeaponData_m_weaponID", slot); }
+std::string WeaponSlotLevel(int slot) { return Cat("WeaponData_m_level", slot); }
+std::string ItemSlotID(int slot) { return Cat("ItemData_m_itemID", slot); }
+std::string ItemSlotNum(int slot) { return Cat("ItemData_m_itemNum", slot); }
+std::string ModeLevelState(int mode, int level) { return Cat(Cat("Mode", mode) + "LevelStates", level); }
+std::string ModeLevelStar(int mode, int level) { return Cat(Cat("Mode", mode) + "LevelStars", level); }
+std::string DailyData(int type) { return Cat("dailyData", type); }
+std::string MissionIsGet(int id) { return Cat("missionIsGet", id); }
+std::string MissionIsStart(int id) { return Cat("missionIsStart", id); }
+std::string GiftPopID(int id) { return Cat("GiftPopID", id); }
+std::string OnlineState(int index) { return Cat("OnlineStates_", index); }
+std::string SGoodsCount(int kind) { return Cat("SGoodsCount", kind); }
+std::string SpecialGuid(std::string_view id) { return "SpecialGuid_" + std::string(id); }
+std::string Chapter(int chapter) { return Cat("Chapter_", chapter); }
+std::string WeaponPart(int weaponId, int partIndex) { return std::to_string(weaponId) + "1" + std::to_string(partIndex); }
+std::int32_t WeaponPartDefault(int weaponId, int partIndex) { return weaponId * 1000 + (partIndex + 1) * 100 + 1; }
+std::string GunIds(std::string_view gunClass) { return std::string(gunClass) + "Id"; }
+std::string GunLocks(std::string_view gunClass) { return std::string(gunClass) + "lock"; }
+std::string ObtainState(int weaponId) { return Cat("obtainState", weaponId); }
+std::int32_t ObtainStateDefault(int weaponId) { return weaponId == 1101 ? 2 : 0; }
+std::string BagNum(std::string_view bag) { return std::string(bag) + "Num"; }
+std::string BagIds(std::string_view bag) { return std::string(bag) + "Id"; }
+std::string BagCounts(std::string_view bag) { return std::string(bag) + "IdofNum"; }
+std::string ActivityId(int index) { return Cat("ActivityCount", index); }
+std::string ActivityMode(int index) { return Cat("ActivityCountMode", index); }
+std::string ActivityField(std::string_view a, std::string_view field) { return std::string(a) + std::string(field); }
+std::string ActivityTaskCount(std::string_view a, int task) { return Cat(std::string(a) + "taskCount", task); }
+std::string ActivityTaskState(std::string_view a, int task) { return Cat(std::string(a) + "taskStates", task); }
+std::string AwardStatus(int n) { return Cat("awardStatus_", n); }
+
+const std::vector<KeyInfo>& FixedKeys() {
+  static const std::vector<KeyInfo> keys = {
+      {kRoleUniqueID, Type::Int, "0", "SaveManager"},
+      {kRoleID, Type::Int, "0", "SaveManager"},
+      {kRoleLevel, Type::Int, "0", "SaveManager"},
+      {kRoleCurExp, Type::Int, "0", "SaveManager"},
+      {kGold, Type::Int, "0", "SaveManager"},
+      {kDiamonds, Type::Int, "0", "SaveManager"},
+      {kTouchSen, Type::Int, "0", "SaveManager"},
+      {kMusicClose, Type::Flag, "0", "SaveManager"},
+      {kEffectClose, Type::Flag, "0", "SaveManager"},
+      {kPopBuyUI, Type::Flag, "0", "SaveManager"},
+      {kKillNum, Type::Int, "0", "SaveManager"},
+      {kHeadShootNum, Type::Int, "0", "SaveManager"},
+      {kLevelNoS, Type::Int, "0", "SaveManager"},
+      {kLevelNoD, Type::Int, "0", "SaveManager"},
+      {kFirstgame, Type::Int, "0", "start path"},
+      {kAssistAim, Type::Flag, "0", "SaveManager"},
+      {kCharacterId, Type::Int, "0", "SaveManager"},
+      {kLuckBagNumber, Type::Int, "0", "SaveManager"},
+      {kDayStamp, Type::Int, "0", "SaveManager"},
+      {kTodayBattleFaile, Type::Int, "0", "SaveManager"},
+      {kLastGetVipAwardDate, Type::Int, "0", "SaveManager"},
+      {kOnlineDay, Type::Text, "", "EnergySystem"},
+      {kOnlineCountDownTime, Type::Float, "0", "SaveManager"},
+      {kOnlineCount, Type::Int, "0", "SaveManager"},
+      {kGameFailNum, Type::Text, "", "SaveManager"},
+      {kGameSuccessNum, Type::Text, "", "SaveManager"},
+      {kGameCommboNum, Type::Text, "", "SaveManager"},
+      {kWeaponUpNum, Type::Int, "0", "SaveManager"},
+      {kEquipUpNum, Type::Int, "0", "SaveManager"},
+      {kMaxInfinite, Type::Int, "0", "SaveManager"},
+      {kRankId, Type::Int, "0", "SaveManager"},
+      {kRankWeekScore, Type::Int, "0", "SaveManager"},
+      {kRankRecodeScore, Type::Int, "0", "SaveManager"},
+      {kRankRank, Type::Int, "0", "SaveManager"},
+      {kRankNikeName, Type::Text, "", "SaveManager"},
+      {kEnemyRankData, Type::TextArray, "", "SaveManager"},
+      {kPowerStages, Type::IntArray, "", "SaveManager"},
+      {kPowerStagesReward, Type::IntArray, "", "SaveManager"},
+      {kRankAwards, Type::IntArray, "", "SaveManager"},
+      {kRankAwardsReward, Type::IntArray, "", "SaveManager"},
+      {kFirstGiftCostMoney, Type::Float, "0", "SaveManager"},
+      {kFirstGiftState, Type::Int, "0", "SaveManager"},
+      {kFirstBuyDiamondState, Type::Int, "0", "SaveManager"},
+      {kIsBuyNewbiePresent, Type::Text, "", "SaveManager"},
+      {kIsBuyVip, Type::Text, "", "SaveManager"},
+      {kPopNewbie, Type::Int, "0", "SaveManager"},
+      {kCdKeyArray, Type::TextArray, "", "SaveManager"},
+      {kGameFirstReBorn, Type::Int, "0", "BuyManager"},
+      {kIsCostMoney, Type::Int, "0", "ArchiveData"},
+      {kGuideData, Type::IntArray, "1|1", "SaveManager"},
+      {kShootGuideId, Type::Int, "1", "SaveManager"},
+      {kGuideThrowGrend, Type::Int, "0", "SaveManager"},
+      {kWeaponUpgrade, Type::Flag, "0", "GuideManager"},
+      {kEquipUpgrade, Type::Flag, "0", "GuideManager"},
+      {kShopBuy, Type::Flag, "0", "GuideManager"},
+      {kSeeCg, Type::Int, "0", "TitleMain"},
+      {kWeaponLevel, Type::IntArray, "", "SaveManager"},
+      {kEnergyFirst, Type::Int, "0", "EnergyMgr"},
+      {kEnergyLastConnetTime, Type::Text, "", "EnergyMgr"},
+      {kEnergyCur, Type::Int, "0", "EnergyMgr"},
+      {kEnergyBuyCount, Type::Int, "0", "EnergyMgr"},
+      {kEnergyBeginTime, Type::Float, "0", "EnergyMgr"},
+      {kEnergyTaskCondition, Type::IntArray, "", "EnergyMgr"},
+      {kActivityCount, Type::Int, "0", "UDActMgr"},
+      {kLastYear, Type::Int, "0", "AttendanceManager"},
+      {kLastMonth, Type::Int, "0", "AttendanceManager"},
+      {kLastDay, Type::Int, "0", "AttendanceManager"},
+      {kAttendanceMonthDays, Type::Int, "0", "AttendanceManager"},
+      {kAttendanceDays, Type::Int, "0", "AttendanceManager"},
+  };
+  return keys;
+}
+
+}  // namespace prefkeys
