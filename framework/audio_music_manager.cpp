@@ -137,21 +137,7 @@ void AudioMusicManager::Play3DEffectByID(const std::string& name, AudioSource* e
   engine::AudioClipRef clip;
   if (auto it = audioList.find(name); it != audioList.end()) clip = it->second;
   else Logger::LogWarning("sound not Add to AudioMgr:" + name);
-  if (!emitter) emitter = m_audiosourceObj.get();
-  if (!emitter) {
-    Logger::LogError("source is null !!!");
-    return;
-  }
-  if (!emitter->object()->activeInHierarchy()) return;
-  if (!clip) {
-    Logger::LogError("clip is null !!!");
-    return;
-  }
-  if (clip->length > kLong3DClip) {
-    emitter->SetClip(clip);
-    if (!PooledHas(clip->name)) playingEffectPool.push_back(emitter);
-  }
-  emitter->PlayOneShot(clip, 1.0f);
+  Play3DEffectByID(clip, emitter);
 }
 
 void AudioMusicManager::Play3DEffectByID(const engine::AudioClipRef& clip, AudioSource* emitter) {
