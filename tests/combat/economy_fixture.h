@@ -1,0 +1,80 @@
+#pragma once
+// A started profile on the shipped tables over a journaled memory store, with
+// the weapon, item, reward and VIP services installed; events seen are counted.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "combat/weapons/weapon_data_manager.h"
+#include "config/config_manager.h"
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/prefs_batch.h"
+#include "framework/events/event_name.h"
+#include "framework/events/global_event_registry.h"
+#include "profile/player_data_manager.h"
+#include "profile/save_manager.h"
+#include "profile/services.h"
+
+namespace testing_support {
+
+class EconomyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Log::SetEcho(false);
+    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
+    config::ConfigManager::ResetForTests();
+    ResetAll();
+    engine::PrefsBatch::UseMemory();
+    InstallServices();
+    StartProfile();
+  }
+  void TearDown() override {
+    ResetAll();
+    engine::Prefs::Reset();
+    engine::Log::SetEcho(true);
+  }
+
+  // Overridden by the meta tests to install their services too.
+  virtual void InstallServices() { WeaponDataManager::Instance(); }
+  virtual void ResetServices() { WeaponDataManager::ResetForTests(); }
+
+  void ResetAll() {
+    ResetServices();
+    PlayerDataManager::ResetForTests();
+    SaveManager::ResetForTests();
+    profile::Services::Reset();
+    GlobalEventRegistry::Reset();
+  }
+
+  // The start-up order of the game data: weapons, items, the profile.
+  virtual void StartProfile() {
+    WeaponDataManager::Instance().weaponDataInitLocal();
+    PlayerDataManager::GetInstance().StartUp();
+  }
+
+  // A process restart: every service forgets its memory, the store stays.
+  void Restart() {
+    ResetAll();
+    InstallServices();
+    StartProfile();
+  }
+
+  PlayerDataManager& profile() { return PlayerDataManager::GetInstance(); }
+  WeaponDataManager& weapons() { return WeaponDataManager::Instance(); }
+  void SetGold(std::int32_t v) { ASSERT_TRUE(profile().MoneyChange(v - profile().GoldMoney())); }
+  void SetDiamonds(std::int32_t v) { ASSERT_TRUE(profile().DiamondsChange(v - profile().Diamonds())); }
+
+  // Counts sends of a no-argument event.
+  template <class E>
+  void Count(const E& e, const std::string& name) {
+    GlobalEventRegistry::Register(e, EventOwner(this), MethodTag(name), [this, name] { ++seen_[name]; });
+  }
+  int Seen(const std::string& name) { return seen_[name]; }
+
+  std::map<std::string, int> seen_;
+};
+
+}  // namespace testing_support

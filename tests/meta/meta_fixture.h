@@ -1,0 +1,83 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "combat/economy_fixture.h"
+#include "framework/ui/gui_manager.h"
+#include "framework/ui/notice_manager.h"
+#include "meta/add_object_manager.h"
+#include "meta/buy_manager.h"
+#include "meta/item_manager.h"
+#include "meta/services.h"
+#include "meta/vip_manage.h"
+
+namespace testing_support {
+
+struct FakeBoards : meta::PopUiManager {
+  void ShowPresentPopUI(EN_PopType, std::string_view dialog) override { dialogs.emplace_back(dialog); }
+  std::vector<std::string> dialogs;
+};
+struct FakeEnergy : meta::EnergyMgr {
+  void AddEnergy(std::int32_t n) override { energy += n; }
+  void SaveEnergyTask() override { ++saves; }
+  int energy = 0, saves = 0;
+};
+
+// Records what the purchase code asks of the screens.
+struct ScreenLog {
+  std::vector<std::string> prompts;
+  std::vector<int> popInfoPages;
+};
+struct FakePrompts : INoticeManager {
+  explicit FakePrompts(ScreenLog* l) : log(l) {}
+  void ShowPrompt(int, const std::any&, float, engine::ui::Color, int) override {}
+  void ShowPrompt(const std::string&, engine::ui::Vec2, engine::ui::Color, engine::ui::Vec2, int) override {}
+  void ShowPrompt(const std::string& message) override { log->prompts.push_back(message); }
+  ScreenLog* log;
+};
+struct FakeScreens : IGUIManager {
+  explicit FakeScreens(ScreenLog* l) : log(l) {}
+  void Call(const UIKey&, bool open, std::shared_ptr<ProxyData> data) override {
+    if (open && data) log->popInfoPages.push_back(data->mainIndex);
+  }
+  bool IsOpen(const UIKey&) override { return false; }
+  void CloseAll(const std::vector<const UIKey*>&) override {}
+  FGUIMediator* GetMediator(const UIKey&) override { return nullptr; }
+  ScreenLog* log;
+};
+
+class MetaTest : public EconomyTest {
+ protected:
+  void InstallServices() override {
+    EconomyTest::InstallServices();
+    ItemManager::instance();
+    AddObjectManager::Instance();
+    VipManage::GetInstance();
+    meta::Services::popUi = &boards_;
+    meta::Services::energy = &energy_;
+    NoticeManager::SetImpl(std::make_unique<FakePrompts>(&screens_));
+    GUIManager::SetImpl(std::make_unique<FakeScreens>(&screens_));
+  }
+  void ResetServices() override {
+    EconomyTest::ResetServices();
+    BuyManager::ResetForTests();
+    AddObjectManager::ResetForTests();
+    ItemManager::ResetForTests();
+    VipManage::ResetForTests();
+    meta::Services::Reset();
+    NoticeManager::Reset();
+    GUIManager::Reset();
+  }
+  void StartProfile() override {
+    WeaponDataManager::Instance().weaponDataInitLocal();
+    ItemManager::instance().initItems();
+    PlayerDataManager::GetInstance().StartUp();
+  }
+  ItemManager& items() { return ItemManager::instance(); }
+  BuyManager& buy() { return BuyManager::GetInstance(); }
+  FakeBoards boards_;
+  FakeEnergy energy_;
+  ScreenLog screens_;
+};
+
+}  // namespace testing_support
