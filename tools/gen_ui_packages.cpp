@@ -14,7 +14,8 @@
 //               "controllers": [[0, "c1", 2]],            index, name, page count (or page names)
 //               "children": [[1, "title", "text"],         index, name, kind or "@Item" / "@Package:Item"
 //                            [3, "cells", "list", "@Com_reward"],  a list with its default item
-//                            [4, "tab", "@Btn_tab", {"controller": "c1", "page": 0}]],  extra attributes
+//                            [4, "tab", "@Btn_tab", {"controller": "c1", "page": 0}],  extra attributes
+//                            [5, "n5", "image", {"bind": false}]],  in the package, found by name only
 //               "transitions": [[0, "t0", 0.5]]},          index, name, seconds
 //              {"name": "diamond", "id": "kmdpd", "kind": "image"}]}
 // Items with a "class" are exported and bound. Unlisted indices are filled
@@ -46,6 +47,7 @@ struct Element {
   std::string listItem;         // list default item ref
   Value extra;
   bool filler = false;
+  bool bound = true;  // false: no field in the generated class
 };
 
 struct Item {
@@ -124,6 +126,7 @@ Package ReadManifest(const fs::path& file) {
             next = 4;
           }
           if (a.size() > next) el.extra = a[next];
+          if (el.extra.isObject() && el.extra.has("bind")) el.bound = el.extra["bind"].asBool(true);
         } else if (std::string(key) == "controllers") {
           el.extra = a[2];
         } else {
@@ -249,7 +252,8 @@ std::string PackageText(const Registry& reg, const Package& p) {
       if (!c.listItem.empty())
         s += ", \"defaultItem\": " + Json(ItemUrl(reg, p.name, c.listItem, p.source.string()));
       if (c.extra.isObject())
-        for (const auto& [k, v] : c.extra.asObject()) s += ", " + Json(k) + ": " + v.ToJson();
+        for (const auto& [k, v] : c.extra.asObject())
+          if (k != "bind") s += ", " + Json(k) + ": " + v.ToJson();
       s += "}";
       emit(s);
       next = c.index + 1;
@@ -290,7 +294,7 @@ void Generate(const Registry& reg, const Package& p, const fs::path& out) {
          << "  static inline const std::string URL = \"ui://" << p.id << it.id << "\";\n";
     for (const auto& ctl : it.controllers) body << "  engine::ui::Controller* m_" << ctl.name << " = nullptr;\n";
     for (const auto& ch : it.children)
-      body << "  engine::Handle<" << FieldType(reg, p, ch, includes) << "> m_" << ch.name << ";\n";
+      if (ch.bound) body << "  engine::Handle<" << FieldType(reg, p, ch, includes) << "> m_" << ch.name << ";\n";
     for (const auto& tr : it.transitions) body << "  engine::ui::TransitionRef m_" << tr.name << ";\n";
     body << "\n  // Item \"" << it.name << "\" of package \"" << p.name << "\"; null when not loaded.\n"
          << "  static " << it.cls << "* CreateInstance();\n"
@@ -301,7 +305,7 @@ void Generate(const Registry& reg, const Package& p, const fs::path& out) {
       << "::ConstructFromXML(description);\n";
     for (const auto& ctl : it.controllers) c << "  m_" << ctl.name << " = GetControllerAt(" << ctl.index << ");\n";
     for (const auto& ch : it.children)
-      c << "  m_" << ch.name << " = engine::ui::binding::ChildAs<" << FieldType(reg, p, ch, includes) << ">(this, "
+      if (ch.bound) c << "  m_" << ch.name << " = engine::ui::binding::ChildAs<" << FieldType(reg, p, ch, includes) << ">(this, "
         << ch.index << ", \"m_" << ch.name << "\");\n";
     for (const auto& tr : it.transitions) c << "  m_" << tr.name << " = GetTransitionAt(" << tr.index << ");\n";
     c << "}\n";
