@@ -2,15 +2,66 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <thread>
 
+#include "app/game_setup.h"
 #include "engine/application.h"
+#include "engine/assets.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/prefs.h"
+#include "engine/prefs_batch.h"
 #include "engine/random.h"
+#include "framework/startup/main.h"
+#include "framework/ui/gui_manager.h"
+#include "framework/ui/loading_view.h"
+#include "framework/ui/ui_names.h"
 
 namespace app {
+
+namespace {
+
+// Frames a start from "Enter" may take to reach the hall before the run gives up.
+constexpr int64_t kStartupFrameLimit = 60 * 60;
+
+// Prints screens as they come onto and leave their layers.
+class ScreenWatch {
+ public:
+  void Poll() {
+    auto* manager = dynamic_cast<FGUIManager*>(&GUIManager::impl());
+    if (manager)
+      for (const FGUIKey* key : UINames::All()) {
+        auto proxy = manager->proxy(*key);
+        bool on = proxy && proxy->onLayer();
+        bool& was = screens_[key->key];
+        if (on != was) std::printf("start-up: screen %s %s\n", key->key.c_str(), on ? "open" : "closed");
+        was = on;
+      }
+    FGUILoadingView* loading = LoadingView::fgui();
+    bool on = loading && loading->onLayer();
+    if (on != loading_) std::printf("start-up: loading screen %s\n", on ? "shown" : "hidden");
+    loading_ = on;
+    std::fflush(stdout);
+  }
+  bool open(const FGUIKey& key) const {
+    auto it = screens_.find(key.key);
+    return it != screens_.end() && it->second;
+  }
+
+ private:
+  std::map<std::string, bool> screens_;
+  bool loading_ = false;
+};
+
+// The start from "Enter" has reached the hall and nothing it asked for is still loading.
+bool HallReached(const ScreenWatch& watch) {
+  Main* main = Main::instance();
+  return main && main->startupDone() && watch.open(UINames::HALL_UI) && engine::Assets::runningCount() == 0;
+}
+
+}  // namespace
 
 int Run(const Options& options) {
   using Clock = std::chrono::steady_clock;
@@ -20,16 +71,40 @@ int Run(const Options& options) {
   engine::Application::SetDataPath(options.dataDir);
   engine::Application::SetPersistentDataPath(options.saveDir);
   engine::Random::InitState(static_cast<int>(options.seed));
-  engine::Prefs::UseSqlite(options.saveDir);
+  // Journaled, so that a purchase reaches the store whole or not at all.
+  engine::PrefsBatch::UseSqlite(options.saveDir);
+
+  auto services = InstallGame();
+  bool failed = false;
+  services->onStep = [](std::string_view name) {
+    std::printf("start-up: init %.*s\n", static_cast<int>(name.size()), name.data());
+    std::fflush(stdout);
+  };
+  services->onProgress = [](double fraction) {
+    std::printf("start-up: loading %.2f\n", fraction);
+    std::fflush(stdout);
+  };
+  services->onFailed = [&failed](std::string_view text) {
+    std::printf("start-up: failed: %.*s\n", static_cast<int>(text.size()), text.data());
+    std::fflush(stdout);
+    failed = true;
+  };
 
   engine::World& world = engine::World::Get();
   if (!engine::SceneManager::LoadScene(options.scene)) {
     std::fprintf(stderr, "strikepoint: cannot load scene '%s'\n", options.scene.c_str());
+    ResetGame();
+    engine::Prefs::Reset();
     return 1;
   }
+  // Without a frame count, a start through the main object ends once the hall is open.
+  const bool untilHall = options.frames < 0 && Main::instance() != nullptr;
 
+  ScreenWatch watch;
   auto next = Clock::now();
   int64_t frames = 0;
+  int code = 0;
+  bool hallAnnounced = false;
   while (!engine::Application::quitRequested() && (options.frames < 0 || frames < options.frames)) {
     int rate = engine::Application::targetFrameRate();
     double dt = 1.0 / (rate > 0 ? rate : 60);
@@ -39,6 +114,22 @@ int Run(const Options& options) {
     }
     world.Step(dt);
     ++frames;
+    watch.Poll();
+    if (!hallAnnounced && HallReached(watch)) {
+      hallAnnounced = true;
+      std::printf("start-up: hall open after %lld frames\n", static_cast<long long>(frames));
+      if (untilHall) break;
+    }
+    if (failed && untilHall) {
+      code = 1;
+      break;
+    }
+    if (untilHall && frames >= kStartupFrameLimit) {
+      std::printf("start-up: failed: the hall did not open within %lld frames\n",
+                  static_cast<long long>(kStartupFrameLimit));
+      code = 1;
+      break;
+    }
   }
   world.SendQuit();
 
@@ -46,8 +137,8 @@ int Run(const Options& options) {
   std::printf("strikepoint: %lld frames, game time %.3f s, real time %.3f s\n", static_cast<long long>(frames),
               world.time(), real);
   std::fflush(stdout);
-  int code = engine::Application::exitCode();
-  engine::World::Reset();
+  if (code == 0) code = engine::Application::exitCode();
+  ResetGame();
   engine::Prefs::Reset();
   return code;
 }

@@ -1,0 +1,250 @@
+#include "app/game_setup.h"
+
+#include <algorithm>
+
+#include "battle/game_guide_mediator.h"
+#include "combat/weapons/weapon_data_manager.h"
+#include "config/config_manager.h"
+#include "config/function_switch.h"
+#include "config/guide_step_info.h"
+#include "engine/application.h"
+#include "engine/assets.h"
+#include "engine/audio.h"
+#include "engine/spawn_pool.h"
+#include "engine/ui/ui.h"
+#include "engine/world.h"
+#include "framework/audio_components.h"
+#include "framework/audio_music_manager.h"
+#include "framework/events/global_event_registry.h"
+#include "framework/global_data.h"
+#include "framework/logger.h"
+#include "framework/pause_game_manager.h"
+#include "framework/resouces_loading.h"
+#include "framework/startup/main.h"
+#include "framework/table_view.h"
+#include "framework/timer_util.h"
+#include "framework/title/loading_onces.h"
+#include "framework/title/title_main.h"
+#include "framework/title/title_platform.h"
+#include "framework/ui/gui_manager.h"
+#include "framework/ui/layer_manager.h"
+#include "framework/ui/loading_view.h"
+#include "framework/ui/notice_manager.h"
+#include "framework/ui/ui_names.h"
+#include "meta/add_object_manager.h"
+#include "meta/item_manager.h"
+#include "meta/services.h"
+#include "meta/startup_services.h"
+#include "profile/player_data_manager.h"
+#include "profile/save_manager.h"
+#include "profile/services.h"
+#include "screens/lobby/hall_mediator.h"
+
+namespace app {
+
+namespace {
+
+class LevelTable final : public GlobalLevelTable {
+ public:
+  std::string PlayScene(int level) const override {
+    return config::ConfigManager::GetCsvData("level").getById(std::to_string(level), "playscene").value_or("-1");
+  }
+  int UnlockLevel(int level) const override {
+    return static_cast<int>(
+        config::ConfigManager::GetCsvData("level").getIntById(std::to_string(level), "unlock_1_param"));
+  }
+};
+
+class SaveState final : public GlobalSaveState {
+ public:
+  int MaxLevelCount() const override { return SaveManager::m_maxLevelCount; }
+  int MaxReachedLevel() const override { return SaveManager::Instance().GetMaxLevel(); }
+  ModeData* ModeGroupEntry(int mode) override {
+    auto& save = SaveManager::Instance();
+    if (save.ModeGroup.empty()) save.LoadModeData();
+    if (mode < 0 || mode >= static_cast<int>(save.ModeGroup.size())) return nullptr;
+    return &save.ModeGroup[static_cast<size_t>(mode)];
+  }
+};
+
+// The profile's view of the sound switches and effect player.
+class ProfileAudio final : public profile::AudioMusicManager {
+ public:
+  void SetMusicClose(bool off) override { ::AudioMusicManager::IsMusicClose = off; }
+  void SetEffectClose(bool off) override { ::AudioMusicManager::IsEffectClose = off; }
+  void PauseAllEffect() override { ::AudioMusicManager::PauseAllEffect(); }
+  void RecoverAllEffect() override { ::AudioMusicManager::RecoverAllEffect(); }
+};
+
+ProfileAudio& TheProfileAudio() {
+  static ProfileAudio audio;
+  return audio;
+}
+
+// The editor-only push configuration: the text of table Sample, row 0.
+engine::Value SamplePushConfig() {
+  std::string text = config::ConfigManager::GetCsvData("Sample").get(0, "Sample").value_or("");
+  for (size_t p = 0; (p = text.find("\"\"", p)) != std::string::npos;) text.replace(p, 2, "\"");
+  text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; }), text.end());
+  if (text.size() < 2) throw std::runtime_error("table Sample: no push configuration");
+  std::string error;
+  auto value = engine::Value::ParseJson(text.substr(1, text.size() - 2), &error);
+  if (!value) throw std::runtime_error("table Sample: " + error);
+  return *value;
+}
+
+}  // namespace
+
+std::string GameStartupServices::AudioManagerName() { return std::string(config::FunctionSwitch::AUDIOMGR); }
+
+std::vector<GameDataStep> GameStartupServices::GameDataSteps() {
+  std::vector<GameDataStep> steps;
+  steps.push_back({"BugReportManager", [] {
+                     auto& sw = config::FunctionSwitch::Instance();
+                     meta::startup::BugReportManager::instance().SetUp(sw.VERSION, sw.CrashReportAppId);
+                   }});
+  steps.push_back({"WeaponDataManager.weaponDataInitLocal", [] { WeaponDataManager::Instance().weaponDataInitLocal(); }});
+  steps.push_back({"ItemManager.initItems", [] { ItemManager::instance().initItems(); }});
+  steps.push_back({"SaveManager.LoadFirstGame", [this] {
+                     newPlayer = SaveManager::Instance().LoadFirstGame() == 0;
+                     GlobalData::m_isNewPlayer = newPlayer;
+                     auto& player = PlayerDataManager::GetInstance();
+                     if (newPlayer)
+                       player.initDefaultData();
+                     else
+                       player.LoadPlayerData();
+                   }});
+  steps.push_back({"PlayerDataManager.Init", [this] {
+                     auto& player = PlayerDataManager::GetInstance();
+                     player.Init();
+                     player.SavePlayerData();
+                     // Marked once the whole new profile is stored, so that an
+                     // end of the process in between starts a new player again.
+                     if (newPlayer) SaveManager::Instance().SaveFirstGame(1);
+                   }});
+  steps.push_back({"RankManager.Init", [] { meta::startup::Services::rank().Init(); }});
+  steps.push_back({"SaveManager.LoadOnlineData", [] { SaveManager::Instance().LoadOnlineData(); }});
+  steps.push_back({"EnergyMgr.Init", [] { meta::startup::Services::energy().Init(); }});
+  if (engine::Application::isEditor() && engine::Application::platform() == engine::Platform::Desktop)
+    steps.push_back({"PushManager.GetConfig", [] { meta::startup::Services::push().GetConfig(SamplePushConfig()); }});
+  return steps;
+}
+
+SoundSwitches GameStartupServices::SavedSoundSwitches() {
+  const auto& info = PlayerDataManager::GetInstance().P_playerinfo;
+  return {info.m_IsMusicClose, info.m_IsEffectclose};
+}
+
+void GameStartupServices::LoadPackedTables(const std::vector<engine::AssetPtr>& assets) {
+  Dict::DictManager::LoadConfigs(assets);
+}
+
+void GameStartupServices::SetGuideId(int step) { SaveManager::Instance().SetGuideId(step); }
+void GameStartupServices::SetGuideThrowGrend(int value) { SaveManager::Instance().SetGuideThrowGrend(value); }
+
+void GameStartupServices::UnlockAllWeaponsAndCurrencies() {
+  auto& weapons = WeaponDataManager::Instance();
+  for (auto* map : {&weapons.m_dicWeaponTuji, &weapons.m_dicWeaponSniper, &weapons.m_dicWeaponMachine}) {
+    std::vector<std::int32_t> ids;
+    for (const auto& [id, info] : *map) ids.push_back(id);
+    for (std::int32_t id : ids) weapons.weaponUnLock(id);
+  }
+  auto& player = PlayerDataManager::GetInstance();
+  player.DiamondsChange(999999);
+  player.MoneyChange(999999);
+}
+
+void GameStartupServices::CheckToday() { SaveManager::Instance().checkTodayDayOfYear(); }
+
+void GameStartupServices::OpenAllLevels(int count, bool withStars) {
+  auto& save = SaveManager::Instance();
+  for (int level = 1; level <= count; ++level) {
+    save.saveLevelStatus(level, 2);
+    if (withStars) save.saveLevelStar(level, 3);
+  }
+}
+
+void GameStartupServices::SetChannel(const std::string& channel) { config::FunctionSwitch::Instance().CHANNEL = channel; }
+void GameStartupServices::SetCrashReportAppId(const std::string& id) {
+  config::FunctionSwitch::Instance().CrashReportAppId = id;
+}
+void GameStartupServices::SetAnalyticsAppId(int service, const std::string& id) {
+  if (service < 0) return;
+  if (analyticsAppIds.size() <= static_cast<size_t>(service)) analyticsAppIds.resize(static_cast<size_t>(service) + 1);
+  analyticsAppIds[static_cast<size_t>(service)] = id;
+}
+void GameStartupServices::SetVersion(const std::string& version) { config::FunctionSwitch::Instance().VERSION = version; }
+bool GameStartupServices::PlatformMusicOn() { return meta::startup::BuyCallBackManager::isMusic; }
+void GameStartupServices::CreateOlderGuideManager() { LogSystem::Logger::Log("GuideManager.Instance"); }
+
+void GameStartupServices::OnGameDataStep(std::string_view name) {
+  if (onStep) onStep(name);
+}
+void GameStartupServices::OnLoadingProgress(double fraction) {
+  if (onProgress) onProgress(fraction);
+}
+void GameStartupServices::OnStartupFailed(std::string_view text) {
+  if (onFailed) onFailed(text);
+}
+
+void RegisterGameComponents() {
+  RegisterFrameworkAudioComponents();
+  RegisterStartupComponents();
+  engine::ComponentRegistry::Register<HallMediator>(UINames::HALL_UI.mediatorClass);
+  engine::ComponentRegistry::Register<GameGuideMediator>(UINames::GUIDE_UI.mediatorClass);
+}
+
+std::shared_ptr<GameStartupServices> InstallGame() {
+  RegisterGameComponents();
+  FrameworkTables::SetProvider([](std::string_view name) -> std::shared_ptr<TableView> {
+    if (!config::ConfigManager::IsTableName(name)) return nullptr;
+    return MakeTableView(config::ConfigManager::GetCsvData(name));
+  });
+  GlobalData::SetLevelTable(std::make_shared<LevelTable>());
+  GlobalData::SetSaveState(std::make_shared<SaveState>());
+  profile::Services::audio = &TheProfileAudio();
+  (void)AddObjectManager::Instance();
+  auto services = std::make_shared<GameStartupServices>();
+  Startup::SetServices(services);
+  return services;
+}
+
+void ResetGame() {
+  engine::World::Reset();
+  GUIManager::Reset();
+  LayerManager::Reset();
+  LoadingView::Reset();
+  NoticeManager::Reset();
+  FGUIDragDropManager::Reset();
+  engine::Assets::Reset();
+  engine::ui::ResetToolkit();
+  GlobalData::Reset();
+  AudioMusicManager::Reset();
+  ResoucesLoading::Reset();
+  TemplateCache::Reset();
+  TimerUtil::Reset();
+  PauseGameManager::Reset();
+  FrameworkTables::Reset();
+  Startup::Reset();
+  Main::Reset();
+  LoadingOnces::Reset();
+  TitleMain::Reset();
+  TitlePlatform::Reset();
+  meta::startup::BugReportManager::ResetForTests();
+  meta::startup::Services::Reset();
+  meta::startup::BuyCallBackManager::Reset();
+  meta::Services::Reset();
+  AddObjectManager::ResetForTests();
+  ItemManager::ResetForTests();
+  WeaponDataManager::ResetForTests();
+  PlayerDataManager::ResetForTests();
+  SaveManager::ResetForTests();
+  profile::Services::Reset();
+  Dict::DictManager::Reset();
+  config::FunctionSwitch::ResetForTests();
+  config::ConfigManager::ResetForTests();
+  GlobalEventRegistry::Reset();
+  engine::Application::Reset();
+}
+
+}  // namespace app

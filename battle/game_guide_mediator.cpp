@@ -1,0 +1,1 @@
+#include "battle/game_guide_mediator.h"

@@ -1,0 +1,61 @@
+#pragma once
+// The older canvas UI, headless: rectangles with a size and an anchored
+// position, images, texts, sliders and buttons as scene components.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/component.h"
+
+namespace engine::canvas {
+
+// Size and anchored position of a canvas element. Fields "width", "height",
+// "x", "y".
+class RectTransform : public Component {
+ public:
+  glm::vec2 sizeDelta{100, 100};
+  glm::vec2 anchoredPosition{0, 0};
+  void Reflect(Fields& f) override;
+};
+
+class Image : public Component {
+ public:
+  std::string sprite;
+  void Reflect(Fields& f) override { f.Field("sprite", sprite); }
+};
+
+class Text : public Component {
+ public:
+  std::string text;
+  void Reflect(Fields& f) override { f.Field("text", text); }
+};
+
+// A value kept between minValue and maxValue.
+class Slider : public Component {
+ public:
+  float minValue = 0, maxValue = 1;
+  float value() const { return value_; }
+  void SetValue(float v);
+  void Reflect(Fields& f) override;
+
+ private:
+  float value_ = 0;
+};
+
+// Calls its listeners, in order, when clicked.
+class Button : public Component {
+ public:
+  bool interactable = true;
+  std::vector<std::function<void()>> onClick;
+  void AddListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
+  // A click (ignored while not interactable or inactive).
+  void Click();
+  void Reflect(Fields& f) override { f.Field("interactable", interactable); }
+};
+
+// Registers RectTransform, Image, Text, Slider and Button by those names.
+void RegisterCanvasComponents();
+
+}  // namespace engine::canvas

@@ -1,0 +1,77 @@
+#pragma once
+// The start object of scene "Enter". When created it prepares the process
+// (current scene, frame rate, the audio manager and the loading settings
+// object, all kept across scenes); on its first frame it initialises the
+// game data and runs the start-up chain behind the loading screen, which
+// ends with the hall and the tutorial overlay. It lives for the whole
+// process and sends the lobby's one-second "UpdateCountdown" tick once the
+// hall has been shown.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "framework/startup/initiators.h"
+
+class Main : public engine::Component {
+ public:
+  enum class LANGUAGE { Chinese = 0, English = 1 };
+
+  // The one main object (null before it exists and after it is gone).
+  static Main* instance() { return s_instance.get(); }
+
+  // Set on the scene object.
+  bool DebugLoad = false;
+  bool BeDebugGuide = false;
+  int DebugGuideId = 1;
+  bool BeDebugHideGuide = false;
+
+  bool m_isReborn = false;
+  float m_beginTime = 0;
+  float m_intervalTime = 0.99f;
+  bool firstGoHall = false;
+  LANGUAGE language = LANGUAGE::English;
+  int Level = 1;
+  bool isFirstRun = false;
+
+  std::shared_ptr<VellEngine> __engine;
+  // The two steps Main runs itself (kept after they finish).
+  std::shared_ptr<LanguageInitiator> languageStep;
+  std::shared_ptr<GUIInitiator> guiStep;
+
+  // Whether the chain has finished (hall requested), and the failure text
+  // that stopped it, if any.
+  bool startupDone() const { return m_startupDone; }
+  const std::string& startupFailure() const { return m_failure; }
+
+  void Reflect(engine::Fields& fields) override;
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // Development operations.
+  static void CleanAllCatchData();
+  static void OpenAllLevel();
+
+  // Forgets the instance (tests).
+  static void Reset() { s_instance.reset(); }
+
+ private:
+  void StartChain();
+  void __languageComplete();
+  void __guiComplete();
+  void __engineComplete();
+  void __engineProgress(float progress);
+  void __engineError(const std::string& text);
+
+  bool m_startupDone = false;
+  std::string m_failure;
+  static inline engine::Handle<Main> s_instance;
+};
+
+// Creates the persistent audio manager from "actor/common/AudioMgr" and, when
+// there is none yet, the loading settings object from "LoadingOnce/LoadingOnce".
+// Shared by both start paths.
+void CreateStartObjects();

@@ -1,0 +1,39 @@
+#include "framework/startup/startup_services.h"
+
+#include <exception>
+
+#include "framework/logger.h"
+
+namespace {
+std::shared_ptr<StartupServices>& Slot() {
+  static std::shared_ptr<StartupServices> s;
+  return s;
+}
+}  // namespace
+
+StartupServices& Startup::services() {
+  auto& s = Slot();
+  if (!s) s = std::make_shared<StartupServices>();
+  return *s;
+}
+
+void Startup::SetServices(std::shared_ptr<StartupServices> services) { Slot() = std::move(services); }
+
+std::vector<std::string> Startup::RunGameDataSteps() {
+  StartupServices& s = services();
+  std::vector<std::string> failures;
+  for (auto& step : s.GameDataSteps()) {
+    LogSystem::Logger::Log("init: " + step.name);
+    s.OnGameDataStep(step.name);
+    try {
+      if (step.run) step.run();
+    } catch (const std::exception& e) {
+      std::string text = "init step " + step.name + " failed: " + e.what();
+      LogSystem::Logger::LogError(text);
+      failures.push_back(std::move(text));
+    }
+  }
+  return failures;
+}
+
+void Startup::Reset() { Slot().reset(); }

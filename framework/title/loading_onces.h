@@ -1,0 +1,31 @@
+#pragma once
+// The persistent settings object of both start paths, made from the template
+// "LoadingOnce/LoadingOnce" when none exists yet.
+#include "engine/component.h"
+#include "engine/handle.h"
+
+class LoadingOnces : public engine::Component {
+ public:
+  static LoadingOnces* Instance() { return s_instance.get(); }
+
+  bool isLoaded = false;
+  int playTimes = 0;
+  bool isRatedUsBad = false;
+  bool isShowAdsFromSettlement = false;
+  bool isFirstAppShowHighRecommented = false;
+  int alreadyPlayTimes = 0;
+  bool isLogEnabled = true;
+  float screenWidth = 0;
+  float screenHeight = 0;
+  bool m_isShowAds = false;
+
+  void Reflect(engine::Fields& fields) override;
+  // Registers itself, switches the game log by isLogEnabled and stays across scenes.
+  void Awake() override;
+  void OnDestroy() override;
+
+  static void Reset() { s_instance.reset(); }
+
+ private:
+  static inline engine::Handle<LoadingOnces> s_instance;
+};

@@ -1,0 +1,189 @@
+#include "framework/title/title_main.h"
+
+#include <algorithm>
+
+#include "engine/application.h"
+#include "engine/canvas_ui.h"
+#include "engine/object.h"
+#include "engine/prefs.h"
+#include "engine/world.h"
+#include "framework/audio_music_manager.h"
+#include "framework/events/event_name.h"
+#include "framework/events/global_event_registry.h"
+#include "framework/global_data.h"
+#include "framework/logger.h"
+#include "framework/startup/main.h"
+#include "framework/startup/startup_services.h"
+#include "framework/title/loading_onces.h"
+#include "framework/title/title_platform.h"
+
+namespace {
+engine::Object* FindObject(const std::string& name) {
+  if (name.empty()) return nullptr;
+  return engine::Object::FindByName(name);
+}
+}  // namespace
+
+void TitleMain::Reflect(engine::Fields& f) {
+  f.Field("bottomGrid", bottomGrid);
+  f.Field("_image_SliderContent", _image_SliderContent);
+  f.Field("_bannarShowTime", _bannarShowTime);
+}
+
+void TitleMain::Awake() {
+  s_instance = engine::Handle<TitleMain>(this);
+  GlobalData::m_curScene = "TitleScene";
+  engine::Application::SetTargetFrameRate(60);
+  CreateStartObjects();
+}
+
+void TitleMain::OnDestroy() {
+  if (s_instance.get() == this) s_instance.reset();
+}
+
+void TitleMain::Reset() {
+  s_instance.reset();
+  m_isInit = true;
+  m_isSdk = true;
+}
+
+void TitleMain::Start() {
+  // The first start on a device cannot skip the intro; later ones can.
+  if (engine::Prefs::GetInt("seeCg") == 1) {
+    TitlePlatform::video().PlayFullScreenMovie("cg.mp4", "black", FullScreenMovieControlMode::CancelOnInput,
+                                               FullScreenMovieScalingMode::None);
+  } else {
+    engine::Prefs::SetInt("seeCg", 1);
+    TitlePlatform::video().PlayFullScreenMovie("cg.mp4", "black", FullScreenMovieControlMode::Hidden,
+                                               FullScreenMovieScalingMode::None);
+  }
+
+  StartupServices& services = Startup::services();
+  if (m_isSdk) {
+    if (engine::Application::platform() == engine::Platform::Android) {
+      AndroidActivity& jaro = TitlePlatform::currentActivity();
+      services.SetChannel(jaro.request("getchannelid"));
+      services.SetCrashReportAppId(jaro.request("get" + services.CrashReportServiceName() + "appid"));
+      auto analytics = services.AnalyticsServices();
+      for (size_t i = 0; i < analytics.size(); ++i)
+        services.SetAnalyticsAppId(static_cast<int>(i), jaro.request("get" + analytics[i] + "appid"));
+      services.SetVersion(jaro.request("getgameversion"));
+    }
+    m_isSdk = false;
+  }
+
+  if (m_isInit) {
+    Startup::RunGameDataSteps();
+    if (engine::Application::platform() == engine::Platform::Android) {
+      bool off = !services.PlatformMusicOn();
+      GlobalEventRegistry::Send(EventName::MUSIC, off);
+      GlobalEventRegistry::Send(EventName::EFFECT, off);
+    }
+    m_isInit = false;
+  }
+
+  BindButton("StartButton", &TitleMain::LoadScene);
+  BindButton("SettingButton", &TitleMain::GoSetting);
+  BindButton("BackTitleButton", &TitleMain::BackTitle);
+  BindButton("BackSettingButton", &TitleMain::BackSetting);
+}
+
+void TitleMain::BindButton(const std::string& name, void (TitleMain::*op)()) {
+  engine::Object* o = object()->FindDescendant(name);
+  auto* button = o ? o->GetComponent<engine::canvas::Button>() : nullptr;
+  if (!button) return;
+  engine::Handle<TitleMain> self(this);
+  button->AddListener([self, op] {
+    if (TitleMain* t = self.get()) (t->*op)();
+  });
+}
+
+void TitleMain::LoadScene() {
+  GlobalData::m_nextScene = "MenuScene";
+  Startup::services().CheckToday();
+  StartRoutine(LoadRoutine("MenuScene"));
+  engine::Object* grid = FindObject(bottomGrid);
+  auto* rect = grid ? grid->GetComponent<engine::canvas::RectTransform>() : nullptr;
+  if (rect && LoadingOnces::Instance()) {
+    LoadingOnces::Instance()->screenWidth = rect->sizeDelta.x;
+    LoadingOnces::Instance()->screenHeight = rect->sizeDelta.y;
+  }
+}
+
+void TitleMain::PlaceBar(float value) {
+  engine::Object* o = FindObject(_image_SliderContent);
+  auto* rect = o ? o->GetComponent<engine::canvas::RectTransform>() : nullptr;
+  if (rect) rect->anchoredPosition = {_bulletWidth * value, _bulletPositionY};
+}
+
+engine::Routine TitleMain::LoadRoutine(std::string scene) {
+  if (engine::Object* o = FindObject(_image_SliderContent))
+    if (auto* rect = o->GetComponent<engine::canvas::RectTransform>()) {
+      _bulletPositionY = rect->anchoredPosition.y;
+      _bulletWidth = rect->sizeDelta.x;
+    }
+  PlaceBar(0);
+  time = static_cast<float>(engine::Time::time());
+  async = engine::SceneManager::LoadSceneAsync(scene);
+  async->SetAllowSceneActivation(false);
+  for (;;) {
+    if (async->failed()) {
+      LogSystem::Logger::LogError("loading scene '" + scene + "' failed: " + async->error());
+      co_return;
+    }
+    float elapsed = static_cast<float>(engine::Time::time()) - time;
+    if (async->progress() >= 0.9f && elapsed >= _bannarShowTime) break;
+    float t = std::clamp(elapsed / _bannarShowTime, 0.0f, 1.0f);
+    PlaceBar(async->progress() * t);
+    co_await engine::WaitFrame{};
+  }
+  co_await engine::WaitEndOfFrame{};
+  PlaceBar(1);
+  co_await engine::WaitForSeconds{0.1};
+  async->SetAllowSceneActivation(true);
+}
+
+void TitleMain::GoSetting() { AudioMusicManager::PlayEffectByID("UI_button"); }
+void TitleMain::BackTitle() { AudioMusicManager::PlayEffectByID("UI_button"); }
+void TitleMain::BackSetting() { AudioMusicManager::PlayEffectByID("UI_button"); }
+void TitleMain::ClearAllCatch() { engine::Prefs::DeleteAll(); }
+void TitleMain::OpenAllLevel() { Startup::services().OpenAllLevels(80, false); }
+
+void EnterGame::Start() {
+  if (auto* button = GetComponent<engine::canvas::Button>()) {
+    engine::Handle<EnterGame> self(this);
+    button->AddListener([self] {
+      if (EnterGame* e = self.get()) e->OnClick();
+    });
+  }
+}
+
+void EnterGame::OnClick() {
+  GlobalData::m_nextScene = "MenuScene";
+  engine::SceneManager::LoadScene("loading");
+  Startup::services().CheckToday();
+}
+
+void EnterChoose::EnterChooseItem() {
+  GlobalEventRegistry::Send(EventText::GUIDE_FINISH, 4);
+  AudioMusicManager::PlayEffectByID("UI_button");
+}
+
+void GameStart::Awake() {
+  if (LoadingOnces* once = LoadingOnces::Instance(); once && !once->m_isShowAds) once->m_isShowAds = true;
+}
+
+void GameStart::Start() { Startup::services().CreateOlderGuideManager(); }
+
+void GameSetting::Start() { engine::Application::SetTargetFrameRate(GAME_FPS); }
+
+void RegisterStartupComponents() {
+  engine::canvas::RegisterCanvasComponents();
+  engine::ComponentRegistry::Register<Main>("Main");
+  engine::ComponentRegistry::Register<LoadingOnces>("LoadingOnces");
+  engine::ComponentRegistry::Register<TitleMain>("TitleMain");
+  engine::ComponentRegistry::Register<EnterGame>("EnterGame");
+  engine::ComponentRegistry::Register<EnterChoose>("EnterChoose");
+  engine::ComponentRegistry::Register<GameStart>("GameStart");
+  engine::ComponentRegistry::Register<GameSetting>("GameSetting");
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The older start path of the canvas UI: scene "TitleScene" with its start
+// object TitleMain (intro video, platform ids, game data once per process,
+// then the menu scene "MenuScene" behind its own loading bar), and the small
+// scene components of that path.
+#include <memory>
+#include <string>
+
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/routine.h"
+#include "engine/scene.h"
+
+class TitleMain : public engine::Component {
+ public:
+  static TitleMain* Instance() { return s_instance.get(); }
+  // Game data not yet initialised / platform ids not yet asked in this process.
+  static inline bool m_isInit = true;
+  static inline bool m_isSdk = true;
+
+  // Scene object names of the bottom grid and of the loading bar's image.
+  std::string bottomGrid = "bottomGrid";
+  std::string _image_SliderContent = "SliderContent";
+  float _bannarShowTime = 5;
+  float _bulletPositionY = 0;
+  float _bulletWidth = 666;
+  float time = 0;
+  bool m_isShow = false;
+  std::shared_ptr<engine::AsyncOperation> async;
+
+  void Reflect(engine::Fields& f) override;
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  // Button operations.
+  void LoadScene();
+  void GoSetting();
+  void BackTitle();
+  void BackSetting();
+  void ClearAllCatch();
+  void OpenAllLevel();
+
+  // Back to a fresh process (tests).
+  static void Reset();
+
+ private:
+  engine::Routine LoadRoutine(std::string scene);
+  void PlaceBar(float value);
+  void BindButton(const std::string& name, void (TitleMain::*op)());
+  static inline engine::Handle<TitleMain> s_instance;
+};
+
+// A click on its object (a canvas Button on it) goes to the loading scene,
+// which then loads the menu scene.
+class EnterGame : public engine::Component {
+ public:
+  void Start() override;
+  void OnClick();
+};
+
+class EnterChoose : public engine::Component {
+ public:
+  void EnterChooseItem();
+};
+
+class GameStart : public engine::Component {
+ public:
+  void Awake() override;
+  void Start() override;
+};
+
+class GameSetting : public engine::Component {
+ public:
+  static constexpr int GAME_FPS = 30;
+  void Start() override;
+};
+
+// Registers LoadingOnces, TitleMain, EnterGame, EnterChoose, GameStart and
+// GameSetting (and Main) by their class names.
+void RegisterStartupComponents();

@@ -1,0 +1,187 @@
+// The game started from scene "Enter" up to the open hall, twice with the same
+// save folder: a new player first, then the returning one.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/game_setup.h"
+#include "engine/engine.h"
+#include "engine/files.h"
+#include "engine/prefs.h"
+#include "engine/prefs_batch.h"
+#include "framework/audio_music_manager.h"
+#include "framework/events/event_name.h"
+#include "framework/events/global_event_registry.h"
+#include "framework/global_data.h"
+#include "framework/startup/main.h"
+#include "framework/ui/gui_manager.h"
+#include "framework/ui/loading_view.h"
+#include "framework/ui/ui_names.h"
+#include "profile/player_data_manager.h"
+#include "profile/save_manager.h"
+#include "screens/lobby/hall_mediator.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+struct Request {
+  std::string key;
+  bool open;
+  int64_t frame;
+};
+
+// Forwards to the real screen manager and notes every request.
+class RecordingGUIManager : public IGUIManager {
+ public:
+  explicit RecordingGUIManager(std::vector<Request>* log) : log_(log) {}
+  void Call(const UIKey& info, bool open, std::shared_ptr<ProxyData> data) override {
+    log_->push_back({info.key, open, engine::Time::frameCount()});
+    inner_.Call(info, open, std::move(data));
+  }
+  bool IsOpen(const UIKey& info) override { return inner_.IsOpen(info); }
+  void CloseAll(const std::vector<const UIKey*>& ex) override { inner_.CloseAll(ex); }
+  FGUIMediator* GetMediator(const UIKey& info) override { return inner_.GetMediator(info); }
+  FGUIManager inner_;
+
+ private:
+  std::vector<Request>* log_;
+};
+
+struct RunRecord {
+  std::vector<std::string> steps;
+  std::vector<double> progress;
+  std::vector<Request> requests;
+  bool loadingShown = false;
+  bool loadingHiddenAtEnd = false;
+  std::vector<std::string> failures;
+  int frames = 0;
+};
+
+class StartupE2E : public ::testing::Test {
+ protected:
+  StartupE2E() {
+    engine::Log::SetEcho(false);
+    app::ResetGame();
+    previousRoot_ = engine::DataFiles::Root();
+    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
+  }
+  ~StartupE2E() override {
+    if (HasFailure())
+      for (const auto& e : log_.entries()) std::cerr << "log: " << e.text << "\n";
+    app::ResetGame();
+    engine::Prefs::Reset();
+    engine::DataFiles::SetRoot(previousRoot_);
+    engine::Log::SetEcho(true);
+  }
+
+  // One process: a fresh world and managers over the SQLite store of the save folder.
+  RunRecord StartGame(const std::function<void()>& prepare = {}) {
+    app::ResetGame();
+    engine::Prefs::Reset();
+    EXPECT_TRUE(engine::PrefsBatch::UseSqlite(save_.path()));
+    RunRecord r;
+    auto services = app::InstallGame();
+    services->onStep = [&r](std::string_view s) { r.steps.emplace_back(s); };
+    services->onProgress = [&r](double p) { r.progress.push_back(p); };
+    services->onFailed = [&r](std::string_view t) { r.failures.emplace_back(t); };
+    GUIManager::SetImpl(std::make_unique<RecordingGUIManager>(&r.requests));
+    if (prepare) prepare();
+    EXPECT_TRUE(engine::SceneManager::LoadScene("Enter"));
+    for (r.frames = 0; r.frames < 600; ++r.frames) {
+      engine::World::Get().Step(1.0 / 60.0);
+      if (FGUILoadingView* v = LoadingView::fgui(); v && v->onLayer()) r.loadingShown = true;
+      if (Hall() && GUIManager::GetMediator(UINames::GUIDE_UI) && engine::Assets::runningCount() == 0) break;
+    }
+    FGUILoadingView* v = LoadingView::fgui();
+    r.loadingHiddenAtEnd = v && !v->onLayer();
+    return r;
+  }
+  static HallMediator* Hall() { return dynamic_cast<HallMediator*>(GUIManager::GetMediator(UINames::HALL_UI)); }
+
+  testing_support::TempDir save_;
+  engine::LogCapture log_;
+  std::filesystem::path previousRoot_;
+};
+
+const std::vector<std::string> kOrder = {
+    "BugReportManager",           "WeaponDataManager.weaponDataInitLocal", "ItemManager.initItems",
+    "SaveManager.LoadFirstGame",  "PlayerDataManager.Init",                "RankManager.Init",
+    "SaveManager.LoadOnlineData", "EnergyMgr.Init"};
+
+TEST_F(StartupE2E, NewPlayerThenReturningPlayerKeepsMusicOff) {
+  RunRecord first = StartGame();
+  ASSERT_TRUE(first.failures.empty()) << first.failures.front();
+  EXPECT_EQ(first.steps, kOrder);
+  EXPECT_EQ(first.progress, (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
+  EXPECT_TRUE(first.loadingShown);
+  EXPECT_TRUE(first.loadingHiddenAtEnd);
+  ASSERT_EQ(first.requests.size(), 2u);
+  EXPECT_EQ(first.requests[0].key, "Hall");
+  EXPECT_EQ(first.requests[1].key, "GameGuide");
+  EXPECT_TRUE(first.requests[0].open && first.requests[1].open);
+  EXPECT_EQ(first.requests[0].frame, first.requests[1].frame);
+  ASSERT_NE(Hall(), nullptr);
+  ASSERT_NE(Main::instance(), nullptr);
+  EXPECT_TRUE(Main::instance()->firstGoHall);
+  EXPECT_TRUE(Main::instance()->startupDone());
+
+  // A new player: the defaults of initial_info, stored, and the flag set.
+  EXPECT_TRUE(GlobalData::m_isNewPlayer);
+  EXPECT_EQ(engine::Prefs::GetInt("Firstgame"), 1);
+  GameDefine::P_PlayerInfo stored = SaveManager::Instance().LoadPlayerInfo();
+  EXPECT_EQ(stored.m_GoldMoney, 5000);
+  EXPECT_EQ(stored.m_Diamonds, 100);
+  EXPECT_FALSE(stored.m_IsMusicClose);
+  EXPECT_FALSE(AudioMusicManager::IsMusicClose);
+
+  // The player earns gold and switches music off, as the settings screen does.
+  ASSERT_TRUE(PlayerDataManager::GetInstance().MoneyChange(250));
+  GlobalEventRegistry::Send(EventName::MUSIC, true);
+  ASSERT_TRUE(SaveManager::Instance().LoadPlayerInfo().m_IsMusicClose);
+
+  RunRecord second = StartGame();
+  ASSERT_TRUE(second.failures.empty()) << second.failures.front();
+  EXPECT_EQ(second.steps, kOrder);
+  EXPECT_EQ(second.progress, (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
+  EXPECT_FALSE(GlobalData::m_isNewPlayer);
+  ASSERT_NE(Hall(), nullptr);
+  const auto& info = PlayerDataManager::GetInstance().P_playerinfo;
+  EXPECT_EQ(PlayerDataManager::GetInstance().GoldMoney(), 5250);
+  EXPECT_TRUE(info.m_IsMusicClose);
+  EXPECT_TRUE(AudioMusicManager::IsMusicClose);
+  EXPECT_TRUE(GlobalData::isCloseMusic());
+  EXPECT_FALSE(GlobalData::isCloseEffect());
+  EXPECT_TRUE(SaveManager::Instance().LoadPlayerInfo().m_IsMusicClose);
+}
+
+TEST_F(StartupE2E, HallTicksOncePerSecondOfGameTime) {
+  RunRecord r = StartGame();
+  ASSERT_TRUE(r.failures.empty());
+  HallMediator* hall = Hall();
+  ASSERT_NE(hall, nullptr);
+  const int before = hall->countdownTicks;
+  engine::World::Get().StepFrames(120, 1.0 / 60.0);
+  EXPECT_EQ(hall->countdownTicks - before, 2);
+}
+
+TEST_F(StartupE2E, MissingStartAssetIsReportedOnTheLoadingScreen) {
+  RunRecord r = StartGame([] { engine::Assets::SetFailing("Assets/FGUI/Res/Common_fui.bytes", true); });
+  ASSERT_EQ(r.failures.size(), 1u);
+  EXPECT_NE(r.failures[0].find("Common_fui.bytes"), std::string::npos);
+  EXPECT_EQ(Hall(), nullptr);
+  EXPECT_TRUE(r.requests.empty());
+  // The bar never reached the end.
+  ASSERT_FALSE(r.progress.empty());
+  EXPECT_LT(r.progress.back(), 1.0);
+  FGUILoadingView* v = LoadingView::fgui();
+  ASSERT_NE(v, nullptr);
+  EXPECT_TRUE(v->onLayer());
+  ASSERT_NE(v->tips(), nullptr);
+  EXPECT_NE(v->tips()->text().find("Common_fui.bytes"), std::string::npos);
+  EXPECT_TRUE(log_.Contains("start-up failed"));
+}
+
+}  // namespace
