@@ -24,7 +24,10 @@ const char* Prefix(LogType type) {
 
 void Log::Write(LogType type, std::string_view text) {
   if (Echo()) {
-    std::fprintf(stderr, "%s%.*s\n", Prefix(type), static_cast<int>(text.size()), text.data());
+    // One line per entry: a text that ends its own line gets no second break.
+    std::string_view line = text;
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    std::fprintf(stderr, "%s%.*s\n", Prefix(type), static_cast<int>(line.size()), line.data());
   }
   if (auto& sink = CurrentSink()) sink(type, text);
 }

@@ -365,8 +365,8 @@ table("endless_point", "endless points", ["ID", "endless_level", "level_point"],
 # ---------------------------------------------------------------- hero and equipment
 table("hero", "heroes", ["hero_ID", "hero_model", "hero_name", "hero_HP", "hero_speed", "hero_crit", "hero_wpn",
                          "hero_def"],
-      [[1, "hero_simon", "SIMON", 1000, 5, 0.05, 10, 20], [2, "hero_lily", "LILY", 900, 5.5, 0.08, 12, 15],
-       [3, "hero_tom", "TOM", 1200, 4.5, 0.04, 8, 30]])
+      [[1, 1, "SIMON", 1000, 5, 0.05, 10, 20], [2, 2, "LILY", 900, 5.5, 0.08, 12, 15],
+       [3, 3, "TOM", 1200, 4.5, 0.04, 8, 30]])
 hero_up_rows = []
 for h in (1, 2, 3):
     total = 0
