@@ -189,9 +189,7 @@ void World::ComponentBecameLive(Component* c) {
       startQueue_.push_back(Handle<Component>(c));
     }
   } else {
-    if (c->hooks_ & kHookUpdate) AddToList(c, kUpdateList);
-    if (c->hooks_ & kHookLateUpdate) AddToList(c, kLateList);
-    if (c->hooks_ & kHookFixedUpdate) AddToList(c, kFixedList);
+    AddToFrameLists(c);
   }
 }
 
@@ -199,6 +197,12 @@ void World::ComponentBecameIdle(Component* c) {
   c->live_ = false;
   for (int l = 0; l < 3; ++l) RemoveFromList(c, static_cast<List>(l));
   CallHook(c, "OnDisable", &Component::OnDisable);
+}
+
+void World::AddToFrameLists(Component* c) {
+  if (c->hooks_ & kHookUpdate) AddToList(c, kUpdateList);
+  if (c->hooks_ & kHookLateUpdate) AddToList(c, kLateList);
+  if (c->hooks_ & kHookFixedUpdate) AddToList(c, kFixedList);
 }
 
 void World::AddToList(Component* c, List list) {
@@ -325,7 +329,8 @@ bool World::Guard(const char* context, const std::function<void()>& fn) {
   return false;
 }
 
-void World::CallHook(Component* c, const char* hook, void (Component::*fn)()) {
+// Inlined into the frame loops: the call itself must stay as cheap as a plain virtual call.
+[[gnu::always_inline]] inline void World::CallHook(Component* c, const char* hook, void (Component::*fn)()) {
   try {
     (c->*fn)();
   } catch (const std::exception& e) {
@@ -347,9 +352,7 @@ void World::RunStarts() {
     c->started_ = true;
     CallHook(c, "Start", &Component::Start);
     if (c->destroyed() || !c->live_) continue;
-    if (c->hooks_ & kHookUpdate) AddToList(c, kUpdateList);
-    if (c->hooks_ & kHookLateUpdate) AddToList(c, kLateList);
-    if (c->hooks_ & kHookFixedUpdate) AddToList(c, kFixedList);
+    AddToFrameLists(c);
   }
 }
 
@@ -359,17 +362,8 @@ void World::RunList(List list, const char* hook) {
                                                 : &Component::FixedUpdate;
   auto& v = lists_[list];
   const size_t n = v.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = v[i];
-    if (!c) continue;
-    try {
-      (c->*fn)();
-    } catch (const std::exception& e) {
-      Log::Error("exception in " + Describe(c) + " " + hook + ": " + e.what());
-    } catch (...) {
-      Log::Error("exception in " + Describe(c) + " " + hook + ": unknown exception");
-    }
-  }
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = v[i]) CallHook(c, hook, fn);
 }
 
 // --- frame -------------------------------------------------------------------

@@ -128,6 +128,7 @@ class World {
   void RefreshComponent(Component* c);
   void ComponentBecameLive(Component* c);
   void ComponentBecameIdle(Component* c);
+  void AddToFrameLists(Component* c);
   void AddToList(Component* c, List list);
   void RemoveFromList(Component* c, List list);
   void CompactLists();
