@@ -80,6 +80,8 @@ void Recycle(TimerUtil::Event* e) {
 }
 
 void Execute(TimerUtil::Event* e) {
+  // Only the id marks a dead event: a due time of 0 (delay 0 scheduled at
+  // game time 0) is a real due time, so such a callback still runs.
   if (e->Id == 0) {
     Recycle(e);
     return;

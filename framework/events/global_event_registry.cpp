@@ -107,7 +107,13 @@ ListenerList* TargetList(engine::Object* target, const TargetName& name, int ari
 void ThrowEmptyName() { throw EventRegistryError("event name is empty"); }
 
 void FixGlobalSig(GlobalEntry& e, const void* sig, const std::string& text, const char* what) {
-  if (e.sig == nullptr) {
+  // The signature belongs to the live callbacks: a name whose callbacks are
+  // all gone takes the signature of its next registration or send.
+  if (e.sig == nullptr || e.list.LiveCount() == 0) {
+    if (e.list.depth == 0) {
+      e.list.items.clear();
+      e.list.dirty = false;
+    }
     e.sig = sig;
     e.sigText = text;
     return;

@@ -1,11 +1,13 @@
 #pragma once
 // The registry of named events.
 //
-// Global events (plain and answering) share one table of names; a name keeps
-// the signature of its first registration or send for the whole run, and a
-// registration or send with other argument types throws EventRegistryError
-// naming both signatures. Target events are kept per target object and per
-// number of arguments, apart from the global table.
+// Global events (plain and answering) share one table of names; a name has
+// the signature of its live callbacks, and a registration or send with other
+// argument types throws EventRegistryError naming both signatures. A send to
+// a name without callbacks does nothing, whatever its argument types; once
+// every callback of a name is gone the name takes a new signature. Target
+// events are kept per target object and per number of arguments, apart from
+// the global table.
 //
 // A send calls the listeners registered when it began, in registration order,
 // before it returns. Listeners may register and unregister during a send:

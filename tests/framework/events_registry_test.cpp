@@ -38,8 +38,8 @@ TEST_F(RegistryTest, ASecondSignatureUnderOneNameThrowsNamingBoth) {
   const std::vector<ConflictCase> cases = {
       {"register then send other types", [&] { R::Register<int>("E1", o, "f", [](int) {}); },
        [] { R::Send("E1", true); }, "global (int)", "global (bool)"},
-      {"send then register other types", [] { R::Send("E2", 1.5f); },
-       [&] { R::Register<int>("E2", o, "f", [](int) {}); }, "global (float)", "global (int)"},
+      {"register then register other types", [&] { R::Register<float>("E2", o, "f", [](float) {}); },
+       [&] { R::Register<int>("E2", o, "g", [](int) {}); }, "global (float)", "global (int)"},
       {"plain then answering", [&] { R::Register<>("E3", o, "f", [] {}); },
        [&] { R::RegisterAnswer<bool>("E3", o, "g", [] { return true; }); }, "global ()", "answering () -> bool"},
       {"answering then plain send", [&] { R::RegisterAnswer<int>("E4", o, "f", [] { return 1; }); },
@@ -68,12 +68,46 @@ TEST_F(RegistryTest, ASecondSignatureUnderOneNameThrowsNamingBoth) {
   }
 }
 
-TEST_F(RegistryTest, SignatureStaysAfterEveryCallbackIsGone) {
+TEST_F(RegistryTest, ANameWithoutCallbacksTakesAnySignature) {
+  // A send nobody listens to does nothing, whatever its argument types.
+  R::Send("Nobody", 1.5f);
+  R::Send("Nobody", std::string("x"));
+  EXPECT_EQ(R::Ask<int>("Nobody"), 0);
+
+  // Once every callback is gone the name may carry another signature.
   R::Register<int>("Kept", &owner_, "f", [](int) {});
   R::Unregister<int>("Kept", &owner_, "f");
   EXPECT_EQ(R::ListenerCount("Kept"), 0u);
-  EXPECT_THROW(R::Register<bool>("Kept", &owner_, "f", [](bool) {}), EventRegistryError);
-  EXPECT_EQ(R::SignatureOf("Kept"), "global (int)");
+  R::Send("Kept");  // nobody listens: nothing
+  bool got = false;
+  R::Register<bool>("Kept", &owner_, "f", [&](bool b) { got = b; });
+  EXPECT_EQ(R::SignatureOf("Kept"), "global (bool)");
+  R::Send("Kept", true);
+  EXPECT_TRUE(got);
+  EXPECT_THROW(R::Send("Kept", 1), EventRegistryError);
+}
+
+TEST_F(RegistryTest, AnEarlySendOfOtherTypesDoesNotBlockTheListener) {
+  // A tutorial row names its event as text and sends it without arguments;
+  // the tutorial manager registers the same name with a step number later.
+  R::Send("GUIDE_START");
+  int step = 0;
+  R::Register(EventText::GUIDE_START, &owner_, "f", [&](int s) { step = s; });
+  R::Send(EventText::GUIDE_START, 13);
+  EXPECT_EQ(step, 13);
+}
+
+TEST_F(RegistryTest, ADestroyedOwnersCallbackFreesTheSignature) {
+  auto* obj = engine::Object::Create("listener");
+  auto* probe = obj->AddComponent<Probe>();
+  R::Register<int>("Owned", probe, "f", [](int) {});
+  engine::Object::Destroy(obj);
+  Step(1);
+  EXPECT_EQ(R::ListenerCount("Owned"), 0u);
+  int got = 0;
+  R::Register<float>("Owned", &owner_, "g", [&](float f) { got = int(f); });
+  R::Send("Owned", 2.0f);
+  EXPECT_EQ(got, 2);
 }
 
 TEST_F(RegistryTest, CharacterPointersCountAsStrings) {
@@ -294,6 +328,7 @@ TEST_F(RegistryTest, DescriptorAndPlainTextShareOneTable) {
   EXPECT_EQ(step, 4);
   EXPECT_THROW(R::Send("GUIDE_FINISH", 4, 5), EventRegistryError);
   // A literal send of a constant's text meets the constant's signature.
+  R::Register(EventName::CROUCH, &owner_, "c", [](bool) {});
   R::Send(EventName::CROUCH, true);
   EXPECT_EQ(R::SignatureOf("Crouch"), "global (bool)");
   EXPECT_THROW(R::Send("Crouch", 1), EventRegistryError);
