@@ -28,9 +28,10 @@ bool TextFlag(std::string_view key) {
   return first == "true";
 }
 
-// An inclusive random integer in [lo, hi].
+// An inclusive random integer in [lo, hi]. A range whose upper end lies below
+// its lower one (a reward_ID2 of -1 next to a reward id) names the lower end only.
 std::int32_t DrawInclusive(std::int32_t lo, std::int32_t hi) {
-  if (hi < lo) std::swap(lo, hi);
+  if (hi < lo) return lo;
   return engine::Random::Range(lo, hi + 1);
 }
 }  // namespace
@@ -393,8 +394,9 @@ std::vector<ST_POWERSTAGE> SaveManager::LoadPowerStage() {
   std::vector<ST_POWERSTAGE> out(static_cast<size_t>(rows));
   auto states = SaveUtilty::GetIntArray(keys::kPowerStages);
   auto rewards = SaveUtilty::GetIntArray(keys::kPowerStagesReward);
-  // Stored arrays of another length than the table (a table update) are not used.
-  bool stored = !states.empty() && !rewards.empty() && states.size() == out.size() && rewards.size() == out.size();
+  // Stored arrays are read element by element; arrays shorter than the table
+  // (rows added by a table update) cannot be and are drawn afresh.
+  bool stored = !states.empty() && !rewards.empty() && states.size() >= out.size() && rewards.size() >= out.size();
   for (int i = 0; i < rows; ++i) {
     auto& s = out[static_cast<size_t>(i)];
     s.m_id = i + 1;
@@ -425,7 +427,7 @@ std::vector<ST_RANKAWARD> SaveManager::LoadRankAward() {
   std::vector<ST_RANKAWARD> out(static_cast<size_t>(rows));
   auto states = SaveUtilty::GetIntArray(keys::kRankAwards);
   auto rewards = SaveUtilty::GetIntArray(keys::kRankAwardsReward);
-  bool stored = !states.empty() && states.size() == out.size() && rewards.size() == out.size();
+  bool stored = !states.empty() && states.size() >= out.size() && rewards.size() >= out.size();
   auto* weapons = profile::Services::weapons;
   auto notOwned = [weapons](std::int32_t id) { return weapons && weapons->IsNoHaveGunById(id); };
   for (int i = 0; i < rows; ++i) {

@@ -84,7 +84,7 @@ table("effectConfig", "effects",
       ["ResourceID", "name", "path", "delay", "relyon", "positionType", "position", "directionType", "direction",
        "time", "loop", "effectVoice"],
       [[1, "ef_levelup", "effect/ef_levelup", 0, 0, 1, "0|0|0", 1, "0|0|1", 2, 0, "UI_levelup_hero"],
-       [2, "ef_hit_spark", "effect/ef_hit_spark", 0.1, 1, 2, "0|1.5|0", 0, "0|0|0", 0.5, 0, -1],
+       [2, "ef_hit_spark", "effect/ef_hit_spark", 0, 1, 2, "0|1.5|0", 0, "0|0|0", 1, 0, -1],
        [3, "ef_smoke_loop", "effect/ef_smoke_loop", 0, 0, 1, "1|0|2", 1, "0|1|0", 3, 1, "fight_bomb"]])
 
 # ---------------------------------------------------------------- items
@@ -445,13 +445,15 @@ table("reward", "rewards", rkeys, reward_rows)
 
 table("online_time_reward", "online time", ["ID", "online_time_seconds", "reward_ID"],
       [[1, 300, 10001], [2, 900, 10002], [3, 1800, 10003]])
+# reward_ID1..reward_ID2 is the inclusive range a reward is drawn from: every id
+# in it is a reward row (reward_ID1 -1: no reward).
 table("endless_reward", "endless stages", ["ID", "points", "reward_ID1", "reward_ID2"],
-      [[s, 500 * s * s, 10300 + s, 10600 + s if s % 2 else -1] for s in range(1, 6)])
+      [[s, 500 * s * s, 10300 + s, 10300 + min(s + 1, 5)] for s in range(1, 6)])
 table("ranking_list", "weekly ranking",
       ["ID", "player_points1", "player_points2", "points_ranking2", "ranking_points", "reward_ID1", "reward_ID2"],
-      [[1, 50000, 80000, 1, 500, 10201, 10100], [2, 30000, 49999, 4, 400, 10202, -1],
-       [3, 15000, 29999, 11, 300, 10203, -1], [4, 8000, 14999, 31, 200, 10204, -1],
-       [5, 2000, 7999, 101, 100, 10205, -1], [6, 0, 1999, 501, 50, 10206, -1]])
+      [[1, 50000, 80000, 1, 500, 10201, 10201], [2, 30000, 49999, 4, 400, 10202, 10202],
+       [3, 15000, 29999, 11, 300, 10203, 10203], [4, 8000, 14999, 31, 200, 10204, 10204],
+       [5, 2000, 7999, 101, 100, 10205, 10205], [6, 0, 1999, 501, 50, 10206, 10206]])
 table("name", "rival names", ["ID", "name_man", "name_woman", "surname_single"],
       [[i + 1, m, w, s] for i, (m, w, s) in enumerate([
           ("Jack", "Anna", "Smith"), ("Leo", "Mia", "Brown"), ("Max", "Zoe", "Clark"), ("Sam", "Ivy", "Hill"),

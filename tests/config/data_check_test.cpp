@@ -2,9 +2,15 @@
 // table names exist in the table they point to.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "config/config_manager.h"
 #include "config/function_switch.h"
@@ -275,6 +281,172 @@ TEST_F(DataCheck, RewardsGoodsAndProfile) {
   EXPECT_EQ(Cell(equip_up::Instance(), 0, "equip_all_ID"), "201001");
   EXPECT_EQ(physical_strength_renew::Instance().getInt(0, "store_max"), 100);
   EXPECT_EQ(physical_strength::Instance().num(), 10);
+}
+
+// Every column the game code reads as a number (getIntById, getFloatById,
+// getInt, getFloat, GetVect3ById with a literal column, or a literal family
+// such as "obj_ID_" + n) holds numbers in every shipped table that has it.
+// The code is scanned, so a new numeric read is checked against the data too.
+struct NumericRead {
+  enum Kind { Int, Float, Vector } kind;
+  bool byIndex;  // getInt / getFloat: an empty cell is not a number either
+  std::string where;
+};
+
+// The last top-level argument of the call whose arguments start at `open` + 1.
+std::string LastArgument(const std::string& text, size_t open, size_t* end) {
+  int depth = 0;
+  size_t start = open + 1;
+  for (size_t i = open; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+      continue;
+    }
+    if (c == '(' || c == '[' || c == '{') ++depth;
+    if (c == ')' || c == ']' || c == '}') {
+      if (--depth == 0) {
+        *end = i;
+        return text.substr(start, i - start);
+      }
+    }
+    if (c == ',' && depth == 1) start = i + 1;
+  }
+  *end = text.size();
+  return {};
+}
+
+// A column expression as a pattern: literals as they stand, every other operand
+// of a "+" a decimal number. Empty when the expression names no literal column.
+std::string ColumnPattern(const std::string& arg) {
+  if (arg.find('?') != std::string::npos || arg.find('"') == std::string::npos) return {};
+  std::string pattern;
+  std::string operand;
+  bool literalSeen = false;
+  auto flush = [&] {
+    std::string t = operand;
+    t.erase(0, t.find_first_not_of(" \t\n"));
+    t.erase(t.find_last_not_of(" \t\n") + 1);
+    if (!t.empty()) pattern += "[0-9]+";
+    operand.clear();
+  };
+  for (size_t i = 0; i < arg.size(); ++i) {
+    if (arg[i] == '"') {
+      size_t close = arg.find('"', i + 1);
+      if (close == std::string::npos) return {};
+      const std::string lit = arg.substr(i + 1, close - i - 1);
+      for (char c : lit)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return {};
+      operand.clear();
+      pattern += lit;
+      literalSeen = true;
+      i = close;
+    } else if (arg[i] == '+') {
+      flush();
+    } else {
+      operand += arg[i];
+    }
+  }
+  flush();
+  return literalSeen ? pattern : std::string();
+}
+
+std::map<std::string, std::vector<NumericRead>> NumericReadsOfTheCode() {
+  std::map<std::string, std::vector<NumericRead>> reads;
+  const std::filesystem::path root(SP_SOURCE_DIR);
+  for (const char* folder :
+       {"app", "battle", "combat", "config", "enemies", "framework", "meta", "profile", "screens"}) {
+    if (!std::filesystem::exists(root / folder)) continue;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+      const auto ext = entry.path().extension();
+      if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      std::ifstream in(entry.path());
+      std::stringstream buffer;
+      buffer << in.rdbuf();
+      const std::string text = buffer.str();
+      for (const std::string fn : {"getIntById", "getFloatById", "getInt", "getFloat", "GetVect3ById"}) {
+        for (size_t at = text.find(fn + "("); at != std::string::npos; at = text.find(fn + "(", at + 1)) {
+          const char before = at > 0 ? text[at - 1] : ' ';
+          if (std::isalnum(static_cast<unsigned char>(before)) || before == '_') continue;
+          size_t end = 0;
+          const size_t open = at + fn.size();
+          const std::string pattern = ColumnPattern(LastArgument(text, open, &end));
+          if (pattern.empty()) continue;
+          NumericRead r;
+          r.kind = fn == "GetVect3ById"                     ? NumericRead::Vector
+                   : (fn == "getIntById" || fn == "getInt") ? NumericRead::Int
+                                                            : NumericRead::Float;
+          r.byIndex = fn == "getInt" || fn == "getFloat";
+          r.where = std::filesystem::relative(entry.path(), root).string() + " " + fn;
+          reads[pattern].push_back(r);
+        }
+      }
+    }
+  }
+  return reads;
+}
+
+bool HoldsNumber(const NumericRead& r, const std::string& cell) {
+  if (cell.empty()) return !r.byIndex;  // by id an empty cell answers -1
+  if (r.kind == NumericRead::Int) return ParseInt(cell).has_value();
+  if (r.kind == NumericRead::Float) return ParseFloat(cell).has_value();
+  if (cell == "-1") return true;
+  for (std::string_view part : SplitArray(cell))
+    if (!ParseFloat(part)) return false;
+  return true;
+}
+
+TEST_F(DataCheck, ColumnsReadAsNumbersHoldNumbers) {
+  const auto reads = NumericReadsOfTheCode();
+  ASSERT_GT(reads.size(), 100u) << "the scan of the code found too few reads";
+  ASSERT_TRUE(reads.contains("hero_model"));
+  ASSERT_TRUE(reads.contains("obj_ID_[0-9]+"));
+  // Literal columns by name; families ("obj_ID_[0-9]+") as patterns.
+  std::vector<std::pair<std::regex, const std::vector<NumericRead>*>> families;
+  for (const auto& [pattern, list] : reads)
+    if (pattern.find('[') != std::string::npos) families.emplace_back(std::regex(pattern), &list);
+  size_t checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(SP_TEST_DATA_DIR) / "tables")) {
+    const std::string name = entry.path().stem().string();
+    CSVReader t(name);
+    // The first column holds the row ids, which are looked up as text.
+    for (size_t k = 1; k < t.Keys().size(); ++k) {
+      const std::string& column = t.Keys()[k];
+      std::vector<const std::vector<NumericRead>*> matching;
+      if (auto exact = reads.find(column); exact != reads.end()) matching.push_back(&exact->second);
+      for (const auto& [re, list] : families)
+        if (std::regex_match(column, re)) matching.push_back(list);
+      for (const auto* list : matching) {
+        ++checked;
+        for (const NumericRead& r : *list) {
+          for (int i = 0; i < t.num(); ++i) {
+            const auto cell = t.get(i, column);
+            if (!cell) continue;  // a short row: the fallback, not a misread
+            EXPECT_TRUE(HoldsNumber(r, *cell)) << name << " line " << t.DataList()[static_cast<size_t>(i)]->LineNumber()
+                                               << " " << column << " = \"" << *cell << "\" is read by " << r.where;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 200u);
+}
+
+// Rewards drawn from a range reward_ID1..reward_ID2 (ranking and endless stages):
+// the range is not empty and every id in it is a reward.
+TEST_F(DataCheck, RewardRangesNameOnlyRewards) {
+  for (CSVReader* t :
+       {static_cast<CSVReader*>(&ranking_list::Instance()), static_cast<CSVReader*>(&endless_reward::Instance())}) {
+    for (int i = 0; i < t->num(); ++i) {
+      const int lo = t->getInt(i, "reward_ID1");
+      const int hi = t->getInt(i, "reward_ID2");
+      if (lo == -1) continue;
+      ASSERT_LE(lo, hi) << t->FileName() << " row " << i;
+      for (int id = lo; id <= hi; ++id)
+        EXPECT_TRUE(Has(reward::Instance(), std::to_string(id))) << t->FileName() << " " << id;
+    }
+  }
 }
 
 }  // namespace

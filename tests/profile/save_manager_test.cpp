@@ -7,6 +7,10 @@
 #include "profile/pref_keys.h"
 #include "profile/save_utilty.h"
 #include "profile_fixture.h"
+#include "config/temp_data.h"
+
+#include <algorithm>
+#include <memory>
 
 using engine::Prefs;
 using profile_test::ProfileTest;
@@ -199,4 +203,113 @@ TEST(ModeData, ChapterStarsUnlockAndTextForms) {
   EXPECT_EQ(m.GetUnlockLevel(), 5);
   m.LevelStates = {0, 0, 0, 0, 0};
   EXPECT_EQ(m.GetUnlockLevel(), 1);
+}
+
+namespace {
+// Owns every weapon except the listed ones.
+class OwnedWeapons final : public profile::WeaponDataManager {
+ public:
+  explicit OwnedWeapons(std::vector<std::int32_t> missing) : missing_(std::move(missing)) {}
+  void AddPartLevel(std::int32_t, std::int32_t, std::int32_t) override {}
+  void LoadWeapons() override {}
+  void SaveWeaponLevels() override {}
+  void SaveWeaponLocks() override {}
+  bool IsNoHaveGunById(std::int32_t id) override {
+    return std::find(missing_.begin(), missing_.end(), id) != missing_.end();
+  }
+  std::unique_ptr<profile::LoadoutWeapon> NewLoadoutWeapon() override { return nullptr; }
+
+ private:
+  std::vector<std::int32_t> missing_;
+};
+
+// Reward tables of the ranking: rows 1..5 with the given reward ranges.
+class RankTables : public ProfileTest {
+ protected:
+  void SetUp() override {
+    ProfileTest::SetUp();
+    data_ = std::make_unique<config_test::TempData>();
+    data_->Table("ranking_list",
+                 "ranks\nID,reward_ID1,reward_ID2\n1,10201,10203\n2,10202,-1\n3,-1,-1\n4,10204,10204\n5,10205,10205\n");
+    data_->Table("endless_reward", "stages\nID,points,reward_ID1,reward_ID2\n1,500,10301,10303\n2,2000,10302,-1\n"
+                                   "3,4500,-1,-1\n");
+  }
+  void TearDown() override {
+    data_.reset();
+    ProfileTest::TearDown();
+  }
+  std::unique_ptr<config_test::TempData> data_;
+};
+}  // namespace
+
+TEST_F(RankTables, RankAwardsDrawFromTheirRangeAndGiveTheWeaponRewards) {
+  OwnedWeapons weapons({1106, 1306});
+  profile::Services::weapons = &weapons;
+  auto& save = SaveManager::Instance();
+  auto awards = save.LoadRankAward();
+  ASSERT_EQ(awards.size(), 5u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(awards[static_cast<size_t>(i)].m_rank, i + 1);
+  EXPECT_EQ(awards[0].m_rewardID, 10100);  // 1306 not owned
+  EXPECT_EQ(awards[1].m_rewardID, 10202);  // no upper end: the lower one
+  EXPECT_EQ(awards[1].m_state, 0);
+  EXPECT_EQ(awards[2].m_rewardID, -1);
+  EXPECT_EQ(awards[2].m_state, 3);
+  EXPECT_EQ(awards[3].m_rewardID, 10204);
+  EXPECT_EQ(awards[4].m_rewardID, 10500);  // 1106 not owned
+
+  // Stored awards are read back; only the first one follows weapon 1304.
+  awards[1].m_state = 2;
+  awards[0].m_rewardID = 10203;
+  save.SaveRankAward(awards);
+  EXPECT_EQ(SaveUtilty::GetIntArray(prefkeys::kRankAwards), (std::vector<std::int32_t>{0, 2, 3, 0, 0}));
+  auto again = save.LoadRankAward();
+  EXPECT_EQ(again[0].m_rewardID, 10203);
+  EXPECT_EQ(again[1].m_state, 2);
+  EXPECT_EQ(again[4].m_rewardID, 10500);
+  OwnedWeapons no1304({1304});
+  profile::Services::weapons = &no1304;
+  EXPECT_EQ(save.LoadRankAward()[0].m_rewardID, 10100);
+}
+
+TEST_F(RankTables, RankAwardsRandomRewardStaysInsideItsRange) {
+  auto& save = SaveManager::Instance();
+  for (int run = 0; run < 20; ++run) {
+    auto awards = save.LoadRankAward();  // nothing stored: drawn afresh
+    EXPECT_GE(awards[0].m_rewardID, 10201);
+    EXPECT_LE(awards[0].m_rewardID, 10203);
+  }
+}
+
+TEST_F(RankTables, StoredArraysLongerThanTheTableAreReadElementByElement) {
+  auto& save = SaveManager::Instance();
+  SaveUtilty::SetIntArray(prefkeys::kRankAwards, {1, 2, 3, 1, 2, 3});
+  SaveUtilty::SetIntArray(prefkeys::kRankAwardsReward, {11, 12, 13, 14, 15, 16});
+  auto awards = save.LoadRankAward();
+  ASSERT_EQ(awards.size(), 5u);
+  EXPECT_EQ(awards[4].m_state, 2);
+  EXPECT_EQ(awards[4].m_rewardID, 15);
+
+  SaveUtilty::SetIntArray(prefkeys::kPowerStages, {2, 1, 0, 9});
+  SaveUtilty::SetIntArray(prefkeys::kPowerStagesReward, {21, 22, 23, 24});
+  auto stages = save.LoadPowerStage();
+  ASSERT_EQ(stages.size(), 3u);
+  EXPECT_EQ(stages[0].m_state, 2);
+  EXPECT_EQ(stages[2].m_rewardID, 23);
+  EXPECT_EQ(stages[1].m_point, 2000);
+  // Shorter than the table: drawn afresh.
+  SaveUtilty::SetIntArray(prefkeys::kPowerStages, {2});
+  EXPECT_EQ(save.LoadPowerStage()[0].m_state, 0);
+}
+
+TEST_F(RankTables, PowerStagesDrawFromTheirRange) {
+  auto& save = SaveManager::Instance();
+  auto stages = save.LoadPowerStage();
+  ASSERT_EQ(stages.size(), 3u);
+  EXPECT_EQ(stages[0].m_id, 1);
+  EXPECT_GE(stages[0].m_rewardID, 10301);
+  EXPECT_LE(stages[0].m_rewardID, 10303);
+  EXPECT_EQ(stages[1].m_rewardID, 10302);
+  EXPECT_EQ(stages[2].m_rewardID, -1);
+  save.SavePowerStage(stages);
+  EXPECT_EQ(save.LoadPowerStage()[0].m_rewardID, stages[0].m_rewardID);
 }
