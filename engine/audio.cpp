@@ -174,15 +174,16 @@ void AudioSource::Start() {
 
 void AudioSource::Advance(double realSeconds) {
   const double played = realSeconds * pitch_;
+  bool startedNow = false;
   if (delayed_) {
     delayLeft_ -= realSeconds;
     if (delayLeft_ <= 0) {
       if (clip_) StartClip();
       else delayed_ = false;
-      return;  // the frame of the start counts as its beginning
+      startedNow = true;  // the frame of the start counts as the clip's beginning
     }
   }
-  if (clipPlaying_ && clip_) {
+  if (clipPlaying_ && clip_ && !startedNow) {
     clipTime_ += played;
     if (clipTime_ >= clip_->length) {
       if (loop_ && clip_->length > 0) {

@@ -32,6 +32,13 @@ void RegisterEffectComponents() {
   ComponentRegistry::Register<GlowEffect>("GlowEffect");
 }
 
+void ResetEffectComponents() {
+  SelfRotataion::CurrentWeaponIndex = nullptr;
+  BufferEffect::ShowBuffInterface = nullptr;
+  ActiveStateToggler::Hud.reset();
+  GameCommomHandle::Reset();
+}
+
 // ---- SelfRotataion ------------------------------------------------------------------
 
 void SelfRotataion::Awake() {

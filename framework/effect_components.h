@@ -16,6 +16,9 @@
 
 // Registers the classes below (called by RegisterFrameworkAudioComponents).
 void RegisterEffectComponents();
+// Back to the start: the hooks other layers install here are removed and the
+// shared position lerp helper is dropped with its scheduled steps (tests).
+void ResetEffectComponents();
 
 // The lobby's 3D weapon preview: tilted to local x -12 at creation and scaled
 // by the current weapon index on WEAPONUIREFRESH.

@@ -118,6 +118,19 @@ TEST_F(AudioSourceTest, DelayedPlayStartsLaterAndStopCancelsIt) {
   EXPECT_EQ(engine::AudioOutput::CountOf("short"), 1u);
 }
 
+TEST_F(AudioSourceTest, OneShotsKeepEndingWhileADelayedClipStarts) {
+  src_->SetClip(longClip_);
+  src_->PlayOneShot(shortClip_);  // 0.5 s
+  src_->PlayDelayed(0.25);
+  Step(2, 0.125);  // the delayed clip starts in the second frame
+  EXPECT_EQ(engine::AudioOutput::CountOf("long"), 1u);
+  EXPECT_DOUBLE_EQ(src_->time(), 0.0);
+  EXPECT_EQ(src_->oneShotsSounding(), 1);
+  Step(2, 0.125);  // 0.5 s in all: the one-shot is over
+  EXPECT_EQ(src_->oneShotsSounding(), 0);
+  EXPECT_DOUBLE_EQ(src_->time(), 0.25);
+}
+
 TEST_F(AudioSourceTest, InactiveOrClipLessEmitterPlaysNothing) {
   src_->Play();  // no clip
   obj_->SetActive(false);

@@ -318,6 +318,25 @@ TEST_F(MusicTest, MusicStopAppliesTheCurrentSwitch) {
   EXPECT_FALSE(a->isPlaying());
 }
 
+// The settings screen stores the switch in the profile, then sends MUSICSTOP
+// before MUSIC: the track follows the profile, not the manager's last copy.
+TEST_F(MusicTest, FollowsThePlayersSwitchBeforeTheManagerHearsOfIt) {
+  struct Profile : AudioSoundSettings {
+    bool musicOff = false;
+    bool IsMusicClose() const override { return musicOff; }
+    bool IsEffectClose() const override { return false; }
+  };
+  auto profile = std::make_shared<Profile>();
+  AudioMusicManager::SetSoundSettings(profile);
+  engine::Object* o = MakeMusic(true);
+  auto* a = o->GetComponent<AudioSource>();
+  ASSERT_TRUE(a->isPlayingClip());
+  profile->musicOff = true;
+  GlobalEventRegistry::Send(EventName::MUSICSTOP, true);
+  EXPECT_FALSE(AudioMusicManager::IsMusicClose);
+  EXPECT_FALSE(a->isPlaying());
+}
+
 TEST_F(MusicTest, DestroyingUnregistersAndStops) {
   engine::Object* o = MakeMusic(true);
   EXPECT_EQ(GlobalEventRegistry::ListenerCount(EventName::MUSICSTOP), 1u);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/audio.h"
 #include "framework/audio_components.h"
 #include "framework/audio_music_manager.h"
@@ -10,6 +12,7 @@
 #include "framework/pause_game_manager.h"
 #include "framework/table_view.h"
 #include "framework/timer_util.h"
+#include "pool_shipped_tables.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -42,7 +45,7 @@ class EffectTest : public testing_support::WorldTest {
   ~EffectTest() override { Clean(); }
   static void Clean() {
     TimerUtil::Reset();
-    GameCommomHandle::Reset();
+    ResetEffectComponents();
     AudioMusicManager::Reset();
     FrameworkTables::Reset();
     GlobalEventRegistry::Reset();
@@ -178,6 +181,136 @@ TEST_F(EffectTest, PausePanelTogglesPauseAndEffects) {
   EXPECT_EQ(guide, (std::vector<int>{45, 46}));
 }
 
+// The older HUD as the pause panel sees it.
+struct FakeHud : OlderBattleHud {
+  int stage = 0;
+  engine::Handle<engine::Object> mask;
+  int m_hideMaskType() const override { return stage; }
+  void SetHideMaskType(int s) override { stage = s; }
+  engine::Object* m_EventMask() const override { return mask.get(); }
+};
+
+TEST_F(EffectTest, PausePanelClicksAndPausesPooledLoops) {
+  engine::AudioClips::Add("audio/sound/UI_button", "UI_button", 0.2);
+  engine::AudioClips::Add("audio/sound/fire_loop", "fire_loop", 1.0);
+  FrameworkTables::Set("allAudio", std::make_shared<MemoryTable>("ID", Rows{
+      {{"ID", "1"}, {"name", "UI_button"}, {"path", "audio/sound/UI_button"}, {"volume", "1"}},
+      {{"ID", "2"}, {"name", "fire_loop"}, {"path", "audio/sound/fire_loop"}, {"volume", "1"}}}));
+  AudioMusicManager::Reset();
+  engine::Resources::Instantiate("actor/common/AudioMgr");
+  Step();
+  auto* loop = engine::Object::Create("fire")->AddComponent<engine::AudioSource>();
+  AudioMusicManager::PlayEffectByID("fire_loop", loop, 0, true);
+  engine::Object* panel = engine::Object::Create("pause");
+  auto* t = panel->AddComponent<ActiveStateToggler>();
+  panel->SetActive(false);
+  t->panel = panel;
+  t->ToggleActive();
+  EXPECT_EQ(engine::AudioOutput::CountOf("UI_button"), 1u);  // clicked before the pause flag is set
+  EXPECT_FALSE(loop->isPlaying());
+  t->ToggleActive();
+  EXPECT_TRUE(loop->isPlayingClip());
+  EXPECT_EQ(engine::AudioOutput::CountOf("fire_loop"), 2u);  // started again from its beginning
+}
+
+TEST_F(EffectTest, PausePanelHidesTheHudMaskOnlyBeyondArrive) {
+  struct Case {
+    int stage;
+    bool hidden;
+    int after;
+  } cases[] = {{OlderBattleHud::E_Arrive, false, OlderBattleHud::E_Arrive},
+               {OlderBattleHud::E_Arrive + 1, true, OlderBattleHud::E_commom},
+               {20, true, OlderBattleHud::E_commom}};
+  for (const auto& c : cases) {
+    auto hud = std::make_shared<FakeHud>();
+    hud->stage = c.stage;
+    hud->mask = engine::Object::Create("EventMask");
+    ActiveStateToggler::Hud = hud;
+    engine::Object* panel = engine::Object::Create("pause");
+    auto* t = panel->AddComponent<ActiveStateToggler>();
+    t->ToggleActive();  // an active panel: hide it and resume
+    EXPECT_EQ(hud->mask->activeSelf(), !c.hidden) << c.stage;
+    EXPECT_EQ(hud->stage, c.after) << c.stage;
+  }
+}
+
+TEST_F(EffectTest, BuffEffectStagesTheThreeChildren) {
+  engine::Object* board = engine::Object::Create("ItemChooseBoard");
+  engine::Object* mid = engine::Object::Create("panel", board);
+  engine::Object* fx = engine::Object::Create("buff", mid);
+  engine::Object* c1 = engine::Object::Create(BufferEffect::kFirst, fx);
+  engine::Object* c2 = engine::Object::Create(BufferEffect::kSecond, fx);
+  engine::Object* c3 = engine::Object::Create(BufferEffect::kThird, fx);
+  for (engine::Object* c : {c1, c2, c3}) c->SetActive(false);
+  std::vector<engine::Object*> shown;
+  BufferEffect::ShowBuffInterface = [&](engine::Object* b) { shown.push_back(b); };
+  auto* buff = fx->AddComponent<BufferEffect>();
+  Step();
+  auto states = [&] { return std::vector<bool>{c1->activeSelf(), c2->activeSelf(), c3->activeSelf()}; };
+  buff->PlayBuffEffect();
+  EXPECT_EQ(states(), (std::vector<bool>{true, false, false}));
+  Step(8, 0.02);  // 0.16 s
+  EXPECT_EQ(states(), (std::vector<bool>{true, false, false}));
+  Step(2, 0.02);  // 0.2 s
+  EXPECT_EQ(states(), (std::vector<bool>{true, true, false}));
+  Step(23, 0.02);  // 0.66 s
+  EXPECT_EQ(states(), (std::vector<bool>{true, true, false}));
+  EXPECT_TRUE(shown.empty());
+  Step(3, 0.02);  // 0.72 s
+  EXPECT_EQ(states(), (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(shown, std::vector<engine::Object*>{board});  // the board two levels up
+  Step(72, 0.02);  // 2.16 s
+  EXPECT_EQ(states(), (std::vector<bool>{true, true, true}));
+  Step(4, 0.02);  // 2.24 s
+  EXPECT_EQ(states(), (std::vector<bool>{false, false, false}));
+}
+
+TEST_F(EffectTest, ResetRemovesTheInstalledHooks) {
+  SelfRotataion::CurrentWeaponIndex = [] { return 0; };
+  BufferEffect::ShowBuffInterface = [](engine::Object*) {};
+  ActiveStateToggler::Hud = std::make_shared<FakeHud>();
+  engine::Object* o = engine::Object::Create("cam");
+  GameCommomHandle::GetInstance().LerpPosition(o, glm::vec3(1, 0, 0), 1.0f, 0.25f, [] {});
+  ResetEffectComponents();
+  EXPECT_FALSE(SelfRotataion::CurrentWeaponIndex);
+  EXPECT_FALSE(BufferEffect::ShowBuffInterface);
+  EXPECT_FALSE(ActiveStateToggler::Hud);
+  EXPECT_FALSE(TimerUtil::IsPending("PositionUpdate"));
+}
+
+// The shipped effect rows: whole seconds where the columns are read as
+// integers, templates that load and sounds of the bank.
+class ShippedEffectsTest : public testing_support::WorldTest {
+ protected:
+  ShippedEffectsTest() {
+    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
+    FrameworkTables::Reset();
+    RegisterFrameworkAudioComponents();
+  }
+  ~ShippedEffectsTest() override { FrameworkTables::Reset(); }
+};
+
+TEST_F(ShippedEffectsTest, EveryRowReadsWithoutFallbacks) {
+  auto effects = testing_support::ShippedTable("effectConfig");
+  auto audio = testing_support::ShippedTable("allAudio");
+  ASSERT_TRUE(effects && audio);
+  ASSERT_GT(effects->num(), 0);
+  FrameworkTables::Set("effectConfig", effects);
+  std::set<std::string> sounds;
+  for (int i = 0; i < audio->num(); ++i) sounds.insert(audio->get(i, "name"));
+  for (int i = 0; i < effects->num(); ++i) {
+    const int id = effects->getInt(i, "ResourceID");
+    EffectInfo info(id);
+    EXPECT_GE(info.m_delayTime, 0) << id;
+    EXPECT_GE(info.m_playTime, 0) << id;
+    EXPECT_TRUE(engine::Prefab::Load(info.m_effectpath)) << info.m_effectpath;
+    if (info.m_effectVoice != "-1") {
+      EXPECT_TRUE(sounds.count(info.m_effectVoice)) << info.m_effectVoice;
+    }
+  }
+  EXPECT_EQ(log_.Count(engine::LogType::Warning), 0u);
+}
+
 TEST_F(EffectTest, PresentationParameterLogic) {
   engine::Object* cam = engine::Object::Create("cam");
   auto* glow = cam->AddComponent<GlowEffect>();
@@ -229,7 +362,6 @@ TEST_F(EffectTest, WeaponPreviewScaleByIndex) {
     GlobalEventRegistry::Send(EventName::WEAPONUIREFRESH);
     EXPECT_EQ(o->transform().localScale(), glm::vec3(c.scale)) << c.index;
   }
-  SelfRotataion::CurrentWeaponIndex = nullptr;
 }
 
 }  // namespace

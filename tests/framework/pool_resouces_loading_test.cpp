@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <utility>
+
 #include "framework/audio_components.h"
 #include "framework/resouces_loading.h"
 #include "framework/table_view.h"
+#include "pool_shipped_tables.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -180,6 +184,82 @@ TEST_F(ResoucesLoadingTest, ABodyWithoutTheEnemyComponentIsGivenBack) {
   EXPECT_EQ(r->CreateEnemy("1"), nullptr);
   EXPECT_EQ(r->pool()->spawnedCount("enemym002"), 0);
   EXPECT_EQ(r->pool()->parkedCount("enemym002"), 1);
+}
+
+TEST(ResoucesLoadingNamesTest, TemplateNameConstants) {
+  const std::pair<std::string_view, std::string_view> names[] = {
+      {ResoucesLoading::ENEMY_BULLET, "EnemyGunBullet"},
+      {ResoucesLoading::PLAYER_BULLET, "PlayerGunBullet"},
+      {ResoucesLoading::ENEMYFIREBOMB, "FireBomb"},
+      {ResoucesLoading::ENEMYFIREGROUND, "FireGround"},
+      {ResoucesLoading::PLAYERGRENADE, "PlayerGrenade"},
+      {ResoucesLoading::ENEMYGRENADE, "EnemyGrenade"},
+      {ResoucesLoading::SHRAPNEL_ENEMY, "Shrapnel_enemy"},
+      {ResoucesLoading::RPG_PRO, "RP_projectile"},
+      {ResoucesLoading::RPG_PRO_ENEMY, "RP_projectile_enemy"},
+      {ResoucesLoading::AXE_KINGSHIELD_BOSS, "KingShieldAxe"},
+      {ResoucesLoading::GRENADE_WARNING_RED, "ef_shoulei_yujing"},
+      {ResoucesLoading::GRENADE_WARNING_GREEN, "ef_shoulei_yujing_lvse"},
+      {ResoucesLoading::GRENADELINE, "line"},
+      {ResoucesLoading::WARNLINE, "WarnLine"},
+      {ResoucesLoading::EF_DIMIAN, "ef_dimian_bao"},
+      {ResoucesLoading::EF_SHADAI, "ef_dimian_bao_shadai"},
+      {ResoucesLoading::EF_DIREN, "ef_shouji_diren_hongse"},
+      {ResoucesLoading::EF_UAVHURT, "ef_wurenji_shouji"},
+      {ResoucesLoading::ROCKET_FIREEF, "ef_huojiantong_qiangkou01"},
+      {ResoucesLoading::EF_DIREN_GONGJI, "ef_diren_gongji"},
+      {ResoucesLoading::EF_GUNFIRE, "ef_gunfire"},
+      {ResoucesLoading::ENEMY_BLOOD, "EnemyBlood"},
+      {ResoucesLoading::ENEMY_SCANE_PLATE, "EnemyScanPlane"},
+      {ResoucesLoading::ENEMY_SCORE, "EnemyScore"},
+      {ResoucesLoading::SCORE_DES, "ScoreDes"},
+      {ResoucesLoading::ENEMYZOMBIEBOMB, "ZombieBomb"},
+      {ResoucesLoading::RPG_BOMB, "ef_huojiantong_baozha"},
+      {ResoucesLoading::OIL_BOMB, "ef_Youqitong_baozha"},
+      {ResoucesLoading::AVATAR_BOMBEFFECT, "ef_quanpingbaozha"},
+      {ResoucesLoading::AVATAR_BOMB, "AvatarBomb"},
+      {ResoucesLoading::SPRAYVENOM, "SprayVenom"},
+  };
+  for (const auto& [constant, text] : names) EXPECT_EQ(constant, text);
+}
+
+// The shipped table and templates: every row becomes a preloaded sub-pool.
+class ShippedPoolTest : public testing_support::WorldTest {
+ protected:
+  ShippedPoolTest() {
+    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
+    ResoucesLoading::Reset();
+    engine::SpawnPools::Reset();
+    FrameworkTables::Reset();
+    RegisterFrameworkAudioComponents();
+  }
+  ~ShippedPoolTest() override {
+    ResoucesLoading::Reset();
+    engine::SpawnPools::Reset();
+    FrameworkTables::Reset();
+  }
+};
+
+TEST_F(ShippedPoolTest, EveryRowLoadsItsTemplateAndPreloads) {
+  auto prefabs = testing_support::ShippedTable("PREFEB_CONFIG");
+  ASSERT_TRUE(prefabs);
+  ASSERT_GT(prefabs->num(), 0);
+  FrameworkTables::Set("PREFEB_CONFIG", prefabs);
+  FrameworkTables::Set("enemy_endless", std::make_shared<MemoryTable>());
+  ResoucesLoading* r = ResoucesLoading::Instance();
+  for (int i = 0; i < prefabs->num(); ++i) {
+    const std::string name = prefabs->get(i, "name");
+    EXPECT_TRUE(r->pool()->HasPrefabPool(name)) << name;
+    EXPECT_EQ(r->pool()->parkedCount(name), prefabs->getInt(i, "count")) << name;
+  }
+  EXPECT_EQ(log_.Count(engine::LogType::Warning), 0u);
+  EXPECT_EQ(log_.Count(engine::LogType::Error), 0u);
+  const int parked = r->pool()->parkedCount(ResoucesLoading::RPG_PRO);
+  engine::Object* rocket = r->Instantiate(ResoucesLoading::RPG_PRO);
+  ASSERT_TRUE(rocket);
+  EXPECT_EQ(r->pool()->parkedCount(ResoucesLoading::RPG_PRO), parked - 1);
+  r->Remove(rocket);
+  EXPECT_EQ(r->pool()->parkedCount(ResoucesLoading::RPG_PRO), parked);
 }
 
 }  // namespace
