@@ -110,6 +110,11 @@ void Object::SetActive(bool active) {
   World::Get().ObjectActivityChanged(this);
 }
 
+void Object::UpdateActiveInHierarchy(bool parentActive) {
+  activeInHierarchy_ = activeSelf_ && parentActive;
+  for (Object* c : children_) c->UpdateActiveInHierarchy(activeInHierarchy_);
+}
+
 int Object::siblingIndex() const {
   const auto& v = parent_ ? parent_->children_ : World::Get().roots_;
   auto it = std::find(v.begin(), v.end(), this);

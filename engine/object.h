@@ -143,6 +143,8 @@ class Object final : public Entity {
   friend class SceneLoader;
   Component* Attach(std::unique_ptr<Component> c, std::type_index type, uint32_t hooks,
                     const char* className);
+  // Recomputes the effective flag of the subtree without running hooks (for
+  // trees still under construction).
   void UpdateActiveInHierarchy(bool parentActive);
 
   std::string name_;

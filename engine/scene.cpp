@@ -123,7 +123,8 @@ Object* SceneLoader::BuildInactive(const Value& d, Object* parent, const std::st
   }
   if (d.has("name")) o->SetName(d["name"].asString());
   if (d.has("active")) o->activeSelf_ = d["active"].asBool(true);
-  o->activeInHierarchy_ = o->activeSelf_ && (!parent || parent->activeInHierarchy_);
+  // Also reaches the children a base template already built.
+  o->UpdateActiveInHierarchy(!parent || parent->activeInHierarchy_);
   if (d.has("layer")) o->SetLayer(static_cast<int>(d["layer"].asInt()));
   if (d.has("tag")) o->SetTag(d["tag"].asString());
   glm::vec3 v;
@@ -289,7 +290,8 @@ void SceneLoader::Activate(const std::string& name, const Value& description) {
   auto roots = w.roots_;
   for (Object* r : roots)
     if (!r->destroyed() && !r->persistent_) w.Destroy(r);
-  w.FreePending();
+  // The old objects are freed at the end of the frame like any other destroyed
+  // object: a synchronous load may come from one of their own hooks or routines.
   ++w.currentSceneId_;
   activeScene_ = name;
   std::vector<Object*> built;

@@ -1,6 +1,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/log.h"
@@ -104,8 +105,15 @@ void World::PlaceObject(Object* o, Object* parent) {
   o->parent_ = parent;
   if (parent) {
     parent->children_.push_back(o);
-    o->sceneId_ = parent->sceneId_;
     o->persistent_ = false;
+    // The subtree now belongs where its new root does (kept or not across scenes).
+    std::vector<Object*> stack{o};
+    while (!stack.empty()) {
+      Object* x = stack.back();
+      stack.pop_back();
+      x->sceneId_ = parent->sceneId_;
+      for (Object* c : x->children_) stack.push_back(c);
+    }
   } else {
     roots_.push_back(o);
   }
@@ -162,7 +170,7 @@ void World::OnComponentAttached(Component* c) { RefreshComponent(c); }
 void World::RefreshComponent(Component* c) {
   if (c->destroyed()) return;
   Object* o = c->object_;
-  if (!o->awakened_ || !o->activeInHierarchy_) {
+  if (!o->awakened_ || !o->activeInHierarchy_ || o->destroyed()) {
     if (c->live_) ComponentBecameIdle(c);
     return;
   }
@@ -369,7 +377,7 @@ void World::RunList(List list, const char* hook) {
 // --- frame -------------------------------------------------------------------
 
 void World::Step(double realSeconds) {
-  realDelta_ = realSeconds > 0 ? realSeconds : 0;
+  realDelta_ = std::isfinite(realSeconds) && realSeconds > 0 ? realSeconds : 0;
   realTime_ += realDelta_;
   deltaTime_ = realDelta_ * timeScale_;
   time_ += deltaTime_;
@@ -416,7 +424,11 @@ void World::ForEachLiveComponent(const char* context, const std::function<void(C
     std::vector<Component*> comps;
     for (auto& c : o.components_)
       if (c->live_ && !c->destroyed()) comps.push_back(c.get());
-    for (Component* c : comps) Guard(context, [&] { fn(*c); });
+    for (Component* c : comps) {
+      // An earlier receiver of this notice may have destroyed or deactivated it.
+      if (!c->live_ || c->destroyed()) continue;
+      Guard(context, [&] { fn(*c); });
+    }
   });
 }
 

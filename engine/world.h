@@ -6,6 +6,7 @@
 // waits, destruction, pending scene activation.
 // An exception thrown by a hook, a routine step or a world callback ends only
 // that step: it is logged as an error and the frame goes on.
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -28,6 +29,7 @@ class World {
   static void Reset();
 
   // --- frame loop
+  // A negative, NaN or infinite step counts as 0.
   void Step(double realSeconds);
   // Steps `frames` frames of `realSeconds` each.
   void StepFrames(int frames, double realSeconds = 1.0 / 60.0);
@@ -41,9 +43,14 @@ class World {
   double unscaledDeltaTime() const { return realDelta_; }
   double realtimeSinceStartup() const { return realTime_; }
   double timeScale() const { return timeScale_; }
-  void SetTimeScale(double scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  // Negative scales stop time (0); NaN and infinite scales are ignored, since
+  // they would poison game time for the rest of the run.
+  void SetTimeScale(double scale) {
+    if (!std::isfinite(scale)) return;
+    timeScale_ = scale < 0 ? 0 : scale;
+  }
   double fixedDeltaTime() const { return fixedDeltaTime_; }
-  void SetFixedDeltaTime(double step) { fixedDeltaTime_ = step > 0 ? step : fixedDeltaTime_; }
+  void SetFixedDeltaTime(double step) { fixedDeltaTime_ = std::isfinite(step) && step > 0 ? step : fixedDeltaTime_; }
   int64_t frameCount() const { return frameCount_; }
   bool inFixedStep() const { return inFixedStep_; }
 
