@@ -1,5 +1,7 @@
 // Seeded random numbers, the injectable wall clock and the application facts.
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <stdlib.h>
 #include <time.h>
 
@@ -421,9 +423,15 @@ TEST_F(ClockTest, UseSystemGoesBackToRealTime) {
   Clock::SetFake(0, 0);
   Clock::UseSystem();
   EXPECT_FALSE(Clock::IsFake());
-  const int64_t before = ::time(nullptr);
+  // time() reads a coarse clock that can lag the precise one across a second
+  // boundary, so the bounds come from the same clock the engine reads.
+  auto seconds = [] {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  };
+  const int64_t before = seconds();
   const int64_t now = Clock::UnixSeconds();
-  const int64_t after = ::time(nullptr);
+  const int64_t after = seconds();
   EXPECT_GE(now, before);
   EXPECT_LE(now, after);
 }
