@@ -68,7 +68,17 @@ void FGUIProxy::__loadComplete(engine::AssetBatch& batch) {
     return;
   }
   try {
-    UIPackage::AddPackage(__fguiInfo->packageName, batch.result());
+    // Only the atlases were missing: the registered package stays, the
+    // arrived atlases join the shared texture cache.
+    const std::string desc = __fguiInfo->packageName + "_fui.bytes";
+    bool hasDescription = std::any_of(batch.result().begin(), batch.result().end(),
+                                      [&](const engine::AssetPtr& a) { return a && a->address == desc; });
+    if (!hasDescription && UIPackage::GetByName(__fguiInfo->packageName)) {
+      for (const auto& a : batch.result())
+        if (a && a->kind == engine::AssetKind::Texture) UIPackage::CacheTexture(a);
+    } else {
+      UIPackage::AddPackage(__fguiInfo->packageName, batch.result());
+    }
   } catch (const std::exception& e) {
     LogSystem::Logger::LogError("screen '" + info->key + "': " + e.what());
     __fail();
@@ -170,7 +180,8 @@ void FGUIProxy::__dataBaseInitHandler(const std::string& key) {
   if (++__dataBaseIndex < __dataBaseTotal) return;
   for (auto& s : __subscriptions) s->eventHandler.Remove(EventOwner(this), "__dataBaseInitHandler");
   __subscriptions.clear();
-  __OnShow();
+  // A screen closed while its sources were loading stays closed.
+  if (_showing) __OnShow();
 }
 
 void FGUIProxy::__OnShow() {

@@ -143,7 +143,10 @@ FGUIDragDropManager& FGUIDragDropManager::inst() {
   if (!DImpl()) DImpl() = std::make_unique<FGUIDragDropManager>();
   return *DImpl();
 }
-void FGUIDragDropManager::Reset() { DImpl().reset(); }
+void FGUIDragDropManager::Reset() {
+  if (DImpl()) DImpl()->Cancel();
+  DImpl().reset();
+}
 
 void FGUIDragDropManager::RegisterClass(std::type_index type, ViewFactory viewFactory) {
   if (ViewClassMap.count(type)) throw std::invalid_argument(std::string("重复注册：") + type.name());
@@ -171,7 +174,8 @@ void FGUIDragDropManager::StartDrag(engine::ui::GObject* source, const std::any&
   if (!view) throw std::invalid_argument("drag view is not an IFGUIDragDropView");
   view->UpdateData(sourceData);
   _agent = engine::Handle<engine::ui::GComponent>(agent);
-  agent->onDragEnd.Set([this](engine::ui::EventContext& ctx) { __dragEnd(ctx); });
+  // Through the instance: the agent may outlive a reset manager.
+  agent->onDragEnd.Set([](engine::ui::EventContext& ctx) { FGUIDragDropManager::inst().__dragEnd(ctx); });
   _sourceData = sourceData;
   _source = engine::Handle<engine::ui::GObject>(source);
   GRoot* root = GRoot::inst();

@@ -110,6 +110,7 @@ class FGUIDragDropManager {
   using ViewFactory = std::function<engine::ui::GComponent*()>;
 
   static FGUIDragDropManager& inst();
+  // Back to start; a drag in progress ends without a drop.
   static void Reset();
 
   // Registers the view class of a data class; throws std::invalid_argument

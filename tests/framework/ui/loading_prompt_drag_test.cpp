@@ -170,4 +170,29 @@ TEST_F(ScreenTest, CancelledDragDropsNothing) {
   EXPECT_EQ(drops, 0);
 }
 
+TEST_F(ScreenTest, DropWithNoListenerUpToTheRootIsDroppedSilently) {
+  auto& dd = FGUIDragDropManager::inst();
+  dd.RegisterClass<Weapon, WeaponAgent>();
+  GRoot::inst()->TouchBegin(0, 10, 10);
+  dd.StartDrag(GRoot::inst(), Weapon{1}, 0);
+  GRoot::inst()->TouchEnd(0, 30, 30);
+  EXPECT_FALSE(dd.dragging());
+  dd.StartDrag(GRoot::inst(), Weapon{2}, 0);  // a new drag after the drop
+  EXPECT_TRUE(dd.dragging());
+  EXPECT_EQ(dynamic_cast<WeaponAgent*>(dd.dragAgent())->shown, 2);
+}
+
+TEST_F(ScreenTest, DragEndAfterTheManagerWasResetIsHarmless) {
+  FGUIDragDropManager::inst().RegisterClass<Weapon, WeaponAgent>();
+  GRoot::inst()->TouchBegin(0, 10, 10);
+  FGUIDragDropManager::inst().StartDrag(GRoot::inst(), Weapon{1}, 0);
+  engine::Handle<engine::ui::GComponent> agent(FGUIDragDropManager::inst().dragAgent());
+  FGUIDragDropManager::Reset();
+  ASSERT_NE(agent.get(), nullptr);
+  EXPECT_EQ(agent->parent(), nullptr);  // the reset ends the drag
+  GRoot::inst()->TouchMove(0, 20, 20);
+  GRoot::inst()->TouchEnd(0, 20, 20);
+  EXPECT_FALSE(FGUIDragDropManager::inst().dragging());
+}
+
 }  // namespace

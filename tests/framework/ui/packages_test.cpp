@@ -10,6 +10,7 @@
 #include "ui_packages/GameFail.h"
 #include "ui_packages/GameGuide.h"
 #include "ui_packages/GameSuccess.h"
+#include "ui_packages/Hall.h"
 #include "ui_packages/HeroInfo.h"
 #include "ui_packages/Mission.h"
 #include "ui_packages/ReadyBattle.h"
@@ -172,6 +173,13 @@ TEST_F(PackagesTest, TypedFieldsFollowTheIndicesOfTheScreens) {
   auto* info = upgrade->m_upgradeInfoScaleCom.get()->m_upgradeInfoCom.get();
   EXPECT_NE(info->m_levelUpBtn.get()->m_currency.get(), nullptr);
   EXPECT_EQ(info->m_partTabCom.get()->m_c1->pageCount(), 7);
+
+  auto* hall = dynamic_cast<Hall::UI_Hall*>(Root(UINames::HALL_UI));
+  ASSERT_NE(hall, nullptr);
+  auto* box = hall->m_levelBoxCom.get()->m_awardBoxBtn.get();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->m_c1, box->GetControllerAt(1));
+  EXPECT_EQ(box->m_t0, box->GetTransitionAt(0));
 
   auto* hero = dynamic_cast<HeroInfo::UI_HeroInfo*>(Root(UINames::HEROINFO_UI));
   ASSERT_NE(hero, nullptr);
