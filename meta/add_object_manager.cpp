@@ -34,7 +34,10 @@ AddObjectManager::AddObjectManager() {
 }
 
 AddObjectManager::~AddObjectManager() {
-  GlobalEventRegistry::Unregister(EventName::CAN_GET_ENERGY, this, &AddObjectManager::OnCheckTime);
+  // A registry reset may already have dropped the handler; unregistering a name
+  // with no registration throws, which a destructor must not.
+  if (GlobalEventRegistry::ListenerCount(EventName::CAN_GET_ENERGY) > 0)
+    GlobalEventRegistry::Unregister(EventName::CAN_GET_ENERGY, this, &AddObjectManager::OnCheckTime);
   if (profile::Services::objects == this) profile::Services::objects = nullptr;
 }
 

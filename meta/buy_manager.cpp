@@ -66,7 +66,7 @@ BuyManager::EN_KindType BuyManager::GetKindIdByBuyId(std::string_view buyId) {
 
 std::string BuyManager::GetBuyIdBuKindId(EN_KindType kind) { return std::to_string(K(kind)); }
 
-BuyManager::KindsInfo BuyManager::GetKindsInfo(EN_KindType kind) {
+BuyManager::KindsInfo BuyManager::GetKindsById(EN_KindType kind) {
   const auto& t = config::tables::goods::Instance();
   const std::string id = GetBuyIdBuKindId(kind);
   KindsInfo info;
@@ -90,7 +90,7 @@ BuyManager::KindsInfo BuyManager::GetKindsInfo(EN_KindType kind) {
 }
 
 bool BuyManager::IsHavedByKindId(EN_KindType kind) {
-  const KindsInfo info = GetKindsInfo(kind);
+  const KindsInfo info = GetKindsById(kind);
   if (info.reBuy) return false;
   const int k = K(kind);
   auto& weapons = WeaponDataManager::Instance();
@@ -109,7 +109,7 @@ bool BuyManager::IsHavedByKindId(EN_KindType kind) {
   return false;
 }
 
-bool BuyManager::IsOutUpLine(EN_KindType kind) { return IsOutUpLine(GetKindsInfo(kind), true); }
+bool BuyManager::IsOutUpLine(EN_KindType kind) { return IsOutUpLine(GetKindsById(kind), true); }
 
 bool BuyManager::IsOutUpLine(const KindsInfo& info, bool showBoard) {
   auto& profile = PDM::GetInstance();
@@ -195,7 +195,7 @@ bool BuyManager::ShopBuy(EN_KindType kind, EN_UnitType unit, float price) {
 }
 
 bool BuyManager::GoodBuy(EN_KindType kind) {
-  const KindsInfo info = GetKindsInfo(kind);
+  const KindsInfo info = GetKindsById(kind);
   if (info.goodUnit == Unit::UnitRMB) return ShopBuy(kind);
   if (info.goodUnit != Unit::UnitDiamond && info.goodUnit != Unit::UnitGold) return false;
   if (IsOutUpLine(info, true) || !MoneyCheck(info, info.goodUnit)) return false;
@@ -212,7 +212,7 @@ void BuyManager::AddObject(EN_KindType kind) {
   engine::PrefsBatch batch;
   auto& save = SaveManager::Instance();
   SGood good = save.LoadSGoodById(K(kind));
-  const KindsInfo info = GetKindsInfo(kind);
+  const KindsInfo info = GetKindsById(kind);
   IsFirstBuyDiamond(info);
   AddItem(info);
   save.RecodeBuyCount(good, 1);

@@ -49,7 +49,7 @@ class BuyManager {
   static BuyManager& GetInstance();
   static void ResetForTests();
 
-  static KindsInfo GetKindsInfo(EN_KindType kind);
+  static KindsInfo GetKindsById(EN_KindType kind);
   bool IsHavedByKindId(EN_KindType kind);
 
   // Real money: granted at once. False when refused (ceiling).

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
 #include "combat/economy_fixture.h"
 #include "combat/weapons/weapon_ids.h"
 #include "combat/weapons/weapon_records.h"
+#include "engine/object.h"
 #include "engine/prefs.h"
 #include "profile/pref_keys.h"
 #include "profile/save_utilty.h"
@@ -219,6 +223,90 @@ TEST_F(Weapons, SniperUnlockFillsSubSlotStartsTutorialAndMarksNew) {
   weapons().weaponUnLock(1201);
   EXPECT_EQ(steps.size(), 1u);
   EXPECT_EQ(weapons().FindWeapon(1201)->m_obtainState, 1);
+}
+
+// A bag of materials standing in for the inventory and the reward grant.
+struct FakeBag : profile::ItemManager, profile::AddObjectManager {
+  std::int32_t getItemNumById(std::int32_t id) override { return counts[id]; }
+  void AddObjectByObjectInfo(const GameDefine::ObjectInfo& info) override {
+    if (info.objectType == GameDefine::EN_ObjectType::ObjectItem) counts[info.objectId] += info.objectNum;
+  }
+  std::map<int, int> counts;
+};
+
+class WeaponsWithBag : public EconomyTest {
+ protected:
+  void InstallServices() override {
+    EconomyTest::InstallServices();
+    profile::Services::items = &bag_;
+    profile::Services::objects = &bag_;
+  }
+  // Part 1 of 1101 from level 11 on needs one 501 (cost row 2) in the shipped tables.
+  void RaiseToLevelEleven() {
+    weapons().AddPartLevel(1101, 0, 10);
+    weapons().ChosePartByWeapon(1, 1101);
+    ASSERT_EQ(weapons().m_curPartData.m_requestMaters.size(), 1u);
+    ASSERT_EQ(weapons().m_curPartData.m_requestMaters[0].m_id, 501);
+  }
+  FakeBag bag_;
+};
+
+TEST_F(WeaponsWithBag, RedPointNeedsMaterialsAndGoldButTakesNothing) {
+  RaiseToLevelEleven();
+  const int price = weapons().m_curPartData.m_needGold;
+  SetGold(price);
+  EXPECT_FALSE(weapons().IsPartUp(1101, 1));  // no material
+  bag_.counts[501] = 1;
+  EXPECT_TRUE(weapons().IsPartUp(1101, 1));
+  EXPECT_TRUE(weapons().IsWeaponTypeUp(0));   // 1101 is owned
+  EXPECT_FALSE(weapons().IsWeaponTypeUp(1));  // no owned sniper rifle
+  weapons().weaponUnLock(1201);
+  EXPECT_TRUE(weapons().IsWeaponTypeUp(1));
+  SetGold(0);
+  EXPECT_FALSE(weapons().IsWeaponTypeUp(0));
+  SetGold(price - 1);
+  EXPECT_FALSE(weapons().IsPartUp(1101, 1));
+  EXPECT_EQ(profile().GoldMoney(), price - 1);
+  EXPECT_EQ(bag_.counts[501], 1);
+  EXPECT_FALSE(weapons().IsPartUp(1101, 0));
+  EXPECT_FALSE(weapons().IsPartUp(1101, 8));
+}
+
+TEST_F(WeaponsWithBag, GoldUpgradeSpendsMaterialsAndOnlyTheArsenalFormReportsTheTutorial) {
+  RaiseToLevelEleven();
+  SetGold(100000);
+  bag_.counts[501] = 3;
+  weapons().SetRollForTests([] { return 0.f; });
+  EXPECT_TRUE(weapons().WeaponPartUpgrade(1, 1101));
+  EXPECT_EQ(bag_.counts[501], 2);
+  EXPECT_EQ(weapon_ids::LevelOf(weapons().GetPartID(1101, 0)), 12);
+  EXPECT_EQ(engine::Prefs::GetInt("weaponUpgrade"), 0);
+  // The arsenal position is 1101; its one-argument form reports tutorial mode 1.
+  weapons().ChosePartByWeapon(1);
+  bag_.counts[501] = 5;
+  EXPECT_TRUE(weapons().WeaponPartUpgrade(1));
+  EXPECT_EQ(engine::Prefs::GetInt("weaponUpgrade"), 1);
+  EXPECT_EQ(bag_.counts[501], 4);
+  Restart();
+  EXPECT_EQ(weapon_ids::LevelOf(weapons().GetPartID(1101, 0)), 13);
+}
+
+TEST_F(Weapons, FullAccuracyGivesNoSpread) {
+  WeaponData w;
+  w.accuracy_angle = 10;
+  w.Weapon_accuracy(1);
+  const glm::quat r = engine::Transform::FromEuler(glm::vec3(10, 20, 30));
+  for (int i = 0; i < 5; ++i) {
+    const glm::vec3 e = engine::Transform::ToEuler(WeaponData::GetRandomRotation(w, r));
+    EXPECT_NEAR(e.x, 10, 1e-3);
+    EXPECT_NEAR(e.y, 20, 1e-3);
+    EXPECT_NEAR(e.z, 30, 1e-3);
+  }
+  w.Weapon_accuracy(0.5f);  // range 5: the roll stays, pitch and yaw move within it
+  const glm::vec3 e = engine::Transform::ToEuler(WeaponData::GetRandomRotation(w, r));
+  EXPECT_NEAR(e.z, 30, 1e-3);
+  EXPECT_LE(std::abs(e.x - 10), 5.01f);
+  EXPECT_LE(std::abs(e.y - 20), 5.01f);
 }
 
 TEST_F(Weapons, NavigationClampsAtClassEnds) {

@@ -181,12 +181,12 @@ TEST_F(Purchases, OwnershipRules) {
 TEST_F(Purchases, WaitingDiamondPurchaseDropsWhatCannotBePaidAndRunsTheAction) {
   SetDiamonds(0);
   int ran = 0;
-  buy().ReturnSuccessBuy(BuyManager::GetKindsInfo(K::e_SVD), [&] { ++ran; });  // 100 diamonds
+  buy().ReturnSuccessBuy(BuyManager::GetKindsById(K::e_SVD), [&] { ++ran; });  // 100 diamonds
   EXPECT_TRUE(buy().ShopBuy(K::e_SmallDiamond));  // +60: still short
   EXPECT_EQ(ran, 1);
   EXPECT_EQ(profile().Diamonds(), 60);
   EXPECT_EQ(items().getItemNumById(501), 0);
-  buy().ReturnSuccessBuy(BuyManager::GetKindsInfo(K::e_SVD), nullptr);
+  buy().ReturnSuccessBuy(BuyManager::GetKindsById(K::e_SVD), nullptr);
   EXPECT_TRUE(buy().ShopBuy(K::e_SmallDiamond));  // 120: the waiting purchase is made
   EXPECT_EQ(profile().Diamonds(), 20);
   EXPECT_EQ(items().getItemNumById(501), 5);
