@@ -15,6 +15,7 @@
 #include "engine/world.h"
 #include "framework/audio_components.h"
 #include "framework/audio_music_manager.h"
+#include "framework/effect_components.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/global_data.h"
 #include "framework/logger.h"
@@ -32,6 +33,9 @@
 #include "framework/ui/notice_manager.h"
 #include "framework/ui/ui_names.h"
 #include "meta/add_object_manager.h"
+#include "meta/buy_manager.h"
+#include "meta/sdk_manager.h"
+#include "meta/vip_manage.h"
 #include "meta/item_manager.h"
 #include "meta/services.h"
 #include "meta/startup_services.h"
@@ -187,6 +191,15 @@ void GameStartupServices::OnStartupFailed(std::string_view text) {
   if (onFailed) onFailed(text);
 }
 
+namespace {
+// The sound switches as the player set them: the profile's stored values.
+class ProfileSoundSettings final : public AudioSoundSettings {
+ public:
+  bool IsMusicClose() const override { return PlayerDataManager::GetInstance().P_playerinfo.m_IsMusicClose; }
+  bool IsEffectClose() const override { return PlayerDataManager::GetInstance().P_playerinfo.m_IsEffectclose; }
+};
+}  // namespace
+
 void RegisterGameComponents() {
   RegisterFrameworkAudioComponents();
   RegisterStartupComponents();
@@ -203,6 +216,7 @@ std::shared_ptr<GameStartupServices> InstallGame() {
   GlobalData::SetLevelTable(std::make_shared<LevelTable>());
   GlobalData::SetSaveState(std::make_shared<SaveState>());
   profile::Services::audio = &TheProfileAudio();
+  AudioMusicManager::SetSoundSettings(std::make_shared<ProfileSoundSettings>());
   (void)AddObjectManager::Instance();
   auto services = std::make_shared<GameStartupServices>();
   Startup::SetServices(services);
@@ -220,6 +234,7 @@ void ResetGame() {
   engine::ui::ResetToolkit();
   GlobalData::Reset();
   AudioMusicManager::Reset();
+  ResetEffectComponents();
   ResoucesLoading::Reset();
   TemplateCache::Reset();
   TimerUtil::Reset();
@@ -235,6 +250,9 @@ void ResetGame() {
   meta::startup::BuyCallBackManager::Reset();
   meta::Services::Reset();
   AddObjectManager::ResetForTests();
+  BuyManager::ResetForTests();
+  VipManage::ResetForTests();
+  SdkManager::ResetForTests();
   ItemManager::ResetForTests();
   WeaponDataManager::ResetForTests();
   PlayerDataManager::ResetForTests();

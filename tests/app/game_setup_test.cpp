@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "app/game_setup.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "framework/audio_music_manager.h"
+#include "profile/player_data_manager.h"
+
+namespace {
+
+class GameSetup : public ::testing::Test {
+ protected:
+  GameSetup() {
+    engine::Log::SetEcho(false);
+    app::ResetGame();
+    engine::Prefs::UseMemory();
+  }
+  ~GameSetup() override {
+    app::ResetGame();
+    engine::Prefs::Reset();
+    engine::Log::SetEcho(true);
+  }
+};
+
+// The audio manager must follow the player's stored switches, not its own
+// copy: the settings screen stores the switch before it tells the music.
+TEST_F(GameSetup, AudioFollowsTheProfileSwitches) {
+  app::InstallGame();
+  auto& info = PlayerDataManager::GetInstance().P_playerinfo;
+  struct Case {
+    bool music, effect;
+  };
+  for (Case c : {Case{true, false}, Case{false, true}, Case{true, true}, Case{false, false}}) {
+    info.m_IsMusicClose = c.music;
+    info.m_IsEffectclose = c.effect;
+    EXPECT_EQ(AudioMusicManager::soundSettings().IsMusicClose(), c.music);
+    EXPECT_EQ(AudioMusicManager::soundSettings().IsEffectClose(), c.effect);
+  }
+}
+
+}  // namespace
