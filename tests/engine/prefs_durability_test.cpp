@@ -17,6 +17,7 @@
 
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "support/world_fixture.h"
 
 namespace {
 
@@ -26,24 +27,7 @@ using engine::LogCapture;
 using engine::LogType;
 using engine::Prefs;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "sp-prefs-kill-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using testing_support::TempDir;
 
 // Far more than the child gets through before it is killed.
 constexpr uint32_t kMaxWrites = 50'000'000;

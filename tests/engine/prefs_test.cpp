@@ -19,6 +19,7 @@
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "support/world_fixture.h"
 
 namespace {
 
@@ -31,25 +32,7 @@ using engine::Prefs;
 using engine::PrefValue;
 using engine::SqlitePrefsStore;
 
-// A unique empty folder, removed at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "sp-prefs-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using testing_support::TempDir;
 
 std::string ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
