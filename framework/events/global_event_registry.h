@@ -135,8 +135,10 @@ using Norm = std::conditional_t<std::is_same_v<std::decay_t<T>, const char*> ||
                                     std::is_same_v<std::decay_t<T>, char*>,
                                 std::string, std::decay_t<T>>;
 
-template <class Fn, class... Args>
-void DispatchPlain(ListenerList& list, Args&&... args) {
+// Visits the live listeners of a list (those present when the send began);
+// listeners of destroyed owners are marked removed on the way.
+template <class Visit>
+void ForEachLive(ListenerList& list, Visit&& visit) {
   const size_t n = list.items.size();
   if (n == 0) return;
   DepthGuard guard(list);
@@ -148,26 +150,19 @@ void DispatchPlain(ListenerList& list, Args&&... args) {
       list.dirty = true;
       continue;
     }
-    static_cast<Listener<Fn>*>(l)->fn(args...);
+    visit(l);
   }
+}
+
+template <class Fn, class... Args>
+void DispatchPlain(ListenerList& list, Args&&... args) {
+  ForEachLive(list, [&](ListenerBase* l) { static_cast<Listener<Fn>*>(l)->fn(args...); });
 }
 
 template <class R, class Fn, class... Args>
 R DispatchAnswer(ListenerList& list, Args&&... args) {
   R answer{};
-  const size_t n = list.items.size();
-  if (n == 0) return answer;
-  DepthGuard guard(list);
-  for (size_t i = 0; i < n; ++i) {
-    ListenerBase* l = list.items[i].get();
-    if (l->removed) continue;
-    if (!l->owner.alive()) {
-      l->removed = true;
-      list.dirty = true;
-      continue;
-    }
-    answer = static_cast<Listener<Fn>*>(l)->fn(args...);
-  }
+  ForEachLive(list, [&](ListenerBase* l) { answer = static_cast<Listener<Fn>*>(l)->fn(args...); });
   return answer;
 }
 
