@@ -119,6 +119,22 @@ GObject* GRoot::ObjectUnderPoint(Vec2 p, const GObject* exclude) const {
   return nullptr;
 }
 
+namespace {
+// Sends a touch event to the object and then to each parent, until one stops it.
+void Bubble(GObject* target, EventListener GObject::*listener, const char* type, int touchId, Vec2 pos) {
+  EventContext ctx;
+  ctx.initiator = target;
+  ctx.type = type;
+  ctx.touchId = touchId;
+  ctx.position = pos;
+  for (GObject* o = target; o; o = o->parent()) {
+    ctx.sender = o;
+    (o->*listener).Call(ctx);
+    if (ctx.stopped) break;
+  }
+}
+}  // namespace
+
 void GRoot::TouchBegin(int touchId, float x, float y) {
   auto& t = touches_[touchId];
   t.pos = {x, y};
@@ -127,16 +143,7 @@ void GRoot::TouchBegin(int touchId, float x, float y) {
   GObject* target = ObjectUnderPoint(t.pos, drag_.target.get());
   t.target = Handle<GObject>(target);
   if (!target) return;
-  EventContext ctx;
-  ctx.initiator = target;
-  ctx.type = "onTouchBegin";
-  ctx.touchId = touchId;
-  ctx.position = t.pos;
-  for (GObject* o = target; o; o = o->parent()) {
-    ctx.sender = o;
-    o->onTouchBegin.Call(ctx);
-    if (ctx.stopped) break;
-  }
+  Bubble(target, &GObject::onTouchBegin, "onTouchBegin", touchId, t.pos);
   if (t.target.get()) ForGestures(t.target.get(), [&](Gesture& g) { g.OnTouchBegin(touchId); });
 }
 
@@ -192,16 +199,7 @@ void GRoot::TouchEnd(int touchId, float x, float y) {
   }
   GObject* end = ObjectUnderPoint(t.pos);
   if (GObject* b = began.get(); b && end) {
-    EventContext ctx;
-    ctx.initiator = end;
-    ctx.type = "onTouchEnd";
-    ctx.touchId = touchId;
-    ctx.position = t.pos;
-    for (GObject* o = end; o; o = o->parent()) {
-      ctx.sender = o;
-      o->onTouchEnd.Call(ctx);
-      if (ctx.stopped) break;
-    }
+    Bubble(end, &GObject::onTouchEnd, "onTouchEnd", touchId, t.pos);
     // A click goes to the deepest object touched at both ends.
     for (GObject* o = b; o; o = o->parent()) {
       bool inside = false;
