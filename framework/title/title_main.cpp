@@ -16,6 +16,7 @@
 #include "framework/startup/startup_services.h"
 #include "framework/title/loading_onces.h"
 #include "framework/title/title_platform.h"
+#include "framework/ui/loading_view.h"
 
 namespace {
 engine::Object* FindObject(const std::string& name) {
@@ -164,6 +165,15 @@ void EnterGame::OnClick() {
   Startup::services().CheckToday();
 }
 
+void EnterChoose::Start() {
+  if (auto* button = GetComponent<engine::canvas::Button>()) {
+    engine::Handle<EnterChoose> self(this);
+    button->AddListener([self] {
+      if (EnterChoose* e = self.get()) e->EnterChooseItem();
+    });
+  }
+}
+
 void EnterChoose::EnterChooseItem() {
   GlobalEventRegistry::Send(EventText::GUIDE_FINISH, 4);
   AudioMusicManager::PlayEffectByID("UI_button");
@@ -186,4 +196,6 @@ void RegisterStartupComponents() {
   engine::ComponentRegistry::Register<EnterChoose>("EnterChoose");
   engine::ComponentRegistry::Register<GameStart>("GameStart");
   engine::ComponentRegistry::Register<GameSetting>("GameSetting");
+  engine::ComponentRegistry::Register<Loading>("Loading");
+  engine::ComponentRegistry::Register<HighRecommentInLoading>("HighRecommentInLoading");
 }

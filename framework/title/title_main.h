@@ -59,8 +59,10 @@ class EnterGame : public engine::Component {
   void OnClick();
 };
 
+// The button on its object runs EnterChooseItem.
 class EnterChoose : public engine::Component {
  public:
+  void Start() override;
   void EnterChooseItem();
 };
 
@@ -76,6 +78,7 @@ class GameSetting : public engine::Component {
   void Start() override;
 };
 
-// Registers LoadingOnces, TitleMain, EnterGame, EnterChoose, GameStart and
-// GameSetting (and Main) by their class names.
+// Registers LoadingOnces, TitleMain, EnterGame, EnterChoose, GameStart,
+// GameSetting, the loading scene's Loading and HighRecommentInLoading (and
+// Main) by their class names.
 void RegisterStartupComponents();

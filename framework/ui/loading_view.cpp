@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/application.h"
+#include "engine/canvas_ui.h"
+#include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/world.h"
 #include "framework/global_data.h"
 #include "framework/logger.h"
+#include "framework/table_view.h"
 #include "framework/ui/layer_manager.h"
 
 using engine::ui::GComponent;
@@ -149,6 +153,72 @@ engine::RoutineHandle FGUILoadingView::StartLoadScene(std::function<void()> call
     LoadingView::Hide();
     (void)self;
   });
+}
+
+// --- the canvas loading scene -------------------------------------------------
+
+void Loading::Reflect(engine::Fields& f) {
+  f.Field("_image_SliderContent", _image_SliderContent);
+  f.Field("_bannarShowTime", _bannarShowTime);
+}
+
+void Loading::Start() {
+  // Releasing unused assets and collecting garbage have nothing to do here.
+  StartRoutine(LoadRoutine());
+}
+
+void Loading::PlaceBar(float value) {
+  engine::Object* o = engine::Object::FindByName(_image_SliderContent);
+  auto* rect = o ? o->GetComponent<engine::canvas::RectTransform>() : nullptr;
+  if (rect) rect->anchoredPosition = {_bulletWidth * value, _bulletPositionY};
+}
+
+engine::Routine Loading::LoadRoutine() {
+  time = static_cast<float>(engine::Time::time());
+  if (engine::Object* o = engine::Object::FindByName("TextTip"))
+    if (auto* text = o->GetComponent<engine::canvas::Text>()) {
+      // The last row of the table is never drawn.
+      const TableView& tips = FrameworkTables::Get("tips");
+      text->text = tips.get(engine::Random::Range(0, tips.num() - 1), "tips_word");
+    }
+  const std::string scene = GlobalData::m_nextScene;
+  async = engine::SceneManager::LoadSceneAsync(scene);
+  if (engine::Object* o = engine::Object::FindByName(_image_SliderContent))
+    if (auto* rect = o->GetComponent<engine::canvas::RectTransform>()) {
+      _bulletPositionY = rect->anchoredPosition.y;
+      _bulletWidth = rect->sizeDelta.x;
+    }
+  PlaceBar(0);
+  async->SetAllowSceneActivation(false);
+  if (scene == "MenuScene") _bannarShowTime = 1;
+  for (;;) {
+    if (async->failed()) {
+      LogSystem::Logger::LogError("loading scene '" + scene + "' failed: " + async->error());
+      co_return;
+    }
+    float elapsed = static_cast<float>(engine::Time::time()) - time;
+    if (async->progress() >= 0.9f && elapsed >= _bannarShowTime) break;
+    float t = std::clamp(elapsed / _bannarShowTime, 0.0f, 1.0f);
+    PlaceBar(std::min(async->progress() * t, async->progress()));
+    co_await engine::WaitEndOfFrame{};
+  }
+  co_await engine::WaitEndOfFrame{};
+  PlaceBar(1);
+  co_await engine::WaitForSeconds{0.1};
+  async->SetAllowSceneActivation(true);
+}
+
+void HighRecommentInLoading::Start() {
+  if (auto* button = GetComponent<engine::canvas::Button>()) {
+    engine::Handle<HighRecommentInLoading> self(this);
+    button->AddListener([self] {
+      if (HighRecommentInLoading* h = self.get()) h->OnClick();
+    });
+  }
+}
+
+void HighRecommentInLoading::OnClick() {
+  engine::Application::OpenURL("market://details?id=" + _highlyGamePackageId);
 }
 
 // --- facade -------------------------------------------------------------------

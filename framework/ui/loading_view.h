@@ -8,6 +8,7 @@
 
 #include "engine/component.h"
 #include "engine/routine.h"
+#include "engine/scene.h"
 #include "engine/ui/ui.h"
 
 struct FGUILoadingData {
@@ -64,6 +65,38 @@ class FGUILoadingView : public engine::Component, public ILoadingView {
  private:
   void __lookUpChildren();
   void __setBar(double fraction);
+};
+
+// The loading scene "loading" of the canvas UI: shows a random tip of table
+// "tips" in the text "TextTip" and loads GlobalData::m_nextScene behind a
+// moving bar image, on game time, for at least _bannarShowTime seconds (1 s
+// for "MenuScene").
+class Loading : public engine::Component {
+ public:
+  // Scene object name of the bar's moving image (a canvas RectTransform).
+  std::string _image_SliderContent = "SliderContent";
+  float _bannarShowTime = 5;
+  std::shared_ptr<engine::AsyncOperation> async;
+  float _bulletPositionY = 0;
+  float _bulletWidth = 666;
+  float time = 0;
+
+  void Reflect(engine::Fields& f) override;
+  void Start() override;
+
+ private:
+  engine::Routine LoadRoutine();
+  void PlaceBar(float value);
+};
+
+// A store button of the canvas UI: a click opens the store page of
+// _highlyGamePackageId.
+class HighRecommentInLoading : public engine::Component {
+ public:
+  std::string _highlyGamePackageId;
+  void Reflect(engine::Fields& f) override { f.Field("_highlyGamePackageId", _highlyGamePackageId); }
+  void Start() override;
+  void OnClick();
 };
 
 struct LoadingView {

@@ -2,7 +2,9 @@
 // the platform ids, and the menu-scene load.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,11 @@
 #include "framework/events/global_event_registry.h"
 #include "framework/global_data.h"
 #include "framework/startup/startup_services.h"
+#include "framework/table_view.h"
 #include "framework/title/loading_onces.h"
 #include "framework/title/title_main.h"
 #include "framework/title/title_platform.h"
+#include "framework/ui/loading_view.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -69,6 +73,7 @@ class TitleTest : public testing_support::WorldTest {
     GlobalData::Reset();
     engine::Prefs::Reset();
     engine::Application::Reset();
+    FrameworkTables::Reset();
   }
   void EnterTitle() {
     ASSERT_TRUE(engine::SceneManager::LoadScene("TitleScene"));
@@ -128,6 +133,79 @@ TEST_F(TitleTest, StartButtonLoadsTheMenuSceneAfterTheMinimumTime) {
   EXPECT_FLOAT_EQ(bar->anchoredPosition.y, -30);
   Step(2 * 60);
   EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MenuScene");
+}
+
+TEST_F(TitleTest, TheMenuButtonSendsTheTutorialStep) {
+  WriteScene("Choose", R"({"objects": [{"name": "EnterChoose", "components": [{"type": "EnterChoose"}, {"type": "Button"}]}]})");
+  std::vector<int> steps;
+  GlobalEventRegistry::Register(EventText::GUIDE_FINISH, EventOwner(this), "g", [&](int s) { steps.push_back(s); });
+  ASSERT_TRUE(engine::SceneManager::LoadScene("Choose"));
+  Step(1);
+  engine::Object::FindByName("EnterChoose")->GetComponent<engine::canvas::Button>()->Click();
+  EXPECT_EQ(steps, (std::vector<int>{4}));
+}
+
+// EnterGame goes through the shipped loading scene, which shows a tip and holds
+// the next scene back for its minimum game time.
+struct LoadingSceneCase {
+  const char* next;
+  double minimum;
+  std::vector<std::string> tips;
+  const char* shown;
+};
+
+class LoadingScene : public TitleTest, public ::testing::WithParamInterface<LoadingSceneCase> {
+ protected:
+  LoadingScene() {
+    std::ifstream in(std::string(SP_TEST_DATA_DIR) + "/scenes/loading.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    WriteScene("loading", text.str());
+    WriteScene("Start", R"({"objects": [{"name": "Enter", "components": [{"type": "EnterGame"}, {"type": "Button"}]}]})");
+    WriteScene(GetParam().next, R"({"objects": [{"name": "Next"}]})");
+    std::vector<MemoryTable::Row> rows;
+    for (size_t i = 0; i < GetParam().tips.size(); ++i)
+      rows.push_back({{"ID", std::to_string(i + 1)}, {"tips_word", GetParam().tips[i]}});
+    FrameworkTables::Set("tips", std::make_shared<MemoryTable>("ID", rows));
+  }
+};
+
+TEST_P(LoadingScene, ShowsATipAndWaitsTheMinimumGameTime) {
+  const LoadingSceneCase& c = GetParam();
+  ASSERT_TRUE(engine::SceneManager::LoadScene("Start"));
+  Step(1);
+  engine::Object::FindByName("Enter")->GetComponent<engine::canvas::Button>()->Click();
+  EXPECT_EQ(services->checks, 1);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "loading");
+  GlobalData::m_nextScene = c.next;  // EnterGame always names the menu scene
+  const double start = engine::Time::time();
+  Step(1);
+  EXPECT_EQ(engine::Object::FindByName("TextTip")->GetComponent<engine::canvas::Text>()->text, c.shown);
+  while (engine::SceneManager::ActiveSceneName() == "loading" && engine::Time::time() - start < 10) {
+    auto* bar = engine::Object::FindByName("SliderContent")->GetComponent<engine::canvas::RectTransform>();
+    EXPECT_FLOAT_EQ(bar->anchoredPosition.y, -300);
+    EXPECT_LE(bar->anchoredPosition.x, 666);
+    Step(1);
+  }
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), c.next);
+  EXPECT_GE(engine::Time::time() - start, c.minimum);
+  EXPECT_LT(engine::Time::time() - start, c.minimum + 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, LoadingScene,
+    ::testing::Values(LoadingSceneCase{"MenuScene", 1.0, {"first", "never shown"}, "first"},
+                      LoadingSceneCase{"PlayScene_1", 5.0, {"only"}, "only"},
+                      LoadingSceneCase{"MenuScene", 1.0, {}, ""}),
+    [](const auto& i) { return std::string(i.param.next) + "_" + std::to_string(i.param.tips.size()) + "tips"; });
+
+TEST_F(TitleTest, TheStoreButtonOpensThePackagePage) {
+  WriteScene("Store", R"({"objects": [{"name": "Store", "components": [
+    {"type": "HighRecommentInLoading", "fields": {"_highlyGamePackageId": "com.example.game"}}, {"type": "Button"}]}]})");
+  ASSERT_TRUE(engine::SceneManager::LoadScene("Store"));
+  Step(1);
+  engine::Object::FindByName("Store")->GetComponent<engine::canvas::Button>()->Click();
+  EXPECT_EQ(engine::Application::openedUrls(), (std::vector<std::string>{"market://details?id=com.example.game"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/global_data.h"
+#include "framework/timer_util.h"
 #include "screen_fixture.h"
 #include "ui_packages/Common.h"
 
@@ -81,6 +82,35 @@ TEST_F(LoadingTest, AMissingSceneEndsTheSwitchInsteadOfHanging) {
   EXPECT_FALSE(called);
   EXPECT_FALSE(view()->onLayer());
   EXPECT_TRUE(log_.Contains("NoSuchScene"));
+}
+
+TEST_F(LoadingTest, ASlowLoadIsActivatedOnlyOnceItReachedNinetyPercent) {
+  world().scenes().SetLoadFrames(240);  // 4 s to reach 0.9
+  GlobalData::m_nextScene = "Menu";
+  LoadingView::Show(0);
+  bool called = false;
+  view()->StartLoadScene([&] { called = true; });
+  world().StepFor(2.0, 1.0 / 60);
+  EXPECT_FALSE(called);
+  EXPECT_NE(engine::SceneManager::ActiveSceneName(), "Menu");
+  EXPECT_GT(view()->bar()->value(), 0);
+  EXPECT_LT(view()->bar()->value(), 90);
+  world().StepFor(2.5, 1.0 / 60);
+  EXPECT_TRUE(called);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu");
+}
+
+TEST_F(LoadingTest, TheNewSceneDropsOldTimersButKeepsThoseItsScreensSet) {
+  GlobalData::m_nextScene = "Menu";
+  LoadingView::Show(0);
+  int old = 0, fresh = 0;
+  TimerUtil::In(2.0, [&] { ++old; });
+  view()->StartLoadScene([&] { TimerUtil::In(0.5, [&] { ++fresh; }); });
+  world().StepFor(4.0, 1.0 / 60);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu");
+  EXPECT_EQ(old, 0);
+  EXPECT_EQ(fresh, 1);
+  TimerUtil::Reset();
 }
 
 TEST_F(ScreenTest, PromptsReuseTheirViewsAfterTheTransitionEnded) {
