@@ -20,12 +20,19 @@ class TableSlot {
       : m_name(name), m_make(std::move(make)) {}
 
   CSVReader& Get() {
+    // Published only once the load has finished, so a caller that skips the
+    // lock never sees a reader that is still being filled.
     if (m_loaded.load(std::memory_order_acquire)) return *m_reader;
     std::lock_guard<std::mutex> lock(m_lock);
     if (!m_reader) m_reader = m_make();
-    if (!m_loaded.load(std::memory_order_relaxed)) {
-      // Marked before loading: a table whose text is missing stays empty.
-      m_loaded.store(true, std::memory_order_release);
+    if (!m_attempted) {
+      // Tried once: a table whose text is missing (or whose load raised) stays
+      // as it is and is not read again.
+      m_attempted = true;
+      struct Publish {
+        std::atomic<bool>& loaded;
+        ~Publish() { loaded.store(true, std::memory_order_release); }
+      } publish{m_loaded};
       m_reader->Load(m_name);
     }
     return *m_reader;
@@ -34,6 +41,7 @@ class TableSlot {
   void Reset() {
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_reader) m_reader->Clear();
+    m_attempted = false;
     m_loaded.store(false, std::memory_order_release);
   }
 
@@ -43,6 +51,7 @@ class TableSlot {
   std::string_view m_name;
   std::function<std::unique_ptr<CSVReader>()> m_make;
   std::unique_ptr<CSVReader> m_reader;
+  bool m_attempted = false;  // guarded by m_lock
   std::atomic<bool> m_loaded{false};
   std::mutex m_lock;
 };

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/application.h"
 #include "framework/logger.h"
 
 namespace config {
@@ -53,11 +54,7 @@ FunctionSwitch::FunctionSwitch() {
   }
   m_isGuide = RequiredInt(*BUILD_CONFIG, "isGuide", 0) > 0;
   SDK = RequiredInt(*BUILD_CONFIG, "sdk", 0);
-#ifdef NDEBUG
-  m_isDebug = false;
-#else
-  m_isDebug = true;
-#endif
+  m_isDebug = engine::Application::isDevelopmentBuild();
   CHANNEL = Setting(*GAME_CONFIG, "channel", kDefaultChannel);
   GAMEID = Setting(*GAME_CONFIG, "game_id", kDefaultGameId);
   SetServerUrl(Setting(*GAME_CONFIG, "server_url", kDefaultServerUrl));

@@ -94,6 +94,8 @@ void DictManager::LoadConfigs(const std::vector<engine::AssetPtr>& assets) {
     }
     configs.push_back(DictAsset{a->name, std::make_shared<const std::vector<uint8_t>>(a->bytes)});
   }
+  // Register again: a lookup made before the start-up load must not leave the
+  // tables without data for the rest of the run.
   pakMap_.reset();
   InitPackers();
 }

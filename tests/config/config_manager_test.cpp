@@ -87,6 +87,21 @@ TEST_F(ConfigManagerTest, ConcurrentFirstUseLoadsOnce) {
   EXPECT_EQ(tables::hero::Instance().num(), 1);
 }
 
+// A caller that arrives while another thread is still loading the table waits
+// for the load instead of reading a half-filled reader.
+TEST_F(ConfigManagerTest, ConcurrentFirstUseAnswersOnlyTheLoadedTable) {
+  constexpr int kRows = 20000;
+  std::string text = "heroes\nhero_ID,hero_HP\n";
+  for (int i = 1; i <= kRows; ++i) text += std::to_string(i) + ",100\n";
+  data_.Table("hero_up", text);
+  std::vector<std::thread> threads;
+  std::vector<int> rowsSeen(8, -1);
+  for (size_t i = 0; i < rowsSeen.size(); ++i)
+    threads.emplace_back([&rowsSeen, i] { rowsSeen[i] = tables::hero_up::Instance().num(); });
+  for (auto& t : threads) t.join();
+  for (size_t i = 0; i < rowsSeen.size(); ++i) EXPECT_EQ(rowsSeen[i], kRows) << "thread " << i;
+}
+
 TEST_F(ConfigManagerTest, EndlessScratchTableSharesRowsInOrder) {
   std::string all = "endless\nID,enemy_ID,wave\n";
   for (int k = 12; k >= 1; --k) all += "7_" + std::to_string(k) + ",70" + std::to_string(k) + ",1\n";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/application.h"
 #include "engine/log.h"
 #include "temp_data.h"
 
@@ -42,6 +43,16 @@ TEST_F(FunctionSwitchTest, ReadsVersionAndSdkAndDefaults) {
   EXPECT_EQ(FunctionSwitch::AUDIOMGR, "AudioMgr");
   EXPECT_EQ(FunctionSwitch::PLATFORM(), "Android");
   EXPECT_EQ(&s, &FunctionSwitch::Instance());
+}
+
+TEST_F(FunctionSwitchTest, DebugFollowsTheEnginesDevelopmentBuildFlag) {
+  const bool before = engine::Application::isDevelopmentBuild();
+  for (bool development : {false, true}) {
+    engine::Application::SetDevelopmentBuild(development);
+    FunctionSwitch::ResetForTests();
+    EXPECT_EQ(FunctionSwitch::Instance().m_isDebug, development);
+  }
+  engine::Application::SetDevelopmentBuild(before);
 }
 
 TEST_F(FunctionSwitchTest, SettingsComeFromGameConfigWhenGiven) {

@@ -101,6 +101,16 @@ TEST_F(GuideStepTest, EmptyAndMissingTablesAnswerNothing) {
   EXPECT_EQ(DictManager::Get<GuideStepInfo>(1), nullptr);
 }
 
+TEST_F(GuideStepTest, LookupBeforeTheStartUpLoadDoesNotHideTheData) {
+  engine::LogCapture log;
+  EXPECT_EQ(DictManager::Get<GuideStepInfo>(7), nullptr);
+  EXPECT_TRUE(log.Contains("Dict file not found! GuideStepInfo"));
+  DictManager::LoadConfigs({Asset("GuideStepInfo", Table({Row(7, "hello", "")}))});
+  auto row = DictManager::Get<GuideStepInfo>(7);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->dialogContent, "hello");
+}
+
 struct Broken {
   const char* name;
   std::string bytes;
