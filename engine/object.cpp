@@ -149,6 +149,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
   auto& from = parent_ ? parent_->children_ : w.roots_;
   from.erase(std::remove(from.begin(), from.end(), this), from.end());
   if (!parent_) persistent_ = false;
+  const bool wasActive = activeInHierarchy_;
   w.PlaceObject(this, parent);
   if (!parent && sceneId_ == 0) persistent_ = true;
   if (worldPositionStays) {
@@ -158,10 +159,10 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
     transform_.SetLocalScale(glm::vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
                                        ps.z != 0 ? scale.z / ps.z : scale.z));
   }
-  // Recompute the effective activity of the subtree under the new parent.
-  bool shouldBe = activeSelf_ && (!parent || parent->activeInHierarchy_);
-  if (shouldBe != activeInHierarchy_) {
-    activeInHierarchy_ = !shouldBe;
+  // The subtree's components follow the new parent's activity (enable and
+  // disable hooks, frame lists, routines).
+  if (activeInHierarchy_ != wasActive) {
+    activeInHierarchy_ = wasActive;
     w.ObjectActivityChanged(this);
   }
 }

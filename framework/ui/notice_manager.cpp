@@ -1,5 +1,7 @@
 #include "framework/ui/notice_manager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "framework/ui/layer_manager.h"
@@ -61,13 +63,58 @@ void FGUINoticeManager::Play(PromptView* view, const std::string& message, int f
   tips->SetXY(at.x, at.y);
   AddToTips(view);
   engine::Handle<PromptView> self(view);
-  if (auto* t = tips->m_t0.get())
-    t->Play([self] {
-      if (PromptView* v = self.get()) {
-        v->RemoveFromParent();
-        objPool().push_back(self);
-      }
-    });
+  if (auto* t = tips->m_t0.get()) t->Play([self] { EndPrompt(self.get()); });
+}
+
+void FGUINoticeManager::EndPrompt(PromptView* view) {
+  if (!view) return;
+  view->RemoveFromParent();
+  // Once only: a view pooled twice would be handed to two prompts at once.
+  engine::Handle<PromptView> h(view);
+  auto& pool = objPool();
+  if (std::find(pool.begin(), pool.end(), h) == pool.end()) pool.push_back(h);
+}
+
+void PromptAnimation::Start(float time) {
+  PromptView* o = owner.get();
+  if (!o) return;
+  startPos = o->xy();
+  endPos = {startPos.x, startPos.y - 300};
+  playing = true;
+  if (!(time > 0)) {
+    speed = {0, 0};
+    o->SetXY(endPos.x, endPos.y);
+    Arrive();
+    return;
+  }
+  float dx = endPos.x - startPos.x, dy = endPos.y - startPos.y;
+  float len = std::sqrt(dx * dx + dy * dy);
+  float perFrame = 200.0f / time / 60.0f;
+  speed = {dx / len * perFrame, dy / len * perFrame};
+}
+
+void PromptAnimation::Update() {
+  if (!playing) return;
+  PromptView* o = owner.get();
+  if (!o) {
+    playing = false;
+    return;
+  }
+  o->SetXY(o->x() + speed.x, o->y() + speed.y);
+  float dx = endPos.x - o->x(), dy = endPos.y - o->y();
+  // Within 1 of the end, or past it: a step longer than 2 may jump over the
+  // 1-wide window and would otherwise fly on for ever.
+  if (dx * speed.x + dy * speed.y < 0) {
+    o->SetXY(endPos.x, endPos.y);
+    Arrive();
+  } else if (std::sqrt(dx * dx + dy * dy) <= 1) {
+    Arrive();
+  }
+}
+
+void PromptAnimation::Arrive() {
+  playing = false;
+  FGUINoticeManager::EndPrompt(owner.get());
 }
 
 void FGUINoticeManager::ShowPrompt(const std::string& message) {

@@ -10,6 +10,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/component.h"
 #include "engine/ui/ui.h"
 
 // A prompt: the "Tips" component of the shared package "Common" as its child.
@@ -44,11 +45,29 @@ class FGUINoticeManager : public INoticeManager {
   std::vector<std::array<float, 4>> list;
   // Screen size used to map scene points (pixels).
   static inline float screenWidth = 1280, screenHeight = 720;
+  // Ends a prompt: off its parent and into the pool.
+  static void EndPrompt(PromptView* view);
 
  private:
   PromptView* Take();
   void Play(PromptView* view, const std::string& message, int fontSize, engine::ui::Color color,
             engine::ui::Vec2 at);
+};
+
+// Moves a prompt 300 up at a fixed speed per frame, then ends it.
+class PromptAnimation : public engine::Component {
+ public:
+  // Starts from the owner's position; `time` (seconds) sets the speed,
+  // 200 / time / 60 per frame. A non-positive time arrives at once.
+  void Start(float time);
+  void Update() override;
+
+  engine::Handle<PromptView> owner;
+  engine::ui::Vec2 startPos, endPos, speed;
+  bool playing = false;
+
+ private:
+  void Arrive();
 };
 
 struct NoticeManager {

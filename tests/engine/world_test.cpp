@@ -289,6 +289,30 @@ TEST_F(WorldCore, SetParentKeepsOrResetsTheWorldPosition) {
   EXPECT_EQ(log_.Count(engine::LogType::Error, "descendant"), 1u);
 }
 
+TEST_F(WorldCore, ReparentingAcrossActivityEnablesAndDisablesTheSubtree) {
+  Object* hidden = Object::Create("hidden");
+  hidden->SetActive(false);
+  Object* shown = Object::Create("shown");
+  Object* view = Object::Create("view", hidden);
+  Object* leaf = Object::Create("leaf", view);
+  auto* counter = leaf->AddComponent<Counter>();
+  view->AddComponent<Probe>()->recordUpdates = false;
+  Step();
+  EXPECT_EQ(counter->updates, 0);
+  EXPECT_TRUE(g_events.empty());
+  view->SetParent(shown, false);
+  EXPECT_TRUE(leaf->activeInHierarchy());
+  EXPECT_EQ(g_events, (std::vector<std::string>{"view:Awake", "view:OnEnable"}));
+  Step(2);
+  EXPECT_EQ(counter->updates, 2);
+  g_events.clear();
+  view->SetParent(hidden, false);
+  EXPECT_FALSE(leaf->activeInHierarchy());
+  EXPECT_EQ(g_events, std::vector<std::string>{"view:OnDisable"});
+  Step(2);
+  EXPECT_EQ(counter->updates, 2);
+}
+
 TEST_F(WorldCore, TransformAxesAndEuler) {
   Object* o = Object::Create("o");
   o->transform().SetEulerAngles({0, 90, 0});

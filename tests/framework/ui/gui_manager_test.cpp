@@ -161,4 +161,29 @@ TEST_F(ScreenTest, BindingsBuildTypedClassesAlsoAcrossPackages) {
   EXPECT_EQ(Common::UI_Tips::CreateInstance()->m_title->name(), "title");
 }
 
+struct TickingMediator : RecordingMediator {
+  static inline int frames = 0;
+  void Update() override { ++frames; }
+};
+
+// Disabled until Object::SetParent runs the activity change of a subtree
+// moved between an inactive and an active parent (a view leaves the hidden
+// holder for its layer and goes back when closed): today the mediator never
+// becomes live on the layer.
+TEST_F(ScreenTest, MediatorFrameWorkRunsOnlyWhileItsScreenIsShown) {
+  engine::ComponentRegistry::Register<TickingMediator>("SignMediator");
+  TickingMediator::frames = 0;
+  GUIManager::Call(UINames::SIGN_UI, true);
+  Step(5);
+  ASSERT_NE(GUIManager::GetMediator(UINames::SIGN_UI), nullptr);
+  const int shown = TickingMediator::frames;
+  EXPECT_GT(shown, 0);
+  GUIManager::Call(UINames::SIGN_UI, false);
+  Step(5);
+  EXPECT_EQ(TickingMediator::frames, shown);
+  GUIManager::Call(UINames::SIGN_UI, true);
+  Step(3);
+  EXPECT_EQ(TickingMediator::frames, shown + 3);
+}
+
 }  // namespace

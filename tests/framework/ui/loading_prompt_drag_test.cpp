@@ -225,4 +225,59 @@ TEST_F(ScreenTest, DragEndAfterTheManagerWasResetIsHarmless) {
   EXPECT_FALSE(FGUIDragDropManager::inst().dragging());
 }
 
+// A prompt moved by PromptAnimation ends 300 above its start and returns to
+// the pool, also when its per-frame step would jump over the end.
+struct PromptFlight {
+  float time;
+  int framesToEnd;  // 300 / (200 / time / 60), rounded up
+};
+class PromptAnimationFlight : public ScreenTest, public testing::WithParamInterface<PromptFlight> {};
+
+TEST_P(PromptAnimationFlight, EndsThreeHundredAboveAndReturnsToThePool) {
+  const PromptFlight c = GetParam();
+  NoticeManager::ShowPrompt(4, {}, 1, {}, 0);  // centre cell, no transition
+  auto* tips = Layer(LayerIDS::tips);
+  ASSERT_EQ(tips->numChildren(), 1);
+  auto* view = dynamic_cast<PromptView*>(tips->GetChildAt(0));
+  ASSERT_NE(view, nullptr);
+  const engine::ui::Vec2 start = view->xy();
+  auto* anim = view->displayObject()->AddComponent<PromptAnimation>();
+  anim->owner = engine::Handle<PromptView>(view);
+  anim->Start(c.time);
+  if (c.framesToEnd > 1) {
+    Step(c.framesToEnd - 1);
+    EXPECT_TRUE(anim->playing);
+    EXPECT_EQ(view->parent(), tips);
+    EXPECT_GT(view->y(), start.y - 300);
+    EXPECT_FLOAT_EQ(view->x(), start.x);
+  }
+  Step(c.framesToEnd > 0 ? 2 : 1);
+  EXPECT_FALSE(anim->playing);
+  EXPECT_EQ(view->parent(), nullptr);
+  EXPECT_NEAR(view->y(), start.y - 300, 1.0f);
+  ASSERT_EQ(FGUINoticeManager::objPool().size(), 1u);
+  EXPECT_EQ(FGUINoticeManager::objPool()[0].get(), view);
+  Step(10);
+  EXPECT_NEAR(view->y(), start.y - 300, 1.0f);  // stays put once ended
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, PromptAnimationFlight,
+                         testing::Values(PromptFlight{1.0f, 90},    // 3.33 per frame
+                                         PromptFlight{0.45f, 41},   // 7.41 per frame: no frame within 1
+                                         PromptFlight{0.0f, 0}));   // no time: at once
+
+TEST_F(ScreenTest, APromptEndedTwiceIsPooledOnce) {
+  NoticeManager::ShowPrompt("Gold not enough!");
+  auto* view = dynamic_cast<PromptView*>(Layer(LayerIDS::tips)->GetChildAt(0));
+  ASSERT_NE(view, nullptr);
+  auto* anim = view->displayObject()->AddComponent<PromptAnimation>();
+  anim->owner = engine::Handle<PromptView>(view);
+  anim->Start(0);  // ends it now; its t0 still ends it again later
+  Step(70);
+  ASSERT_EQ(FGUINoticeManager::objPool().size(), 1u);
+  NoticeManager::ShowPrompt("a");
+  NoticeManager::ShowPrompt("b");
+  EXPECT_NE(Layer(LayerIDS::tips)->GetChildAt(0), Layer(LayerIDS::tips)->GetChildAt(1));
+}
+
 }  // namespace
