@@ -217,9 +217,10 @@ std::vector<char>& Frame() {
 }  // namespace
 
 const std::vector<char>& HttpCrypt::LastFrame() { return Frame(); }
+void HttpCrypt::ResetForTests() { Frame().clear(); }
 
 bool HttpCrypt::Encrypt(const char* inbuf, int inlen, char*, int*) {
-  if (!inbuf || inlen < 0 || inlen + 2 > kWorkSize / 2) return false;
+  if (!inbuf || inlen < 0 || inlen > kWorkSize / 2 - 2) return false;
   std::vector<char>& buf = Frame();
   buf.assign(kWorkSize, '\0');
   std::uint16_t crc = CRC16::CalcCRC16(std::string_view(inbuf, static_cast<size_t>(inlen)), inlen);

@@ -74,6 +74,8 @@ class HttpCrypt {
   static void mem_copy(char* dst, int dstOffset, const char* src, int srcOffset, int len);
   // The frame of the last Encrypt (for inspection).
   static const std::vector<char>& LastFrame();
+  // Tests: forgets the last frame.
+  static void ResetForTests();
 };
 
 class GameDataHandle {

@@ -113,6 +113,9 @@ void PlayerDataManager::StartUp() {
 
 void PlayerDataManager::LoadPlayerData() {
   auto& save = SaveManager::Instance();
+  // Aim assist is not forced on for a hero above level 1 here: the stored
+  // switch already holds it (AddExp turns it on when level 1 is left), and
+  // forcing it would undo the player's own choice at every start.
   P_playerData = save.LoadPlayerData();
   P_weaponData = save.LoadWeapondata();
   P_itemData = save.LoadItemData();
@@ -228,6 +231,8 @@ bool PlayerDataManager::AddExp(float value) {
   // Aim assist comes on when the hero first leaves level 1.
   if (before <= 1 && P_playerData.m_level > 1) SetIsAssistAim(true);
   SaveManager::Instance().SavePlayerData(P_playerData);
+  // Announced once the new experience and level are in place, so listeners
+  // redraw the values after the gain.
   Announce(EventName::PLAYERDATACHANGE);
   return result;
 }

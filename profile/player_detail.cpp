@@ -1,13 +1,19 @@
 #include "profile/player_detail.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "config/config_manager.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
-#include "profile/save_utilty.h"
 
-std::string PlayerDetail::FloatText(float v) { return SaveUtilty::FloatText(v); }
+std::string PlayerDetail::FloatText(float v) {
+  // Seven significant digits, the precision a float carries: a percent built
+  // in float (0.15f * 100 is 15.0000006) reads "15", not "15.000001".
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
+  return buf;
+}
 
 std::string PlayerDetail::LevelName(std::int32_t level) {
   std::string name = config::tables::level::Instance().getById(std::to_string(level), "name").value_or("");

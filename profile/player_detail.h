@@ -28,7 +28,7 @@ class PlayerDetail {
   // 0 shows the property tab, 1 the statistics tab; other ids change no panel.
   void ShowCurInfo(std::int32_t id);
 
-  // The float form of the labels (shortest text that reads back the same).
+  // The float form of the labels: seven significant digits, no trailing zeros.
   static std::string FloatText(float v);
   // The name of level row `level` of table level up to its first blank.
   static std::string LevelName(std::int32_t level);

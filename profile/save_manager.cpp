@@ -167,7 +167,10 @@ void SaveManager::LoadModeData() {
   InitModeData();
   for (int m = 0; m < ModeCount; ++m) {
     ModeData& mode = ModeGroup[static_cast<size_t>(m)];
-    if (mode.LevelCount < 1) break;
+    // A mode without levels is skipped, not the end of loading: SaveModeData
+    // writes every mode that has levels, and a later mode left unread would
+    // have its stored progress overwritten with zeros.
+    if (mode.LevelCount < 1) continue;
     for (int l = 0; l < mode.LevelCount; ++l) {
       mode.LevelStates[static_cast<size_t>(l)] = Prefs::GetInt(keys::ModeLevelState(m, l));
       mode.LevelStars[static_cast<size_t>(l)] = Prefs::GetInt(keys::ModeLevelStar(m, l));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/prefs.h"
 
 namespace {
@@ -51,9 +53,12 @@ TEST(HttpCrypt, FrameLimit) {
   EXPECT_FALSE(HttpCrypt::Encrypt(in.data(), 8190, out, &outlen));
   EXPECT_EQ(HttpCrypt::LastFrame().size(), 16384u);
   EXPECT_EQ(HttpCrypt::LastFrame()[2], 'x');
-  const_cast<std::vector<char>&>(HttpCrypt::LastFrame()).clear();
+  HttpCrypt::ResetForTests();
   EXPECT_FALSE(HttpCrypt::Encrypt(in.data(), 8191, out, &outlen));
   EXPECT_TRUE(HttpCrypt::LastFrame().empty());  // no frame built
+  // A length near the top of int is refused without overflowing the bound.
+  EXPECT_FALSE(HttpCrypt::Encrypt(in.data(), std::numeric_limits<int>::max(), out, &outlen));
+  EXPECT_TRUE(HttpCrypt::LastFrame().empty());
 }
 
 TEST(ArchiveData, PurchaseFlag) {

@@ -91,3 +91,18 @@ TEST_F(ProfileTest, DetailPanelTextsAndTabs) {
   d.ShowCurInfo(3);
   EXPECT_TRUE(d.m_properPanelActive);
 }
+
+TEST_F(ProfileTest, DetailPanelFloatsShowSevenSignificantDigits) {
+  auto& p = PlayerDataManager::GetInstance();
+  p.StartUp();
+  p.m_playerData->hero_total_crit = 0.15f;        // * 100 in float is 15.0000006
+  p.m_playerData->hero_total_wpn = 0.07f;
+  p.m_playerData->hero_total_item_power = 1.234f;
+  p.m_playerData->hero_total_def = 12.5f;
+  PlayerDetail d;
+  d.UpdateUI();
+  EXPECT_EQ(d.labels.m_criGreenInfo, "15%");
+  EXPECT_EQ(d.labels.m_weapenGreenInfo, "7%");
+  EXPECT_EQ(d.labels.m_itemPowerGreenInfo, "123.4%");
+  EXPECT_EQ(d.labels.m_defenseGreenInfo, "12.5");
+}

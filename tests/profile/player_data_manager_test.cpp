@@ -190,6 +190,21 @@ TEST_F(ProfileTest, AddExpLevelsUpSavesAndSwitchesAimAssistOnLeavingLevelOne) {
   EXPECT_FALSE(p.IsAssistAim());
 }
 
+TEST_F(ProfileTest, ReturningPlayerAboveLevelOneKeepsAimAssistOff) {
+  {
+    auto& p = PlayerDataManager::GetInstance();
+    p.StartUp();
+    ASSERT_TRUE(p.AddExp(100));  // level 2
+    p.SetIsAssistAim(false);
+  }
+  Restart();
+  auto& p = PlayerDataManager::GetInstance();
+  p.StartUp();
+  EXPECT_EQ(p.P_playerData.m_level, 2);
+  EXPECT_FALSE(p.IsAssistAim());
+  EXPECT_EQ(engine::Prefs::GetInt(prefkeys::kAssistAim), 0);
+}
+
 TEST_F(ProfileTest, EventsDriveSettingsAndBattleState) {
   auto& p = PlayerDataManager::GetInstance();
   p.StartUp();

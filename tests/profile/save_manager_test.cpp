@@ -313,3 +313,34 @@ TEST_F(RankTables, PowerStagesDrawFromTheirRange) {
   save.SavePowerStage(stages);
   EXPECT_EQ(save.LoadPowerStage()[0].m_rewardID, stages[0].m_rewardID);
 }
+
+namespace {
+// Three modes, the middle one without levels.
+class ModeTables : public ProfileTest {
+ protected:
+  void SetUp() override {
+    ProfileTest::SetUp();
+    data_ = std::make_unique<config_test::TempData>();
+    data_->Table("mode", "game modes\nID,ModeName,LevelCount,LockState\n1,Campaign,3,0\n2,Empty,0,1\n3,Hard,2,0\n");
+  }
+  void TearDown() override {
+    data_.reset();
+    ProfileTest::TearDown();
+  }
+  std::unique_ptr<config_test::TempData> data_;
+};
+}  // namespace
+
+TEST_F(ModeTables, AModeWithoutLevelsDoesNotCostLaterModesTheirProgress) {
+  Prefs::SetInt(prefkeys::ModeLevelState(2, 0), 2);
+  Prefs::SetInt(prefkeys::ModeLevelStar(2, 1), 3);
+  auto& save = SaveManager::Instance();
+  save.saveLevelStatus(2, 1);  // loads every mode, then rewrites every level key
+  ASSERT_EQ(save.ModeGroup.size(), 3u);
+  EXPECT_TRUE(save.ModeGroup[1].LevelStates.empty());
+  EXPECT_EQ(save.ModeGroup[2].LevelStates, (std::vector<std::int32_t>{2, 0}));
+  EXPECT_EQ(Prefs::GetInt(prefkeys::ModeLevelState(2, 0)), 2);
+  EXPECT_EQ(Prefs::GetInt(prefkeys::ModeLevelStar(2, 1)), 3);
+  EXPECT_EQ(Prefs::GetInt(prefkeys::ModeLevelState(0, 1)), 1);
+  EXPECT_FALSE(Prefs::HasKey(prefkeys::ModeLevelState(1, 0)));
+}
