@@ -21,6 +21,11 @@ bool EventHandler::Remove(const EventOwner& owner, const MethodTag& tag) {
   return false;
 }
 
+void EventHandler::Clear() {
+  for (auto& e : entries_) e->removed = true;
+  entries_.clear();
+}
+
 void EventHandler::Invoke(const std::string& key, const std::any& currentValue, const std::any& oldValue) {
   if (entries_.empty()) return;
   const auto snapshot = entries_;
@@ -36,4 +41,4 @@ void EventDispatch::DispatchEvent(const std::string& key, const std::any& curren
   eventHandler.Invoke(key, currentValue, oldValue);
 }
 
-void EventDispatch::Dispose() { eventHandler = EventHandler(); }
+void EventDispatch::Dispose() { eventHandler.Clear(); }

@@ -28,6 +28,9 @@ class EventHandler {
   void Add(EventOwner owner, MethodTag tag, Fn fn);
   // Removes the last subscription with that identity; false if there is none.
   bool Remove(const EventOwner& owner, const MethodTag& tag);
+  // Removes every subscription; none of them is called again, also not by a
+  // dispatch that is running.
+  void Clear();
   void Invoke(const std::string& key, const std::any& currentValue, const std::any& oldValue);
   size_t Count() const;
 
@@ -46,7 +49,8 @@ class EventDispatch {
   virtual ~EventDispatch() = default;
   // Calls every subscriber with the three values; nothing without subscribers.
   void DispatchEvent(const std::string& key, const std::any& currentValue, const std::any& oldValue);
-  // Removes every subscriber.
+  // Removes every subscriber (also those still to be called by a running
+  // dispatch).
   void Dispose();
 
   EventHandler eventHandler;

@@ -6,6 +6,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "framework/data_source.h"
 
 // A plain object with one lazily created instance per class:
 //   class Global : public Singleton<Global> { ... };
@@ -78,25 +79,27 @@ class SingletonBehaviour : public engine::Component {
 
 // A screen data source with one lazily created instance per class:
 //   class ShopData : public SingleDataBase<ShopData> { ... };
+// It is a DataBase, so a mediator can wait for it like any other source
+// (hand it over with Shared()).
 template <class T>
-class SingleDataBase {
+class SingleDataBase : public DataBase {
  public:
-  virtual ~SingleDataBase() = default;
   SingleDataBase(const SingleDataBase&) = delete;
   SingleDataBase& operator=(const SingleDataBase&) = delete;
 
   // The instance, created with the default constructor on first use.
-  static T& Instance() {
-    if (!_instance) _instance = std::unique_ptr<T>(new T());
-    return *_instance;
+  static T& Instance() { return *Shared(); }
+  static std::shared_ptr<T> Shared() {
+    if (!_instance) _instance = std::shared_ptr<T>(new T());
+    return _instance;
   }
   static bool hasInstance() { return _instance != nullptr; }
-  // Forgets the instance (tests); references taken before become invalid.
+  // Forgets the instance (tests); holders of Shared() keep theirs alive.
   static void ResetInstance() { _instance.reset(); }
 
  protected:
   SingleDataBase() = default;
 
  private:
-  static inline std::unique_ptr<T> _instance;
+  static inline std::shared_ptr<T> _instance;
 };

@@ -157,4 +157,21 @@ TEST(DataSourceTest, SubscribersMayLeaveDuringADispatch) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST(DataSourceTest, DisposeDuringADispatchStopsTheRemainingSubscribers) {
+  DataBase source;
+  int first = 0, second = 0;
+  std::vector<std::string> calls;
+  source.eventHandler.Add(&first, "Close", [&](const std::string&, const std::any&, const std::any&) {
+    calls.push_back("first");
+    source.Dispose();
+  });
+  source.eventHandler.Add(&second, "Redraw",
+                          [&](const std::string&, const std::any&, const std::any&) { calls.push_back("second"); });
+  source.DispatchEvent(DataEvent::EVENT_UPDATE, {}, {});
+  EXPECT_EQ(calls, std::vector<std::string>{"first"});
+  EXPECT_EQ(source.eventHandler.Count(), 0u);
+  source.DispatchEvent(DataEvent::EVENT_UPDATE, {}, {});
+  EXPECT_EQ(calls.size(), 1u);
+}
+
 }  // namespace

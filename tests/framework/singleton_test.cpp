@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "support/world_fixture.h"
 
 namespace {
@@ -79,6 +84,30 @@ TEST(SingleDataBaseTest, OneInstanceUntilReset) {
   ShopData::ResetInstance();
   EXPECT_EQ(ShopData::Instance().rows, 0);
   ShopData::ResetInstance();
+}
+
+// A single-instance source is a screen data source like any other: a mediator
+// holds it as a DataBase and hears its "event.init".
+class ReadySource : public SingleDataBase<ReadySource> {
+ public:
+  void Init() override { DispatchEvent(DataEvent::EVENT_INIT, {}, {}); }
+};
+
+TEST(SingleDataBaseTest, IsADataSourceHeldByTheSharedInstance) {
+  ReadySource::ResetInstance();
+  std::shared_ptr<DataBase> source = ReadySource::Shared();
+  EXPECT_EQ(source.get(), &ReadySource::Instance());
+  int owner = 0;
+  std::vector<std::string> heard;
+  source->eventHandler.Add(&owner, "Ready",
+                           [&](const std::string& key, const std::any&, const std::any&) { heard.push_back(key); });
+  source->Init();
+  EXPECT_EQ(heard, std::vector<std::string>{"event.init"});
+  // A reset forgets the instance; a holder keeps its own.
+  ReadySource::ResetInstance();
+  EXPECT_NE(source.get(), &ReadySource::Instance());
+  EXPECT_EQ(source->eventHandler.Count(), 1u);
+  ReadySource::ResetInstance();
 }
 
 class Hud : public SingletonBehaviour<Hud> {};
