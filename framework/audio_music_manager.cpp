@@ -184,16 +184,19 @@ void AudioMusicManager::PlayEffectByIDSpecityTime(AudioSource* emitter, const st
     Logger::LogError("_audio is null!!");
     return;
   }
-  if (IsEffectClose || isPause) return;
-  TakeClip(*emitter, name);
-  if (!emitter->clip()) {
-    Logger::LogWarning("sound not Add to AudioMgr:" + name);
-    return;
+  if (!IsEffectClose && !isPause) {
+    TakeClip(*emitter, name);
+    if (!emitter->clip()) {
+      Logger::LogWarning("sound not Add to AudioMgr:" + name);
+      return;
+    }
+    emitter->SetPitch(PitchForTimeScale());
+    emitter->SetLoop(true);
+    if (delay > 0) emitter->PlayDelayed(delay);
+    else emitter->Play();
   }
-  emitter->SetPitch(PitchForTimeScale());
-  emitter->SetLoop(true);
-  if (delay > 0) emitter->PlayDelayed(delay);
-  else emitter->Play();
+  // Counted even while effects are off or paused: the entry still ends the
+  // emitter's sound after `time`, and callers see the emitter as timed.
   if (!CheckIsPlayingSpecifyEffect(emitter)) playingOnSpecifyTime.push_back(CountEffect{emitter, name, time});
 }
 

@@ -219,6 +219,27 @@ TEST_F(AudioManagerTest, TimedEffectStopsAfterItsTimeOnGameTime) {
   EXPECT_FALSE(AudioMusicManager::CheckIsPlayingSpecifyEffect(e));
 }
 
+// With effects off or paused nothing sounds, but the emitter is still timed:
+// the entry counts down and ends by itself.
+TEST_F(AudioManagerTest, TimedEffectWhileSilencedIsStillCounted) {
+  for (bool paused : {false, true}) {
+    SCOPED_TRACE(paused ? "paused" : "effects off");
+    AudioMusicManager::IsEffectClose = !paused;
+    AudioMusicManager::isPause = paused;
+    AudioSource* e = Scene3D("fuse");
+    AudioMusicManager::PlayEffectByIDSpecityTime(e, "UI_button", 0.5f, 0);
+    EXPECT_TRUE(AudioOutput::Plays().empty());
+    EXPECT_EQ(e->clip(), nullptr);  // the clip is not taken either
+    ASSERT_TRUE(AudioMusicManager::CheckIsPlayingSpecifyEffect(e));
+    EXPECT_FLOAT_EQ(AudioMusicManager::playingOnSpecifyTime[0].m_time, 0.5f);
+    AudioMusicManager::PlayEffectByIDSpecityTime(e, "UI_button", 3.0f, 0);
+    EXPECT_EQ(AudioMusicManager::playingOnSpecifyTime.size(), 1u);
+    Step(30, 0.02);
+    EXPECT_FALSE(AudioMusicManager::CheckIsPlayingSpecifyEffect(e));
+    AudioMusicManager::ClearPool();
+  }
+}
+
 TEST_F(AudioManagerTest, TimedEffectStartedAtTimeScaleZeroWaitsForTime) {
   world().SetTimeScale(0);
   AudioSource* e = Scene3D("fuse");

@@ -162,6 +162,24 @@ TEST_F(EffectTest, LerpStartedWhilePausedStillEnds) {
   EXPECT_FALSE(TimerUtil::IsPending("PositionUpdate"));
 }
 
+TEST_F(EffectTest, LerpWithArgumentScalesItsIntervalAndCancelStopsIt) {
+  engine::Object* o = engine::Object::Create("turret");
+  world().SetTimeScale(0.5);
+  int calls = 0;
+  GameCommomHandle& h = GameCommomHandle::GetInstance();
+  h.LerpPosition(o, glm::vec3(10, 0, 0), 1.0f, 0.5f, [&](const std::any&) { ++calls; }, 1);
+  EXPECT_FLOAT_EQ(h.m_PreTime, 0.25f);
+  Step(30, 0.02);  // 0.3 s of game time: one run
+  EXPECT_EQ(o->transform().localPosition(), glm::vec3(10, 0, 0));
+  EXPECT_EQ(calls, 1);
+  o->transform().SetLocalPosition(glm::vec3(0));
+  h.CancelLerpPosition();
+  EXPECT_FALSE(TimerUtil::IsPending("PositionUpdate"));
+  Step(200, 0.02);
+  EXPECT_EQ(o->transform().localPosition(), glm::vec3(0));
+  EXPECT_EQ(calls, 1);
+}
+
 TEST_F(EffectTest, PausePanelTogglesPauseAndEffects) {
   engine::Object* panel = engine::Object::Create("pause");
   auto* t = panel->AddComponent<ActiveStateToggler>();
