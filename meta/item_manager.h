@@ -3,6 +3,7 @@
 // items, column items_type), each written to stored preferences whenever it
 // changes: P+"Num" entries, P+"Id" ids and P+"IdofNum" counts (both joined
 // with "|", ids ascending).
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -24,7 +25,12 @@ class ItemMember {
   ItemMember(std::int32_t id, std::int32_t num) : m_ID(id), m_num(num) {}
   std::int32_t getId() const { return m_ID; }
   std::int32_t getNum() const { return m_num; }
-  void addNum(std::int32_t delta) { m_num += delta; }
+  // Adds; a sum beyond 32 bits (an absurd grant, say from a gift code) stops at
+  // the limit instead of wrapping.
+  void addNum(std::int32_t delta) {
+    const std::int64_t sum = static_cast<std::int64_t>(m_num) + delta;
+    m_num = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+  }
   void setControl(std::weak_ptr<ItemSingleControlView> control) { m_objControl = std::move(control); }
   std::shared_ptr<ItemSingleControlView> getConrtol() const { return m_objControl.lock(); }
   void levelUp() {}

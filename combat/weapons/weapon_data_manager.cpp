@@ -263,6 +263,8 @@ bool WeaponDataManager::weaponEquip(const CL_WEAPONINFO& info, std::int32_t slot
   const bool locked = live ? live->m_isLock : info.m_isLock;
   auto& profile = PDM::GetInstance();
   const std::int32_t loadoutId = weapon_ids::LoadoutId(info.m_id);
+  // The loadout has slots 0 to 2; another slot cannot take the gun.
+  if (slot < 0 || slot > 2) return false;
   if (locked || profile.IsEquipedWeapon(loadoutId)) return false;
   profile.ChangeWeaponInPackage(slot, loadoutId);
   GlobalEventRegistry::Send(EventName::WEAPONUIREFRESH);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -209,6 +210,26 @@ TEST_F(Weapons, LoadoutIsSavedAndReadBack) {
   EXPECT_EQ(profile().GetFirstWeaponIDs(), 1102001);
   EXPECT_EQ(profile().GetSecondWeaponIDs(), 1301001);
   EXPECT_FALSE(weapons().IsNoHaveGunById(1102));
+}
+
+TEST_F(Weapons, EquipIntoASlotThatDoesNotExistIsRefused) {
+  Count(EventName::WEAPONEQUIPCHANGE, "equip");
+  Count(EventName::WEAPONUIREFRESH, "refresh");
+  weapons().weaponUnLock(1301);  // fills the empty sub slot
+  weapons().weaponUnLock(1102);  // owned, in no slot
+  const int equips = Seen("equip");
+  const std::array<int, 3> before{profile().GetFirstWeaponIDs(), profile().GetSecondWeaponIDs(),
+                                  profile().GetThirdWeaponIDs()};
+  WDM::CL_WEAPONINFO info;
+  info.m_id = 1102;
+  for (int slot : {-1, 3}) EXPECT_FALSE(weapons().weaponEquip(info, slot)) << slot;
+  EXPECT_EQ(Seen("equip"), equips);
+  EXPECT_EQ(Seen("refresh"), 0);
+  EXPECT_EQ((std::array<int, 3>{profile().GetFirstWeaponIDs(), profile().GetSecondWeaponIDs(),
+                                profile().GetThirdWeaponIDs()}),
+            before);
+  EXPECT_TRUE(weapons().weaponEquip(info, 2));
+  EXPECT_EQ(profile().GetThirdWeaponIDs(), 1102001);
 }
 
 TEST_F(Weapons, SniperUnlockFillsSubSlotStartsTutorialAndMarksNew) {

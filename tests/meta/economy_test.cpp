@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "combat/items/item_use_data.h"
 #include "meta_fixture.h"
 #include "profile/save_utilty.h"
@@ -43,6 +45,16 @@ TEST_F(Items, TakingTheLastRemovesTheEntryAndAnEmptyBagReloadsEmpty) {
   EXPECT_EQ(items().m_dicWarMedal.size(), 0u);
   Restart();
   EXPECT_EQ(items().m_dicWarMedal.size(), 0u);
+}
+
+TEST_F(Items, CountsStopAtTheLimitInsteadOfWrapping) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  items().AddItem(611, kMax);
+  items().AddItem(611, kMax);  // e.g. a gift code with an absurd count
+  EXPECT_EQ(items().getItemNumById(611), kMax);
+  EXPECT_EQ(engine::Prefs::GetString("warMedalItemIdofNum"), std::to_string(kMax));
+  items().AddItem(611, -kMax);
+  EXPECT_EQ(items().getItemNumById(611), 0);  // all taken: the entry is gone
 }
 
 TEST_F(Items, DamagedBagLoadsWhatItHolds) {
@@ -228,6 +240,15 @@ TEST_F(Purchases, TimedEnergyWindowBounds) {
                               engine::FromUnix(engine::ToUnix(2024, 5, 6, c.h, c.m, c.s)), std::any(gift));
     EXPECT_EQ(energy_.energy, c.grants ? 3 : 0) << c.h << ":" << c.m << ":" << c.s;
   }
+  // A failed time request grants nothing and stores nothing, inside a window too.
+  Count(EventName::PLAYERDATACHANGE, "change");
+  energy_.energy = 0;
+  const int saves = energy_.saves;
+  GlobalEventRegistry::Send(EventName::CAN_GET_ENERGY, false, engine::FromUnix(engine::ToUnix(2024, 5, 6, 9, 0, 0)),
+                            std::any(gift));
+  EXPECT_EQ(energy_.energy, 0);
+  EXPECT_EQ(energy_.saves, saves);
+  EXPECT_EQ(Seen("change"), 0);
   engine::Clock::UseSystem();
 }
 
