@@ -198,7 +198,18 @@ bool GObject::enabledInTree() const {
   return true;
 }
 
+EventListener* GObject::BuiltIn(std::string_view type) {
+  if (type == "onClick") return &onClick;
+  if (type == "onTouchBegin") return &onTouchBegin;
+  if (type == "onTouchEnd") return &onTouchEnd;
+  if (type == "onDragStart") return &onDragStart;
+  if (type == "onDragMove") return &onDragMove;
+  if (type == "onDragEnd") return &onDragEnd;
+  return nullptr;
+}
+
 EventListener& GObject::On(std::string_view type) {
+  if (EventListener* b = BuiltIn(type)) return *b;
   for (auto& [n, l] : custom_)
     if (n == type) return *l;
   custom_.emplace_back(std::string(type), std::make_unique<EventListener>());
@@ -206,7 +217,7 @@ EventListener& GObject::On(std::string_view type) {
 }
 
 bool GObject::hasEventListeners(std::string_view type) const {
-  if (type == "onClick") return !onClick.isEmpty();
+  if (const EventListener* b = const_cast<GObject*>(this)->BuiltIn(type)) return !b->isEmpty();
   for (const auto& [n, l] : custom_)
     if (n == type) return !l->isEmpty();
   return false;
@@ -257,7 +268,7 @@ void GObject::SetupFromDescription(const Value& d) {
   w_ = float(d["width"].asDouble(w_));
   h_ = float(d["height"].asDouble(h_));
   visible_ = d["visible"].asBool(visible_);
-  alpha_ = float(d["alpha"].asDouble(alpha_));
+  SetAlpha(float(d["alpha"].asDouble(alpha_)));
   touchable_ = d["touchable"].asBool(touchable_);
 }
 
@@ -419,6 +430,7 @@ GObject* GComponent::RemoveChildAt(int index, bool dispose) { return RemoveChild
 void GComponent::RemoveChildren(int begin, int end, bool dispose) {
   Compact();
   if (end < 0 || end > int(children_.size())) end = int(children_.size());
+  if (begin < 0) begin = 0;
   std::vector<GObject*> victims;
   for (int i = begin; i < end; ++i) victims.push_back(children_[size_t(i)].get());
   for (GObject* v : victims) RemoveChild(v, dispose);

@@ -162,7 +162,8 @@ class GObject : public Component {
 
   // --- events
   EventListener onClick, onTouchBegin, onTouchEnd, onDragStart, onDragMove, onDragEnd;
-  // Events by name ("onDrop" and custom ones).
+  // Events by name: the built-in ones above ("onClick", ...) and custom ones
+  // such as "onDrop".
   EventListener& On(std::string_view type);
   bool hasEventListeners(std::string_view type) const;
   void DispatchEvent(std::string_view type, std::any data = {});
@@ -234,6 +235,7 @@ class GObject : public Component {
   std::vector<std::pair<std::string, std::unique_ptr<EventListener>>> custom_;
   std::vector<std::unique_ptr<Gesture>> gestures_;
   void ApplyRelation(const GObject& target);
+  EventListener* BuiltIn(std::string_view type);
 };
 
 // A named set of pages with one selected.

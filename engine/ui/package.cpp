@@ -1,5 +1,6 @@
 #include "engine/ui/package.h"
 
+#include <functional>
 #include <map>
 #include <stdexcept>
 
@@ -41,6 +42,31 @@ GObject* Make(Object& o) {
 
 void Fail(const std::string& address, const std::string& why) {
   throw std::runtime_error("UI package '" + address + "': " + why);
+}
+
+bool IsElementKind(const std::string& t) {
+  return IsComponentKind(t) || t == "list" || t == "text" || t == "richtext" || t == "image" || t == "graph" ||
+         t == "movieclip" || t == "loader";
+}
+
+// A whole number read from a description, kept inside [lo, hi] (numbers out
+// of range or not numbers give `def`).
+int64_t WholeNumber(const Value& v, int64_t def, int64_t lo, int64_t hi) {
+  if (!v.isNumber()) return def;
+  double d = v.asDouble();
+  if (!(d >= double(lo) && d <= double(hi))) return def;
+  return int64_t(d);
+}
+
+// Limits that keep a broken or hostile description from taking the process
+// down: pages of one controller, objects one item expands to.
+constexpr int64_t kMaxPages = 1000;
+constexpr int64_t kMaxObjectsPerItem = 20000;
+
+// Objects built for one item so far (every nested item counts).
+int& BuildBudget() {
+  static int n = 0;
+  return n;
 }
 }  // namespace
 
@@ -94,7 +120,7 @@ std::unique_ptr<UIPackage> UIPackage::Parse(std::string_view text, const std::st
   auto v = Value::ParseJson(text, &err);
   if (!v) Fail(address, "not a readable description (" + err + ")");
   if (!v->isObject() || (*v)["format"].asString() != "sp-ui-package") Fail(address, "not a UI package description");
-  if ((*v)["version"].asInt() != 1) Fail(address, "unsupported description version");
+  if (WholeNumber((*v)["version"], 0, 0, 1000) != 1) Fail(address, "unsupported description version");
   auto pkg = std::make_unique<UIPackage>();
   pkg->id_ = (*v)["id"].asString();
   pkg->name_ = (*v)["name"].asString();
@@ -108,15 +134,58 @@ std::unique_ptr<UIPackage> UIPackage::Parse(std::string_view text, const std::st
     if (item.id.empty() || item.name.empty() || item.type.empty()) Fail(address, "an item lacks its id, name or type");
     if (pkg->GetItem(item.id)) Fail(address, "item id '" + item.id + "' is used twice");
     if (IsComponentKind(item.type)) {
+      for (const auto& c : it["controllers"].asArray()) {
+        const Value& pages = c["pages"];
+        bool tooMany = pages.isArray() ? int64_t(pages.asArray().size()) > kMaxPages
+                                       : pages.isNumber() && WholeNumber(pages, -1, 0, kMaxPages) < 0;
+        if (tooMany)
+          Fail(address, "item '" + item.name + "' has a controller whose page count is not 0.." +
+                            std::to_string(kMaxPages));
+      }
       for (const auto& c : it["children"].asArray()) {
-        if (c["name"].asString().empty() || c["type"].asString().empty())
+        const std::string& type = c["type"].asString();
+        if (c["name"].asString().empty() || type.empty())
           Fail(address, "item '" + item.name + "' has a child without name or type");
+        if (!IsElementKind(type))
+          Fail(address, "item '" + item.name + "' has child '" + c["name"].asString() + "' of unknown kind '" + type +
+                            "'");
       }
     }
     item.description = it;
     pkg->items_.push_back(std::move(item));
   }
   for (auto& item : pkg->items_) item.owner = pkg.get();
+
+  // Items placed inside items of the same package: each must exist, none may
+  // hold itself, and none may expand to more objects than the limit.
+  std::map<std::string, int64_t> size;  // objects an item expands to; -1 while being counted
+  std::function<int64_t(const PackageItem&)> count = [&](const PackageItem& item) -> int64_t {
+    if (auto f = size.find(item.id); f != size.end()) {
+      if (f->second < 0) Fail(address, "item '" + item.name + "' holds itself");
+      return f->second;
+    }
+    size[item.id] = -1;
+    int64_t n = 1;
+    if (IsComponentKind(item.type))
+      for (const auto& c : item.description["children"].asArray()) {
+        const std::string& src = c["src"].asString();
+        if (!IsComponentKind(c["type"].asString()) || src.empty() || src.rfind("ui://", 0) == 0) {
+          ++n;
+          continue;
+        }
+        const PackageItem* ref = pkg->GetItem(src);
+        if (!ref)
+          Fail(address, "item '" + item.name + "': child '" + c["name"].asString() + "' refers to item '" + src +
+                            "', which the package does not have");
+        n += count(*ref);
+        if (n > kMaxObjectsPerItem)
+          Fail(address, "item '" + item.name + "' expands to too many objects (more than " +
+                            std::to_string(kMaxObjectsPerItem) + ")");
+      }
+    size[item.id] = n;
+    return n;
+  };
+  for (const auto& item : pkg->items_) count(item);
   return pkg;
 }
 
@@ -235,6 +304,19 @@ GObject* UIPackage::Build(const PackageItem& item, int depth) {
   const UIPackage* pkg = item.owner;
   const std::string where = pkg ? pkg->name_ + "/" + item.name : item.name;
   if (depth > 32) throw std::runtime_error("UI item '" + where + "': components nest too deep");
+  struct BudgetScope {  // a build started from a construction hook has its own budget
+    bool top;
+    int saved;
+    explicit BudgetScope(bool t) : top(t), saved(BuildBudget()) {
+      if (top) BuildBudget() = 0;
+    }
+    ~BudgetScope() {
+      if (top) BuildBudget() = saved;
+    }
+  } scope(depth == 0);
+  if (++BuildBudget() > kMaxObjectsPerItem)
+    throw std::runtime_error("UI item '" + where + "': too many objects (more than " +
+                             std::to_string(kMaxObjectsPerItem) + ")");
   const Value& d = item.description;
   GObject* obj = UIObjectFactory::NewObject(item.type, item.url());
   Handle<GObject> guard(obj);
@@ -247,8 +329,8 @@ GObject* UIPackage::Build(const PackageItem& item, int depth) {
         std::vector<std::string> pages;
         for (const auto& p : c["pages"].asArray()) pages.push_back(p.asString());
         if (c["pages"].isNumber())
-          for (int64_t k = 0; k < c["pages"].asInt(); ++k) pages.push_back(std::to_string(k));
-        com->AddController(c["name"].asString(), std::move(pages), int(c["selected"].asInt(0)));
+          for (int64_t k = 0, n = WholeNumber(c["pages"], 0, 0, kMaxPages); k < n; ++k) pages.push_back(std::to_string(k));
+        com->AddController(c["name"].asString(), std::move(pages), int(WholeNumber(c["selected"], 0, -1, kMaxPages)));
       }
       for (const auto& cd : d["children"].asArray()) {
         const std::string& type = cd["type"].asString();
@@ -261,6 +343,9 @@ GObject* UIPackage::Build(const PackageItem& item, int depth) {
                                      "' refers to item '" + src + "', which is not loaded");
           child = Build(*ref, depth + 1);
         } else {
+          if (++BuildBudget() > kMaxObjectsPerItem)
+            throw std::runtime_error("UI item '" + where + "': too many objects (more than " +
+                                     std::to_string(kMaxObjectsPerItem) + ")");
           child = UIObjectFactory::NewObject(type);
         }
         child->SetupFromDescription(cd);
@@ -268,7 +353,7 @@ GObject* UIPackage::Build(const PackageItem& item, int depth) {
         com->AddChild(child);
         if (GButton* b = child->asButton(); b && cd.has("controller"))
           if (Controller* ctl = com->GetController(cd["controller"].asString()))
-            b->SetRelatedController(ctl, int(cd["page"].asInt(0)));
+            b->SetRelatedController(ctl, int(WholeNumber(cd["page"], 0, -1, kMaxPages)));
       }
       for (const auto& t : d["transitions"].asArray())
         com->AddTransition(t["name"].asString(), float(t["duration"].asDouble(0)));

@@ -38,7 +38,7 @@ std::string GTextField::StripTags(std::string_view text) {
       size_t close = text.find(']', i);
       if (close != std::string_view::npos) {
         std::string_view tag = text.substr(i + 1, close - i - 1);
-        std::string_view nameOf = tag.substr(tag[0] == '/' ? 1 : 0);
+        std::string_view nameOf = tag.substr(!tag.empty() && tag[0] == '/' ? 1 : 0);
         nameOf = nameOf.substr(0, nameOf.find('='));
         static const char* kTags[] = {"color", "size", "b", "i", "u", "url", "img", "font", "align"};
         bool known = false;
@@ -277,7 +277,7 @@ void GButton::SetupFromDescription(const Value& d) {
   if (m == "check") mode = ButtonMode::Check;
   if (m == "radio") mode = ButtonMode::Radio;
   if (d.has("title")) title_ = d["title"].asString();
-  selected_ = d["selected"].asBool(false);
+  selected_ = d["selected"].asBool(selected_);
 }
 
 void GButton::ConstructFromXML(const Value& d) {
@@ -313,9 +313,13 @@ GObject* GList::GetFromPool(const std::string& urlIn) {
 }
 
 void GList::ReturnToPool(GObject* obj) {
-  if (!obj) return;
+  if (!obj || obj->destroyed()) return;
+  // A cell still in a list leaves it first; a cell already pooled stays pooled once.
+  obj->RemoveFromParent();
   Detach(obj);
-  pool_[obj->resourceURL()].push_back(Handle<GObject>(obj));
+  Handle<GObject> h(obj);
+  auto& bucket = pool_[obj->resourceURL()];
+  if (std::find(bucket.begin(), bucket.end(), h) == bucket.end()) bucket.push_back(h);
 }
 
 GObject* GList::AddItemFromPool(const std::string& url) { return AddChild(GetFromPool(url)); }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/ui/binding.h"
 #include "engine/ui/ui.h"
 #include "support/world_fixture.h"
@@ -170,7 +172,8 @@ TEST_F(UiToolkitTest, LongPressBeginsAtTriggerAndEndsOnRelease) {
 TEST_F(UiToolkitTest, BrokenDescriptionsAreReportedWithTheirAddress) {
   data_.Write("ui/Bad_fui.bytes", "{not json");
   data_.Write("ui/Odd_fui.bytes", R"({"format": "sp-ui-package", "version": 1, "id": "x", "name": "Odd", "items": [{"id": "a"}]})");
-  for (const char* p : {"Assets/FGUI/Res/Bad", "Assets/FGUI/Res/Odd", "Assets/FGUI/Res/Missing"}) {
+  data_.Write("ui/Far_fui.bytes", R"({"format": "sp-ui-package", "version": 1e300, "id": "x", "name": "Far", "items": []})");
+  for (const char* p : {"Assets/FGUI/Res/Bad", "Assets/FGUI/Res/Odd", "Assets/FGUI/Res/Missing", "Assets/FGUI/Res/Far"}) {
     try {
       UIPackage::AddPackage(p);
       ADD_FAILURE() << p;
@@ -207,5 +210,140 @@ TEST_F(UiToolkitTest, DragMovesTheObjectAndEndsOnRelease) {
   EXPECT_EQ(ends, 1);
   EXPECT_FALSE(check->dragging());
 }
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiToolkitTest, StripTagsKeepsTextAroundEmptyAndUnknownBrackets) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"[]", "[]"},
+      {"a[]b", "a[]b"},
+      {"[/]", "[/]"},
+      {"[color=#FFFFFF,#9DAAB0]12[/color]", "12"},
+      {"[b]x[/b][unknown]", "x[unknown]"},
+      {"open [color=#FF0000", "open [color=#FF0000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GTextField::StripTags(c.in), c.out) << c.in;
+}
+
+TEST_F(UiToolkitTest, ReturningACellStillInTheListTakesItOutAndPoolsItOnce) {
+  GComponent* m = Main();
+  auto* list = m->GetChild("list")->asList();
+  list->SetNumItems(2);
+  GObject* cell = list->GetChildAt(0);
+  list->ReturnToPool(cell);
+  list->ReturnToPool(cell);  // twice: still one pooled cell
+  EXPECT_EQ(list->numItems(), 1);
+  EXPECT_EQ(cell->parent(), nullptr);
+  EXPECT_EQ(list->poolSize(), 1);
+  list->SetNumItems(3);
+  EXPECT_EQ(list->numItems(), 3);
+  std::set<GObject*> distinct;
+  for (GObject* c : list->children()) distinct.insert(c);
+  EXPECT_EQ(distinct.size(), 3u);
+  EXPECT_EQ(list->poolSize(), 0);
+}
+
+TEST_F(UiToolkitTest, ADisposedListTakesItsPooledCellsAlong) {
+  GComponent* m = Main();
+  auto* list = m->GetChild("list")->asList();
+  list->SetNumItems(3);
+  engine::Handle<GObject> pooled(list->GetChildAt(2));
+  list->SetNumItems(1);
+  ASSERT_NE(pooled.get(), nullptr);
+  list->Dispose();
+  EXPECT_EQ(pooled.get(), nullptr);
+  EXPECT_EQ(m->GetChild("list"), nullptr);
+  EXPECT_EQ(m->numChildren(), 5);
+}
+
+TEST_F(UiToolkitTest, RemoveChildrenClampsItsRange) {
+  GComponent* m = Main();
+  m->RemoveChildren(-3, 2);
+  EXPECT_EQ(m->numChildren(), 4);
+  EXPECT_EQ(m->GetChildAt(0)->name(), "tabB");
+  m->RemoveChildren(5, 9);  // past the end: nothing
+  EXPECT_EQ(m->numChildren(), 4);
+}
+
+TEST_F(UiToolkitTest, BuiltInEventsAreSeenByNameAndDispatchedToTheirListeners) {
+  GComponent* m = Main();
+  GObject* bg = m->GetChild("bg");
+  EXPECT_FALSE(bg->hasEventListeners("onDragEnd"));
+  int ends = 0, drops = 0;
+  bg->onDragEnd.Add([&](EventContext&) { ++ends; });
+  bg->On("onDrop").Add([&](EventContext& c) { drops += std::any_cast<int>(c.data); });
+  EXPECT_TRUE(bg->hasEventListeners("onDragEnd"));
+  EXPECT_TRUE(bg->hasEventListeners("onDrop"));
+  EXPECT_FALSE(bg->hasEventListeners("onTouchBegin"));
+  bg->DispatchEvent("onDragEnd");
+  bg->DispatchEvent("onDrop", 4);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(drops, 4);
+}
+
+TEST_F(UiToolkitTest, AButtonPlacedWithItsOwnEntryKeepsItsAuthoredSelection) {
+  data_.Write("ui/Sel_fui.bytes", R"({"format": "sp-ui-package", "version": 1, "id": "sel00001", "name": "Sel",
+    "items": [{"id": "b1", "name": "Box", "type": "button", "mode": "check", "selected": true},
+              {"id": "r1", "name": "Host", "type": "component", "children": [{"name": "box", "type": "button", "src": "b1"}]}]})");
+  UIPackage::AddPackage("Assets/FGUI/Res/Sel");
+  GObject* host = UIPackage::CreateObject("Sel", "Host");
+  ASSERT_NE(host, nullptr);
+  EXPECT_TRUE(host->asCom()->GetChild("box")->asButton()->selected());
+}
+
+struct HostileCase {
+  const char* name;
+  const char* items;
+  const char* says;
+};
+
+class HostilePackageTest : public UiToolkitTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostilePackageTest, IsRefusedWithItsAddressAtOnce) {
+  const HostileCase& c = GetParam();
+  data_.Write("ui/Evil_fui.bytes", std::string(R"({"format": "sp-ui-package", "version": 1, "id": "evil0001", "name": "Evil", "items": )") +
+                                       c.items + "}");
+  try {
+    UIPackage::AddPackage("Assets/FGUI/Res/Evil");
+    ADD_FAILURE() << c.name << " was accepted";
+  } catch (const std::runtime_error& e) {
+    std::string what = e.what();
+    EXPECT_NE(what.find("Assets/FGUI/Res/Evil_fui.bytes"), std::string::npos) << what;
+    EXPECT_NE(what.find(c.says), std::string::npos) << what;
+  }
+  EXPECT_EQ(UIPackage::GetByName("Evil"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostilePackageTest,
+    ::testing::Values(
+        HostileCase{"HugePageCount", R"([{"id": "a", "name": "A", "type": "component", "controllers": [{"name": "c1", "pages": 1e15}]}])",
+                    "page"},
+        HostileCase{"SelfReference", R"([{"id": "a", "name": "A", "type": "component", "children": [{"name": "x", "type": "component", "src": "a"}, {"name": "y", "type": "component", "src": "a"}]}])",
+                    "itself"},
+        HostileCase{"Cycle", R"([{"id": "a", "name": "A", "type": "component", "children": [{"name": "x", "type": "component", "src": "b"}]},
+                                  {"id": "b", "name": "B", "type": "component", "children": [{"name": "y", "type": "component", "src": "a"}]}])",
+                    "itself"},
+        HostileCase{"MissingLocalItem", R"([{"id": "a", "name": "A", "type": "component", "children": [{"name": "x", "type": "button", "src": "zz"}]}])",
+                    "'zz'"},
+        HostileCase{"UnknownKind", R"([{"id": "a", "name": "A", "type": "component", "children": [{"name": "x", "type": "spinner"}]}])",
+                    "spinner"},
+        HostileCase{"ChildNotAnObject", R"([{"id": "a", "name": "A", "type": "component", "children": [7]}])", "child"},
+        HostileCase{"ItemNotAnObject", R"(["a"])", "item"},
+        HostileCase{"Explosion",
+                    R"([{"id": "a", "name": "A", "type": "component", "children": [{"name": "1", "type": "component", "src": "b"}, {"name": "2", "type": "component", "src": "b"}, {"name": "3", "type": "component", "src": "b"}, {"name": "4", "type": "component", "src": "b"}, {"name": "5", "type": "component", "src": "b"}, {"name": "6", "type": "component", "src": "b"}, {"name": "7", "type": "component", "src": "b"}, {"name": "8", "type": "component", "src": "b"}]},
+                        {"id": "b", "name": "B", "type": "component", "children": [{"name": "1", "type": "component", "src": "c"}, {"name": "2", "type": "component", "src": "c"}, {"name": "3", "type": "component", "src": "c"}, {"name": "4", "type": "component", "src": "c"}, {"name": "5", "type": "component", "src": "c"}, {"name": "6", "type": "component", "src": "c"}, {"name": "7", "type": "component", "src": "c"}, {"name": "8", "type": "component", "src": "c"}]},
+                        {"id": "c", "name": "C", "type": "component", "children": [{"name": "1", "type": "component", "src": "d"}, {"name": "2", "type": "component", "src": "d"}, {"name": "3", "type": "component", "src": "d"}, {"name": "4", "type": "component", "src": "d"}, {"name": "5", "type": "component", "src": "d"}, {"name": "6", "type": "component", "src": "d"}, {"name": "7", "type": "component", "src": "d"}, {"name": "8", "type": "component", "src": "d"}]},
+                        {"id": "d", "name": "D", "type": "component", "children": [{"name": "1", "type": "component", "src": "e"}, {"name": "2", "type": "component", "src": "e"}, {"name": "3", "type": "component", "src": "e"}, {"name": "4", "type": "component", "src": "e"}, {"name": "5", "type": "component", "src": "e"}, {"name": "6", "type": "component", "src": "e"}, {"name": "7", "type": "component", "src": "e"}, {"name": "8", "type": "component", "src": "e"}]},
+                        {"id": "e", "name": "E", "type": "component", "children": [{"name": "1", "type": "component", "src": "f"}, {"name": "2", "type": "component", "src": "f"}, {"name": "3", "type": "component", "src": "f"}, {"name": "4", "type": "component", "src": "f"}, {"name": "5", "type": "component", "src": "f"}, {"name": "6", "type": "component", "src": "f"}, {"name": "7", "type": "component", "src": "f"}, {"name": "8", "type": "component", "src": "f"}]},
+                        {"id": "f", "name": "F", "type": "component", "children": [{"name": "1", "type": "component", "src": "g"}, {"name": "2", "type": "component", "src": "g"}, {"name": "3", "type": "component", "src": "g"}, {"name": "4", "type": "component", "src": "g"}, {"name": "5", "type": "component", "src": "g"}, {"name": "6", "type": "component", "src": "g"}, {"name": "7", "type": "component", "src": "g"}, {"name": "8", "type": "component", "src": "g"}]},
+                        {"id": "g", "name": "G", "type": "component", "children": [{"name": "1", "type": "text"}, {"name": "2", "type": "text"}, {"name": "3", "type": "text"}, {"name": "4", "type": "text"}, {"name": "5", "type": "text"}, {"name": "6", "type": "text"}, {"name": "7", "type": "text"}, {"name": "8", "type": "text"}]}])",
+                    "too many"}),
+    [](const ::testing::TestParamInfo<HostileCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
