@@ -78,7 +78,7 @@ std::optional<std::filesystem::path> FileOf(const std::string& address) {
   for (const auto& root : Roots()) {
     std::error_code ec;
     auto p = root / rel;
-    if (std::filesystem::is_regular_file(p, ec)) return p;
+    if (std::filesystem::is_regular_file(p, ec) && PathStaysInside(root, p)) return p;
   }
   return std::nullopt;
 }

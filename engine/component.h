@@ -101,6 +101,7 @@ class Component : public Entity {
   bool started_ = false;
   bool live_ = false;        // OnEnable ran and OnDisable has not
   bool startQueued_ = false;
+  bool destroying_ = false;  // its destroy hook is running or has run
   int listIndex_[3] = {-1, -1, -1};
 };
 

@@ -1,6 +1,7 @@
 #include "engine/files.h"
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <system_error>
 
@@ -21,7 +22,23 @@ std::optional<std::filesystem::path> DataFiles::Resolve(std::string_view relativ
   if (rel.is_absolute() || rel.has_root_name()) return std::nullopt;
   for (const auto& part : rel)
     if (part == "..") return std::nullopt;
-  return RootPath() / rel;
+  auto full = RootPath() / rel;
+  if (!PathStaysInside(RootPath(), full)) return std::nullopt;
+  return full;
+}
+
+bool PathStaysInside(const std::filesystem::path& root, const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto base = std::filesystem::weakly_canonical(root, ec);
+  if (ec) return false;
+  const auto real = std::filesystem::weakly_canonical(path, ec);
+  if (ec) return false;
+  auto b = base.begin(), r = real.begin();
+  for (; b != base.end(); ++b, ++r) {
+    if (b->empty() && std::next(b) == base.end()) break;  // trailing separator of the root
+    if (r == real.end() || *b != *r) return false;
+  }
+  return true;
 }
 
 std::optional<std::string> DataFiles::ReadText(std::string_view relative) {

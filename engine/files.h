@@ -17,7 +17,7 @@ class DataFiles {
   static const std::filesystem::path& Root();
 
   // Resolves a relative path inside the data folder; none if it would leave it
-  // (absolute paths, "..") or is empty.
+  // (absolute paths, "..", a symbolic link pointing out of it) or is empty.
   static std::optional<std::filesystem::path> Resolve(std::string_view relative);
 
   // Whole file as text/bytes; none if missing or unreadable.
@@ -25,6 +25,10 @@ class DataFiles {
   static std::optional<std::vector<uint8_t>> ReadBytes(std::string_view relative);
   static bool Exists(std::string_view relative);
 };
+
+// Whether `path`, with every symbolic link followed, still lies inside `root`
+// (also with links followed). A missing path is judged by its existing part.
+bool PathStaysInside(const std::filesystem::path& root, const std::filesystem::path& path);
 
 // Reads a whole file by absolute or working-directory path.
 std::optional<std::string> ReadFile(const std::filesystem::path& path);

@@ -55,8 +55,15 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
   glm::vec3 dir = target - position();
   if (glm::dot(dir, dir) < 1e-12f) return;
   dir = glm::normalize(dir);
+  // An up vector that is zero or along the view line gives no roll: fall back
+  // to world up, and to world forward when looking straight up or down.
   glm::vec3 up = worldUp;
-  if (std::abs(glm::dot(dir, glm::normalize(up))) > 0.9999f) up = glm::vec3(0, 0, 1);
+  auto usable = [&](const glm::vec3& u) {
+    float len = glm::length(u);
+    return len > 1e-6f && std::abs(glm::dot(dir, u / len)) < 0.9999f;
+  };
+  if (!usable(up)) up = glm::vec3(0, 1, 0);
+  if (!usable(up)) up = glm::vec3(0, 0, 1);
   glm::vec3 right = glm::normalize(glm::cross(up, dir));
   glm::vec3 realUp = glm::cross(dir, right);
   glm::mat3 basis(right, realUp, dir);  // columns: x, y, z axes
@@ -72,14 +79,15 @@ glm::quat Transform::FromEuler(const glm::vec3& d) {
 glm::vec3 Transform::ToEuler(const glm::quat& q) {
   glm::mat3 m = glm::mat3_cast(glm::normalize(q));
   // m[col][row]; rotation is Ry * Rx * Rz.
-  float sx = -m[2][1];
-  float x, y, z;
-  if (sx >= 0.99999f || sx <= -0.99999f) {
-    x = sx > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
+  // x from its sine and cosine stays exact near the poles, where asin does not.
+  const float sx = -m[2][1];
+  const float cx = std::sqrt(m[0][1] * m[0][1] + m[1][1] * m[1][1]);
+  float x = std::atan2(sx, cx), y, z;
+  if (cx < 1e-6f) {
+    // Straight up or down: y and z turn about the same axis; all of it goes to y.
     z = 0;
     y = std::atan2(-m[0][2], m[0][0]);
   } else {
-    x = std::asin(std::clamp(sx, -1.0f, 1.0f));
     y = std::atan2(m[2][0], m[2][2]);
     z = std::atan2(m[0][1], m[1][1]);
   }

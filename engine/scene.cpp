@@ -287,9 +287,14 @@ void SceneLoader::ProcessPending() {
 
 void SceneLoader::Activate(const std::string& name, const Value& description) {
   World& w = World::Get();
+  // A hook of the old or new objects, or a listener, may load another scene
+  // at once; the later load wins and this one stops where it notices.
+  const int activation = ++activations_;
+  auto superseded = [&] { return activations_ != activation; };
   auto roots = w.roots_;
   for (Object* r : roots)
     if (!r->destroyed() && !r->persistent_) w.Destroy(r);
+  if (superseded()) return;
   // The old objects are freed at the end of the frame like any other destroyed
   // object: a synchronous load may come from one of their own hooks or routines.
   ++w.currentSceneId_;
@@ -301,9 +306,12 @@ void SceneLoader::Activate(const std::string& name, const Value& description) {
       if (Object* o = BuildInactive(od, nullptr, "scene '" + name + "'", 0)) built.push_back(o);
   }
   for (Object* o : built) w.Awaken(o);
+  if (superseded()) return;
   auto listeners = listeners_;
-  for (auto& [id, fn] : listeners)
+  for (auto& [id, fn] : listeners) {
+    if (superseded()) return;
     if (listeners_.count(id)) World::Guard("scene loaded listener", [&] { fn(name); });
+  }
 }
 
 int SceneLoader::AddLoadedListener(LoadedListener listener) {

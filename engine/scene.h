@@ -91,6 +91,7 @@ class SceneLoader {
   std::map<int, LoadedListener> listeners_;
   int nextListener_ = 1;
   int loadFrames_ = 3;
+  int activations_ = 0;  // counts Activate calls, to notice a load started inside another
   std::map<std::string, std::optional<Value>, std::less<>> templates_;
 };
 

@@ -1,5 +1,9 @@
 #include "engine/value.h"
 
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -8,12 +12,19 @@ const std::string kEmptyString;
 const Value::Array kEmptyArray;
 const Value::Object kEmptyObject;
 const Value kNull;
+// Deeper nesting is refused: reading and freeing a value recurse once per level.
+constexpr int kMaxDepth = 512;
 
 Value FromJson(const nlohmann::json& j) {
   switch (j.type()) {
     case nlohmann::json::value_t::boolean: return Value(j.get<bool>());
     case nlohmann::json::value_t::number_integer: return Value(j.get<int64_t>());
-    case nlohmann::json::value_t::number_unsigned: return Value(static_cast<int64_t>(j.get<uint64_t>()));
+    case nlohmann::json::value_t::number_unsigned: {
+      // Above the signed range the number is kept as a double rather than wrapped negative.
+      const uint64_t u = j.get<uint64_t>();
+      if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return Value(static_cast<double>(u));
+      return Value(static_cast<int64_t>(u));
+    }
     case nlohmann::json::value_t::number_float: return Value(j.get<double>());
     case nlohmann::json::value_t::string: return Value(j.get<std::string>());
     case nlohmann::json::value_t::array: {
@@ -53,11 +64,18 @@ nlohmann::json ToJsonValue(const Value& v) {
 bool Value::asBool(bool def) const {
   if (auto* b = std::get_if<bool>(&v_)) return *b;
   if (auto* i = std::get_if<int64_t>(&v_)) return *i != 0;
+  if (auto* d = std::get_if<double>(&v_)) return std::isnan(*d) ? def : *d != 0;
   return def;
 }
 int64_t Value::asInt(int64_t def) const {
   if (auto* i = std::get_if<int64_t>(&v_)) return *i;
-  if (auto* d = std::get_if<double>(&v_)) return static_cast<int64_t>(*d);
+  if (auto* d = std::get_if<double>(&v_)) {
+    // Truncates toward zero; out-of-range numbers stop at the limits.
+    if (std::isnan(*d)) return def;
+    if (*d >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
+    if (*d <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(*d);
+  }
   if (auto* b = std::get_if<bool>(&v_)) return *b ? 1 : 0;
   return def;
 }
@@ -88,13 +106,22 @@ size_t Value::size() const { return isArray() ? asArray().size() : asObject().si
 
 std::optional<Value> Value::ParseJson(std::string_view text, std::string* error) {
   try {
-    return FromJson(nlohmann::json::parse(text.begin(), text.end()));
+    auto limit = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+      if ((event == nlohmann::json::parse_event_t::object_start || event == nlohmann::json::parse_event_t::array_start) &&
+          depth >= kMaxDepth)
+        throw std::runtime_error("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+      return true;
+    };
+    return FromJson(nlohmann::json::parse(text.begin(), text.end(), limit));
   } catch (const std::exception& e) {
     if (error) *error = e.what();
     return std::nullopt;
   }
 }
 
-std::string Value::ToJson(int indent) const { return ToJsonValue(*this).dump(indent); }
+// Bytes that are not UTF-8 are written as U+FFFD instead of failing the whole text.
+std::string Value::ToJson(int indent) const {
+  return ToJsonValue(*this).dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 }  // namespace engine

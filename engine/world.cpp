@@ -249,9 +249,12 @@ void World::ObjectActivityChanged(Object* o) {
   o->activeInHierarchy_ = now;
   std::vector<Component*> comps;
   for (auto& c : o->components_) comps.push_back(c.get());
+  // Routines begun before the object went off stop; ones a disable hook began
+  // after switching it back on keep running.
+  const uint64_t firstNew = nextRoutineId_;
   for (Component* c : comps) {
     RefreshComponent(c);
-    if (!now) StopRoutines(c);
+    if (!now) StopRoutines(c, firstNew);
   }
   auto children = o->children_;
   for (Object* child : children)
@@ -278,14 +281,16 @@ void World::DestroyTree(Object* o) {
 }
 
 void World::Destroy(Component* c) {
-  if (!c || c->destroyed()) return;
+  if (!c || c->destroyed() || c->destroying_) return;
   if (c->live_) ComponentBecameIdle(c);
   DestroyComponentNow(c);
   pendingFreeComponents_.push_back(c);
 }
 
 void World::DestroyComponentNow(Component* c) {
-  if (c->destroyed()) return;
+  // A destroy hook that destroys its own component again must not re-enter.
+  if (c->destroyed() || c->destroying_) return;
+  c->destroying_ = true;
   StopRoutines(c);
   for (int l = 0; l < 3; ++l) RemoveFromList(c, static_cast<List>(l));
   if (c->awakened_) CallHook(c, "OnDestroy", &Component::OnDestroy);
@@ -562,9 +567,11 @@ void World::StopRoutine(uint64_t id) {
   }
 }
 
-void World::StopRoutines(Component* owner) {
+void World::StopRoutines(Component* owner) { StopRoutines(owner, UINT64_MAX); }
+
+void World::StopRoutines(Component* owner, uint64_t startedBefore) {
   for (auto& r : routines_) {
-    if (r->ownerRaw != owner || r->stopped) continue;
+    if (r->ownerRaw != owner || r->stopped || r->id >= startedBefore) continue;
     r->stopped = true;
     if (!r->running && r->coro) {
       r->coro.destroy();

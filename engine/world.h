@@ -149,6 +149,7 @@ class World {
   void ResumeRoutine(RoutineState& r);
   void ScheduleWait(RoutineState& r);
   void RemoveFinishedRoutines();
+  void StopRoutines(Component* owner, uint64_t startedBefore);
   void CallHook(Component* c, const char* hook, void (Component::*fn)());
   void ForEachLiveComponent(const char* context, const std::function<void(Component&)>& fn);
 
