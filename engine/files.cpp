@@ -75,15 +75,22 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
   auto tmp = path;
   tmp += ".tmp";
+  bool written;
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     out.flush();
-    if (!out) return false;
+    written = static_cast<bool>(out);
   }
-  std::filesystem::rename(tmp, path, ec);
-  return !ec;
+  if (written) std::filesystem::rename(tmp, path, ec);
+  if (!written || ec) {
+    // Leave the old file as it was and no half-written temporary beside it.
+    std::error_code ignored;
+    std::filesystem::remove(tmp, ignored);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace engine
