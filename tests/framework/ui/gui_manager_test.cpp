@@ -187,3 +187,219 @@ TEST_F(ScreenTest, MediatorFrameWorkRunsOnlyWhileItsScreenIsShown) {
 }
 
 }  // namespace
+
+// --- the order of the mediator's hooks --------------------------------------------
+
+// Records what a mediator can rely on when each hook runs.
+struct WatchingMediator : FGUIMediator {
+  static const char* Ready(const GUIMediator* m) { return m->view() && m->info ? "ready" : "missing"; }
+  std::string Where() const {
+    auto* layer = dynamic_cast<engine::ui::GComponent*>(LayerManager::GetLayer(info->layerId));
+    return view()->parent() == layer ? "on" : "off";
+  }
+  void CreateDataBases() override { Journal().push_back(std::string("db:") + Ready(this)); }
+  void CreateSubLogicViews() override { Journal().push_back(std::string("sub:") + Ready(this)); }
+  void OnInit() override { Journal().push_back(std::string("init:") + Ready(this)); }
+  void OnShow() override { Journal().push_back("show:" + Where() + ":" + std::to_string(data() ? data()->mainIndex : -1)); }
+  void OnHide() override { Journal().push_back("hide:" + Where()); }
+};
+struct WatchingFadingMediator : WatchingMediator {
+  std::vector<engine::ui::TransitionRef> GetHideAnimations() override { return {view()->GetTransitionAt(0)}; }
+};
+
+struct HookCase {
+  const char* name;
+  bool hideTransitions;
+  friend void PrintTo(const HookCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HookOrder : public ScreenTest, public ::testing::WithParamInterface<HookCase> {};
+
+TEST_P(HookOrder, ViewAndKeyAreSetBeforeInitShowSeesTheLayerAndCurrentDataHideSeesItGone) {
+  if (GetParam().hideTransitions)
+    engine::ComponentRegistry::Register<WatchingFadingMediator>("BossWarnUIMediator");
+  else
+    engine::ComponentRegistry::Register<WatchingMediator>("BossWarnUIMediator");
+  auto& mgr = dynamic_cast<FGUIManager&>(GUIManager::impl());
+  GUIManager::Call(UINames::BOSSWARN_UI, true, Data(1));
+  Step(5);
+  auto p = mgr.proxy(UINames::BOSSWARN_UI);
+  ASSERT_TRUE(p);
+  for (int opening = 2; opening <= 3; ++opening) {
+    GUIManager::Call(UINames::BOSSWARN_UI, false);
+    const float closedAt = float(engine::Time::time());
+    Step(GetParam().hideTransitions ? 130 : 1);  // t0 lasts 2 s, 120 frames
+    if (GetParam().hideTransitions)
+      EXPECT_GT(p->_closeTime, closedAt);  // when the last transition ended
+    else
+      EXPECT_FLOAT_EQ(p->_closeTime, closedAt);
+    GUIManager::Call(UINames::BOSSWARN_UI, true, Data(opening));
+  }
+  EXPECT_EQ(J(), (std::vector<std::string>{"db:ready", "sub:ready", "init:ready", "show:on:1", "hide:off", "show:on:2",
+                                           "hide:off", "show:on:3"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HookOrder,
+                         ::testing::Values(HookCase{"Plain", false}, HookCase{"HideTransitions", true}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// --- CloseAll -----------------------------------------------------------------------
+
+struct CloseAllCase {
+  const char* name;
+  std::vector<const UIKey*> excludes;
+  bool loaded;  // the packages arrived before CloseAll
+  std::vector<bool> openAfter;  // hall, top bar, bottom bar
+  friend void PrintTo(const CloseAllCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const FGUIKey* TopMenuCopy() {
+  static const FGUIKey copy = UINames::TOPMENU_UI;
+  return &copy;
+}
+
+class CloseAllTest : public ScreenTest, public ::testing::WithParamInterface<CloseAllCase> {};
+
+TEST_P(CloseAllTest, ClosesEveryShownScreenButTheExcludedKeyObjects) {
+  const CloseAllCase& c = GetParam();
+  const std::vector<const FGUIKey*> keys = {&UINames::HALL_UI, &UINames::TOPMENU_UI, &UINames::BOTTOMMENU_UI};
+  for (auto* k : keys) GUIManager::Call(*k, true);
+  if (c.loaded) Step(5);
+  GUIManager::CloseAll(c.excludes);
+  Step(5);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(GUIManager::isOpen(*keys[i]), c.openAfter[i]) << keys[i]->key;
+    auto p = dynamic_cast<FGUIManager&>(GUIManager::impl()).proxy(*keys[i]);
+    ASSERT_TRUE(p && p->_view.get());
+    EXPECT_EQ(p->_view->parent() != nullptr, c.openAfter[i]) << keys[i]->key;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, CloseAllTest,
+    ::testing::Values(CloseAllCase{"NoExcludes", {}, true, {false, false, false}},
+                      CloseAllCase{"OneExcluded", {&UINames::TOPMENU_UI}, true, {false, true, false}},
+                      CloseAllCase{"TwoExcluded", {&UINames::TOPMENU_UI, &UINames::HALL_UI}, true, {true, true, false}},
+                      // An equal key that is another object does not spare the screen.
+                      CloseAllCase{"EqualCopyIsNotTheKey", {TopMenuCopy()}, true, {false, false, false}},
+                      CloseAllCase{"ExcludedButNotOpen", {&UINames::SETTING_UI}, true, {false, false, false}},
+                      // Screens still waiting for their packages are closed too and stay hidden.
+                      CloseAllCase{"WhileLoading", {&UINames::HALL_UI}, false, {true, false, false}}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+// --- failures -----------------------------------------------------------------------
+
+struct NotAMediator : engine::Component {};
+
+struct FailCase {
+  const char* name;
+  std::string component;
+  std::string mediator;
+  friend void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CreateFailure : public ScreenTest, public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(CreateFailure, ViewThatCannotBeMadeRaisesWithThePackageAndIsTriedAgain) {
+  engine::ComponentRegistry::Register<NotAMediator>("NotAMediator");
+  UIPackage::AddPackage("Assets/FGUI/Res/Hall");
+  FGUIKey key(GetParam().component, LayerIDS::View, "Assets/FGUI/Res/Hall", {}, GetParam().mediator);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      GUIManager::Call(key, true);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "创建UI失败：Assets/FGUI/Res/Hall");
+    }
+    EXPECT_FALSE(GUIManager::isOpen(key));
+    EXPECT_EQ(GUIManager::GetMediator(key), nullptr);
+  }
+  EXPECT_TRUE(Layer(LayerIDS::View)->children().empty());
+  EXPECT_TRUE(J().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CreateFailure,
+                         ::testing::Values(FailCase{"MissingComponent", "NoSuchComponent", "HallMediator"},
+                                           FailCase{"UnknownMediatorClass", "Hall", "NoSuchMediator"},
+                                           FailCase{"ComponentThatIsNoMediator", "Hall", "NotAMediator"}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(ScreenTest, KeyThatIsNotAToolkitKeyCannotBeUsed) {
+  UIKey plain("Hall", LayerIDS::View);
+  EXPECT_THROW(GUIManager::Call(plain, true), std::invalid_argument);
+  EXPECT_THROW(GUIManager::Call(plain, false), std::invalid_argument);
+  EXPECT_THROW(GUIManager::isOpen(plain), std::invalid_argument);
+  EXPECT_THROW(GUIManager::GetMediator(plain), std::invalid_argument);
+  EXPECT_TRUE(dynamic_cast<FGUIManager&>(GUIManager::impl()).instanceMap.empty());
+}
+
+// --- loading ------------------------------------------------------------------------
+
+TEST_F(ScreenTest, KeyAskingForTheLoadingScreenShowsVariantZeroWhileItsPackageLoads) {
+  auto loading = std::make_shared<FakeLoading>();
+  LoadingView::SetImpl(loading);
+  FGUIKey key = UINames::SHOP_UI;
+  key.needShowLoading = true;
+  GUIManager::Call(key, true);
+  EXPECT_EQ(loading->shows, (std::vector<int>{0}));
+  Step(5);
+  EXPECT_EQ(loading->progress, (std::vector<double>{0.5, 1.0}));
+  EXPECT_EQ(loading->shows, (std::vector<int>{0}));  // nothing hides or shows it again
+  GUIManager::Call(key, false);
+  GUIManager::Call(key, true);  // loaded: no second show
+  EXPECT_EQ(loading->shows, (std::vector<int>{0}));
+}
+
+TEST_F(ScreenTest, OpeningsAndClosingsDuringTheLoadSettleOnTheLastOneWithItsData) {
+  GUIManager::Call(UINames::HALL_UI, true, Data(1));
+  GUIManager::Call(UINames::HALL_UI, false);
+  GUIManager::Call(UINames::HALL_UI, true, Data(2));
+  EXPECT_TRUE(GUIManager::isOpen(UINames::HALL_UI));
+  Step(5);
+  EXPECT_EQ(J(), (std::vector<std::string>{"init:Hall", "show:Hall:2"}));
+  EXPECT_EQ(GUIManager::GetMediator(UINames::HALL_UI)->data()->mainIndex, 2);
+}
+
+// --- the mediator's own screen -------------------------------------------------------
+
+TEST_F(ScreenTest, MediatorClosesAndReopensItsOwnScreen) {
+  GUIManager::Call(UINames::SETTING_UI, true, Data(1));
+  Step(5);
+  FGUIMediator* m = GUIManager::GetMediator(UINames::SETTING_UI);
+  ASSERT_NE(m, nullptr);
+  m->HideSelf();
+  EXPECT_FALSE(GUIManager::isOpen(UINames::SETTING_UI));
+  m->HideSelf();  // already closed: nothing
+  m->ShowSelf();
+  EXPECT_TRUE(GUIManager::isOpen(UINames::SETTING_UI));
+  EXPECT_EQ(J(), (std::vector<std::string>{"init:Setting", "show:Setting:1", "hide:Setting", "show:Setting:-1"}));
+}
+
+// --- show transitions ---------------------------------------------------------------
+
+// Plays t0 when showing and when hiding.
+struct ShowFadingMediator : FadingMediator {
+  std::vector<engine::ui::TransitionRef> GetShowAnimation() override { return {view()->GetTransitionAt(0)}; }
+};
+
+TEST_F(ScreenTest, ClosingDuringShowTransitionsPlaysTheHideOnesAndReopeningStopsThose) {
+  engine::ComponentRegistry::Register<ShowFadingMediator>("BossWarnUIMediator");
+  GUIManager::Call(UINames::BOSSWARN_UI, true);
+  Step(5);
+  auto* view = View(UINames::BOSSWARN_UI);
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->GetTransitionAt(0)->playing());
+  Step(100);                                       // t0 lasts 2 s, 120 frames
+  GUIManager::Call(UINames::BOSSWARN_UI, false);  // the show run is stopped, the hide run starts anew
+  Step(30);                                        // past the end of the show run
+  EXPECT_EQ(view->parent(), Layer(LayerIDS::View));
+  GUIManager::Call(UINames::BOSSWARN_UI, true);    // the show run replaces the hide run
+  Step(200);
+  EXPECT_EQ(view->parent(), Layer(LayerIDS::View));
+  EXPECT_TRUE(GUIManager::isOpen(UINames::BOSSWARN_UI));
+  EXPECT_EQ(J(), (std::vector<std::string>{"init:BossWarnUI", "show:BossWarnUI:-1", "show:BossWarnUI:-1"}));
+  GUIManager::Call(UINames::BOSSWARN_UI, false);
+  Step(130);
+  EXPECT_EQ(view->parent(), nullptr);
+  EXPECT_EQ(J().back(), "hide:BossWarnUI");
+}

@@ -293,3 +293,53 @@ TEST_F(LoaderTest, PlainUrlsUseTheToolkitsOwnLoadingUnlessMarkedAddressed) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- the layers ---------------------------------------------------------------------
+
+TEST_F(ScreenTest, LayersFollowTheRootSizeAndManageTheirChildren) {
+  GRoot::inst()->SetContentSize(1600, 900);
+  for (const auto& id : LayerIDS::All()) {
+    EXPECT_FLOAT_EQ(Layer(id)->width(), 1600) << id;
+    EXPECT_FLOAT_EQ(Layer(id)->height(), 900) << id;
+  }
+  ILayer* pop = LayerManager::GetLayer(LayerIDS::Pop);
+  auto* a = engine::ui::NewObject<engine::ui::GComponent>("a");
+  auto* b = engine::ui::NewObject<engine::ui::GComponent>("b");
+  a->SetId("idA");
+  b->SetId("idB");
+  pop->addChildToLayer(a);
+  pop->addChildToLayer(b);
+  EXPECT_EQ(Layer(LayerIDS::Pop)->GetChildAt(1), b);  // added last, drawn on top
+  EXPECT_EQ(pop->getChildByKey("idA"), a);
+  EXPECT_EQ(pop->getChildByKey("a"), nullptr);  // found by toolkit id, not by name
+  pop->removeChildFromLayer(a);
+  EXPECT_EQ(a->parent(), nullptr);
+  pop->removeChildrenFromLayer();
+  EXPECT_EQ(b->parent(), nullptr);
+  pop->addChildToLayer(a);
+  pop->destory();
+  EXPECT_EQ(Layer(LayerIDS::Pop)->parent(), nullptr);
+  EXPECT_EQ(a->parent(), nullptr);
+}
+
+TEST_F(ScreenTest, LoadingLayerCoversTheScreensOfEveryOtherLayer) {
+  GUIManager::Call(UINames::POPINFO_UI, true);  // the highest screen layer
+  Step(5);
+  auto* cover = engine::ui::NewObject<engine::ui::GGraph>("cover");
+  cover->SetSize(GRoot::inst()->width(), GRoot::inst()->height());
+  cover->DrawRect(cover->width(), cover->height(), 0, {0, 0, 0, 1}, {0, 0, 0, 1});
+  LayerManager::GetLayer(LayerIDS::Loading)->addChildToLayer(cover);
+  EXPECT_EQ(GRoot::inst()->ObjectUnderPoint({640, 360}), cover);
+}
+
+TEST_F(ScreenTest, SecondLayerInitForgetsTheOldLayersWithoutTakingThemOffTheRoot) {
+  ILayer* old = LayerManager::GetLayer(LayerIDS::View);
+  LayerManager::Init(GRoot::inst(), {"0"});
+  EXPECT_NE(LayerManager::GetLayer(LayerIDS::View), old);
+  EXPECT_EQ(LayerManager::GetLayer(LayerIDS::Menu), nullptr);
+  EXPECT_EQ(GRoot::inst()->children().size(), LayerIDS::All().size() + 1);
+}
+
+}  // namespace
