@@ -156,11 +156,15 @@ bool BuyManager::MoneyCheck(const KindsInfo& info, EN_UnitType unit) {
     NoticeManager::ShowPrompt(prompt);
     return false;
   };
+  // The price as listed is compared (12.9 gold needs 13); with VIP a diamond
+  // price is the discounted one, truncated.
   if (unit == Unit::UnitGold) {
-    return ChargeOf(unit, info.goodPrice) <= profile.GoldMoney() ? true : shortOf(1, "Gold not enough!");
+    return info.goodPrice <= static_cast<float>(profile.GoldMoney()) ? true : shortOf(1, "Gold not enough!");
   }
   if (unit == Unit::UnitDiamond) {
-    return ChargeOf(unit, info.goodPrice) <= profile.Diamonds() ? true : shortOf(2, "Diamond not enough!");
+    const bool vip = VipManage::GetInstance().GetIsBuyVip();
+    const double need = vip ? static_cast<double>(ChargeOf(unit, info.goodPrice)) : static_cast<double>(info.goodPrice);
+    return need <= static_cast<double>(profile.Diamonds()) ? true : shortOf(2, "Diamond not enough!");
   }
   return false;
 }
