@@ -323,8 +323,11 @@ void SaveManager::LoadOnlineData() {
   if (Prefs::GetInt(keys::kOnlineCount) == rows) {
     for (int i = 0; i < rows; ++i) OnlineStates[static_cast<size_t>(i)] = Prefs::GetInt(keys::OnlineState(i));
   } else {
+    // The discarded states and time are written with the new count: the count
+    // alone would make the next run read the old states as this table's.
     Prefs::SetInt(keys::kOnlineCount, rows);
     OnlineTime = 0;
+    SaveOnlineData();
   }
 }
 void SaveManager::SaveOnlineData() {
