@@ -8,6 +8,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/component.h"
+#include "engine/handle.h"
 
 namespace engine::canvas {
 
@@ -50,6 +51,14 @@ class Button : public Component {
   bool interactable = true;
   std::vector<std::function<void()>> onClick;
   void AddListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
+  // Calls the owner's method on each click for as long as the owner lives.
+  template <class T>
+  void AddListener(T* owner, void (T::*method)()) {
+    Handle<T> h(owner);
+    AddListener([h, method] {
+      if (T* o = h.get()) (o->*method)();
+    });
+  }
   // A click (ignored while not interactable or inactive).
   void Click();
   void Reflect(Fields& f) override { f.Field("interactable", interactable); }

@@ -92,11 +92,7 @@ void TitleMain::Start() {
 void TitleMain::BindButton(const std::string& name, void (TitleMain::*op)()) {
   engine::Object* o = object()->FindDescendant(name);
   auto* button = o ? o->GetComponent<engine::canvas::Button>() : nullptr;
-  if (!button) return;
-  engine::Handle<TitleMain> self(this);
-  button->AddListener([self, op] {
-    if (TitleMain* t = self.get()) (t->*op)();
-  });
+  if (button) button->AddListener(this, op);
 }
 
 void TitleMain::LoadScene() {
@@ -151,12 +147,7 @@ void TitleMain::ClearAllCatch() { engine::Prefs::DeleteAll(); }
 void TitleMain::OpenAllLevel() { Startup::services().OpenAllLevels(80, false); }
 
 void EnterGame::Start() {
-  if (auto* button = GetComponent<engine::canvas::Button>()) {
-    engine::Handle<EnterGame> self(this);
-    button->AddListener([self] {
-      if (EnterGame* e = self.get()) e->OnClick();
-    });
-  }
+  if (auto* button = GetComponent<engine::canvas::Button>()) button->AddListener(this, &EnterGame::OnClick);
 }
 
 void EnterGame::OnClick() {
@@ -166,12 +157,7 @@ void EnterGame::OnClick() {
 }
 
 void EnterChoose::Start() {
-  if (auto* button = GetComponent<engine::canvas::Button>()) {
-    engine::Handle<EnterChoose> self(this);
-    button->AddListener([self] {
-      if (EnterChoose* e = self.get()) e->EnterChooseItem();
-    });
-  }
+  if (auto* button = GetComponent<engine::canvas::Button>()) button->AddListener(this, &EnterChoose::EnterChooseItem);
 }
 
 void EnterChoose::EnterChooseItem() {

@@ -209,12 +209,8 @@ engine::Routine Loading::LoadRoutine() {
 }
 
 void HighRecommentInLoading::Start() {
-  if (auto* button = GetComponent<engine::canvas::Button>()) {
-    engine::Handle<HighRecommentInLoading> self(this);
-    button->AddListener([self] {
-      if (HighRecommentInLoading* h = self.get()) h->OnClick();
-    });
-  }
+  if (auto* button = GetComponent<engine::canvas::Button>())
+    button->AddListener(this, &HighRecommentInLoading::OnClick);
 }
 
 void HighRecommentInLoading::OnClick() {
