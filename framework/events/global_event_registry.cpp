@@ -16,7 +16,7 @@ struct NameHash {
 struct State {
   std::unordered_map<std::string, std::unique_ptr<GlobalEntry>, NameHash, std::equal_to<>> globals;
   std::unordered_map<std::string, std::unique_ptr<TargetName>, NameHash, std::equal_to<>> targetNames;
-  std::unordered_map<TargetKey, ListenerList, TargetKeyHash> targets;
+  std::unordered_map<TargetKey, TargetEntry, TargetKeyHash> targets;
   size_t targetsAtLastSweep = 0;
 };
 
@@ -40,7 +40,7 @@ void Cache(EventSlot* slot, void* global, void* target) {
 void SweepTargets() {
   auto& s = S();
   for (auto it = s.targets.begin(); it != s.targets.end();) {
-    ListenerList& l = it->second;
+    ListenerList& l = it->second.list;
     if (l.depth == 0) {
       const std::uint64_t key = it->first.object;
       const bool gone = engine::detail::ResolveSlot(uint32_t(key & 0xffffffffu), uint32_t(key >> 32)) == nullptr;
@@ -94,7 +94,7 @@ TargetName& TargetNameSlow(std::string_view name, EventSlot* slot) {
   return *it->second;
 }
 
-ListenerList* TargetList(engine::Object* target, const TargetName& name, int arity, bool create) {
+TargetEntry* TargetList(engine::Object* target, const TargetName& name, int arity, bool create) {
   auto& s = S();
   const TargetKey key{engine::Handle<engine::Object>(target).key(), &name, arity};
   auto it = s.targets.find(key);
@@ -121,14 +121,23 @@ void FixGlobalSig(GlobalEntry& e, const void* sig, const std::string& text, cons
   throw EventRegistryError("event \"" + e.name + "\": cannot " + what + " as " + text + ", it is " + e.sigText);
 }
 
-void FixTargetSig(TargetName& t, int arity, const void* sig, const std::string& text, const char* what) {
-  if (t.sig[arity] == nullptr) {
-    t.sig[arity] = sig;
-    t.sigText[arity] = text;
+void FixTargetSig(TargetEntry& e, const TargetName& t, const void* sig, const std::string& text,
+                  const char* what) {
+  // As for global names: the signature belongs to the live callbacks of this
+  // object, name and number of arguments. Callbacks of the old signature
+  // that a running send still holds are all removed or of destroyed owners,
+  // so that send never calls them.
+  if (e.sig == nullptr || e.list.LiveCount() == 0) {
+    if (e.list.depth == 0) {
+      e.list.items.clear();
+      e.list.dirty = false;
+    }
+    e.sig = sig;
+    e.sigText = text;
     return;
   }
   throw EventRegistryError("target event \"" + t.name + "\": cannot " + what + " as " + text + ", it is " +
-                           t.sigText[arity]);
+                           e.sigText);
 }
 
 void AddListener(ListenerList& list, std::unique_ptr<ListenerBase> l) {
@@ -178,8 +187,8 @@ size_t GlobalEventRegistry::TargetListenerCount(EventTarget target, std::string_
   auto& s = events::detail::S();
   auto it = s.targetNames.find(name);
   if (it == s.targetNames.end() || !target.object || arity < 0 || arity > 3) return 0;
-  auto* list = events::detail::TargetList(target.object, *it->second, arity, false);
-  return list ? list->LiveCount() : 0;
+  auto* entry = events::detail::TargetList(target.object, *it->second, arity, false);
+  return entry ? entry->list.LiveCount() : 0;
 }
 
 std::string GlobalEventRegistry::SignatureOf(std::string_view name) {

@@ -6,8 +6,9 @@
 // argument types throws EventRegistryError naming both signatures. A send to
 // a name without callbacks does nothing, whatever its argument types; once
 // every callback of a name is gone the name takes a new signature. Target
-// events are kept per target object and per number of arguments, apart from
-// the global table.
+// events are kept per target object, name and number of arguments, apart
+// from the global table; each such table has the signature of its own live
+// callbacks and takes a new one in the same way once they are all gone.
 //
 // A send calls the listeners registered when it began, in registration order,
 // before it returns. Listeners may register and unregister during a send:
@@ -77,8 +78,13 @@ struct GlobalEntry {
 
 struct TargetName {
   std::string name;
-  const void* sig[4] = {nullptr, nullptr, nullptr, nullptr};
-  std::string sigText[4];
+};
+
+// The callbacks of one object under one name for one number of arguments.
+struct TargetEntry {
+  const void* sig = nullptr;
+  std::string sigText;
+  ListenerList list;
 };
 
 struct TargetKey {
@@ -117,13 +123,14 @@ inline TargetName& TargetNameOf(std::string_view name, EventSlot* slot) {
   if (slot && slot->target && slot->generation == registryGeneration) return *static_cast<TargetName*>(slot->target);
   return TargetNameSlow(name, slot);
 }
-ListenerList* TargetList(engine::Object* target, const TargetName& name, int arity, bool create);
+TargetEntry* TargetList(engine::Object* target, const TargetName& name, int arity, bool create);
 [[noreturn]] void ThrowEmptyName();
 inline void CheckName(std::string_view name) {
   if (name.empty()) ThrowEmptyName();
 }
 void FixGlobalSig(GlobalEntry& e, const void* sig, const std::string& text, const char* what);
-void FixTargetSig(TargetName& t, int arity, const void* sig, const std::string& text, const char* what);
+void FixTargetSig(TargetEntry& e, const TargetName& t, const void* sig, const std::string& text,
+                  const char* what);
 void AddListener(ListenerList& list, std::unique_ptr<ListenerBase> l);
 // Marks the last live listener with this identity removed; false if none.
 bool RemoveListener(ListenerList& list, const EventOwner& owner, const MethodTag& tag);
@@ -178,11 +185,12 @@ GlobalEntry& GlobalFor(std::string_view name, EventSlot* slot, const char* what)
   return e;
 }
 
+// Checks a target table against the signature of an operation: a table with
+// live callbacks of another signature throws, one without takes it.
 template <class Sig>
-TargetName& TargetFor(std::string_view name, EventSlot* slot, const char* what) {
-  TargetName& t = TargetNameOf(name, slot);
-  if (t.sig[Sig::arity] != SigId<Sig>()) FixTargetSig(t, Sig::arity, SigId<Sig>(), SigInfo<Sig>::Text(), what);
-  return t;
+TargetEntry& TargetFor(TargetEntry& e, const TargetName& t, const char* what) {
+  if (e.sig != SigId<Sig>()) FixTargetSig(e, t, SigId<Sig>(), SigInfo<Sig>::Text(), what);
+  return e;
 }
 
 template <class Sig, class F>
@@ -405,9 +413,11 @@ class GlobalEventRegistry {
                                EventOwner owner, MethodTag tag, F&& fn) {
     events::detail::CheckName(name);
     if (!target.object) throw EventRegistryError("target event \"" + std::string(name) + "\": no target object");
-    auto& t = events::detail::TargetFor<Sig>(name, slot, "register");
-    auto* list = events::detail::TargetList(target.object, t, Sig::arity, true);
-    events::detail::AddListener(*list, events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
+    auto& t = events::detail::TargetNameOf(name, slot);
+    auto& entry = events::detail::TargetFor<Sig>(*events::detail::TargetList(target.object, t, Sig::arity, true), t,
+                                                 "register");
+    events::detail::AddListener(entry.list,
+                                events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
   }
 
   template <class Sig>
@@ -415,21 +425,29 @@ class GlobalEventRegistry {
                                  const EventOwner& owner, const MethodTag& tag) {
     events::detail::CheckName(name);
     if (!target.object) return;
-    auto& t = events::detail::TargetFor<Sig>(name, slot, "unregister");
-    if (auto* list = events::detail::TargetList(target.object, t, Sig::arity, false))
-      events::detail::RemoveListener(*list, owner, tag);
+    auto& t = events::detail::TargetNameOf(name, slot);
+    auto* entry = events::detail::TargetList(target.object, t, Sig::arity, false);
+    if (!entry) return;
+    // Other types than those of live callbacks throw; without live
+    // callbacks there is nothing to remove and the table keeps its types.
+    if (entry->list.LiveCount() > 0) events::detail::TargetFor<Sig>(*entry, t, "unregister");
+    events::detail::RemoveListener(entry->list, owner, tag);
   }
 
   template <class Sig, class... Args>
   static void SendTargetAs(int options, EventTarget target, std::string_view name, events::EventSlot* slot,
                            Args&&... args) {
     events::detail::CheckName(name);
-    auto& t = events::detail::TargetFor<Sig>(name, slot, "send");
-    events::detail::ListenerList* list = nullptr;
-    if (target.object && (target.object->activeInHierarchy() || (options & kIncludeInactive)))
-      list = events::detail::TargetList(target.object, t, Sig::arity, false);
-    events::detail::CheckTargetReceiver(target.object, name, options, list && list->LiveCount() > 0);
-    if (list) events::detail::DispatchPlain<typename Sig::Fn>(*list, std::forward<Args>(args)...);
+    auto& t = events::detail::TargetNameOf(name, slot);
+    events::detail::TargetEntry* entry = nullptr;
+    if (target.object) {
+      entry = events::detail::TargetList(target.object, t, Sig::arity, false);
+      // The types are checked even when the object is inactive.
+      if (entry) events::detail::TargetFor<Sig>(*entry, t, "send");
+      if (!target.object->activeInHierarchy() && !(options & kIncludeInactive)) entry = nullptr;
+    }
+    events::detail::CheckTargetReceiver(target.object, name, options, entry && entry->list.LiveCount() > 0);
+    if (entry) events::detail::DispatchPlain<typename Sig::Fn>(entry->list, std::forward<Args>(args)...);
   }
 };
 

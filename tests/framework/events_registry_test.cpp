@@ -289,6 +289,125 @@ TEST_F(RegistryTest, TargetEventsAreKeptPerObjectAndPerArity) {
   }
 }
 
+// The types of a target table belong to the live callbacks of that object,
+// name and number of arguments.
+TEST_F(RegistryTest, TargetTypesBelongToTheLiveCallbacksOfOneObject) {
+  struct Case {
+    const char* label;
+    std::function<void(std::vector<std::string>&)> run;
+    std::vector<std::string> expected;  // calls, when nothing throws
+    bool throws;
+  };
+  const void* o = &owner_;
+  auto reg = [o](engine::Object* t, const char* tag, std::vector<std::string>& calls, auto typeProbe) {
+    using A = decltype(typeProbe);
+    R::RegisterTarget<A>(t, "Hit", o, tag, [&calls, tag](A) { calls.push_back(tag); });
+  };
+  const std::vector<Case> cases = {
+      {"unregistered, then registered with other types",
+       [&](auto& calls) {
+         auto* a = engine::Object::Create("a");
+         reg(a, "int", calls, 0);
+         R::UnregisterTarget<int>(a, "Hit", o, "int");
+         reg(a, "float", calls, 0.0f);
+         R::SendTarget(a, "Hit", 1.0f);
+       },
+       {"float"}, false},
+      {"another object under the same name and arity",
+       [&](auto& calls) {
+         auto* a = engine::Object::Create("a");
+         auto* b = engine::Object::Create("b");
+         reg(a, "int", calls, 0);
+         reg(b, "float", calls, 0.0f);
+         R::SendTarget(a, "Hit", 1);
+         R::SendTarget(b, "Hit", 1.0f);
+       },
+       {"int", "float"}, false},
+      {"a send of other types to an object without callbacks does nothing",
+       [&](auto& calls) {
+         auto* a = engine::Object::Create("a");
+         auto* b = engine::Object::Create("b");
+         reg(a, "int", calls, 0);
+         R::SendTarget(b, "Hit", std::string("x"));
+         R::UnregisterTarget<bool>(b, "Hit", o, "bool");
+         R::UnregisterTarget<int>(a, "Hit", o, "int");
+         R::SendTarget(a, "Hit", true);
+       },
+       {}, false},
+      {"a destroyed owner's callback frees the types",
+       [&](auto& calls) {
+         auto* a = engine::Object::Create("a");
+         auto* owner = engine::Object::Create("owner")->AddComponent<Probe>();
+         R::RegisterTarget<int>(a, "Hit", owner, "int", [&calls](int) { calls.push_back("int"); });
+         engine::Object::Destroy(owner->object());
+         reg(a, "float", calls, 0.0f);
+         R::SendTarget(a, "Hit", 1.0f);
+       },
+       {"float"}, false},
+      {"live callbacks of other types: send throws",
+       [&](auto& calls) {
+         auto* a = engine::Object::Create("a");
+         reg(a, "int", calls, 0);
+         R::SendTarget(a, "Hit", 1.0f);
+       },
+       {}, true},
+      {"live callbacks of other types on an inactive object: send throws",
+       [&](auto& calls) {
+         auto* a = engine::Object::Create("a");
+         reg(a, "int", calls, 0);
+         a->SetActive(false);
+         R::SendTarget(a, "Hit", 1.0f);
+       },
+       {}, true},
+      {"live callbacks of other types: register throws",
+       [&](auto& calls) {
+         auto* a = engine::Object::Create("a");
+         reg(a, "int", calls, 0);
+         reg(a, "float", calls, 0.0f);
+       },
+       {}, true},
+      {"live callbacks of other types: unregister throws",
+       [&](auto& calls) {
+         auto* a = engine::Object::Create("a");
+         reg(a, "int", calls, 0);
+         R::UnregisterTarget<float>(a, "Hit", o, "int");
+       },
+       {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    R::Reset();
+    std::vector<std::string> calls;
+    if (c.throws) {
+      EXPECT_THROW(c.run(calls), EventRegistryError);
+    } else {
+      EXPECT_NO_THROW(c.run(calls));
+      EXPECT_EQ(calls, c.expected);
+    }
+  }
+}
+
+TEST_F(RegistryTest, TargetTypesChangedDuringASendNeverReachTheRunningSend) {
+  auto* a = engine::Object::Create("a");
+  std::vector<std::string> calls;
+  const void* o = &owner_;
+  R::RegisterTarget<int>(a, "Hit", o, "first", [&](int v) {
+    calls.push_back("first " + std::to_string(v));
+    R::UnregisterTarget<int>(a, "Hit", o, "first");
+    R::UnregisterTarget<int>(a, "Hit", o, "second");
+    R::RegisterTarget<float>(a, "Hit", o, "float", [&](float f) { calls.push_back("float " + std::to_string(int(f))); });
+    R::SendTarget(a, "Hit", 2.0f);                                      // nested: the new callback
+    EXPECT_THROW(R::SendTarget(a, "Hit", 3), EventRegistryError);       // the old types are gone
+  });
+  R::RegisterTarget<int>(a, "Hit", o, "second", [&](int) { calls.push_back("second"); });
+  R::SendTarget(a, "Hit", 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "float 2"}));
+  calls.clear();
+  R::SendTarget(a, "Hit", 4.0f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"float 4"}));
+  EXPECT_EQ(R::TargetListenerCount(a, "Hit", 1), 1u);
+}
+
 TEST_F(RegistryTest, TargetSendOptions) {
   auto* obj = engine::Object::Create("target");
   int got = 0;
