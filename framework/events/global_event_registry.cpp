@@ -106,36 +106,31 @@ TargetEntry* TargetList(engine::Object* target, const TargetName& name, int arit
 
 void ThrowEmptyName() { throw EventRegistryError("event name is empty"); }
 
-void FixGlobalSig(GlobalEntry& e, const void* sig, const std::string& text, const char* what) {
-  // The signature belongs to the live callbacks: a name whose callbacks are
-  // all gone takes the signature of its next registration or send.
-  if (e.sig == nullptr || e.list.LiveCount() == 0) {
-    if (e.list.depth == 0) {
-      e.list.items.clear();
-      e.list.dirty = false;
-    }
-    e.sig = sig;
-    e.sigText = text;
-    return;
+// The signature belongs to the live callbacks: an entry whose callbacks are
+// all gone takes the signature of its next registration or send. Callbacks of
+// the old signature that a running send still holds are all removed or of
+// destroyed owners, so that send never calls them. False on a conflict.
+template <class Entry>
+bool TakeSignatureIfFree(Entry& e, const void* sig, const std::string& text) {
+  if (e.sig != nullptr && e.list.LiveCount() != 0) return false;
+  if (e.list.depth == 0) {
+    e.list.items.clear();
+    e.list.dirty = false;
   }
+  e.sig = sig;
+  e.sigText = text;
+  return true;
+}
+
+void FixGlobalSig(GlobalEntry& e, const void* sig, const std::string& text, const char* what) {
+  if (TakeSignatureIfFree(e, sig, text)) return;
   throw EventRegistryError("event \"" + e.name + "\": cannot " + what + " as " + text + ", it is " + e.sigText);
 }
 
+// As for global names, per object, name and number of arguments.
 void FixTargetSig(TargetEntry& e, const TargetName& t, const void* sig, const std::string& text,
                   const char* what) {
-  // As for global names: the signature belongs to the live callbacks of this
-  // object, name and number of arguments. Callbacks of the old signature
-  // that a running send still holds are all removed or of destroyed owners,
-  // so that send never calls them.
-  if (e.sig == nullptr || e.list.LiveCount() == 0) {
-    if (e.list.depth == 0) {
-      e.list.items.clear();
-      e.list.dirty = false;
-    }
-    e.sig = sig;
-    e.sigText = text;
-    return;
-  }
+  if (TakeSignatureIfFree(e, sig, text)) return;
   throw EventRegistryError("target event \"" + t.name + "\": cannot " + what + " as " + text + ", it is " +
                            e.sigText);
 }
