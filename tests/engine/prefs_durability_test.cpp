@@ -17,6 +17,7 @@
 
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "support/pipe_io.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -48,31 +49,13 @@ std::string TextFor(uint32_t seq) { return "value " + std::to_string(seq) + " \x
       default: Prefs::SetString(KeyFor(seq), TextFor(seq)); break;
     }
     Prefs::SetInt("last", static_cast<int32_t>(seq));
-    const char* p = reinterpret_cast<const char*>(&seq);
-    size_t left = sizeof seq;
-    while (left > 0) {
-      const ssize_t n = ::write(ackFd, p, left);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) ::_exit(4);
-      p += n;
-      left -= static_cast<size_t>(n);
-    }
+    if (!testing_support::WriteAll(ackFd, &seq, sizeof seq)) ::_exit(4);
   }
   ::_exit(5);
 }
 
 // Reads one acknowledgement; false at end of stream.
-bool ReadAck(int fd, uint32_t& seq) {
-  char* p = reinterpret_cast<char*>(&seq);
-  size_t got = 0;
-  while (got < sizeof seq) {
-    const ssize_t n = ::read(fd, p + got, sizeof seq - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    got += static_cast<size_t>(n);
-  }
-  return true;
-}
+bool ReadAck(int fd, uint32_t& seq) { return testing_support::ReadAll(fd, &seq, sizeof seq); }
 
 class PrefsDurability : public ::testing::TestWithParam<uint32_t> {
  protected:

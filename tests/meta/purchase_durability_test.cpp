@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "meta_fixture.h"
+#include "support/pipe_io.h"
 
 namespace {
 
@@ -24,29 +25,8 @@ using testing_support::MetaTest;
 
 constexpr std::int32_t kGold = 9'000'000, kDiamonds = 900'000;
 
-bool WriteAll(int fd, const void* data, size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool ReadAll(int fd, void* data, size_t size) {
-  char* p = static_cast<char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::read(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
+using testing_support::ReadAll;
+using testing_support::WriteAll;
 
 // Passes everything on to the SQLite store and kills the process right before
 // write number killAt (counted once armed).

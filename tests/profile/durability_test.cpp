@@ -9,6 +9,7 @@
 #include "engine/prefs.h"
 #include "profile/pref_keys.h"
 #include "profile_fixture.h"
+#include "support/pipe_io.h"
 
 using profile_test::ProfileTest;
 
@@ -29,7 +30,7 @@ struct Ack {
     bool ok = gold ? p.MoneyChange(delta) : p.DiamondsChange(delta);
     if (!ok) continue;
     Ack a{gold ? 'g' : 'd', gold ? p.GoldMoney() : p.Diamonds()};
-    if (write(out, &a, sizeof a) != static_cast<ssize_t>(sizeof a)) _exit(4);
+    if (!testing_support::WriteAll(out, &a, sizeof a)) _exit(4);
   }
   _exit(0);
 }
@@ -53,13 +54,7 @@ TEST_F(ProfileTest, KilledDuringCurrencyBurstKeepsAcknowledgedAmounts) {
   int acks = 0;
   Ack a{};
   auto readAck = [&] {
-    size_t got = 0;
-    auto* bytes = reinterpret_cast<char*>(&a);
-    while (got < sizeof a) {
-      ssize_t n = read(fds[0], bytes + got, sizeof a - got);
-      if (n <= 0) return false;
-      got += static_cast<size_t>(n);
-    }
+    if (!testing_support::ReadAll(fds[0], &a, sizeof a)) return false;
     (a.currency == 'g' ? gold : diamonds) = a.amount;
     ++acks;
     return true;
