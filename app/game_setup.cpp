@@ -225,13 +225,7 @@ std::shared_ptr<GameStartupServices> InstallGame() {
 
 void ResetGame() {
   engine::World::Reset();
-  GUIManager::Reset();
-  LayerManager::Reset();
-  LoadingView::Reset();
-  NoticeManager::Reset();
-  FGUIDragDropManager::Reset();
-  engine::Assets::Reset();
-  engine::ui::ResetToolkit();
+  ResetScreenFramework();
   GlobalData::Reset();
   AudioMusicManager::Reset();
   ResetEffectComponents();

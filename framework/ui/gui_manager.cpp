@@ -7,6 +7,7 @@
 #include "framework/logger.h"
 #include "framework/ui/layer_manager.h"
 #include "framework/ui/loading_view.h"
+#include "framework/ui/notice_manager.h"
 
 using engine::ui::GComponent;
 using engine::ui::GRoot;
@@ -347,4 +348,14 @@ void GUIManager::SetImpl(std::unique_ptr<IGUIManager> i) { Impl() = std::move(i)
 void GUIManager::Reset() { Impl().reset(); }
 void GUIManager::InitLayer(GComponent* root, const std::vector<std::string>& layerIds) {
   LayerManager::Init(root, layerIds);
+}
+
+void ResetScreenFramework() {
+  GUIManager::Reset();
+  LayerManager::Reset();
+  LoadingView::Reset();
+  NoticeManager::Reset();
+  FGUIDragDropManager::Reset();
+  engine::Assets::Reset();
+  engine::ui::ResetToolkit();
 }

@@ -112,3 +112,7 @@ struct GUIManager {
   // Back to start (tests): proxies are forgotten.
   static void Reset();
 };
+
+// Back to start for the whole screen framework and the toolkit under it
+// (screens, layers, loading view, prompts, drag and drop, assets, packages).
+void ResetScreenFramework();

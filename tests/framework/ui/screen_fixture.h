@@ -65,15 +65,7 @@ class ScreenTest : public testing_support::WorldTest {
       for (const auto& e : log_.entries()) std::cerr << "log: " << e.text << "\n";
     ResetAll();
   }
-  static void ResetAll() {
-    GUIManager::Reset();
-    LayerManager::Reset();
-    LoadingView::Reset();
-    NoticeManager::Reset();
-    FGUIDragDropManager::Reset();
-    engine::Assets::Reset();
-    engine::ui::ResetToolkit();
-  }
+  static void ResetAll() { ResetScreenFramework(); }
   engine::ui::GComponent* Layer(const std::string& id) {
     return dynamic_cast<engine::ui::GComponent*>(LayerManager::GetLayer(id));
   }
