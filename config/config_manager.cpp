@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "framework/logger.h"
+#include "framework/core/logger.h"
 
 namespace config {
 namespace detail {

@@ -1,7 +1,7 @@
 #include "config/csv_reader.h"
 
 #include "engine/files.h"
-#include "framework/logger.h"
+#include "framework/core/logger.h"
 
 namespace config {
 namespace {

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "engine/application.h"
-#include "framework/logger.h"
+#include "framework/core/logger.h"
 
 namespace config {
 namespace {

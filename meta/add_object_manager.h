@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/clock.h"
-#include "framework/game_define.h"
+#include "framework/data/game_define.h"
 #include "profile/services.h"
 
 class AddObjectManager final : public profile::AddObjectManager {

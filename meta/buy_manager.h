@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/game_define.h"
+#include "framework/data/game_define.h"
 
 // The goods kind, also the row id of table goods.
 enum class EN_KindType : std::int32_t {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/application.h"
-#include "framework/logger.h"
+#include "framework/core/logger.h"
 
 namespace {
 std::unique_ptr<SdkManager>& Slot() {

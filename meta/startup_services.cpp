@@ -1,6 +1,6 @@
 #include "meta/startup_services.h"
 
-#include "framework/logger.h"
+#include "framework/core/logger.h"
 
 namespace meta::startup {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/prefs.h"
-#include "framework/crc16.h"
+#include "framework/core/crc16.h"
 #include "profile/player_data_manager.h"
 #include "profile/pref_keys.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/game_define.h"
+#include "framework/data/game_define.h"
 
 class ArchiveData {
  public:

@@ -2,7 +2,7 @@
 
 #include "config/config_manager.h"
 #include "engine/random.h"
-#include "framework/logger.h"
+#include "framework/core/logger.h"
 #include "profile/player_data_manager.h"
 #include "profile/services.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "config/config_manager.h"
-#include "framework/logger.h"
+#include "framework/core/logger.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 

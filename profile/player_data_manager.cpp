@@ -5,7 +5,7 @@
 #include "config/config_manager.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
-#include "framework/logger.h"
+#include "framework/core/logger.h"
 #include "profile/save_manager.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/game_define.h"
+#include "framework/data/game_define.h"
 #include "profile/hero_data.h"
 #include "profile/services.h"
 

@@ -6,7 +6,7 @@
 #include "config/config_manager.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
-#include "framework/logger.h"
+#include "framework/core/logger.h"
 #include "profile/pref_keys.h"
 #include "profile/save_utilty.h"
 #include "profile/services.h"

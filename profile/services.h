@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "framework/game_define.h"
+#include "framework/data/game_define.h"
 
 class HeroData;
 

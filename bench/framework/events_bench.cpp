@@ -8,7 +8,7 @@
 #include "engine/world.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
-#include "framework/timer_util.h"
+#include "framework/time/timer_util.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/random.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
-#include "framework/logger.h"
+#include "framework/core/logger.h"
 #include "profile/player_data_manager.h"
 #include "profile/pref_keys.h"
 #include "profile/save_manager.h"

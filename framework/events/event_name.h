@@ -15,11 +15,11 @@
 #include "engine/clock.h"
 #include "engine/handle.h"
 #include "engine/object.h"
-#include "framework/bezier.h"
+#include "framework/core/bezier.h"
 #include "framework/events/event_def.h"
 #include "framework/events/event_types.h"
-#include "framework/game_define.h"
-#include "framework/global_data.h"
+#include "framework/data/game_define.h"
+#include "framework/data/global_data.h"
 
 namespace events::slots {
 

@@ -9,7 +9,7 @@
 
 #include "engine/assets.h"
 #include "framework/startup/delegate.h"
-#include "framework/address_loader.h"
+#include "framework/loading/address_loader.h"
 
 class BaseInitiator {
  public:

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "framework/logger.h"
+#include "framework/core/logger.h"
 
 namespace {
 std::shared_ptr<StartupServices>& Slot() {

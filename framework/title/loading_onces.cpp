@@ -1,7 +1,7 @@
 #include "framework/title/loading_onces.h"
 
 #include "engine/object.h"
-#include "framework/logger.h"
+#include "framework/core/logger.h"
 
 void LoadingOnces::Reflect(engine::Fields& f) {
   f.Field("isLoaded", isLoaded);

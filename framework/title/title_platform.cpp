@@ -1,6 +1,6 @@
 #include "framework/title/title_platform.h"
 
-#include "framework/logger.h"
+#include "framework/core/logger.h"
 
 namespace {
 struct Slots {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "engine/world.h"
-#include "framework/logger.h"
+#include "framework/core/logger.h"
 #include "framework/ui/layer_manager.h"
 #include "framework/ui/loading_view.h"
 #include "framework/ui/notice_manager.h"

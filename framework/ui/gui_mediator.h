@@ -11,7 +11,7 @@
 
 #include "engine/component.h"
 #include "engine/ui/ui.h"
-#include "framework/data_source.h"
+#include "framework/data/data_source.h"
 #include "framework/ui/ui_key.h"
 
 class GUIMediator;

@@ -8,9 +8,9 @@
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/world.h"
-#include "framework/global_data.h"
-#include "framework/logger.h"
-#include "framework/table_view.h"
+#include "framework/data/global_data.h"
+#include "framework/core/logger.h"
+#include "framework/data/table_view.h"
 #include "framework/ui/layer_manager.h"
 
 using engine::ui::GComponent;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/game_define.h"
+#include "framework/data/game_define.h"
 
 // A screen's identity: its component name and the layer it is drawn on.
 // The screen framework finds a screen by its package path and key; the

@@ -3,7 +3,7 @@
 #include "engine/ui/ui.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
-#include "framework/global_data.h"
+#include "framework/data/global_data.h"
 #include "framework/startup/main.h"
 #include "profile/player_data_manager.h"
 

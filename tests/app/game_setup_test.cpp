@@ -3,7 +3,7 @@
 #include "app/game_setup.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "framework/audio_music_manager.h"
+#include "framework/audio/audio_music_manager.h"
 #include "profile/player_data_manager.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "framework/global_data.h"
-#include "framework/timer_util.h"
+#include "framework/data/global_data.h"
+#include "framework/time/timer_util.h"
 #include "screen_fixture.h"
 #include "ui_packages/Common.h"
 

@@ -1,0 +1,268 @@
+#include "framework/audio/audio_music_manager.h"
+
+#include <algorithm>
+
+#include "engine/world.h"
+#include "framework/core/logger.h"
+#include "framework/data/table_view.h"
+
+using engine::AudioSource;
+using Logger = LogSystem::Logger;
+
+bool AudioSoundSettings::IsMusicClose() const { return AudioMusicManager::IsMusicClose; }
+bool AudioSoundSettings::IsEffectClose() const { return AudioMusicManager::IsEffectClose; }
+
+void AudioMusicManager::SetSoundSettings(std::shared_ptr<AudioSoundSettings> settings) {
+  s_settings = std::move(settings);
+}
+
+const AudioSoundSettings& AudioMusicManager::soundSettings() {
+  static const AudioSoundSettings fallback;
+  return s_settings ? *s_settings : fallback;
+}
+
+void AudioMusicManager::Reset() {
+  IsMusicClose = false;
+  IsEffectClose = false;
+  isPause = false;
+  m_audiosourceObj.reset();
+  audioList.clear();
+  audioVolumeList.clear();
+  playingEffectPool.clear();
+  playingOnSpecifyTime.clear();
+  s_object.reset();
+  s_settings.reset();
+}
+
+void AudioMusicManager::LoadBank() {
+  const TableView& table = FrameworkTables::Get("allAudio");
+  for (int i = 0; i < table.num(); ++i) {
+    std::string name = table.get(i, "name");
+    if (audioList.count(name)) {
+      // The table must not repeat a name; the first row stands.
+      Logger::LogError("allAudio repeats the sound name " + name);
+      continue;
+    }
+    audioList.emplace(name, engine::AudioClips::Load(table.get(i, "path")));
+    audioVolumeList.emplace(name, table.getFloat(i, "volume"));
+  }
+}
+
+void AudioMusicManager::Awake() {
+  s_object = object();
+  m_audiosourceObj = GetComponent<AudioSource>();
+  audiosourceObj = m_audiosourceObj;
+  m_playingEffect = CountEffect{};
+  if (audioList.empty()) LoadBank();
+}
+
+void AudioMusicManager::Start() { LocalSoundSet(); }
+
+void AudioMusicManager::LocalSoundSet() {
+  const AudioSoundSettings& s = soundSettings();
+  const bool music = s.IsMusicClose();
+  const bool effect = s.IsEffectClose();
+  IsMusicClose = music;
+  IsEffectClose = effect;
+}
+
+float AudioMusicManager::PitchForTimeScale() {
+  const double scale = engine::Time::timeScale();
+  return scale > 0 ? static_cast<float>(scale) : 1.0f;
+}
+
+bool AudioMusicManager::PooledHas(const std::string& clipName) {
+  return std::any_of(playingEffectPool.begin(), playingEffectPool.end(), [&](const auto& h) {
+    AudioSource* a = h.get();
+    return a && a->clip() && a->clip()->name == clipName;
+  });
+}
+
+void AudioMusicManager::TakeClip(AudioSource& emitter, const std::string& name) {
+  if (auto it = audioList.find(name); it != audioList.end()) emitter.SetClip(it->second);
+  if (auto it = audioVolumeList.find(name); it != audioVolumeList.end()) emitter.SetVolume(it->second);
+}
+
+// ---- 2D -----------------------------------------------------------------------
+
+void AudioMusicManager::PlayEffectByID(const std::string& name) {
+  PlayEffectByID(name, m_audiosourceObj.get(), 0, false);
+}
+
+void AudioMusicManager::PlayEffectByID(const std::string& name, AudioSource* emitter, float delay, bool loop) {
+  if (!emitter) emitter = m_audiosourceObj.get();
+  if (!emitter) {
+    Logger::LogError("m_audiosourceObj is null");
+    return;
+  }
+  if (!emitter->object()->activeInHierarchy()) return;
+  if (!IsEffectClose) TakeClip(*emitter, name);
+  if (!emitter->clip()) {
+    Logger::LogWarning("sound not Add to AudioMgr:" + name);
+    return;
+  }
+  emitter->SetPitch(PitchForTimeScale());
+  emitter->SetLoop(loop);
+  if (!isPause && !IsEffectClose) {
+    if (delay <= 0) {
+      if (loop) emitter->Play();
+      else emitter->PlayOneShot(emitter->clip());
+    } else {
+      emitter->PlayDelayed(delay);
+    }
+  }
+  if (loop && !PooledHas(name)) playingEffectPool.push_back(emitter);
+}
+
+AudioSource* AudioMusicManager::GetOneEmitter() {
+  if (engine::Object* own = s_object.get()) {
+    for (engine::Object* child : own->children()) {
+      if (child->destroyed()) continue;
+      if (auto* a = child->GetComponent<AudioSource>(); a && !a->isPlaying()) return a;
+    }
+  }
+  return m_audiosourceObj.get();
+}
+
+void AudioMusicManager::PlayEffectDefaultEmitter(const std::string& name) {
+  PlayEffectByID(name, GetOneEmitter(), 0, false);
+}
+
+// ---- 3D -----------------------------------------------------------------------
+
+void AudioMusicManager::Play3DEffectByID(const std::string& name) { Play3DEffectByID(name, m_audiosourceObj.get()); }
+
+void AudioMusicManager::Play3DEffectByID(const std::string& name, AudioSource* emitter) {
+  if (IsEffectClose || isPause) return;
+  engine::AudioClipRef clip;
+  if (auto it = audioList.find(name); it != audioList.end()) clip = it->second;
+  else Logger::LogWarning("sound not Add to AudioMgr:" + name);
+  Play3DEffectByID(clip, emitter);
+}
+
+void AudioMusicManager::Play3DEffectByID(const engine::AudioClipRef& clip, AudioSource* emitter) {
+  if (IsEffectClose || isPause) return;
+  if (!emitter) emitter = m_audiosourceObj.get();
+  if (!emitter) {
+    Logger::LogError("source is null !!!");
+    return;
+  }
+  if (!emitter->object()->activeInHierarchy()) return;
+  if (!clip) {
+    Logger::LogError("clip is null !!!");
+    return;
+  }
+  if (clip->length > kLong3DClip) {
+    emitter->SetClip(clip);
+    if (!PooledHas(clip->name)) playingEffectPool.push_back(emitter);
+  }
+  emitter->PlayOneShot(clip, 1.0f);
+}
+
+// ---- timed loops ----------------------------------------------------------------
+
+void AudioMusicManager::PlayEffectByIDSpecityTimes(AudioSource* emitter, const std::string& name, int count,
+                                                   float delay) {
+  if (!emitter) {
+    Logger::LogError("_audio is null!!");
+    return;
+  }
+  if (!IsEffectClose) TakeClip(*emitter, name);
+  if (!emitter->clip()) {
+    // Unknown name, or effects off on an emitter without a clip: nothing to time.
+    Logger::LogWarning("sound not Add to AudioMgr:" + name);
+    return;
+  }
+  // Twice the length of `count` repetitions, as the callers are tuned to it.
+  const float time = static_cast<float>(2.0 * emitter->clip()->length * count);
+  PlayEffectByIDSpecityTime(emitter, name, time, delay);
+}
+
+void AudioMusicManager::PlayEffectByIDSpecityTime(AudioSource* emitter, const std::string& name, float time,
+                                                  float delay) {
+  if (!emitter) {
+    Logger::LogError("_audio is null!!");
+    return;
+  }
+  if (!IsEffectClose && !isPause) {
+    TakeClip(*emitter, name);
+    if (!emitter->clip()) {
+      Logger::LogWarning("sound not Add to AudioMgr:" + name);
+      return;
+    }
+    emitter->SetPitch(PitchForTimeScale());
+    emitter->SetLoop(true);
+    if (delay > 0) emitter->PlayDelayed(delay);
+    else emitter->Play();
+  }
+  // Counted even while effects are off or paused: the entry still ends the
+  // emitter's sound after `time`, and callers see the emitter as timed.
+  if (!CheckIsPlayingSpecifyEffect(emitter)) playingOnSpecifyTime.push_back(CountEffect{emitter, name, time});
+}
+
+// Timed entries count down on game time (real frame time times the time scale),
+// so they wait while the game is paused. An entry ends once it has fallen below
+// minus one frame; entries whose emitter is gone wait for ClearPool.
+void AudioMusicManager::Update() {
+  if (object() != s_object.get()) return;  // an older duplicate manager does not count twice
+  const double frame = engine::Time::unscaledDeltaTime();
+  const double step = frame * engine::Time::timeScale();
+  for (size_t i = 0; i < playingOnSpecifyTime.size();) {
+    CountEffect& e = playingOnSpecifyTime[i];
+    e.m_time -= static_cast<float>(step);
+    m_playingEffect = e;
+    if (e.m_time < -frame) {
+      if (AudioSource* a = e.m_audio.get()) {
+        a->Stop();
+        playingOnSpecifyTime.erase(playingOnSpecifyTime.begin() + static_cast<std::ptrdiff_t>(i));
+        continue;
+      }
+    }
+    ++i;
+  }
+  m_playingEffect = CountEffect{};
+}
+
+// ---- pooled effects ---------------------------------------------------------------
+
+void AudioMusicManager::StopEffectByID(const std::string& name) {
+  for (auto it = playingEffectPool.begin(); it != playingEffectPool.end(); ++it) {
+    AudioSource* a = it->get();
+    if (a && a->clip() && a->clip()->name == name) {
+      a->Stop();
+      playingEffectPool.erase(it);
+      return;
+    }
+  }
+}
+
+bool AudioMusicManager::CheckIsPlayingEffect(const std::string& name) { return PooledHas(name); }
+
+bool AudioMusicManager::CheckIsPlayingSpecifyEffect(const AudioSource* emitter) {
+  if (!emitter) return false;
+  return std::any_of(playingOnSpecifyTime.begin(), playingOnSpecifyTime.end(),
+                     [&](const CountEffect& e) { return e.m_audio.get() == emitter; });
+}
+
+void AudioMusicManager::PauseAllEffect() {
+  for (auto& h : playingEffectPool)
+    if (AudioSource* a = h.get()) a->Stop();
+  for (auto& e : playingOnSpecifyTime)
+    if (AudioSource* a = e.m_audio.get()) a->Stop();
+  playingOnSpecifyTime.clear();
+}
+
+void AudioMusicManager::RecoverAllEffect() {
+  if (IsEffectClose || isPause) return;
+  for (auto& h : playingEffectPool)
+    if (AudioSource* a = h.get()) a->Play();
+}
+
+void AudioMusicManager::ClearPool() {
+  for (auto& h : playingEffectPool)
+    if (AudioSource* a = h.get()) a->Stop();
+  playingEffectPool.clear();
+  for (auto& e : playingOnSpecifyTime)
+    if (AudioSource* a = e.m_audio.get()) a->Stop();
+  playingOnSpecifyTime.clear();
+}

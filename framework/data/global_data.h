@@ -1,0 +1,104 @@
+#pragma once
+// Game-wide state shared by start-up, the lobby, the scene switch and the
+// battle. Static fields, read and written directly; a few operations derive
+// values from them. Reset() restores the start values (tests).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "framework/pools/singleton.h"
+
+// The game mode.
+enum class EN_MODETYPE : std::int32_t { E_Adventure = 0, E_Infinite = 1, E_Zombie = 2, E_Bust = 3 };
+
+// The saved record of one game mode (defined by the profile layer).
+class ModeData;
+
+// The reads of table `level` that GlobalData needs; the configuration layer
+// installs the real one at start-up. The default answers the table fallbacks.
+class GlobalLevelTable {
+ public:
+  virtual ~GlobalLevelTable() = default;
+  // Cell `playscene` of the level's row ("-1" when the row is missing).
+  virtual std::string PlayScene(int level) const;
+  // Cell `unlock_1_param` of the level's row (-1 when the row is missing).
+  virtual int UnlockLevel(int level) const;
+};
+
+// The reads of the save manager that GlobalData needs; the profile layer
+// installs the real one at start-up. The default knows 40 levels, level 1 as
+// the highest reached and no mode records.
+class GlobalSaveState {
+ public:
+  virtual ~GlobalSaveState() = default;
+  virtual int MaxLevelCount() const;     // m_maxLevelCount
+  virtual int MaxReachedLevel() const;   // the highest level reached
+  virtual ModeData* ModeGroupEntry(int mode);  // element `mode` of ModeGroup, or null
+};
+
+struct GlobalData {
+  static inline int InfiniteLevelCount = 0;
+  static inline EN_MODETYPE m_curModeType = EN_MODETYPE::E_Adventure;
+  static inline bool m_isAttenderShow = false;
+  static inline std::string m_curScene;
+  static inline std::string m_nextScene;
+  static inline bool m_isExitFormBattle = false;
+  static inline bool m_exitToEquip = false;
+  static inline bool m_exitToWeapon = false;
+  static inline bool m_exitToShop = false;
+  static inline bool m_isNewPlayer = false;
+  static inline int m_totalBattleFaile = 0;
+  static inline bool m_firstLogin = true;
+  static inline float m_dropRatio = 1.0f;
+  static inline float m_expRatio = 1.0f;
+  static inline bool m_isCloseEffect = false;  // true: effects switched off
+  static inline bool m_isCloseMusic = false;   // true: music switched off
+  static inline int m_levelNum = 0;
+  static inline bool m_isSimple = true;
+  static inline bool m_isfinishLevel = false;
+  static inline const std::string PRE_BATTLESCENE_NAME = "PlayScene_";
+
+  // The selected level; setting it also sets the next scene from table `level`.
+  static int levelNum() { return m_levelNum; }
+  static void levelNum(int level);
+  // The level this one unlocks (`unlock_1_param`).
+  static int nextLevelNum();
+  // Chapter of the current level (5 levels a chapter; level 0 gives 0).
+  static int ChapterNum();
+  static EN_MODETYPE CurModeType() { return m_curModeType; }
+  static void SetModeType(EN_MODETYPE mode);
+  static ModeData* GetCurModeData();
+  static float GetExpCount(float exp);
+  static int GetDropCount(int count);
+  static bool isCloseEffect() { return m_isCloseEffect; }
+  static void isCloseEffect(bool off) { m_isCloseEffect = off; }
+  static bool isCloseMusic() { return m_isCloseMusic; }
+  static void isCloseMusic(bool off) { m_isCloseMusic = off; }
+  static bool isLevelSimple(int level);
+  static int getLevelPage(int level);
+  static int getLevelPageEx(int levelNum);
+  static std::string GetLevel(int level);
+  static std::string GetMaxLevelName();
+  static std::string GetCurrentSelectLevelName();
+  static void setNextLevelScene(const std::string& id);
+
+  // Installs the table and save readers (null restores the default).
+  static void SetLevelTable(std::shared_ptr<GlobalLevelTable> table);
+  static void SetSaveState(std::shared_ptr<GlobalSaveState> save);
+  static GlobalLevelTable& levelTable();
+  static GlobalSaveState& saveState();
+
+  // Start values again, default readers (tests).
+  static void Reset();
+};
+
+// Path constants.
+class Global : public Singleton<Global> {
+ public:
+  static inline const std::string IconPath = "Assets/Quib/AddressableRes/Icon/";
+  static constexpr const char* gameStore = "market://details?id=";
+
+ private:
+  friend class Singleton<Global>;
+  Global() = default;
+};
