@@ -1,0 +1,111 @@
+#pragma once
+// One context holds the state of a run: every manager and service is a slot in
+// it, made on first use (or installed by whoever assembles the run) and
+// destroyed with it, newest first. Ending a context and building a new one is
+// the whole reset; nothing else keeps state between runs.
+//
+// Contexts nest: a new context becomes the current one, and the one before it
+// is current again once it ends. Main thread only.
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+namespace detail {
+std::size_t NextContextSlotId();
+// A small dense number per slot type, fixed for the process.
+template <class T>
+inline const std::size_t context_slot_id = NextContextSlotId();
+}  // namespace detail
+
+class Context {
+ public:
+  Context();
+  ~Context();
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  // The current context; throws std::logic_error when there is none.
+  static Context& Current() {
+    if (!s_current) NoContext();
+    return *s_current;
+  }
+  static bool HasCurrent() { return s_current != nullptr; }
+
+  // The T of this context, default-made on first use. A T made while another
+  // slot is being made is destroyed after it (it finished first).
+  template <class T>
+  T& Get() {
+    if (T* found = Find<T>()) return *found;
+    return *Make<T>();
+  }
+  // The T of this context, made by `make` (answering a std::shared_ptr<T>)
+  // on first use; for classes whose constructor only a friend can reach.
+  template <class T, class Make>
+  T& GetOr(Make&& make) {
+    if (T* found = Find<T>()) return *found;
+    std::shared_ptr<T> value = make();
+    T& ref = *value;
+    Put(detail::context_slot_id<T>, std::static_pointer_cast<void>(std::move(value)));
+    return ref;
+  }
+  // The same, shared: holders keep it alive past the context's end.
+  template <class T>
+  std::shared_ptr<T> Share() {
+    Get<T>();
+    return std::static_pointer_cast<T>(slots_[detail::context_slot_id<T>]);
+  }
+  // The T of this context, or null; never makes one.
+  template <class T>
+  T* Find() const {
+    const std::size_t id = detail::context_slot_id<T>;
+    return id < slots_.size() ? static_cast<T*>(slots_[id].get()) : nullptr;
+  }
+  // Installs `value` as this context's T (an implementation behind an
+  // interface, or a ready-made manager), replacing one already there.
+  template <class T>
+  T& Set(std::shared_ptr<T> value) {
+    if (!value) throw std::invalid_argument(std::string("Context::Set: null ") + typeid(T).name());
+    T& ref = *value;
+    Put(detail::context_slot_id<T>, std::static_pointer_cast<void>(std::move(value)));
+    return ref;
+  }
+  template <class T, class... Args>
+  T& Emplace(Args&&... args) {
+    return Set<T>(std::make_shared<T>(std::forward<Args>(args)...));
+  }
+  // Destroys this context's T (if any) now; the next Get makes a new one.
+  template <class T>
+  void Drop() {
+    Drop(detail::context_slot_id<T>);
+  }
+
+ private:
+  template <class T>
+  T* Make() {
+    auto value = std::make_shared<T>();
+    T* raw = value.get();
+    Put(detail::context_slot_id<T>, std::static_pointer_cast<void>(std::move(value)));
+    return raw;
+  }
+  void Put(std::size_t id, std::shared_ptr<void> value);
+  void Drop(std::size_t id);
+  [[noreturn]] static void NoContext();
+
+  std::vector<std::shared_ptr<void>> slots_;  // by slot id
+  std::vector<std::size_t> order_;            // slot ids, oldest first
+  Context* previous_ = nullptr;
+  static inline Context* s_current = nullptr;
+};
+
+// The current context's T, made on first use.
+template <class T>
+T& Slot() {
+  return Context::Current().Get<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#include "engine/context.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string>* g_log = nullptr;
+
+struct Counter {
+  int value = 0;
+};
+struct Leaf {
+  ~Leaf() {
+    if (g_log) g_log->push_back("Leaf");
+  }
+};
+// Uses Leaf while it is made, so Leaf finishes first and must outlive it.
+struct Root {
+  Root() { engine::Slot<Leaf>(); }
+  ~Root() {
+    if (g_log) g_log->push_back(engine::Context::Current().Find<Leaf>() ? "Root with Leaf" : "Root without Leaf");
+  }
+};
+struct Service {
+  virtual ~Service() = default;
+  virtual int Answer() const { return 1; }
+};
+struct FakeService : Service {
+  int Answer() const override { return 42; }
+};
+
+TEST(Context, SlotsAreMadeOnceAndBelongToTheirContext) {
+  engine::Context outer;
+  engine::Slot<Counter>().value = 7;
+  {
+    engine::Context inner;
+    EXPECT_EQ(engine::Slot<Counter>().value, 0);
+    engine::Slot<Counter>().value = 3;
+    EXPECT_EQ(&engine::Context::Current(), &inner);
+  }
+  EXPECT_EQ(&engine::Context::Current(), &outer);
+  EXPECT_EQ(engine::Slot<Counter>().value, 7);
+}
+
+TEST(Context, DestroysNewestFirstSoDependenciesOutliveTheirUsers) {
+  std::vector<std::string> log;
+  g_log = &log;
+  {
+    engine::Context context;
+    engine::Slot<Root>();
+  }
+  g_log = nullptr;
+  EXPECT_EQ(log, (std::vector<std::string>{"Root with Leaf", "Leaf"}));
+}
+
+TEST(Context, InstalledImplementationsReplaceAndFindNeverMakes) {
+  engine::Context context;
+  EXPECT_EQ(context.Find<Service>(), nullptr);
+  EXPECT_EQ(engine::Slot<Service>().Answer(), 1);
+  context.Set<Service>(std::make_shared<FakeService>());
+  EXPECT_EQ(engine::Slot<Service>().Answer(), 42);
+  context.Drop<Service>();
+  EXPECT_EQ(context.Find<Service>(), nullptr);
+  EXPECT_THROW(context.Set<Service>(nullptr), std::invalid_argument);
+}
+
+TEST(Context, SharedSlotsOutliveTheContext) {
+  std::shared_ptr<Counter> kept;
+  {
+    engine::Context context;
+    kept = context.Share<Counter>();
+    kept->value = 5;
+  }
+  EXPECT_EQ(kept->value, 5);
+}
+
+}  // namespace
