@@ -224,7 +224,6 @@ std::shared_ptr<GameStartupServices> InstallGame() {
 }
 
 void ResetGame() {
-  engine::World::Reset();
   ResetScreenFramework();
   GlobalData::Reset();
   AudioMusicManager::Reset();
@@ -256,7 +255,6 @@ void ResetGame() {
   config::FunctionSwitch::ResetForTests();
   config::ConfigManager::ResetForTests();
   GlobalEventRegistry::Reset();
-  engine::Application::Reset();
 }
 
 }  // namespace app

@@ -9,9 +9,9 @@
 #include "app/game_setup.h"
 #include "engine/application.h"
 #include "engine/assets.h"
+#include "engine/context.h"
 #include "engine/engine.h"
 #include "engine/files.h"
-#include "engine/prefs.h"
 #include "engine/prefs_batch.h"
 #include "engine/random.h"
 #include "framework/startup/main.h"
@@ -66,6 +66,8 @@ bool HallReached(const ScreenWatch& watch) {
 int Run(const Options& options) {
   using Clock = std::chrono::steady_clock;
   const auto started = Clock::now();
+  // The run's state; it ends (the store closed) when Run returns.
+  engine::Context run;
 
   engine::DataFiles::SetRoot(options.dataDir);
   engine::Application::SetDataPath(options.dataDir);
@@ -94,7 +96,6 @@ int Run(const Options& options) {
   if (!engine::SceneManager::LoadScene(options.scene)) {
     std::fprintf(stderr, "strikepoint: cannot load scene '%s'\n", options.scene.c_str());
     ResetGame();
-    engine::Prefs::Reset();
     return 1;
   }
   // Without a frame count, a start through the main object ends once the hall is open.
@@ -139,7 +140,6 @@ int Run(const Options& options) {
   std::fflush(stdout);
   if (code == 0) code = engine::Application::exitCode();
   ResetGame();
-  engine::Prefs::Reset();
   return code;
 }
 

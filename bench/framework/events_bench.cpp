@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/context.h"
 #include "engine/world.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
@@ -28,6 +29,7 @@ struct Listeners {
 };
 
 void BM_DirectCalls(benchmark::State& state) {
+  engine::Context run;
   Listeners l(int(state.range(0)));
   int v = 0;
   for (auto _ : state) {
@@ -38,6 +40,7 @@ void BM_DirectCalls(benchmark::State& state) {
 BENCHMARK(BM_DirectCalls)->Arg(1)->Arg(10);
 
 void BM_SendDescriptor(benchmark::State& state) {
+  engine::Context run;
   Listeners l(int(state.range(0)));
   int v = 0;
   for (auto _ : state) {
@@ -48,6 +51,7 @@ void BM_SendDescriptor(benchmark::State& state) {
 BENCHMARK(BM_SendDescriptor)->Arg(1)->Arg(10);
 
 void BM_SendPlainText(benchmark::State& state) {
+  engine::Context run;
   Listeners l(int(state.range(0)));
   int v = 0;
   for (auto _ : state) {
@@ -59,14 +63,13 @@ BENCHMARK(BM_SendPlainText)->Arg(1)->Arg(10);
 
 // One frame of the scheduler's walk over 1,200 waiting callbacks (500 visited).
 void BM_TimerFrame1200(benchmark::State& state) {
-  engine::World::Reset();
+  engine::Context run;
   TimerUtil::Reset();
   for (int i = 0; i < 1200; ++i) TimerUtil::In(1e9, [] {});
   engine::World::Get().Step(1.0 / 60);  // the scheduler's first frame
   auto* timers = engine::Object::FindByName("Timers")->GetComponent<TimerUtil>();
   for (auto _ : state) timers->Update();
   TimerUtil::Reset();
-  engine::World::Reset();
 }
 BENCHMARK(BM_TimerFrame1200)->Unit(benchmark::kMicrosecond);
 

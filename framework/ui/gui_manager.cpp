@@ -356,6 +356,4 @@ void ResetScreenFramework() {
   LoadingView::Reset();
   NoticeManager::Reset();
   FGUIDragDropManager::Reset();
-  engine::Assets::Reset();
-  engine::ui::ResetToolkit();
 }

@@ -13,13 +13,8 @@ class GameSetup : public ::testing::Test {
   GameSetup() {
     engine::Log::SetEcho(false);
     app::ResetGame();
-    engine::Prefs::UseMemory();
   }
-  ~GameSetup() override {
-    app::ResetGame();
-    engine::Prefs::Reset();
-    engine::Log::SetEcho(true);
-  }
+  ~GameSetup() override { app::ResetGame(); }
 };
 
 // The audio manager must follow the player's stored switches, not its own

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,25 +64,23 @@ struct RunRecord {
 
 class StartupE2E : public ::testing::Test {
  protected:
-  StartupE2E() {
-    engine::Log::SetEcho(false);
-    app::ResetGame();
-    previousRoot_ = engine::DataFiles::Root();
-    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
-  }
+  StartupE2E() { app::ResetGame(); }
   ~StartupE2E() override {
-    if (HasFailure())
-      for (const auto& e : log_.entries()) std::cerr << "log: " << e.text << "\n";
+    if (HasFailure() && log_)
+      for (const auto& e : log_->entries()) std::cerr << "log: " << e.text << "\n";
     app::ResetGame();
-    engine::Prefs::Reset();
-    engine::DataFiles::SetRoot(previousRoot_);
-    engine::Log::SetEcho(true);
   }
 
-  // One process: a fresh world and managers over the SQLite store of the save folder.
+  // One process: a fresh context (world, managers, log) over the SQLite store of
+  // the save folder; the run before it ends first.
   RunRecord StartGame(const std::function<void()>& prepare = {}) {
     app::ResetGame();
-    engine::Prefs::Reset();
+    log_.reset();
+    run_.reset();
+    run_ = std::make_unique<engine::Context>();
+    log_.emplace();
+    engine::Log::SetEcho(false);
+    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
     EXPECT_TRUE(engine::PrefsBatch::UseSqlite(save_.path()));
     RunRecord r;
     auto services = app::InstallGame();
@@ -102,8 +102,8 @@ class StartupE2E : public ::testing::Test {
   static HallMediator* Hall() { return dynamic_cast<HallMediator*>(GUIManager::GetMediator(UINames::HALL_UI)); }
 
   testing_support::TempDir save_;
-  engine::LogCapture log_;
-  std::filesystem::path previousRoot_;
+  std::unique_ptr<engine::Context> run_;
+  std::optional<engine::LogCapture> log_;
 };
 
 const std::vector<std::string> kOrder = {
@@ -181,7 +181,7 @@ TEST_F(StartupE2E, MissingStartAssetIsReportedOnTheLoadingScreen) {
   EXPECT_TRUE(v->onLayer());
   ASSERT_NE(v->tips(), nullptr);
   EXPECT_NE(v->tips()->text().find("Common_fui.bytes"), std::string::npos);
-  EXPECT_TRUE(log_.Contains("start-up failed"));
+  EXPECT_TRUE(log_->Contains("start-up failed"));
 }
 
 }  // namespace

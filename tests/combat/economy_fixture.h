@@ -33,7 +33,6 @@ class EconomyTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetAll();
-    engine::Prefs::Reset();
     engine::Log::SetEcho(true);
   }
 

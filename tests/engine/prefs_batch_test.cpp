@@ -28,7 +28,6 @@ struct SharedStore final : engine::PrefsStore {
 class PrefsBatchTest : public ::testing::Test {
  protected:
   void SetUp() override { engine::Log::SetEcho(false); }
-  void TearDown() override { Prefs::Reset(); engine::Log::SetEcho(true); }
   void Use() { Prefs::UseStore(std::make_unique<JournaledPrefsStore>(std::make_unique<SharedStore>(&disk_))); }
   engine::PrefMap disk_;
 };

@@ -207,9 +207,9 @@ TEST_F(WorldCore, HandlesOfDestroyedObjectsAnswerGone) {
   EXPECT_FALSE(Handle<Object>().assigned());
 }
 
-TEST_F(WorldCore, HandlesDoNotSurviveAWorldReset) {
+TEST_F(WorldCore, HandlesDoNotSurviveIntoANewContext) {
   Handle<Object> h(Object::Create("a"));
-  World::Reset();
+  engine::Context next;
   Object::Create("b");
   EXPECT_TRUE(h.gone());
 }

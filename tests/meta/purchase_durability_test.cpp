@@ -126,7 +126,7 @@ TEST_P(PurchaseDurability, NoPurchaseIsHalfApplied) {
   EXPECT_EQ(items().getItemNumById(501), base[1] + 5 * kits);
   EXPECT_EQ(items().getItemNumById(502), base[2] + 2 * kits);
   ResetAll();
-  engine::Prefs::Reset();
+  engine::Prefs::UseMemory();  // closes the file before its folder goes
   fs::remove_all(dir_);
 }
 

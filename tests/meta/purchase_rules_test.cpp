@@ -205,7 +205,6 @@ TEST_F(Goods, RewardServiceOutlivesARegistryReset) {
 }
 
 TEST(Sdk, MoreGameOpensTheStorePageOnceSet) {
-  engine::Application::Reset();
   SdkManager::ResetForTests();
   SdkManager::GetInstance().MoreGame();
   EXPECT_TRUE(engine::Application::openedUrls().empty());
@@ -213,7 +212,6 @@ TEST(Sdk, MoreGameOpensTheStorePageOnceSet) {
   SdkManager::GetInstance().MoreGame();
   EXPECT_EQ(engine::Application::openedUrls(), std::vector<std::string>{"https://store.example/dev?id=7"});
   SdkManager::ResetForTests();
-  engine::Application::Reset();
 }
 
 }  // namespace

@@ -66,5 +66,4 @@ TEST(ArchiveData, PurchaseFlag) {
   EXPECT_EQ(ArchiveData::GetInstance().GetIsCostMoney(), 0);
   ArchiveData::GetInstance().SetIsCostMoney(1);
   EXPECT_EQ(engine::Prefs::GetInt("IsCostMoney"), 1);
-  engine::Prefs::Reset();
 }

@@ -44,7 +44,6 @@ class ProfileTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetProfileState();
-    engine::Prefs::Reset();
     engine::Clock::UseSystem();
     config::ConfigManager::ResetForTests();
     engine::DataFiles::SetRoot(previousRoot_);
@@ -64,6 +63,8 @@ class ProfileTest : public ::testing::Test {
   }
 
   testing_support::TempDir save_;
+  // The run's store closes before its folder goes.
+  engine::Context run_;
   std::filesystem::path previousRoot_;
   int changes_ = 0;
 };

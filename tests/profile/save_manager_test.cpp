@@ -174,7 +174,6 @@ TEST(SaveUtilty, ArrayForms) {
   SaveUtilty::SetVector3("v", {1, 2, 3});
   EXPECT_EQ(SaveUtilty::GetVector3("v"), glm::vec3(1, 2, 3));
   EXPECT_EQ(SaveUtilty::GetVector3("none"), glm::vec3(0));
-  engine::Prefs::Reset();
 }
 
 TEST(ModeData, ChapterStarsUnlockAndTextForms) {

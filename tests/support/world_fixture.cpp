@@ -31,15 +31,7 @@ void TempDir::Write(const std::string& relative, const std::string& content) con
 
 WorldTest::WorldTest() {
   engine::Log::SetEcho(false);
-  engine::World::Reset();
-  previousRoot_ = engine::DataFiles::Root();
   engine::DataFiles::SetRoot(data_.path());
-}
-
-WorldTest::~WorldTest() {
-  engine::World::Reset();
-  engine::DataFiles::SetRoot(previousRoot_);
-  engine::Log::SetEcho(true);
 }
 
 void WorldTest::WriteScene(const std::string& name, const std::string& json) const {

@@ -1,6 +1,6 @@
 #pragma once
-// Fixture for tests that run the world: a fresh world, captured log, and a
-// private data folder for scenes and templates.
+// Fixture for tests that run the world (the test's own context has a fresh
+// one): captured log and a private data folder for scenes and templates.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,7 +29,6 @@ class TempDir {
 class WorldTest : public ::testing::Test {
  protected:
   WorldTest();
-  ~WorldTest() override;
 
   engine::World& world() { return engine::World::Get(); }
   void Step(int frames = 1, double dt = 1.0 / 60.0) { world().StepFrames(frames, dt); }
@@ -39,7 +38,6 @@ class WorldTest : public ::testing::Test {
 
   TempDir data_;
   engine::LogCapture log_;
-  std::filesystem::path previousRoot_;
 };
 
 }  // namespace testing_support

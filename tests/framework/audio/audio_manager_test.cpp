@@ -21,8 +21,6 @@ class AudioManagerTest : public testing_support::WorldTest {
     AudioMusicManager::Reset();
     FrameworkTables::Reset();
     GlobalEventRegistry::Reset();
-    engine::AudioClips::Reset();
-    AudioOutput::Reset();
     RegisterFrameworkAudioComponents();
     engine::AudioClips::Add("audio/sound/UI_button", "UI_button", 0.3);
     engine::AudioClips::Add("audio/sound/fight_bomb", "fight_bomb", 1.0);
@@ -47,8 +45,6 @@ class AudioManagerTest : public testing_support::WorldTest {
     AudioMusicManager::Reset();
     FrameworkTables::Reset();
     GlobalEventRegistry::Reset();
-    engine::AudioClips::Reset();
-    AudioOutput::Reset();
   }
   AudioSource* Default() { return mgr_->GetComponent<AudioSource>(); }
   AudioSource* Child(int i) { return mgr_->children()[static_cast<size_t>(i)]->GetComponent<AudioSource>(); }
@@ -370,12 +366,10 @@ TEST_F(MusicTest, DestroyingUnregistersAndStops) {
 // The shipped template and clip index.
 TEST(AudioDataTest, ShippedAudioManagerTemplateHasADefaultAndChildEmitters) {
   engine::Log::SetEcho(false);
-  engine::World::Reset();
   auto previous = engine::DataFiles::Root();
   engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
   AudioMusicManager::Reset();
   FrameworkTables::Reset();
-  engine::AudioClips::Reset();
   RegisterFrameworkAudioComponents();
   engine::Object* o = engine::Resources::Instantiate("actor/common/AudioMgr");
   ASSERT_TRUE(o);
@@ -388,9 +382,7 @@ TEST(AudioDataTest, ShippedAudioManagerTemplateHasADefaultAndChildEmitters) {
   ASSERT_TRUE(clip);
   EXPECT_EQ(clip->name, "UI_button");
   EXPECT_GT(clip->length, 0);
-  engine::World::Reset();
   AudioMusicManager::Reset();
-  engine::AudioClips::Reset();
   engine::DataFiles::SetRoot(previous);
   engine::Log::SetEcho(true);
 }

@@ -14,18 +14,13 @@ class LayersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::SetEcho(false);
-    engine::LayerNames::Reset();
     const std::pair<int, const char*> names[] = {
         {8, "Enemy"}, {9, "Police"}, {10, "People"}, {11, "Debris"}, {12, "Empty"},
         {13, "Crate"}, {14, "Sand"}, {15, "Floor"}, {16, "RPG"}, {17, "PlayerCover"}};
     for (auto [n, name] : names) engine::LayerNames::Set(n, name);
     Layers::Reset();
   }
-  void TearDown() override {
-    engine::LayerNames::Reset();
-    Layers::Reset();
-    engine::Log::SetEcho(true);
-  }
+  void TearDown() override { Layers::Reset(); }
   static std::uint32_t Bit(int n) { return std::uint32_t{1} << n; }
   engine::LogCapture capture;
 };
@@ -70,7 +65,9 @@ TEST_F(LayersTest, NumbersAreResolvedOnceUntilReset) {
 }
 
 TEST_F(LayersTest, MissingLayerAddsNoBitAndIsReported) {
-  engine::LayerNames::Reset();  // only the built-in names
+  engine::Context next;  // only the built-in names
+  engine::Log::SetEcho(false);
+  engine::LogCapture capture;
   Layers::Reset();
   EXPECT_EQ(Layers::Debris(), -1);
   EXPECT_EQ(Layers::Mask::BulletBlockers(), 0xFFFFFFFFu);

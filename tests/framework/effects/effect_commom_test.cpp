@@ -50,8 +50,6 @@ class EffectTest : public testing_support::WorldTest {
     FrameworkTables::Reset();
     GlobalEventRegistry::Reset();
     PauseGameManager::Reset();
-    engine::AudioClips::Reset();
-    engine::AudioOutput::Reset();
   }
 };
 

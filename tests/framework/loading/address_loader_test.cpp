@@ -33,7 +33,6 @@ struct Recorder {
 class AddressLoaderTest : public testing_support::WorldTest {
  protected:
   AddressLoaderTest() {
-    engine::Assets::Reset();
     AddressLoader::Reset();
     data_.Write("ui/A_fui.bytes", "a");
     data_.Write("ui/B_atlas0.png", kPng);
@@ -41,7 +40,6 @@ class AddressLoaderTest : public testing_support::WorldTest {
   }
   ~AddressLoaderTest() override {
     AddressLoader::Reset();
-    engine::Assets::Reset();
   }
 };
 

@@ -58,7 +58,6 @@ class ResoucesLoadingTest : public testing_support::WorldTest {
   ~ResoucesLoadingTest() override { Clean(); }
   static void Clean() {
     ResoucesLoading::Reset();
-    engine::SpawnPools::Reset();
     FrameworkTables::Reset();
   }
 };
@@ -229,13 +228,11 @@ class ShippedPoolTest : public testing_support::WorldTest {
   ShippedPoolTest() {
     engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
     ResoucesLoading::Reset();
-    engine::SpawnPools::Reset();
     FrameworkTables::Reset();
     RegisterFrameworkAudioComponents();
   }
   ~ShippedPoolTest() override {
     ResoucesLoading::Reset();
-    engine::SpawnPools::Reset();
     FrameworkTables::Reset();
   }
 };

@@ -42,7 +42,6 @@ class MainTest : public testing_support::WorldTest {
     Main::Reset();
     LoadingOnces::Reset();
     GlobalData::Reset();
-    engine::Assets::Reset();
   }
   Main* MakeMain(bool debugGuide = false, bool debugLoad = false) {
     engine::Object* o = engine::Object::Create("Main");

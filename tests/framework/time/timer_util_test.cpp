@@ -57,7 +57,7 @@ TEST_F(TimerTest, RunsAtTheScheduledGameTimes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     TimerUtil::Reset();
-    engine::World::Reset();
+    engine::Context run;  // a fresh world: game time starts at 0
     std::vector<double> times;
     if (c.endless)
       TimerUtil::InSchedule(c.delay, Recorder(times), c.interval);

@@ -71,8 +71,6 @@ class TitleTest : public testing_support::WorldTest {
     TitlePlatform::Reset();
     LoadingOnces::Reset();
     GlobalData::Reset();
-    engine::Prefs::Reset();
-    engine::Application::Reset();
     FrameworkTables::Reset();
   }
   void EnterTitle() {
