@@ -74,8 +74,8 @@ class SaveState final : public GlobalSaveState {
 // The profile's view of the sound switches and effect player.
 class ProfileAudio final : public profile::AudioMusicManager {
  public:
-  void SetMusicClose(bool off) override { ::AudioMusicManager::IsMusicClose = off; }
-  void SetEffectClose(bool off) override { ::AudioMusicManager::IsEffectClose = off; }
+  void SetMusicClose(bool off) override { ::AudioMusicManager::Instance().IsMusicClose = off; }
+  void SetEffectClose(bool off) override { ::AudioMusicManager::Instance().IsEffectClose = off; }
   void PauseAllEffect() override { ::AudioMusicManager::PauseAllEffect(); }
   void RecoverAllEffect() override { ::AudioMusicManager::RecoverAllEffect(); }
 };
@@ -111,7 +111,7 @@ std::vector<GameDataStep> GameStartupServices::GameDataSteps() {
   steps.push_back({"ItemManager.initItems", [] { ItemManager::instance().initItems(); }});
   steps.push_back({"SaveManager.LoadFirstGame", [this] {
                      newPlayer = SaveManager::Instance().LoadFirstGame() == 0;
-                     GlobalData::m_isNewPlayer = newPlayer;
+                     GlobalData::Instance().m_isNewPlayer = newPlayer;
                      auto& player = PlayerDataManager::GetInstance();
                      if (newPlayer)
                        player.initDefaultData();
@@ -224,20 +224,6 @@ std::shared_ptr<GameStartupServices> InstallGame() {
 }
 
 void ResetGame() {
-  ResetScreenFramework();
-  GlobalData::Reset();
-  AudioMusicManager::Reset();
-  ResetEffectComponents();
-  ResoucesLoading::Reset();
-  TemplateCache::Reset();
-  TimerUtil::Reset();
-  PauseGameManager::Reset();
-  FrameworkTables::Reset();
-  Startup::Reset();
-  Main::Reset();
-  LoadingOnces::Reset();
-  TitleMain::Reset();
-  TitlePlatform::Reset();
   meta::startup::BugReportManager::ResetForTests();
   meta::startup::Services::Reset();
   meta::startup::BuyCallBackManager::Reset();
@@ -254,7 +240,6 @@ void ResetGame() {
   Dict::DictManager::Reset();
   config::FunctionSwitch::ResetForTests();
   config::ConfigManager::ResetForTests();
-  GlobalEventRegistry::Reset();
 }
 
 }  // namespace app

@@ -13,16 +13,15 @@
 
 namespace {
 
+// n callbacks in the current context's registry.
 struct Listeners {
   explicit Listeners(int n) {
-    GlobalEventRegistry::Reset();
     owners.resize(size_t(n));
     for (int i = 0; i < n; ++i) {
       fns.emplace_back([this](int v) { sum += v; });
       GlobalEventRegistry::Register(EventName::SETSCORE, &owners[size_t(i)], "SetScore", fns.back());
     }
   }
-  ~Listeners() { GlobalEventRegistry::Reset(); }
   std::vector<int> owners;
   std::vector<std::function<void(int)>> fns;
   long sum = 0;
@@ -64,12 +63,10 @@ BENCHMARK(BM_SendPlainText)->Arg(1)->Arg(10);
 // One frame of the scheduler's walk over 1,200 waiting callbacks (500 visited).
 void BM_TimerFrame1200(benchmark::State& state) {
   engine::Context run;
-  TimerUtil::Reset();
   for (int i = 0; i < 1200; ++i) TimerUtil::In(1e9, [] {});
   engine::World::Get().Step(1.0 / 60);  // the scheduler's first frame
   auto* timers = engine::Object::FindByName("Timers")->GetComponent<TimerUtil>();
   for (auto _ : state) timers->Update();
-  TimerUtil::Reset();
 }
 BENCHMARK(BM_TimerFrame1200)->Unit(benchmark::kMicrosecond);
 

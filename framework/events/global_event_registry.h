@@ -17,7 +17,8 @@
 // An exception thrown by a listener ends the send and reaches the sender.
 //
 // Typed descriptors (EventName, EventText) check argument types at compile
-// time; the overloads taking a plain name check them at run time.
+// time; the overloads taking a plain name check them at run time. Names,
+// signatures and callbacks belong to the current context.
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -112,15 +113,26 @@ struct DepthGuard {
 };
 
 // Registry internals shared by the templates below (defined in the .cpp).
-extern std::uint64_t registryGeneration;
+// The entries of the current context's registry by descriptor number.
+struct DescriptorEntries {
+  std::vector<GlobalEntry*> global;
+  std::vector<TargetName*> target;
+};
+DescriptorEntries& Descriptors();
 GlobalEntry& GlobalSlow(std::string_view name, EventSlot* slot);
 TargetName& TargetNameSlow(std::string_view name, EventSlot* slot);
 inline GlobalEntry& Global(std::string_view name, EventSlot* slot) {
-  if (slot && slot->global && slot->generation == registryGeneration) return *static_cast<GlobalEntry*>(slot->global);
+  if (slot && slot->id) {
+    const auto& byId = Descriptors().global;
+    if (slot->id < byId.size() && byId[slot->id]) return *byId[slot->id];
+  }
   return GlobalSlow(name, slot);
 }
 inline TargetName& TargetNameOf(std::string_view name, EventSlot* slot) {
-  if (slot && slot->target && slot->generation == registryGeneration) return *static_cast<TargetName*>(slot->target);
+  if (slot && slot->id) {
+    const auto& byId = Descriptors().target;
+    if (slot->id < byId.size() && byId[slot->id]) return *byId[slot->id];
+  }
   return TargetNameSlow(name, slot);
 }
 TargetEntry* TargetList(engine::Object* target, const TargetName& name, int arity, bool create);
@@ -377,7 +389,7 @@ class GlobalEventRegistry {
                                                                  events::detail::Norm<Args>(args)...);
   }
 
-  // ---- inspection and reset ---------------------------------------------------
+  // ---- inspection ----------------------------------------------------------
 
   // Live callbacks of a global name (0 if unknown).
   static size_t ListenerCount(std::string_view name);
@@ -389,9 +401,6 @@ class GlobalEventRegistry {
   static size_t TargetListenerCount(EventTarget target, std::string_view name, int arity);
   // The signature text a global name is fixed to (empty if none yet).
   static std::string SignatureOf(std::string_view name);
-
-  // Forgets every name, signature and callback (tests, shutdown).
-  static void Reset();
 
  private:
   template <class Sig, class... Sigs, class... Args>

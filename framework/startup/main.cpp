@@ -39,15 +39,16 @@ void Main::Reflect(engine::Fields& f) {
 }
 
 void Main::Awake() {
-  s_instance = engine::Handle<Main>(this);
-  GlobalData::m_curScene = "Enter";
+  LiveInstance<Main>() = this;
+  GlobalData::Instance().m_curScene = "Enter";
   engine::Application::SetTargetFrameRate(60);
   CreateStartObjects();
   engine::Object::DontDestroyOnLoad(object());
 }
 
 void Main::OnDestroy() {
-  if (s_instance.get() == this) s_instance.reset();
+  engine::Handle<Main>& live = LiveInstance<Main>();
+  if (live.get() == this) live.reset();
 }
 
 void Main::Start() {

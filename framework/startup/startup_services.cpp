@@ -2,13 +2,14 @@
 
 #include <exception>
 
+#include "engine/context.h"
 #include "framework/core/logger.h"
 
 namespace {
-std::shared_ptr<StartupServices>& Slot() {
-  static std::shared_ptr<StartupServices> s;
-  return s;
-}
+struct Installed {
+  std::shared_ptr<StartupServices> services;
+};
+std::shared_ptr<StartupServices>& Slot() { return engine::Slot<Installed>().services; }
 }  // namespace
 
 StartupServices& Startup::services() {
@@ -35,5 +36,3 @@ std::vector<std::string> Startup::RunGameDataSteps() {
   }
   return failures;
 }
-
-void Startup::Reset() { Slot().reset(); }

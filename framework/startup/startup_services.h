@@ -68,6 +68,7 @@ class StartupServices {
   virtual void OnStartupFailed(std::string_view /*text*/) {}
 };
 
+// The current context's services (the default ones until some are installed).
 struct Startup {
   static StartupServices& services();
   // Null restores the default (no steps).
@@ -75,5 +76,4 @@ struct Startup {
   // Runs the game-data steps in order; a step that throws is logged as an
   // error and the next one still runs. Answers the failed steps' texts.
   static std::vector<std::string> RunGameDataSteps();
-  static void Reset();
 };

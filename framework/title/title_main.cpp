@@ -31,21 +31,18 @@ void TitleMain::Reflect(engine::Fields& f) {
   f.Field("_bannarShowTime", _bannarShowTime);
 }
 
+TitleMain::State& TitleMain::ContextState() { return engine::Slot<State>(); }
+
 void TitleMain::Awake() {
-  s_instance = engine::Handle<TitleMain>(this);
-  GlobalData::m_curScene = "TitleScene";
+  LiveInstance<TitleMain>() = this;
+  GlobalData::Instance().m_curScene = "TitleScene";
   engine::Application::SetTargetFrameRate(60);
   CreateStartObjects();
 }
 
 void TitleMain::OnDestroy() {
-  if (s_instance.get() == this) s_instance.reset();
-}
-
-void TitleMain::Reset() {
-  s_instance.reset();
-  m_isInit = true;
-  m_isSdk = true;
+  engine::Handle<TitleMain>& live = LiveInstance<TitleMain>();
+  if (live.get() == this) live.reset();
 }
 
 void TitleMain::Start() {
@@ -60,7 +57,8 @@ void TitleMain::Start() {
   }
 
   StartupServices& services = Startup::services();
-  if (m_isSdk) {
+  State& state = ContextState();
+  if (state.m_isSdk) {
     if (engine::Application::platform() == engine::Platform::Android) {
       AndroidActivity& jaro = TitlePlatform::currentActivity();
       services.SetChannel(jaro.request("getchannelid"));
@@ -70,17 +68,17 @@ void TitleMain::Start() {
         services.SetAnalyticsAppId(static_cast<int>(i), jaro.request("get" + analytics[i] + "appid"));
       services.SetVersion(jaro.request("getgameversion"));
     }
-    m_isSdk = false;
+    state.m_isSdk = false;
   }
 
-  if (m_isInit) {
+  if (state.m_isInit) {
     Startup::RunGameDataSteps();
     if (engine::Application::platform() == engine::Platform::Android) {
       bool off = !services.PlatformMusicOn();
       GlobalEventRegistry::Send(EventName::MUSIC, off);
       GlobalEventRegistry::Send(EventName::EFFECT, off);
     }
-    m_isInit = false;
+    state.m_isInit = false;
   }
 
   BindButton("StartButton", &TitleMain::LoadScene);
@@ -96,7 +94,7 @@ void TitleMain::BindButton(const std::string& name, void (TitleMain::*op)()) {
 }
 
 void TitleMain::LoadScene() {
-  GlobalData::m_nextScene = "MenuScene";
+  GlobalData::Instance().m_nextScene = "MenuScene";
   Startup::services().CheckToday();
   StartRoutine(LoadRoutine("MenuScene"));
   engine::Object* grid = FindObject(bottomGrid);
@@ -151,7 +149,7 @@ void EnterGame::Start() {
 }
 
 void EnterGame::OnClick() {
-  GlobalData::m_nextScene = "MenuScene";
+  GlobalData::Instance().m_nextScene = "MenuScene";
   engine::SceneManager::LoadScene("loading");
   Startup::services().CheckToday();
 }

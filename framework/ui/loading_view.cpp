@@ -5,6 +5,7 @@
 
 #include "engine/application.h"
 #include "engine/canvas_ui.h"
+#include "engine/context.h"
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/world.h"
@@ -21,10 +22,7 @@ struct Facade {
   std::shared_ptr<ILoadingView> owned;
   engine::Handle<FGUILoadingView> view;
 };
-Facade& F() {
-  static Facade f;
-  return f;
-}
+Facade& F() { return engine::Slot<Facade>(); }
 
 FGUILoadingView* BareView() {
   engine::Object* o = engine::Object::Create("FGUILoadingView");
@@ -148,7 +146,7 @@ engine::RoutineHandle FGUILoadingView::LoadScene(const std::string& sceneName, s
 
 engine::RoutineHandle FGUILoadingView::StartLoadScene(std::function<void()> callback) {
   engine::Handle<FGUILoadingView> self(this);
-  return LoadScene(GlobalData::m_nextScene, [self, callback = std::move(callback)] {
+  return LoadScene(GlobalData::Instance().m_nextScene, [self, callback = std::move(callback)] {
     if (callback) callback();
     LoadingView::Hide();
     (void)self;
@@ -181,7 +179,7 @@ engine::Routine Loading::LoadRoutine() {
       const TableView& tips = FrameworkTables::Get("tips");
       text->text = tips.get(engine::Random::Range(0, tips.num() - 1), "tips_word");
     }
-  const std::string scene = GlobalData::m_nextScene;
+  const std::string scene = GlobalData::Instance().m_nextScene;
   async = engine::SceneManager::LoadSceneAsync(scene);
   if (engine::Object* o = engine::Object::FindByName(_image_SliderContent))
     if (auto* rect = o->GetComponent<engine::canvas::RectTransform>()) {
@@ -262,7 +260,3 @@ void LoadingView::Init(const FGUILoadingData& data) {
   view->Init(data);
 }
 
-void LoadingView::Reset() {
-  F().owned.reset();
-  F().view.reset();
-}

@@ -129,13 +129,13 @@ TEST_F(StartupE2E, NewPlayerThenReturningPlayerKeepsMusicOff) {
   EXPECT_TRUE(Main::instance()->startupDone());
 
   // A new player: the defaults of initial_info, stored, and the flag set.
-  EXPECT_TRUE(GlobalData::m_isNewPlayer);
+  EXPECT_TRUE(GlobalData::Instance().m_isNewPlayer);
   EXPECT_EQ(engine::Prefs::GetInt("Firstgame"), 1);
   GameDefine::P_PlayerInfo stored = SaveManager::Instance().LoadPlayerInfo();
   EXPECT_EQ(stored.m_GoldMoney, 5000);
   EXPECT_EQ(stored.m_Diamonds, 100);
   EXPECT_FALSE(stored.m_IsMusicClose);
-  EXPECT_FALSE(AudioMusicManager::IsMusicClose);
+  EXPECT_FALSE(AudioMusicManager::Instance().IsMusicClose);
 
   // The player earns gold and switches music off, as the settings screen does.
   ASSERT_TRUE(PlayerDataManager::GetInstance().MoneyChange(250));
@@ -146,12 +146,12 @@ TEST_F(StartupE2E, NewPlayerThenReturningPlayerKeepsMusicOff) {
   ASSERT_TRUE(second.failures.empty()) << second.failures.front();
   EXPECT_EQ(second.steps, kOrder);
   EXPECT_EQ(second.progress, (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
-  EXPECT_FALSE(GlobalData::m_isNewPlayer);
+  EXPECT_FALSE(GlobalData::Instance().m_isNewPlayer);
   ASSERT_NE(Hall(), nullptr);
   const auto& info = PlayerDataManager::GetInstance().P_playerinfo;
   EXPECT_EQ(PlayerDataManager::GetInstance().GoldMoney(), 5250);
   EXPECT_TRUE(info.m_IsMusicClose);
-  EXPECT_TRUE(AudioMusicManager::IsMusicClose);
+  EXPECT_TRUE(AudioMusicManager::Instance().IsMusicClose);
   EXPECT_TRUE(GlobalData::isCloseMusic());
   EXPECT_FALSE(GlobalData::isCloseEffect());
   EXPECT_TRUE(SaveManager::Instance().LoadPlayerInfo().m_IsMusicClose);

@@ -1,13 +1,17 @@
 #pragma once
 // A started profile on the shipped tables over a journaled memory store, with
 // the weapon, item, reward and VIP services installed; events seen are counted.
+// Each run (the first one and every restart) has a context of its own; the
+// stored values live in the fixture and outlive the runs.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "combat/weapons/weapon_data_manager.h"
 #include "config/config_manager.h"
+#include "engine/context.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -17,23 +21,30 @@
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 #include "profile/services.h"
+#include "support/shared_store.h"
+#include "support/world_fixture.h"
 
 namespace testing_support {
 
 class EconomyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Log::SetEcho(false);
-    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
     config::ConfigManager::ResetForTests();
     ResetAll();
-    engine::PrefsBatch::UseMemory();
+    StartRun();
+    engine::Log::SetEcho(false);
+    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
     InstallServices();
     StartProfile();
   }
-  void TearDown() override {
-    ResetAll();
-    engine::Log::SetEcho(true);
+  void TearDown() override { ResetAll(); }
+
+  // A fresh context over the stored values.
+  void StartRun() {
+    StartNextRun(run_);
+    engine::Log::SetEcho(false);
+    engine::Prefs::UseStore(std::make_unique<engine::JournaledPrefsStore>(
+        std::make_unique<SharedStore>(&stored_, /*persists=*/false)));
   }
 
   // Overridden by the meta tests to install their services too.
@@ -45,7 +56,6 @@ class EconomyTest : public ::testing::Test {
     PlayerDataManager::ResetForTests();
     SaveManager::ResetForTests();
     profile::Services::Reset();
-    GlobalEventRegistry::Reset();
   }
 
   // The start-up order of the game data: weapons, items, the profile.
@@ -57,6 +67,7 @@ class EconomyTest : public ::testing::Test {
   // A process restart: every service forgets its memory, the store stays.
   void Restart() {
     ResetAll();
+    StartRun();
     InstallServices();
     StartProfile();
   }
@@ -74,6 +85,8 @@ class EconomyTest : public ::testing::Test {
   int Seen(const std::string& name) { return seen_[name]; }
 
   std::map<std::string, int> seen_;
+  engine::PrefMap stored_;
+  std::unique_ptr<engine::Context> run_;
 };
 
 }  // namespace testing_support

@@ -65,8 +65,6 @@ class MetaTest : public EconomyTest {
     ItemManager::ResetForTests();
     VipManage::ResetForTests();
     meta::Services::Reset();
-    NoticeManager::Reset();
-    GUIManager::Reset();
   }
   void StartProfile() override {
     WeaponDataManager::Instance().weaponDataInitLocal();

@@ -62,6 +62,7 @@ class PurchaseDurability : public MetaTest, public ::testing::WithParamInterface
  protected:
   void Open() {
     ResetAll();
+    StartRun();
     ASSERT_TRUE(engine::PrefsBatch::UseSqlite(dir_));
     InstallServices();
     StartProfile();
@@ -69,6 +70,7 @@ class PurchaseDurability : public MetaTest, public ::testing::WithParamInterface
   [[noreturn]] void BuyUntilKilled(int fd) {
     engine::Log::SetEcho(false);
     ResetAll();
+    StartRun();
     auto file = engine::SqlitePrefsStore::Open(dir_);
     if (!file) ::_exit(3);
     const int killAt = GetParam() < 0 ? -GetParam() : 1 << 30;

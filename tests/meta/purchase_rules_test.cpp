@@ -196,9 +196,10 @@ TEST_F(Goods, WeaponRewardOf1201FinishesTheShopTutorialStep) {
   EXPECT_FALSE(weapons().IsNoHaveGunById(1201));
 }
 
-TEST_F(Goods, RewardServiceOutlivesARegistryReset) {
-  // The reward service's handler may already be gone when the service is dropped.
-  GlobalEventRegistry::Reset();
+TEST_F(Goods, RewardServiceOutlivesItsRegistry) {
+  // The reward service's handler may already be gone when the service is dropped:
+  // its registry ended with the run before.
+  StartRun();
   EXPECT_NO_THROW(AddObjectManager::ResetForTests());
   AddObjectManager::Instance();
   EXPECT_EQ(GlobalEventRegistry::ListenerCount(EventName::CAN_GET_ENERGY), 1u);

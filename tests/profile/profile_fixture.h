@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,31 +28,29 @@ inline constexpr std::int64_t kStart = 1709640000;
 inline void ResetProfileState() {
   PlayerDataManager::ResetForTests();
   SaveManager::ResetForTests();
-  GlobalEventRegistry::Reset();
   profile::Services::Reset();
 }
 
 class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousRoot_ = engine::DataFiles::Root();
-    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
     config::ConfigManager::ResetForTests();
+    ResetProfileState();
+    testing_support::StartNextRun(run_);
+    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
     engine::Clock::SetFake(kStart, 0);
     engine::Random::InitState(7);
-    ResetProfileState();
     ASSERT_TRUE(engine::Prefs::UseSqlite(save_.path()));
   }
   void TearDown() override {
     ResetProfileState();
-    engine::Clock::UseSystem();
     config::ConfigManager::ResetForTests();
-    engine::DataFiles::SetRoot(previousRoot_);
   }
 
-  // A new run on the same save folder: fresh store connection and managers.
+  // A new run on the same save folder: fresh context, store connection and managers.
   void Restart() {
     ResetProfileState();
+    testing_support::StartNextRun(run_);
     ASSERT_TRUE(engine::Prefs::UseSqlite(save_.path()));
   }
 
@@ -64,8 +63,7 @@ class ProfileTest : public ::testing::Test {
 
   testing_support::TempDir save_;
   // The run's store closes before its folder goes.
-  engine::Context run_;
-  std::filesystem::path previousRoot_;
+  std::unique_ptr<engine::Context> run_;
   int changes_ = 0;
 };
 

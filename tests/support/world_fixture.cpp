@@ -1,8 +1,12 @@
 #include "support/world_fixture.h"
 
 #include <atomic>
+#include <cstdint>
 #include <fstream>
 #include <unistd.h>
+
+#include "engine/clock.h"
+#include "engine/random.h"
 
 namespace testing_support {
 
@@ -27,6 +31,22 @@ void TempDir::Write(const std::string& relative, const std::string& content) con
   auto p = path_ / relative;
   std::filesystem::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << content;
+}
+
+void StartNextRun(std::unique_ptr<engine::Context>& run) {
+  const std::filesystem::path root = engine::DataFiles::Root();
+  const bool fakeClock = engine::Clock::IsFake();
+  const std::int64_t millis = engine::Clock::UnixMillis();
+  const int offset = engine::Clock::UtcOffsetMinutes();
+  const engine::RandomGenerator stream = engine::Random::Generator();
+  run.reset();
+  run = std::make_unique<engine::Context>();
+  engine::DataFiles::SetRoot(root);
+  if (fakeClock) {
+    engine::Clock::SetFake(0, offset);
+    engine::Clock::AdvanceMillis(millis);
+  }
+  engine::Random::Generator() = stream;
 }
 
 WorldTest::WorldTest() {

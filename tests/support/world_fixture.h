@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/engine.h"
@@ -25,6 +26,12 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// Ends `run` (if any) and starts the next run of a test in a fresh context. As
+// a process started again would, the new run finds the data folder, the wall
+// clock (a fake one goes on from where it stood) and the random stream of the
+// run before.
+void StartNextRun(std::unique_ptr<engine::Context>& run);
 
 class WorldTest : public ::testing::Test {
  protected:

@@ -34,15 +34,6 @@ struct Recorder : StartupServices {
 
 class MainTest : public testing_support::WorldTest {
  protected:
-  MainTest() { Reset(); }
-  ~MainTest() override { Reset(); }
-  static void Reset() {
-    GlobalEventRegistry::Reset();
-    Startup::Reset();
-    Main::Reset();
-    LoadingOnces::Reset();
-    GlobalData::Reset();
-  }
   Main* MakeMain(bool debugGuide = false, bool debugLoad = false) {
     engine::Object* o = engine::Object::Create("Main");
     Main* m = o->AddComponent<Main>();
@@ -60,7 +51,7 @@ class MainTest : public testing_support::WorldTest {
 TEST_F(MainTest, CreationPreparesTheProcess) {
   Main* m = MakeMain();
   EXPECT_EQ(Main::instance(), m);
-  EXPECT_EQ(GlobalData::m_curScene, "Enter");
+  EXPECT_EQ(GlobalData::Instance().m_curScene, "Enter");
   EXPECT_EQ(engine::Application::targetFrameRate(), 60);
 }
 

@@ -49,7 +49,7 @@ struct SwitchCase {
 class SceneSwitch : public LoadingTest, public ::testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(SceneSwitch, LastsTheMinimumRealTimeEvenWithGameTimeStopped) {
-  GlobalData::m_nextScene = GetParam().scene;
+  GlobalData::Instance().m_nextScene = GetParam().scene;
   world().SetTimeScale(0);
   LoadingView::Show(0);
   double start = world().realtimeSinceStartup(), at = -1;
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SceneSwitch,
                          [](const auto& i) { return std::string(i.param.scene); });
 
 TEST_F(LoadingTest, AMissingSceneEndsTheSwitchInsteadOfHanging) {
-  GlobalData::m_nextScene = "NoSuchScene";
+  GlobalData::Instance().m_nextScene = "NoSuchScene";
   LoadingView::Show(0);
   bool called = false;
   view()->StartLoadScene([&] { called = true; });
@@ -86,7 +86,7 @@ TEST_F(LoadingTest, AMissingSceneEndsTheSwitchInsteadOfHanging) {
 
 TEST_F(LoadingTest, ASlowLoadIsActivatedOnlyOnceItReachedNinetyPercent) {
   world().scenes().SetLoadFrames(240);  // 4 s to reach 0.9
-  GlobalData::m_nextScene = "Menu";
+  GlobalData::Instance().m_nextScene = "Menu";
   LoadingView::Show(0);
   bool called = false;
   view()->StartLoadScene([&] { called = true; });
@@ -101,7 +101,7 @@ TEST_F(LoadingTest, ASlowLoadIsActivatedOnlyOnceItReachedNinetyPercent) {
 }
 
 TEST_F(LoadingTest, TheNewSceneDropsOldTimersButKeepsThoseItsScreensSet) {
-  GlobalData::m_nextScene = "Menu";
+  GlobalData::Instance().m_nextScene = "Menu";
   LoadingView::Show(0);
   int old = 0, fresh = 0;
   TimerUtil::In(2.0, [&] { ++old; });
@@ -110,7 +110,6 @@ TEST_F(LoadingTest, TheNewSceneDropsOldTimersButKeepsThoseItsScreensSet) {
   EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu");
   EXPECT_EQ(old, 0);
   EXPECT_EQ(fresh, 1);
-  TimerUtil::Reset();
 }
 
 TEST_F(ScreenTest, PromptsReuseTheirViewsAfterTheTransitionEnded) {
@@ -212,14 +211,14 @@ TEST_F(ScreenTest, DropWithNoListenerUpToTheRootIsDroppedSilently) {
   EXPECT_EQ(dynamic_cast<WeaponAgent*>(dd.dragAgent())->shown, 2);
 }
 
-TEST_F(ScreenTest, DragEndAfterTheManagerWasResetIsHarmless) {
+TEST_F(ScreenTest, DragEndAfterACancelIsHarmless) {
   FGUIDragDropManager::inst().RegisterClass<Weapon, WeaponAgent>();
   GRoot::inst()->TouchBegin(0, 10, 10);
   FGUIDragDropManager::inst().StartDrag(GRoot::inst(), Weapon{1}, 0);
   engine::Handle<engine::ui::GComponent> agent(FGUIDragDropManager::inst().dragAgent());
-  FGUIDragDropManager::Reset();
+  FGUIDragDropManager::inst().Cancel();
   ASSERT_NE(agent.get(), nullptr);
-  EXPECT_EQ(agent->parent(), nullptr);  // the reset ends the drag
+  EXPECT_EQ(agent->parent(), nullptr);  // the cancel ends the drag
   GRoot::inst()->TouchMove(0, 20, 20);
   GRoot::inst()->TouchEnd(0, 20, 20);
   EXPECT_FALSE(FGUIDragDropManager::inst().dragging());
