@@ -237,9 +237,6 @@ void ResetGame() {
   PlayerDataManager::ResetForTests();
   SaveManager::ResetForTests();
   profile::Services::Reset();
-  Dict::DictManager::Reset();
-  config::FunctionSwitch::ResetForTests();
-  config::ConfigManager::ResetForTests();
 }
 
 }  // namespace app

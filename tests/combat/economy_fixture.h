@@ -29,7 +29,6 @@ namespace testing_support {
 class EconomyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    config::ConfigManager::ResetForTests();
     ResetAll();
     StartRun();
     engine::Log::SetEcho(false);

@@ -28,9 +28,7 @@ class DataCheck : public ::testing::Test {
   void SetUp() override {
     engine::Log::SetEcho(false);
     engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
-    ConfigManager::ResetForTests();
   }
-  void TearDown() override { engine::Log::SetEcho(true); }
 
   static bool Has(const CSVReader& t, const std::string& id) { return t.FindRow(id) != nullptr; }
   static std::string Cell(const CSVReader& t, int idx, const char* col) { return t.get(idx, col).value_or("<none>"); }

@@ -34,7 +34,6 @@ inline void ResetProfileState() {
 class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    config::ConfigManager::ResetForTests();
     ResetProfileState();
     testing_support::StartNextRun(run_);
     engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
@@ -42,10 +41,7 @@ class ProfileTest : public ::testing::Test {
     engine::Random::InitState(7);
     ASSERT_TRUE(engine::Prefs::UseSqlite(save_.path()));
   }
-  void TearDown() override {
-    ResetProfileState();
-    config::ConfigManager::ResetForTests();
-  }
+  void TearDown() override { ResetProfileState(); }
 
   // A new run on the same save folder: fresh context, store connection and managers.
   void Restart() {
