@@ -249,7 +249,6 @@ TEST_F(Purchases, TimedEnergyWindowBounds) {
   EXPECT_EQ(energy_.energy, 0);
   EXPECT_EQ(energy_.saves, saves);
   EXPECT_EQ(Seen("change"), 0);
-  engine::Clock::UseSystem();
 }
 
 }  // namespace

@@ -325,7 +325,6 @@ TEST_F(Routes, TimedEnergyWindowsIncludeBothEnds) {
     EXPECT_EQ(energy_.saves, 1);  // stored and announced in every answered case
     EXPECT_EQ(Seen("change"), 1);
   }
-  engine::Clock::UseSystem();
 }
 
 TEST_F(Routes, EachTypeHasItsBagAndKeys) {
