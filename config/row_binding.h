@@ -5,10 +5,11 @@
 // fallbacks and number checks:
 //
 //   struct Gun { std::int32_t type = 0; float rate = 0; std::string name; };
-//   constexpr auto kGunRow = Bind<Gun>(Int(&Gun::type, "wpn_type"),
-//                                      Float(&Gun::rate, "fire_rate"),
-//                                      Text(&Gun::name, "wpn_name"));
-//   kGunRow.Read(tables::wpnConfig::Instance(), "1101", gun);
+//   constexpr auto kGunRow = Bind<Gun>(Int(&Gun::type, "gun_type"),
+//                                      Float(&Gun::rate, "gun_rate"),
+//                                      Text(&Gun::name, "gun_name"));
+//   kGunRow.Read(table, "1101", gun);     // by row id
+//   kGunRow.ReadAt(table, 0, gun);        // by row index
 //
 // Field kinds and what a missing row, an empty cell or a missing column gives:
 //   Int, Int64, Float, Double   -1 (a cell that is not the number: -1, logged once)
