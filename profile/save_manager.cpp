@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "config/config_manager.h"
+#include "config/row_binding.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "framework/core/logger.h"
@@ -34,6 +35,11 @@ std::int32_t DrawInclusive(std::int32_t lo, std::int32_t hi) {
   if (hi < lo) return lo;
   return engine::Random::Range(lo, hi + 1);
 }
+
+// A mode row: its name, number of levels and lock state.
+constexpr auto kModeRow =
+    config::Bind<ModeData>(config::Int(&ModeData::ID, "ID"), config::Text(&ModeData::ModeName, "ModeName").Or(""),
+                           config::Int(&ModeData::LevelCount, "LevelCount"), config::Int(&ModeData::LockState, "LockState"));
 }  // namespace
 
 std::string RankData::ToDataString() const {
@@ -150,12 +156,8 @@ void SaveManager::InitModeData() {
   ModeCount = table.num();
   ModeGroup.assign(static_cast<size_t>(ModeCount), ModeData{});
   for (int i = 0; i < ModeCount; ++i) {
-    std::string id = std::to_string(i + 1);
     ModeData& m = ModeGroup[static_cast<size_t>(i)];
-    m.ID = table.getIntById(id, "ID");
-    m.ModeName = table.getById(id, "ModeName").value_or("");
-    m.LevelCount = table.getIntById(id, "LevelCount");
-    m.LockState = table.getIntById(id, "LockState");
+    kModeRow.Read(table, std::to_string(i + 1), m);
     if (m.LevelCount > 0) {
       m.LevelStates.assign(static_cast<size_t>(m.LevelCount), 0);
       m.LevelStars.assign(static_cast<size_t>(m.LevelCount), 0);
