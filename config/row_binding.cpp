@@ -91,18 +91,18 @@ std::vector<std::string> RowLookup::Array(std::string_view column) const {
 
 glm::vec3 RowLookup::Vect3(std::string_view column) const {
   if (!m_byIndex) return m_table.GetVect3ById(m_id, column);
-  auto text = Text(column);
-  if (!text || text->empty() || *text == "-1") return glm::vec3(0.0f);
-  auto parts = SplitArray(*text);
-  if (parts.size() != 3) return glm::vec3(0.0f);
-  auto x = ParseFloat(parts[0]);
-  auto y = ParseFloat(parts[1]);
-  auto z = ParseFloat(parts[2]);
-  if (!x || !y || !z) {
-    (void)Float(column);  // reports the cell
-    return glm::vec3(0.0f);
+  const std::vector<std::string> parts = Array(column);
+  glm::vec3 v(0.0f);
+  if (parts.size() != 3) return v;
+  for (int k = 0; k < 3; ++k) {
+    auto part = ParseFloat(parts[static_cast<size_t>(k)]);
+    if (!part) {
+      (void)Float(column);  // reports the cell
+      return glm::vec3(0.0f);
+    }
+    v[k] = *part;
   }
-  return glm::vec3(*x, *y, *z);
+  return v;
 }
 
 }  // namespace config

@@ -310,39 +310,25 @@ constexpr RowBinding<R, F...> Bind(F... fields) {
   return RowBinding<R, F...>(fields...);
 }
 
-// ---- field kinds ----
-template <class C, class M>
-constexpr binding::Field<CellKind::Int, C, M> Int(M C::*member, std::string_view column) {
-  return {member, column};
-}
-template <class C, class M>
-constexpr binding::Field<CellKind::Int64, C, M> Int64(M C::*member, std::string_view column) {
-  return {member, column};
-}
-template <class C, class M>
-constexpr binding::Field<CellKind::Float, C, M> Float(M C::*member, std::string_view column) {
-  return {member, column};
-}
-template <class C, class M>
-constexpr binding::Field<CellKind::Double, C, M> Double(M C::*member, std::string_view column) {
-  return {member, column};
-}
-template <class C, class M>
-constexpr binding::Field<CellKind::Bool, C, M> Bool(M C::*member, std::string_view column) {
-  return {member, column};
-}
-template <class C, class M>
-constexpr binding::Field<CellKind::Text, C, M> Text(M C::*member, std::string_view column) {
-  return {member, column};
-}
-template <class C, class M>
-constexpr binding::Field<CellKind::Array, C, M> Array(M C::*member, std::string_view column) {
-  return {member, column};
-}
-template <class C, class M>
-constexpr binding::Field<CellKind::Vect3, C, M> Vect3(M C::*member, std::string_view column) {
-  return {member, column};
-}
+// ---- field kinds: Int(&R::member, "column") and so on ----
+namespace binding {
+template <CellKind K>
+struct FieldKind {
+  template <class C, class M>
+  constexpr Field<K, C, M> operator()(M C::*member, std::string_view column) const {
+    return {member, column};
+  }
+};
+}  // namespace binding
+
+inline constexpr binding::FieldKind<CellKind::Int> Int{};
+inline constexpr binding::FieldKind<CellKind::Int64> Int64{};
+inline constexpr binding::FieldKind<CellKind::Float> Float{};
+inline constexpr binding::FieldKind<CellKind::Double> Double{};
+inline constexpr binding::FieldKind<CellKind::Bool> Bool{};
+inline constexpr binding::FieldKind<CellKind::Text> Text{};
+inline constexpr binding::FieldKind<CellKind::Array> Array{};
+inline constexpr binding::FieldKind<CellKind::Vect3> Vect3{};
 
 // A group element is kept only when `keep` accepts the value of this field;
 // its later fields are then not read.

@@ -131,11 +131,37 @@ struct Probe {
   std::string text, absentText;
   std::vector<std::string> tags;
   glm::vec3 pos{};
+  bool operator==(const Probe&) const = default;
 };
 constexpr auto kProbeRow =
     Bind<Probe>(Int(&Probe::i, "count"), Int(&Probe::absentInt, "absent"), Float(&Probe::f, "rate"),
                 Float(&Probe::absentFloat, "absent"), Text(&Probe::text, "name"), Text(&Probe::absentText, "absent"),
                 Array(&Probe::tags, "tags"), Vect3(&Probe::pos, "pos"));
+
+// The probe filled by hand with the reader's lookups.
+Probe DirectById(const CSVReader& t, std::string_view id) {
+  Probe p;
+  p.i = t.getIntById(id, "count");
+  p.absentInt = t.getIntById(id, "absent");
+  p.f = t.getFloatById(id, "rate");
+  p.absentFloat = t.getFloatById(id, "absent");
+  p.text = t.getById(id, "name").value_or("-1");
+  p.absentText = t.getById(id, "absent").value_or("-1");
+  p.tags = t.getArrayById(id, "tags");
+  p.pos = t.GetVect3ById(id, "pos");
+  return p;
+}
+// By index the reader has no array or vector lookup: those stay as read.
+Probe DirectAt(const CSVReader& t, int index, const Probe& bound) {
+  Probe p = bound;
+  p.i = t.getInt(index, "count");
+  p.absentInt = t.getInt(index, "absent");
+  p.f = t.getFloat(index, "rate");
+  p.absentFloat = t.getFloat(index, "absent");
+  p.text = t.get(index, "name").value_or("-1");
+  p.absentText = t.get(index, "absent").value_or("-1");
+  return p;
+}
 
 // Log lines without their time stamp.
 std::vector<std::pair<LogType, std::string>> Lines(const std::vector<engine::LogEntry>& entries) {
@@ -144,44 +170,36 @@ std::vector<std::pair<LogType, std::string>> Lines(const std::vector<engine::Log
   return out;
 }
 
-void ExpectSameLog(const std::vector<engine::LogEntry>& bound, const std::vector<engine::LogEntry>& direct,
-                   const std::string& where) {
-  EXPECT_EQ(Lines(bound), Lines(direct)) << where;
+template <class Bound, class Direct>
+void ExpectSameAnswersAndLog(Bound bound, Direct direct, const std::string& where) {
+  LogCapture boundLog;
+  const Probe b = bound();
+  const auto boundLines = Lines(boundLog.entries());
+  LogCapture directLog;
+  EXPECT_EQ(b, direct(b)) << where;
+  EXPECT_EQ(boundLines, Lines(directLog.entries())) << where;
 }
 
 TEST_F(RowBindingTest, AnswersAndLogsWhatTheReaderLookupsDo) {
   CSVReader direct;
   direct.LoadText("guns", kGuns);
   for (const char* id : {"1", "2", "3", "4", "99"}) {
-    Probe bound;
-    LogCapture boundLog;
-    kProbeRow.Read(table_, id, bound);
-    const std::vector<engine::LogEntry> boundEntries = boundLog.entries();
-    LogCapture directLog;
-    EXPECT_EQ(bound.i, direct.getIntById(id, "count")) << id;
-    EXPECT_EQ(bound.absentInt, direct.getIntById(id, "absent")) << id;
-    EXPECT_EQ(bound.f, direct.getFloatById(id, "rate")) << id;
-    EXPECT_EQ(bound.absentFloat, direct.getFloatById(id, "absent")) << id;
-    EXPECT_EQ(bound.text, direct.getById(id, "name").value_or("-1")) << id;
-    EXPECT_EQ(bound.absentText, direct.getById(id, "absent").value_or("-1")) << id;
-    EXPECT_EQ(bound.tags, direct.getArrayById(id, "tags")) << id;
-    EXPECT_EQ(bound.pos, direct.GetVect3ById(id, "pos")) << id;
-    ExpectSameLog(boundEntries, directLog.entries(), std::string("id ") + id);
+    ExpectSameAnswersAndLog(
+        [&] {
+          Probe p;
+          kProbeRow.Read(table_, id, p);
+          return p;
+        },
+        [&](const Probe&) { return DirectById(direct, id); }, std::string("id ") + id);
   }
-  // By index (the reader has no array or vector lookup by index).
   for (int index : {0, 1, 2, 3, 4, -1}) {
-    Probe bound;
-    LogCapture boundLog;
-    kProbeRow.ReadAt(table_, index, bound);
-    const std::vector<engine::LogEntry> boundEntries = boundLog.entries();
-    LogCapture directLog;
-    EXPECT_EQ(bound.i, direct.getInt(index, "count")) << index;
-    EXPECT_EQ(bound.absentInt, direct.getInt(index, "absent")) << index;
-    EXPECT_EQ(bound.f, direct.getFloat(index, "rate")) << index;
-    EXPECT_EQ(bound.absentFloat, direct.getFloat(index, "absent")) << index;
-    EXPECT_EQ(bound.text, direct.get(index, "name").value_or("-1")) << index;
-    EXPECT_EQ(bound.absentText, direct.get(index, "absent").value_or("-1")) << index;
-    ExpectSameLog(boundEntries, directLog.entries(), "index " + std::to_string(index));
+    ExpectSameAnswersAndLog(
+        [&] {
+          Probe p;
+          kProbeRow.ReadAt(table_, index, p);
+          return p;
+        },
+        [&](const Probe& bound) { return DirectAt(direct, index, bound); }, "index " + std::to_string(index));
   }
 }
 
