@@ -44,12 +44,11 @@ namespace config {
 
 enum class CellKind { Int, Int64, Float, Double, Bool, Text, Array, Vect3 };
 
-constexpr bool IsNumberKind(CellKind kind) {
-  return kind != CellKind::Text && kind != CellKind::Array && kind != CellKind::Vect3;
-}
+// Whether a kind reads its cell as a number (Vect3: as three numbers).
+constexpr bool ReadsNumbers(CellKind kind) { return kind != CellKind::Text && kind != CellKind::Array; }
 
-// A column a binding reads as a number (or as numbers, for Vect3). Columns of
-// families keep their "#".
+// A column a binding reads as a number or numbers. Columns of families keep
+// their "#".
 struct NumberColumn {
   std::string_view column;
   CellKind kind;
@@ -141,6 +140,7 @@ typename Value<K>::type Fetch(const RowLookup& row, std::string_view column, std
 template <CellKind K, class C, class M>
 struct Field {
   using Record = C;
+  static constexpr bool kFamily = ArrayOf<M>::value;
   using Element = typename ArrayOf<M>::element;
   using Value = typename binding::Value<K>::type;
   static constexpr bool kBounded = std::is_arithmetic_v<Value> && K != CellKind::Bool;
@@ -196,7 +196,7 @@ struct Field {
     return true;
   }
   void AddNumberColumns(std::vector<NumberColumn>& out) const {
-    if (IsNumberKind(K) || K == CellKind::Vect3) out.push_back({column, K});
+    if (ReadsNumbers(K)) out.push_back({column, K});
   }
 };
 
@@ -229,6 +229,11 @@ constexpr Kept<Field<K, C, M>> Keep(Field<K, C, M> field, bool (*keep)(typename 
 template <class F>
 constexpr bool GroupOnly() {
   if constexpr (requires { F::kGroupOnly; }) return F::kGroupOnly;
+  else return false;
+}
+template <class F>
+constexpr bool Family() {
+  if constexpr (requires { F::kFamily; }) return F::kFamily;
   else return false;
 }
 
@@ -310,7 +315,7 @@ constexpr RowBinding<R, F...> Bind(F... fields) {
   return RowBinding<R, F...>(fields...);
 }
 
-// ---- field kinds: Int(&R::member, "column") and so on ----
+// ---- field kinds, each called with a member pointer and a column ----
 namespace binding {
 template <CellKind K>
 struct FieldKind {
@@ -339,6 +344,7 @@ template <class C, class E, class Count, class... F>
 constexpr binding::Group<C, E, Count, F...> Group(std::vector<E> C::*member, Count count, F... fields) {
   static_assert(std::is_integral_v<Count> || std::is_member_object_pointer_v<Count>, "a count or a count member");
   static_assert((std::is_base_of_v<typename F::Record, E> && ...), "a field of another element");
+  static_assert((!binding::Family<F>() && ...), "an element field reads one cell per element");
   return {member, count, std::tuple<F...>(fields...)};
 }
 
