@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <string>
 
+#include "app/game_context.h"
 #include "app/options.h"
 #include "app/startup.h"
+#include "engine/prefs.h"
 
 int main(int argc, char** argv) {
   std::string error;
@@ -22,5 +24,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "strikepoint: data folder '%s' does not exist\n", options->dataDir.c_str());
     return 2;
   }
-  return app::Run(*options);
+  int code = 0;
+  {
+    app::GameContext game;  // the one game of this run
+    code = app::Run(*options, game);
+  }
+  engine::Prefs::Reset();
+  return code;
 }

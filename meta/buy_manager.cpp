@@ -8,6 +8,7 @@
 #include "combat/weapons/weapon_data_manager.h"
 #include "config/config_manager.h"
 #include "config/row_binding.h"
+#include "engine/context.h"
 #include "engine/prefs.h"
 #include "engine/prefs_batch.h"
 #include "framework/events/event_name.h"
@@ -27,11 +28,6 @@ namespace {
 using PDM = PlayerDataManager;
 using Unit = GameDefine::EN_UnitType;
 using Obj = GameDefine::EN_ObjectType;
-
-std::unique_ptr<BuyManager>& Slot() {
-  static std::unique_ptr<BuyManager> instance;
-  return instance;
-}
 
 int K(EN_KindType k) { return static_cast<int>(k); }
 
@@ -67,21 +63,13 @@ bool IsSingleWeaponKind(int k) {
 bool IsWeaponPackKind(int k) { return k == 13 || k == 16 || k == 17 || k == 43; }
 
 void ShowDialog(std::string_view text) {
-  if (meta::Services::popUi) meta::Services::popUi->ShowPresentPopUI(meta::PopUiManager::EN_PopType::e_CustomDialog, text);
+  if (auto* boards = meta::Services::Instance().popUi)
+    boards->ShowPresentPopUI(meta::PopUiManager::EN_PopType::e_CustomDialog, text);
 }
 
 }  // namespace
 
-BuyManager& BuyManager::GetInstance() {
-  auto& slot = Slot();
-  if (!slot) slot = std::make_unique<BuyManager>();
-  return *slot;
-}
-
-void BuyManager::ResetForTests() {
-  Slot().reset();
-  OnceUpgrade = 0;
-}
+BuyManager& BuyManager::GetInstance() { return engine::Slot<BuyManager>(); }
 
 BuyManager::EN_KindType BuyManager::GetKindIdByBuyId(std::string_view buyId) {
   std::int32_t v = 0;
@@ -242,7 +230,7 @@ void BuyManager::AddObject(EN_KindType kind) {
     case 18:
     case 33:
       engine::Prefs::SetInt(prefkeys::kGameFirstReBorn, good.m_count);
-      meta::Services::m_isReborn = true;
+      meta::Services::Instance().m_isReborn = true;
       break;
     case 30:
       if (OnceUpgrade == 1) GlobalEventRegistry::Send(EventText::PartLevelUpMax);
@@ -310,7 +298,7 @@ void BuyManager::AddObjByCdkey(GameDefine::EN_ObjectType type, std::int32_t id, 
     case Obj::ObjectItem:
     case Obj::ObjectWeapen: AddObjectManager::Instance().AddObjectByObjectInfo({type, id, num}); break;
     case Obj::ObjectEnergy:
-      if (meta::Services::energy) meta::Services::energy->AddEnergy(num);
+      if (auto* energy = meta::Services::Instance().energy) energy->AddEnergy(num);
       break;
     case Obj::ObjectVip:
       if (num >= 1) {

@@ -96,14 +96,14 @@ ST_EQUIPINFO EquipUIData::GetEquipInfoById(std::int32_t rowIndex) const {
 }
 
 bool EquipUIData::CheckMater() const {
-  auto* items = profile::Services::items;
+  auto* items = profile::Services::Instance().items;
   for (const auto& m : m_nowData.m_request_maters)
     if ((items ? items->getItemNumById(m.m_id) : 0) < m.m_count) return false;
   return true;
 }
 
 void EquipUIData::CostMater() const {
-  auto* objects = profile::Services::objects;
+  auto* objects = profile::Services::Instance().objects;
   for (const auto& m : m_nowData.m_request_maters) {
     GameDefine::ObjectInfo info{GameDefine::EN_ObjectType::ObjectItem, m.m_id, -m.m_count};
     if (objects) {

@@ -25,11 +25,6 @@ using config::tables::wpn_parts;
 using config::tables::wpnConfig;
 using PDM = PlayerDataManager;
 
-std::unique_ptr<WeaponDataManager>& Slot() {
-  static std::unique_ptr<WeaponDataManager> instance;
-  return instance;
-}
-
 // The bonus column each part gives.
 const char* PartColumn(std::int32_t part) {
   switch (part) {
@@ -62,12 +57,13 @@ constexpr auto kPartRow = config::Bind<Part>(
 constexpr auto kPartCostRow = profile::CostRow(&Part::m_reqestCount, &Part::m_requestMaters);
 
 std::int32_t ItemCount(std::int32_t id) {
-  return profile::Services::items ? profile::Services::items->getItemNumById(id) : 0;
+  auto* items = profile::Services::Instance().items;
+  return items ? items->getItemNumById(id) : 0;
 }
 
 void Grant(const GameDefine::ObjectInfo& info) {
-  if (profile::Services::objects) {
-    profile::Services::objects->AddObjectByObjectInfo(info);
+  if (auto* objects = profile::Services::Instance().objects) {
+    objects->AddObjectByObjectInfo(info);
   } else {
     LogSystem::Logger::LogWarning("no reward service: item " + std::to_string(info.objectId) + " change " +
                                   std::to_string(info.objectNum) + " dropped");
@@ -82,25 +78,11 @@ const WeaponDataManager::CL_WEAPONINFO& LockedRecord() {
 }  // namespace
 
 WeaponDataManager& WeaponDataManager::Instance() {
-  auto& slot = Slot();
-  if (!slot) {
-    slot = std::make_unique<WeaponDataManager>();
-    profile::Services::weapons = slot.get();
-  }
-  return *slot;
-}
-
-void WeaponDataManager::ResetForTests() {
-  auto& slot = Slot();
-  if (slot && profile::Services::weapons == slot.get()) profile::Services::weapons = nullptr;
-  slot.reset();
-  WEAPONNUM = 4;
+  return profile::InstalledSlot<WeaponDataManager>(&profile::Services::weapons);
 }
 
 WeaponDataManager::WeaponDataManager() = default;
-WeaponDataManager::~WeaponDataManager() {
-  if (profile::Services::weapons == this) profile::Services::weapons = nullptr;
-}
+WeaponDataManager::~WeaponDataManager() { profile::Uninstall(&profile::Services::weapons, this); }
 
 void WeaponDataManager::SetRollForTests(std::function<float()> roll) { m_roll = std::move(roll); }
 
@@ -114,7 +96,7 @@ void WeaponDataManager::weaponDataInitLocal() {
   m_dicWeaponSniper.clear();
   m_dicWeaponMachine.clear();
   m_dicWeaponShot.clear();
-  profile::Services::weapons = this;
+  profile::Services::Instance().weapons = this;
   SaveManager::Instance().loadWeaponData();
 }
 

@@ -4,10 +4,11 @@
 
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/game_setup.h"
+#include "app/game_context.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/prefs.h"
@@ -64,29 +65,29 @@ class StartupE2E : public ::testing::Test {
  protected:
   StartupE2E() {
     engine::Log::SetEcho(false);
-    app::ResetGame();
     previousRoot_ = engine::DataFiles::Root();
     engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
   }
   ~StartupE2E() override {
     if (HasFailure())
       for (const auto& e : log_.entries()) std::cerr << "log: " << e.text << "\n";
-    app::ResetGame();
+    game_.reset();
     engine::Prefs::Reset();
     engine::DataFiles::SetRoot(previousRoot_);
     engine::Log::SetEcho(true);
   }
 
-  // One process: a fresh world and managers over the SQLite store of the save folder.
+  // One process: a new game over the SQLite store of the save folder.
   RunRecord StartGame(const std::function<void()>& prepare = {}) {
-    app::ResetGame();
+    game_.reset();
     engine::Prefs::Reset();
     EXPECT_TRUE(engine::PrefsBatch::UseSqlite(save_.path()));
     RunRecord r;
-    auto services = app::InstallGame();
-    services->onStep = [&r](std::string_view s) { r.steps.emplace_back(s); };
-    services->onProgress = [&r](double p) { r.progress.push_back(p); };
-    services->onFailed = [&r](std::string_view t) { r.failures.emplace_back(t); };
+    game_ = std::make_unique<app::GameContext>();
+    auto& services = game_->startup();
+    services.onStep = [&r](std::string_view s) { r.steps.emplace_back(s); };
+    services.onProgress = [&r](double p) { r.progress.push_back(p); };
+    services.onFailed = [&r](std::string_view t) { r.failures.emplace_back(t); };
     GUIManager::SetImpl(std::make_unique<RecordingGUIManager>(&r.requests));
     if (prepare) prepare();
     EXPECT_TRUE(engine::SceneManager::LoadScene("Enter"));
@@ -104,6 +105,7 @@ class StartupE2E : public ::testing::Test {
   testing_support::TempDir save_;
   engine::LogCapture log_;
   std::filesystem::path previousRoot_;
+  std::unique_ptr<app::GameContext> game_;  // the game of the current run
 };
 
 const std::vector<std::string> kOrder = {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "combat/weapons/weapon_data_manager.h"
 #include "config/config_manager.h"
+#include "engine/context.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -33,20 +35,22 @@ class EconomyTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetAll();
+    run_.reset();
     engine::Prefs::Reset();
     engine::Log::SetEcho(true);
   }
 
   // Overridden by the meta tests to install their services too.
   virtual void InstallServices() { WeaponDataManager::Instance(); }
-  virtual void ResetServices() { WeaponDataManager::ResetForTests(); }
+  // What the services use below the game that does not live in a context yet.
+  virtual void ResetServices() { GlobalEventRegistry::Reset(); }
 
+  // Every manager and service of the run goes with its context; a new, empty
+  // run context takes its place.
   void ResetAll() {
+    run_.reset();
     ResetServices();
-    PlayerDataManager::ResetForTests();
-    SaveManager::ResetForTests();
-    profile::Services::Reset();
-    GlobalEventRegistry::Reset();
+    run_ = std::make_unique<engine::Context>();
   }
 
   // The start-up order of the game data: weapons, items, the profile.
@@ -75,6 +79,7 @@ class EconomyTest : public ::testing::Test {
   int Seen(const std::string& name) { return seen_[name]; }
 
   std::map<std::string, int> seen_;
+  std::unique_ptr<engine::Context> run_;  // the current run's managers and services
 };
 
 }  // namespace testing_support

@@ -259,8 +259,8 @@ class WeaponsWithBag : public EconomyTest {
  protected:
   void InstallServices() override {
     EconomyTest::InstallServices();
-    profile::Services::items = &bag_;
-    profile::Services::objects = &bag_;
+    profile::Services::Instance().items = &bag_;
+    profile::Services::Instance().objects = &bag_;
   }
   // Part 1 of 1101 from level 11 on needs one 501 (cost row 2) in the shipped tables.
   void RaiseToLevelEleven() {
@@ -338,7 +338,7 @@ TEST_F(Weapons, NavigationClampsAtClassEnds) {
   m.weaponGotoIndex(5);
   m.weponChange(+1);
   EXPECT_EQ(m.getWeaponId(), 1206);
-  EXPECT_EQ(WDM::WEAPONNUM, 6);
+  EXPECT_EQ(m.WEAPONNUM, 6);
   EXPECT_EQ(m.getCurrentWeaponWithLevelId(), 1206001);
 }
 

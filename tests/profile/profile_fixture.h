@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "config/config_manager.h"
 #include "engine/clock.h"
+#include "engine/context.h"
 #include "engine/files.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
@@ -24,13 +26,6 @@ namespace profile_test {
 // 2024-03-05 12:00:00 UTC.
 inline constexpr std::int64_t kStart = 1709640000;
 
-inline void ResetProfileState() {
-  PlayerDataManager::ResetForTests();
-  SaveManager::ResetForTests();
-  GlobalEventRegistry::Reset();
-  profile::Services::Reset();
-}
-
 class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -39,11 +34,12 @@ class ProfileTest : public ::testing::Test {
     config::ConfigManager::ResetForTests();
     engine::Clock::SetFake(kStart, 0);
     engine::Random::InitState(7);
-    ResetProfileState();
+    GlobalEventRegistry::Reset();
     ASSERT_TRUE(engine::Prefs::UseSqlite(save_.path()));
+    run_ = std::make_unique<engine::Context>();
   }
   void TearDown() override {
-    ResetProfileState();
+    EndRun();
     engine::Prefs::Reset();
     engine::Clock::UseSystem();
     config::ConfigManager::ResetForTests();
@@ -52,8 +48,9 @@ class ProfileTest : public ::testing::Test {
 
   // A new run on the same save folder: fresh store connection and managers.
   void Restart() {
-    ResetProfileState();
+    EndRun();
     ASSERT_TRUE(engine::Prefs::UseSqlite(save_.path()));
+    run_ = std::make_unique<engine::Context>();
   }
 
   // Counts PLAYERDATACHANGE sends.
@@ -63,6 +60,13 @@ class ProfileTest : public ::testing::Test {
     return n;
   }
 
+  // The end of a run: its managers and services go with its context.
+  void EndRun() {
+    run_.reset();
+    GlobalEventRegistry::Reset();
+  }
+
+  std::unique_ptr<engine::Context> run_;  // the current run's managers and services
   testing_support::TempDir save_;
   std::filesystem::path previousRoot_;
   int changes_ = 0;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/game_setup.h"
+#include "app/game_context.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "framework/audio/audio_music_manager.h"
@@ -12,11 +12,9 @@ class GameSetup : public ::testing::Test {
  protected:
   GameSetup() {
     engine::Log::SetEcho(false);
-    app::ResetGame();
     engine::Prefs::UseMemory();
   }
   ~GameSetup() override {
-    app::ResetGame();
     engine::Prefs::Reset();
     engine::Log::SetEcho(true);
   }
@@ -25,7 +23,7 @@ class GameSetup : public ::testing::Test {
 // The audio manager must follow the player's stored switches, not its own
 // copy: the settings screen stores the switch before it tells the music.
 TEST_F(GameSetup, AudioFollowsTheProfileSwitches) {
-  app::InstallGame();
+  app::GameContext game;
   auto& info = PlayerDataManager::GetInstance().P_playerinfo;
   struct Case {
     bool music, effect;
