@@ -59,7 +59,7 @@ PlayerDataManager::~PlayerDataManager() {
     try {
       Destory();
     } catch (...) {
-      // The registry was reset underneath us (tests); nothing left to remove.
+      // The registry was reset before the profile ended; nothing left to remove.
     }
   }
 }
