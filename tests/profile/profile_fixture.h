@@ -35,8 +35,8 @@ class ProfileTest : public ::testing::Test {
     engine::Clock::SetFake(kStart, 0);
     engine::Random::InitState(7);
     GlobalEventRegistry::Reset();
-    ASSERT_TRUE(engine::Prefs::UseSqlite(save_.path()));
     run_ = std::make_unique<engine::Context>();
+    ASSERT_TRUE(engine::Prefs::UseSqlite(save_.path()));
   }
   void TearDown() override {
     EndRun();
@@ -49,8 +49,8 @@ class ProfileTest : public ::testing::Test {
   // A new run on the same save folder: fresh store connection and managers.
   void Restart() {
     EndRun();
-    ASSERT_TRUE(engine::Prefs::UseSqlite(save_.path()));
     run_ = std::make_unique<engine::Context>();
+    ASSERT_TRUE(engine::Prefs::UseSqlite(save_.path()));
   }
 
   // Counts PLAYERDATACHANGE sends.
