@@ -45,8 +45,6 @@ class TitleMain : public engine::Component {
   static void Reset();
 
  private:
-  engine::Routine LoadRoutine(std::string scene);
-  void PlaceBar(float value);
   void BindButton(const std::string& name, void (TitleMain::*op)());
   static inline engine::Handle<TitleMain> s_instance;
 };

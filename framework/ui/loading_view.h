@@ -83,10 +83,6 @@ class Loading : public engine::Component {
 
   void Reflect(engine::Fields& f) override;
   void Start() override;
-
- private:
-  engine::Routine LoadRoutine();
-  void PlaceBar(float value);
 };
 
 // A store button of the canvas UI: a click opens the store page of
