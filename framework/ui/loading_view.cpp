@@ -102,8 +102,6 @@ void FGUILoadingView::UpdateProgress(double progress, const std::optional<std::s
     if (auto* tips = __tipsView.get()) tips->SetText(*msg);
 }
 
-void FGUILoadingView::__setBar(double fraction) { UpdateProgress(fraction, std::nullopt, std::nullopt); }
-
 engine::RoutineHandle FGUILoadingView::LoadScene(const std::string& sceneName, std::function<void()> callback) {
   time = engine::Time::realtimeSinceStartup();
   _bannarShowTime = sceneName == "Menu" ? 1 : 3;
