@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "framework/loading/scene_load.h"
+#include "support/case_names.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Clocks, SceneLoadClock,
                                            ClockCase{"GameTimeStopped", false, 0, 2, false},
                                            ClockCase{"RealTimeWithGameTimeStopped", true, 0, 2, true},
                                            ClockCase{"NoMinimum", false, 1, 0, true}),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         testing_support::CaseName{});
 
 TEST_F(SceneLoadTest, AMissingSceneIsLoggedAndEndsTheLoad) {
   host->StartRoutine(LoadSceneBehindBar(Load("NoSuchScene", 1)));
