@@ -174,10 +174,16 @@ bool GameStartupServices::PlatformMusicOn() { return meta::startup::BuyCallBackM
 void GameStartupServices::CreateOlderGuideManager() { LogSystem::Logger::Log("GuideManager.Instance"); }
 
 void GameStartupServices::OnGameDataStep(std::string_view name) {
-  if (onStep) onStep(name);
+  if (onStep)
+    onStep(name);
+  else
+    StartupServices::OnGameDataStep(name);
 }
 void GameStartupServices::OnLoadingProgress(double fraction) {
-  if (onProgress) onProgress(fraction);
+  if (onProgress)
+    onProgress(fraction);
+  else
+    StartupServices::OnLoadingProgress(fraction);
 }
 void GameStartupServices::OnStartupFailed(std::string_view text) {
   if (onFailed) onFailed(text);

@@ -36,7 +36,8 @@ class GameStartupServices : public StartupServices {
   // Whether this start found a new player.
   bool newPlayer = false;
   std::vector<std::string> analyticsAppIds;
-  // Observers of the executable (may be empty).
+  // Observers of the executable; an empty step or progress observer leaves
+  // those to the log.
   std::function<void(std::string_view)> onStep;
   std::function<void(double)> onProgress;
   std::function<void(std::string_view)> onFailed;

@@ -57,14 +57,9 @@ CrashReportService& BugReportManager::service() {
 }
 void BugReportManager::SetService(std::shared_ptr<CrashReportService> s) { S().crash = std::move(s); }
 
-void RecordingRankManager::Init() {
-  ++inits;
-  Log("RankManager.Init");
-}
-void RecordingEnergyMgr::Init() {
-  ++inits;
-  Log("EnergyMgr.Init");
-}
+// The start-up reports these steps itself.
+void RecordingRankManager::Init() { ++inits; }
+void RecordingEnergyMgr::Init() { ++inits; }
 void RecordingPushManager::GetConfig(const engine::Value& node) {
   Log("PushManager.GetConfig " + node.ToJson());
   configs.push_back(node);

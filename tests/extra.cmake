@@ -7,6 +7,13 @@ add_test(NAME app.missing_data_folder_exits_2
 add_test(NAME app.runs_a_scene_and_prints_the_summary
   COMMAND sh -c "\"$1\" --fast --frames 30 --save \"$2\" --data \"$3\" Enter | grep -E '^strikepoint: 30 frames, game time 0\\.500 s, real time [0-9.]+ s$'"
           sh ${SP_EXE} ${CMAKE_BINARY_DIR}/app-test-save ${SP_DATA_DIR})
+# The main job reports each start-up step and loading step once (no log line repeats them).
+add_test(NAME app.prints_each_start_up_step_once
+  COMMAND sh -c "out=$(\"$1\" --fast --save \"$2\" --data \"$3\" 2>&1) || exit 1
+                 echo \"$out\" | grep -q '^start-up: init ' || exit 1
+                 echo \"$out\" | grep -Eq 'init: |loading [0-9]+%' && exit 1
+                 test -z \"$(echo \"$out\" | grep -E '^start-up: (init|loading [0-9])' | sort | uniq -d)\""
+          sh ${SP_EXE} ${CMAKE_BINARY_DIR}/app-steps-save ${SP_DATA_DIR})
 
 # The layering of the sources, and the check itself on planted includes.
 find_program(SP_PYTHON3 python3 HINTS /usr/bin)

@@ -1,6 +1,7 @@
 #include "framework/startup/startup_services.h"
 
 #include <exception>
+#include <string>
 
 #include "framework/core/logger.h"
 
@@ -23,7 +24,6 @@ std::vector<std::string> Startup::RunGameDataSteps() {
   StartupServices& s = services();
   std::vector<std::string> failures;
   for (auto& step : s.GameDataSteps()) {
-    LogSystem::Logger::Log("init: " + step.name);
     s.OnGameDataStep(step.name);
     try {
       if (step.run) step.run();
@@ -37,3 +37,9 @@ std::vector<std::string> Startup::RunGameDataSteps() {
 }
 
 void Startup::Reset() { Slot().reset(); }
+
+void StartupServices::OnGameDataStep(std::string_view name) { LogSystem::Logger::Log("init: " + std::string(name)); }
+
+void StartupServices::OnLoadingProgress(double fraction) {
+  LogSystem::Logger::Log("loading " + std::to_string(static_cast<int>(fraction * 100 + 0.5)) + "%");
+}
