@@ -39,4 +39,12 @@ void FrameSystems::RunCurrent(FramePhase phase) {
   if (auto* s = Context::Current().Find<FrameSystems>()) s->Run(phase);
 }
 
+FrameService::FrameService(FramePhase phase, int order, FrameSystems::Fn fn)
+    : id_(Slot<FrameSystems>().Add(phase, order, std::move(fn))) {}
+
+FrameService::~FrameService() {
+  if (!Context::HasCurrent()) return;
+  if (auto* s = Context::Current().Find<FrameSystems>()) s->Remove(id_);
+}
+
 }  // namespace engine

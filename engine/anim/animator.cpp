@@ -5,7 +5,7 @@
 #include <map>
 
 #include "engine/context.h"
-#include "engine/files.h"
+#include "engine/data_json.h"
 #include "engine/log.h"
 #include "engine/systems.h"
 #include "engine/world.h"
@@ -15,22 +15,15 @@ namespace {
 
 // Loaded controllers, live animators and event methods of one context.
 struct AnimationSystem {
-  AnimationSystem() {
-    systemId = Slot<FrameSystems>().Add(FramePhase::Update, system_order::kAnimators, [this] { Tick(); });
-  }
-  ~AnimationSystem() {
-    if (auto* s = Context::HasCurrent() ? Context::Current().Find<FrameSystems>() : nullptr) s->Remove(systemId);
-  }
   void Tick() {
     const float dt = static_cast<float>(World::Get().deltaTime());
-    auto list = animators;
-    for (auto& h : list)
+    for (auto& h : animators.snapshot())
       if (Animator* a = h.get(); a && a->isActiveAndEnabled()) a->Tick(dt * a->speed);
   }
   std::map<std::string, AnimatorControllerRef, std::less<>> controllers;
-  std::vector<Handle<Animator>> animators;
+  HandleList<Animator> animators;
   std::map<std::string, std::vector<std::function<bool(Component*)>>, std::less<>> methods;
-  int systemId = 0;
+  FrameService service{FramePhase::Update, system_order::kAnimators, [this] { Tick(); }};
 };
 
 bool Fail(std::string* error, const std::string& path, const std::string& why) {
@@ -172,15 +165,7 @@ AnimatorControllerRef AnimatorController::Load(const std::string& path, std::str
   }
   std::string why;
   std::shared_ptr<AnimatorController> c;
-  auto text = DataFiles::ReadText("anim/" + path + ".json");
-  if (!text) {
-    Fail(&why, path, "not found");
-  } else {
-    std::string err;
-    auto v = Value::ParseJson(*text, &err);
-    if (!v) Fail(&why, path, "malformed JSON: " + err);
-    else c = Parse(*v, path, &why);
-  }
+  if (auto v = ReadDataJson("anim/" + path + ".json", &why)) c = Parse(*v, path, &why);
   if (!c) Log::Error("animator controller refused: " + why);
   if (error) *error = why;
   sys.controllers[path] = c;
@@ -413,20 +398,10 @@ void Animator::Awake() {
   if (!controllerPath_.empty() && !controller_) SetController(controllerPath_);
 }
 
-void Animator::OnEnable() {
-  auto& list = Slot<AnimationSystem>().animators;
-  for (auto& h : list)
-    if (h.get() == this) return;
-  list.push_back(Handle<Animator>(this));
-}
+void Animator::OnEnable() { Slot<AnimationSystem>().animators.Add(this); }
 
 void Animator::OnDisable() {
-  if (!Context::HasCurrent()) return;
-  if (auto* s = Context::Current().Find<AnimationSystem>()) {
-    auto& v = s->animators;
-    v.erase(std::remove_if(v.begin(), v.end(), [this](const Handle<Animator>& h) { return !h || h.get() == this; }),
-            v.end());
-  }
+  if (auto* s = FindInContext<AnimationSystem>()) s->animators.Remove(this);
 }
 
 // --- events --------------------------------------------------------------------------------

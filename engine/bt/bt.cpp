@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "engine/context.h"
-#include "engine/files.h"
+#include "engine/data_json.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/systems.h"
@@ -23,16 +23,9 @@ constexpr int kMaxDepth = 64;
 
 // Everything behaviour trees keep for one run.
 struct TreeSystem {
-  TreeSystem() {
-    AddBuiltinTypes();
-    systemId = Slot<FrameSystems>().Add(FramePhase::Update, system_order::kBehaviourTrees, [this] { Tick(); });
-  }
-  ~TreeSystem() {
-    if (auto* s = Context::HasCurrent() ? Context::Current().Find<FrameSystems>() : nullptr) s->Remove(systemId);
-  }
+  TreeSystem() { AddBuiltinTypes(); }
   void Tick() {
-    auto list = trees;
-    for (auto& h : list)
+    for (auto& h : trees.snapshot())
       if (BehaviorTree* t = h.get(); t && t->isActiveAndEnabled() && t->startWhenEnabled) t->Tick();
   }
   void AddBuiltinTypes();
@@ -42,8 +35,8 @@ struct TreeSystem {
   bool standardTasks = false;
   std::map<std::string, TreeAssetRef, std::less<>> assets;
   Variables globals;
-  std::vector<Handle<BehaviorTree>> trees;
-  int systemId = 0;
+  HandleList<BehaviorTree> trees;
+  FrameService service{FramePhase::Update, system_order::kBehaviourTrees, [this] { Tick(); }};
 };
 
 TreeSystem& System() {
@@ -411,11 +404,10 @@ struct Parser {
       if (path.empty()) return Fail("a Subtree node names no tree");
       if (std::find(includes.begin(), includes.end(), path) != includes.end())
         return Fail("tree '" + path + "' includes itself");
-      auto text = DataFiles::ReadText("trees/" + path + ".json");
-      if (!text) return Fail("included tree '" + path + "' not found");
       std::string err;
-      auto d = Value::ParseJson(*text, &err);
-      if (!d || !d->isObject()) return Fail("included tree '" + path + "' is malformed: " + (d ? "not an object" : err));
+      auto d = ReadDataJson("trees/" + path + ".json", &err);
+      if (!d) return Fail("included tree '" + path + "': " + err);
+      if (!d->isObject()) return Fail("included tree '" + path + "' is not a JSON object");
       includes.push_back(path);
       const bool ok = Declare((*d)["variables"], false) && Declare((*d)["globals"], true) &&
                       Node((*d)["root"], out, depth + 1);
@@ -468,14 +460,7 @@ std::shared_ptr<const TreeAsset> TreeAsset::Load(const std::string& path, std::s
   }
   std::string why;
   std::shared_ptr<const TreeAsset> asset;
-  if (auto text = DataFiles::ReadText("trees/" + path + ".json"); !text) {
-    why = "trees/" + path + ".json: not found";
-  } else {
-    std::string err;
-    auto v = Value::ParseJson(*text, &err);
-    if (!v) why = "trees/" + path + ".json: malformed JSON: " + err;
-    else asset = Parse(*v, path, &why);
-  }
+  if (auto v = ReadDataJson("trees/" + path + ".json", &why)) asset = Parse(*v, path, &why);
   if (!asset) Log::Error("behaviour tree refused: " + why);
   if (error) *error = why;
   sys.assets[path] = asset;
@@ -546,23 +531,15 @@ void BehaviorTree::Awake() {
 }
 
 void BehaviorTree::OnEnable() {
-  auto& list = System().trees;
   if (stale_ && !pauseWhenDisabled) Build();  // a new life: nothing of the last one carries over
   stale_ = false;
-  for (auto& h : list)
-    if (h.get() == this) return;
-  list.push_back(Handle<BehaviorTree>(this));
+  System().trees.Add(this);
 }
 
 void BehaviorTree::OnDisable() {
   if (root_ && !pauseWhenDisabled) root_->Abort();
   stale_ = built_;
-  if (!Context::HasCurrent()) return;
-  if (auto* s = Context::Current().Find<TreeSystem>()) {
-    auto& v = s->trees;
-    v.erase(std::remove_if(v.begin(), v.end(), [this](const Handle<BehaviorTree>& h) { return !h || h.get() == this; }),
-            v.end());
-  }
+  if (auto* s = FindInContext<TreeSystem>()) s->trees.Remove(this);
 }
 
 void BehaviorTree::OnDestroy() { root_.reset(); }

@@ -51,28 +51,8 @@ void AddBox(const Object& o, const glm::vec3& center, const glm::vec3& size, std
 // Floors, obstacles, agents and the built mesh of one context.
 class NavSystem {
  public:
-  NavSystem() {
-    systemId_ = Slot<FrameSystems>().Add(FramePhase::Update, system_order::kNavigation, [this] { Tick(); });
-  }
-  ~NavSystem() {
-    if (auto* s = Context::HasCurrent() ? Context::Current().Find<FrameSystems>() : nullptr) s->Remove(systemId_);
-  }
-
-  template <class T>
-  static void AddTo(std::vector<Handle<T>>& list, T* c) {
-    for (auto& h : list)
-      if (h.get() == c) return;
-    list.push_back(Handle<T>(c));
-  }
-  template <class T>
-  static void RemoveFrom(std::vector<Handle<T>>& list, T* c) {
-    list.erase(std::remove_if(list.begin(), list.end(), [c](const Handle<T>& h) { return !h || h.get() == c; }),
-               list.end());
-  }
-
-  std::vector<Handle<NavFloor>> floors;
-  std::vector<Handle<NavObstacle>> obstacles;
-  std::vector<Handle<NavMeshAgent>> agents;
+  HandleList<NavBox> boxes;
+  HandleList<NavMeshAgent> agents;
   bool dirty = false;
   NavMeshSettings settings;
 
@@ -87,11 +67,10 @@ class NavSystem {
     std::vector<float> verts;
     std::vector<int> tris;
     std::vector<unsigned char> areas;
-    for (auto& h : floors)
-      if (NavFloor* f = h.get()) AddBox(*f->object(), f->center, f->size, verts, tris);
-    if (verts.empty()) return false;
-    for (auto& h : obstacles)
-      if (NavObstacle* o = h.get()) AddBox(*o->object(), o->center, o->size, verts, tris);
+    for (bool floors : {true, false})
+      for (auto& h : boxes.snapshot())
+        if (NavBox* b = h.get(); b && b->walkable() == floors) AddBox(*b->object(), b->center, b->size, verts, tris);
+    if (verts.empty() || !hasFloor()) return false;
     const int nv = static_cast<int>(verts.size() / 3), nt = static_cast<int>(tris.size() / 3);
 
     const NavMeshSettings& s = settings;
@@ -194,7 +173,7 @@ class NavSystem {
     corners->clear();
     if (dirty) Build();
     if (!ready()) {
-      if (!floors.empty()) return NavPathStatus::PathInvalid;
+      if (hasFloor()) return NavPathStatus::PathInvalid;
       corners->push_back(from);
       corners->push_back(to);
       return NavPathStatus::PathComplete;
@@ -234,6 +213,11 @@ class NavSystem {
   }
 
  private:
+  bool hasFloor() {
+    for (auto& h : boxes.snapshot())
+      if (NavBox* b = h.get(); b && b->walkable()) return true;
+    return false;
+  }
   bool Fail(const char* why) {
     Log::Error(std::string("navigation mesh not built: ") + why);
     return false;
@@ -242,8 +226,7 @@ class NavSystem {
   void Tick() {
     if (dirty) Build();
     const float dt = static_cast<float>(World::Get().deltaTime());
-    auto list = agents;
-    for (auto& h : list)
+    for (auto& h : agents.snapshot())
       if (NavMeshAgent* a = h.get(); a && a->isActiveAndEnabled()) a->Tick(dt);
   }
 
@@ -251,41 +234,23 @@ class NavSystem {
   std::unique_ptr<dtNavMeshQuery, DetourDeleter> query_;
   dtQueryFilter filter_;
   int polygons_ = 0;
-  int systemId_ = 0;
+  FrameService service_{FramePhase::Update, system_order::kNavigation, [this] { Tick(); }};
 };
 
 // --- floors and obstacles -------------------------------------------------------------
 
-void NavFloor::Reflect(Fields& f) {
+void NavBox::Reflect(Fields& f) {
   f.Field("center", center);
   f.Field("size", size);
 }
-void NavFloor::OnEnable() {
+void NavBox::OnEnable() {
   auto& s = Slot<NavSystem>();
-  NavSystem::AddTo(s.floors, this);
+  s.boxes.Add(this);
   s.dirty = true;
 }
-void NavFloor::OnDisable() {
-  if (!Context::HasCurrent()) return;
-  if (auto* s = Context::Current().Find<NavSystem>()) {
-    NavSystem::RemoveFrom(s->floors, this);
-    s->dirty = true;
-  }
-}
-
-void NavObstacle::Reflect(Fields& f) {
-  f.Field("center", center);
-  f.Field("size", size);
-}
-void NavObstacle::OnEnable() {
-  auto& s = Slot<NavSystem>();
-  NavSystem::AddTo(s.obstacles, this);
-  s.dirty = true;
-}
-void NavObstacle::OnDisable() {
-  if (!Context::HasCurrent()) return;
-  if (auto* s = Context::Current().Find<NavSystem>()) {
-    NavSystem::RemoveFrom(s->obstacles, this);
+void NavBox::OnDisable() {
+  if (auto* s = FindInContext<NavSystem>()) {
+    s->boxes.Remove(this);
     s->dirty = true;
   }
 }
@@ -365,12 +330,11 @@ void NavMeshAgent::Reflect(Fields& f) {
   f.Field("updateRotation", updateRotation);
 }
 
-void NavMeshAgent::OnEnable() { NavSystem::AddTo(Slot<NavSystem>().agents, this); }
+void NavMeshAgent::OnEnable() { Slot<NavSystem>().agents.Add(this); }
 
 void NavMeshAgent::OnDisable() {
   ResetPath();
-  if (!Context::HasCurrent()) return;
-  if (auto* s = Context::Current().Find<NavSystem>()) NavSystem::RemoveFrom(s->agents, this);
+  if (auto* s = FindInContext<NavSystem>()) s->agents.Remove(this);
 }
 
 // --- facade -------------------------------------------------------------------------------

@@ -14,24 +14,29 @@
 
 namespace engine {
 
-// A box whose top is walked on. Fields "center", "size".
-class NavFloor : public Component {
- public:
-  glm::vec3 center{0, 0, 0};
-  glm::vec3 size{10, 0.2f, 10};
-  void Reflect(Fields& f) override;
-  void OnEnable() override;
-  void OnDisable() override;
-};
-
-// A box that agents walk around. Fields "center", "size".
-class NavObstacle : public Component {
+// A box of the navigation mesh's input, in its object's space. Fields "center", "size".
+class NavBox : public Component {
  public:
   glm::vec3 center{0, 0, 0};
   glm::vec3 size{1, 1, 1};
   void Reflect(Fields& f) override;
   void OnEnable() override;
   void OnDisable() override;
+  // Floors are walked on; other boxes are walked round.
+  virtual bool walkable() const = 0;
+};
+
+// A box whose top is walked on.
+class NavFloor final : public NavBox {
+ public:
+  NavFloor() { size = {10, 0.2f, 10}; }
+  bool walkable() const override { return true; }
+};
+
+// A box that agents walk around.
+class NavObstacle final : public NavBox {
+ public:
+  bool walkable() const override { return false; }
 };
 
 enum class NavPathStatus { PathComplete = 0, PathPartial = 1, PathInvalid = 2 };

@@ -44,13 +44,8 @@ class PhysicsWorld {
     bool active = false;
   };
 
-  PhysicsWorld()
-      : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &config_) {
-    auto& systems = Slot<FrameSystems>();
-    systemId_ = systems.Add(FramePhase::FixedStep, system_order::kPhysics, [this] { FixedStep(); });
-  }
+  PhysicsWorld() : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &config_) {}
   ~PhysicsWorld() {
-    if (auto* s = Context::HasCurrent() ? Context::Current().Find<FrameSystems>() : nullptr) s->Remove(systemId_);
     for (auto& b : bodies_) {
       if (!b) continue;
       if (b->active) world_.removeCollisionObject(&b->object);
@@ -98,16 +93,7 @@ class PhysicsWorld {
     UpdateBody(b);
   }
 
-  void AddRigidbody(Rigidbody* r) {
-    for (auto& h : rigidbodies_)
-      if (h.get() == r) return;
-    rigidbodies_.push_back(Handle<Rigidbody>(r));
-  }
-  void RemoveRigidbody(Rigidbody* r) {
-    rigidbodies_.erase(std::remove_if(rigidbodies_.begin(), rigidbodies_.end(),
-                                      [r](const Handle<Rigidbody>& h) { return !h || h.get() == r; }),
-                       rigidbodies_.end());
-  }
+  HandleList<Rigidbody> rigidbodies;
 
   // Brings every body to its collider's current place, at most once per frame
   // and fixed step unless forced.
@@ -127,8 +113,7 @@ class PhysicsWorld {
  private:
   void FixedStep() {
     const float dt = static_cast<float>(World::Get().fixedDeltaTime());
-    auto bodies = rigidbodies_;
-    for (auto& h : bodies)
+    for (auto& h : rigidbodies.snapshot())
       if (Rigidbody* r = h.get(); r && r->isActiveAndEnabled()) r->Integrate(dt, gravity);
     ++fixedSteps_;
   }
@@ -189,12 +174,11 @@ class PhysicsWorld {
   btCollisionWorld world_;
   std::vector<std::unique_ptr<Body>> bodies_;
   std::vector<int> free_;
-  std::vector<Handle<Rigidbody>> rigidbodies_;
   uint64_t nextOrder_ = 0;
   size_t activeCount_ = 0;
   int64_t syncedFrame_ = -1;
   uint64_t fixedSteps_ = 0, syncedSteps_ = 0;
-  int systemId_ = 0;
+  FrameService service_{FramePhase::FixedStep, system_order::kPhysics, [this] { FixedStep(); }};
 };
 
 namespace {
@@ -412,10 +396,9 @@ void Rigidbody::Reflect(Fields& f) {
   f.Field("velocity", velocity);
 }
 
-void Rigidbody::OnEnable() { Slot<PhysicsWorld>().AddRigidbody(this); }
+void Rigidbody::OnEnable() { Slot<PhysicsWorld>().rigidbodies.Add(this); }
 void Rigidbody::OnDisable() {
-  if (!Context::HasCurrent()) return;
-  if (auto* w = Context::Current().Find<PhysicsWorld>()) w->RemoveRigidbody(this);
+  if (auto* w = FindInContext<PhysicsWorld>()) w->rigidbodies.Remove(this);
 }
 
 // --- queries -----------------------------------------------------------------------

@@ -43,12 +43,6 @@ float Power(float t, int n, int kind) {
 // The running tweens of one context.
 class TweenManager {
  public:
-  TweenManager() {
-    systemId_ = Slot<FrameSystems>().Add(FramePhase::Update, system_order::kTweens, [this] { Update(); });
-  }
-  ~TweenManager() {
-    if (auto* s = Context::HasCurrent() ? Context::Current().Find<FrameSystems>() : nullptr) s->Remove(systemId_);
-  }
   void Add(TweenPtr t) { tweens_.push_back(std::move(t)); }
 
   template <class Fn>
@@ -75,7 +69,7 @@ class TweenManager {
                   tweens_.end());
   }
   std::vector<TweenPtr> tweens_;
-  int systemId_ = 0;
+  FrameService service_{FramePhase::Update, system_order::kTweens, [this] { Update(); }};
 };
 
 template <class T, class... Args>
@@ -401,12 +395,13 @@ TweenPtr Path(Transform& t, std::vector<glm::vec3> points, float duration, bool 
   p->SetEase(Ease::Linear);
   return p;
 }
-TweenPtr Fade(canvas::Image& image, float to, float duration) {
-  return Alpha(&image, [&image] { return image.color.w; }, [&image](float a) { image.color.w = a; }, to, duration);
+template <class T>
+TweenPtr FadeColor(T& element, float to, float duration) {
+  return Alpha(&element, [&element] { return element.color.w; }, [&element](float a) { element.color.w = a; }, to,
+               duration);
 }
-TweenPtr Fade(canvas::Text& text, float to, float duration) {
-  return Alpha(&text, [&text] { return text.color.w; }, [&text](float a) { text.color.w = a; }, to, duration);
-}
+TweenPtr Fade(canvas::Image& image, float to, float duration) { return FadeColor(image, to, duration); }
+TweenPtr Fade(canvas::Text& text, float to, float duration) { return FadeColor(text, to, duration); }
 TweenPtr Fade(ui::GObject& object, float to, float duration) {
   return Alpha(&object, [&object] { return object.alpha(); }, [&object](float a) { object.SetAlpha(a); }, to,
                duration);

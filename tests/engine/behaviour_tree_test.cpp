@@ -329,7 +329,7 @@ TEST_F(TreeTest, BadTreesAreRefusedWithFileAndReason) {
       {"badvalue", R"({"variables": [{"name": "v", "type": "int", "value": "ten"}], "root": )" + R("a") + "}", "not a int"},
       {"deep", R"({"root": )" + deep + "}", "nested deeper than 64"},
       {"loopA", "", "includes itself"},
-      {"missingsub", R"({"root": {"type": "Subtree", "tree": "nowhere"}})", "'nowhere' not found"},
+      {"missingsub", R"({"root": {"type": "Subtree", "tree": "nowhere"}})", "included tree 'nowhere': trees/nowhere.json: not found"},
       {"badfield", R"({"root": {"type": "Record", "fields": {"lable": "x"}}})", "unknown field 'lable'"},
       {"badliteral", R"({"root": {"type": "Count", "fields": {"step": "many"}}})", "field 'step' is not a int"},
       {"badref", R"({"root": {"type": "Count", "fields": {"out": {"var": "nothere"}}}})", "unknown variable 'nothere'"},
