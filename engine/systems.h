@@ -22,6 +22,7 @@ inline constexpr int kNavigation = 200;
 inline constexpr int kAnimators = 300;
 inline constexpr int kTweens = 400;
 inline constexpr int kPhysics = 100;
+inline constexpr int kPhysicsResync = 1000;  // after every update service
 }  // namespace system_order
 
 class FrameSystems {

@@ -179,6 +179,8 @@ class PhysicsWorld {
   int64_t syncedFrame_ = -1;
   uint64_t fixedSteps_ = 0, syncedSteps_ = 0;
   FrameService service_{FramePhase::FixedStep, system_order::kPhysics, [this] { FixedStep(); }};
+  // Agents and tweens moved objects: the next query takes the new places.
+  FrameService resync_{FramePhase::Update, system_order::kPhysicsResync, [this] { syncedFrame_ = -1; }};
 };
 
 namespace {

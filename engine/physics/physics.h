@@ -3,9 +3,10 @@
 //
 // Colliders (sphere, capsule, box) are components: a collider takes part in
 // queries while it is enabled and its object is active, on its object's layer.
-// The physics world picks up object moves once per frame and after each fixed
-// step; a query made right after moving an object in the same frame sees the
-// old place unless Physics::SyncTransforms() runs first.
+// The physics world picks up object moves at the first query of a frame, after
+// each fixed step and after the update services (agents, tweens) ran; a query
+// made right after a component's hook moved an object in the same frame sees
+// the old place unless Physics::SyncTransforms() runs first.
 //
 // Queries take a 32-bit layer mask (bit n = layer n). Hits with the same
 // distance, and overlaps, come in the order the colliders were added.

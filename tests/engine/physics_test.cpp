@@ -8,6 +8,7 @@
 #include "engine/context.h"
 #include "engine/engine.h"
 #include "engine/physics/physics.h"
+#include "engine/tween/tween.h"
 #include "support/world_fixture.h"
 
 using engine::BoxCollider;
@@ -159,6 +160,25 @@ TEST_F(PhysicsTest, CollidersMoveWithTheirObjectsAndParents) {
   Physics::SyncTransforms();
   ASSERT_TRUE(Physics::Raycast({50, 2, 0}, kForward, &hit, 100));
   EXPECT_NEAR(hit.distance, 19, 1e-3);  // centre at z 20, radius 1
+}
+
+// Casts in both per-frame hooks.
+class Looker : public engine::Component {
+ public:
+  void Update() override { early = Physics::Raycast({0, 0, 0}, kForward, 100); }
+  void LateUpdate() override { late = Physics::Raycast({0, 0, 0}, kForward, 100); }
+  bool early = false, late = false;
+};
+
+TEST_F(PhysicsTest, MovesByTheUpdateServicesAreSeenLaterInTheFrame) {
+  auto* target = Sphere("target", {20, 0, 10}, 1);
+  auto* looker = Object::Create("looker")->AddComponent<Looker>();
+  Step();
+  EXPECT_FALSE(looker->late);
+  engine::tween::Move(target->transform(), {0, 0, 10}, 0.01f);  // arrives within the next frame
+  Step();
+  EXPECT_FALSE(looker->early);  // before the tween ran
+  EXPECT_TRUE(looker->late);
 }
 
 TEST_F(PhysicsTest, SphereCastCountsStartOverlapsAtZero) {
