@@ -324,3 +324,15 @@ TEST_F(PhysicsTest, SceneFilesDeclareCollidersAndBodies) {
 }
 
 }  // namespace
+namespace {
+// A shot from inside a body (the shooter's own capsule) does not stop at it.
+TEST_F(PhysicsTest, RaysStartingInsideAColliderPassThroughIt) {
+  Sphere("self", {0, 0, 0}, 1);
+  Box("wall", {0, 0, 10}, {2, 2, 2});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, kForward, &hit, 100));
+  EXPECT_EQ(hit.object()->name(), "wall");
+  EXPECT_NEAR(hit.distance, 9, 1e-3);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 10}, kForward, &hit, 100));
+}
+}  // namespace
