@@ -9,6 +9,7 @@
 #include "config/guide_step_info.h"
 #include "engine/application.h"
 #include "engine/assets.h"
+#include "engine/battle_components.h"
 #include "engine/audio.h"
 #include "engine/spawn_pool.h"
 #include "engine/ui/ui.h"
@@ -199,6 +200,7 @@ class ProfileSoundSettings final : public AudioSoundSettings {
 
 // Every component class the scenes and screens name.
 void RegisterGameComponents() {
+  engine::RegisterBattleComponents();
   RegisterFrameworkAudioComponents();
   RegisterStartupComponents();
   engine::ComponentRegistry::Register<HallMediator>(UINames::HALL_UI.mediatorClass);
