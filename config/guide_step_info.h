@@ -55,7 +55,6 @@ class DictPacker : public DictListBase {
   // Null for -1; throws std::out_of_range outside 0..Count-1.
   Row ReadAt(int index);
   int Count() const override { return static_cast<int>(idList.size()); }
-  bool hasData() const { return binaryReader != nullptr; }
   bool Contains(const V& row) const { return IndexOf(row) >= 0; }
   int IndexOf(const V& row) const {
     K key = GetKey(row);

@@ -7,6 +7,7 @@
 #include "engine/context.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/systems.h"
 
 namespace engine {
 namespace {
@@ -382,11 +383,13 @@ void World::Step(double realSeconds) {
     ++steps;
     inFixedStep_ = true;
     RunList(kFixedList, "FixedUpdate");
+    FrameSystems::RunCurrent(FramePhase::FixedStep);
     inFixedStep_ = false;
   }
   if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
   RunStarts();
   RunList(kUpdateList, "Update");
+  FrameSystems::RunCurrent(FramePhase::Update);
   RunRoutines(false);
   RunList(kLateList, "LateUpdate");
   inEndOfFrame_ = true;

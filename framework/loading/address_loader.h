@@ -96,7 +96,6 @@ class AddressSceneLoader : public engine::Component {
   Delegate<const std::string&> loaderErrorHandler;
 
   bool loading() const { return __loading; }
-  const std::shared_ptr<engine::AsyncOperation>& sceneLoader() const { return __sceneLoader; }
 
   void Update() override;
 

@@ -101,7 +101,6 @@ void Main::__guiComplete() {
 }
 
 void Main::__engineProgress(float progress) {
-  LogSystem::Logger::Log("loading " + std::to_string(static_cast<int>(progress * 100 + 0.5f)) + "%");
   Startup::services().OnLoadingProgress(progress);
   LoadingView::Update(progress);
 }

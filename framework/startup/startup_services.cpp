@@ -1,6 +1,7 @@
 #include "framework/startup/startup_services.h"
 
 #include <exception>
+#include <string>
 
 #include "engine/context.h"
 #include "framework/core/logger.h"
@@ -24,7 +25,6 @@ std::vector<std::string> Startup::RunGameDataSteps() {
   StartupServices& s = services();
   std::vector<std::string> failures;
   for (auto& step : s.GameDataSteps()) {
-    LogSystem::Logger::Log("init: " + step.name);
     s.OnGameDataStep(step.name);
     try {
       if (step.run) step.run();
@@ -35,4 +35,10 @@ std::vector<std::string> Startup::RunGameDataSteps() {
     }
   }
   return failures;
+}
+
+void StartupServices::OnGameDataStep(std::string_view name) { LogSystem::Logger::Log("init: " + std::string(name)); }
+
+void StartupServices::OnLoadingProgress(double fraction) {
+  LogSystem::Logger::Log("loading " + std::to_string(static_cast<int>(fraction * 100 + 0.5)) + "%");
 }

@@ -62,9 +62,11 @@ class StartupServices {
   // Creates the older tutorial manager (scene component GameStart).
   virtual void CreateOlderGuideManager() {}
 
-  // --- observers (the executable prints these)
-  virtual void OnGameDataStep(std::string_view /*name*/) {}
-  virtual void OnLoadingProgress(double /*fraction*/) {}
+  // --- observers: a game-data step about to run and the loading progress
+  // are logged ("init: <name>", "loading <n>%") unless an implementation
+  // reports them its own way (the executable prints them, once each).
+  virtual void OnGameDataStep(std::string_view name);
+  virtual void OnLoadingProgress(double fraction);
   virtual void OnStartupFailed(std::string_view /*text*/) {}
 };
 

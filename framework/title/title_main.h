@@ -47,8 +47,6 @@ class TitleMain : public engine::Component {
   void OpenAllLevel();
 
  private:
-  engine::Routine LoadRoutine(std::string scene);
-  void PlaceBar(float value);
   void BindButton(const std::string& name, void (TitleMain::*op)());
 };
 

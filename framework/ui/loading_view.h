@@ -46,7 +46,6 @@ class FGUILoadingView : public engine::Component, public ILoadingView {
   // active, then hides the loading screen.
   engine::RoutineHandle StartLoadScene(std::function<void()> callback = {});
 
-  bool isShowing() const { return __isShowing; }
   bool onLayer() const;
   engine::ui::GComponent* view() const { return __view.get(); }
   engine::ui::GProgressBar* bar() const { return __barView.get(); }
@@ -64,7 +63,6 @@ class FGUILoadingView : public engine::Component, public ILoadingView {
 
  private:
   void __lookUpChildren();
-  void __setBar(double fraction);
 };
 
 // The loading scene "loading" of the canvas UI: shows a random tip of table
@@ -83,10 +81,6 @@ class Loading : public engine::Component {
 
   void Reflect(engine::Fields& f) override;
   void Start() override;
-
- private:
-  engine::Routine LoadRoutine();
-  void PlaceBar(float value);
 };
 
 // A store button of the canvas UI: a click opens the store page of

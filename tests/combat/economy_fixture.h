@@ -30,31 +30,23 @@ class EconomyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetAll();
-    StartRun();
-    engine::Log::SetEcho(false);
-    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
     InstallServices();
     StartProfile();
   }
-  void TearDown() override { ResetAll(); }
-
-  // A fresh context over the stored values.
-  void StartRun() {
-    StartNextRun(run_);
-    engine::Log::SetEcho(false);
-    engine::Prefs::UseStore(std::make_unique<engine::JournaledPrefsStore>(
-        std::make_unique<SharedStore>(&stored_, /*persists=*/false)));
-  }
+  // The run ends while the fixture's fakes it refers to still live.
+  void TearDown() override { run_.reset(); }
 
   // Overridden by the meta tests to install their services too.
   virtual void InstallServices() { WeaponDataManager::Instance(); }
-  virtual void ResetServices() { WeaponDataManager::ResetForTests(); }
 
+  // Every manager and service of the run goes with its context; a new run
+  // context takes its place, over the same stored values.
   void ResetAll() {
-    ResetServices();
-    PlayerDataManager::ResetForTests();
-    SaveManager::ResetForTests();
-    profile::Services::Reset();
+    StartNextRun(run_);
+    engine::Log::SetEcho(false);
+    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
+    engine::Prefs::UseStore(std::make_unique<engine::JournaledPrefsStore>(
+        std::make_unique<SharedStore>(&stored_, /*persists=*/false)));
   }
 
   // The start-up order of the game data: weapons, items, the profile.
@@ -66,7 +58,6 @@ class EconomyTest : public ::testing::Test {
   // A process restart: every service forgets its memory, the store stays.
   void Restart() {
     ResetAll();
-    StartRun();
     InstallServices();
     StartProfile();
   }
@@ -84,8 +75,8 @@ class EconomyTest : public ::testing::Test {
   int Seen(const std::string& name) { return seen_[name]; }
 
   std::map<std::string, int> seen_;
-  engine::PrefMap stored_;
-  std::unique_ptr<engine::Context> run_;
+  engine::PrefMap stored_;                // what the runs stored
+  std::unique_ptr<engine::Context> run_;  // the current run's managers and services
 };
 
 }  // namespace testing_support

@@ -62,7 +62,6 @@ class PurchaseDurability : public MetaTest, public ::testing::WithParamInterface
  protected:
   void Open() {
     ResetAll();
-    StartRun();
     ASSERT_TRUE(engine::PrefsBatch::UseSqlite(dir_));
     InstallServices();
     StartProfile();
@@ -70,7 +69,6 @@ class PurchaseDurability : public MetaTest, public ::testing::WithParamInterface
   [[noreturn]] void BuyUntilKilled(int fd) {
     engine::Log::SetEcho(false);
     ResetAll();
-    StartRun();
     auto file = engine::SqlitePrefsStore::Open(dir_);
     if (!file) ::_exit(3);
     const int killAt = GetParam() < 0 ? -GetParam() : 1 << 30;
@@ -127,8 +125,7 @@ TEST_P(PurchaseDurability, NoPurchaseIsHalfApplied) {
   EXPECT_EQ(items().getItemNumById(401), base[0] + 3 * packs);
   EXPECT_EQ(items().getItemNumById(501), base[1] + 5 * kits);
   EXPECT_EQ(items().getItemNumById(502), base[2] + 2 * kits);
-  ResetAll();
-  engine::Prefs::UseMemory();  // closes the file before its folder goes
+  ResetAll();  // a new run: the file is closed before its folder goes
   fs::remove_all(dir_);
 }
 

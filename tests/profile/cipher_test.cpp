@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "engine/context.h"
 #include "engine/prefs.h"
 
 namespace {
@@ -53,7 +54,7 @@ TEST(HttpCrypt, FrameLimit) {
   EXPECT_FALSE(HttpCrypt::Encrypt(in.data(), 8190, out, &outlen));
   EXPECT_EQ(HttpCrypt::LastFrame().size(), 16384u);
   EXPECT_EQ(HttpCrypt::LastFrame()[2], 'x');
-  HttpCrypt::ResetForTests();
+  engine::Context fresh;  // no frame built yet
   EXPECT_FALSE(HttpCrypt::Encrypt(in.data(), 8191, out, &outlen));
   EXPECT_TRUE(HttpCrypt::LastFrame().empty());  // no frame built
   // A length near the top of int is refused without overflowing the bound.

@@ -8,6 +8,7 @@
 #include "framework/core/logger.h"
 #include "framework/audio/single_audio_source.h"
 #include "framework/data/table_view.h"
+#include "support/case_names.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -176,6 +177,7 @@ TEST_F(AudioManagerTest, ThreeDPlayIgnoresTableVolumeAndPoolsLongClips) {
 }
 
 struct PitchCase {
+  const char* name;
   double timeScale;
   float pitch;
 };
@@ -191,7 +193,9 @@ TEST_P(AudioPitchTest, PitchFollowsTheTimeScaleButNeverZero) {
   EXPECT_FLOAT_EQ(t->pitch(), GetParam().pitch);
 }
 INSTANTIATE_TEST_SUITE_P(Scales, AudioPitchTest,
-                         ::testing::Values(PitchCase{1.0, 1.0f}, PitchCase{0.5, 0.5f}, PitchCase{0.0, 1.0f}));
+                         ::testing::Values(PitchCase{"NormalTime", 1.0, 1.0f}, PitchCase{"HalfTime", 0.5, 0.5f},
+                                           PitchCase{"StoppedTime", 0.0, 1.0f}),
+                         testing_support::CaseName{});
 
 TEST_F(AudioManagerTest, TimedEffectStopsAfterItsTimeOnGameTime) {
   AudioSource* e = Scene3D("fuse");

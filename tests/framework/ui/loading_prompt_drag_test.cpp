@@ -3,6 +3,7 @@
 #include "framework/data/global_data.h"
 #include "framework/time/timer_util.h"
 #include "screen_fixture.h"
+#include "support/case_names.h"
 #include "ui_packages/Common.h"
 
 using namespace screen_test;
@@ -227,6 +228,7 @@ TEST_F(ScreenTest, DragEndAfterACancelIsHarmless) {
 // A prompt moved by PromptAnimation ends 300 above its start and returns to
 // the pool, also when its per-frame step would jump over the end.
 struct PromptFlight {
+  const char* name;
   float time;
   int framesToEnd;  // 300 / (200 / time / 60), rounded up
 };
@@ -261,9 +263,10 @@ TEST_P(PromptAnimationFlight, EndsThreeHundredAboveAndReturnsToThePool) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, PromptAnimationFlight,
-                         testing::Values(PromptFlight{1.0f, 90},    // 3.33 per frame
-                                         PromptFlight{0.45f, 41},   // 7.41 per frame: no frame within 1
-                                         PromptFlight{0.0f, 0}));   // no time: at once
+                         testing::Values(PromptFlight{"OneSecond", 1.0f, 90},  // 3.33 per frame
+                                         PromptFlight{"Short", 0.45f, 41},     // 7.41 per frame: no frame within 1
+                                         PromptFlight{"NoTime", 0.0f, 0}),     // no time: at once
+                         testing_support::CaseName{});
 
 TEST_F(ScreenTest, APromptEndedTwiceIsPooledOnce) {
   NoticeManager::ShowPrompt("Gold not enough!");
