@@ -2,26 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/context.h"
-
 namespace events::detail {
 
 namespace {
 
-struct NameHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-};
-
-struct State {
-  std::unordered_map<std::string, std::unique_ptr<GlobalEntry>, NameHash, std::equal_to<>> globals;
-  std::unordered_map<std::string, std::unique_ptr<TargetName>, NameHash, std::equal_to<>> targetNames;
-  std::unordered_map<TargetKey, TargetEntry, TargetKeyHash> targets;
-  size_t targetsAtLastSweep = 0;
-  DescriptorEntries descriptors;
-};
-
-State& S() { return engine::Slot<State>(); }
+State& S() { return Registry(); }
 
 // Descriptor numbers only name descriptors; they are the same in every context.
 std::size_t NumberOf(EventSlot& slot) {
@@ -80,7 +65,7 @@ GlobalEntry& GlobalSlow(std::string_view name, EventSlot* slot) {
     e->name = std::string(name);
     it = g.emplace(e->name, std::move(e)).first;
   }
-  Cache(slot, S().descriptors.global, it->second.get());
+  Cache(slot, S().globalByDescriptor, it->second.get());
   return *it->second;
 }
 
@@ -92,11 +77,9 @@ TargetName& TargetNameSlow(std::string_view name, EventSlot* slot) {
     e->name = std::string(name);
     it = t.emplace(e->name, std::move(e)).first;
   }
-  Cache(slot, S().descriptors.target, it->second.get());
+  Cache(slot, S().targetByDescriptor, it->second.get());
   return *it->second;
 }
-
-DescriptorEntries& Descriptors() { return S().descriptors; }
 
 TargetEntry* TargetList(engine::Object* target, const TargetName& name, int arity, bool create) {
   auto& s = S();

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/context.h"
 #include "engine/object.h"
 #include "framework/events/event_def.h"
 #include "framework/events/event_owner.h"
@@ -112,25 +113,36 @@ struct DepthGuard {
   ListenerList& list;
 };
 
-// Registry internals shared by the templates below (defined in the .cpp).
-// The entries of the current context's registry by descriptor number.
-struct DescriptorEntries {
-  std::vector<GlobalEntry*> global;
-  std::vector<TargetName*> target;
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
-DescriptorEntries& Descriptors();
+
+// The registry of the current context.
+struct State {
+  std::unordered_map<std::string, std::unique_ptr<GlobalEntry>, NameHash, std::equal_to<>> globals;
+  std::unordered_map<std::string, std::unique_ptr<TargetName>, NameHash, std::equal_to<>> targetNames;
+  std::unordered_map<TargetKey, TargetEntry, TargetKeyHash> targets;
+  size_t targetsAtLastSweep = 0;
+  // The entries by descriptor number.
+  std::vector<GlobalEntry*> globalByDescriptor;
+  std::vector<TargetName*> targetByDescriptor;
+};
+inline State& Registry() { return engine::Slot<State>(); }
+
+// Registry internals shared by the templates below (defined in the .cpp).
 GlobalEntry& GlobalSlow(std::string_view name, EventSlot* slot);
 TargetName& TargetNameSlow(std::string_view name, EventSlot* slot);
 inline GlobalEntry& Global(std::string_view name, EventSlot* slot) {
   if (slot && slot->id) {
-    const auto& byId = Descriptors().global;
+    const auto& byId = Registry().globalByDescriptor;
     if (slot->id < byId.size() && byId[slot->id]) return *byId[slot->id];
   }
   return GlobalSlow(name, slot);
 }
 inline TargetName& TargetNameOf(std::string_view name, EventSlot* slot) {
   if (slot && slot->id) {
-    const auto& byId = Descriptors().target;
+    const auto& byId = Registry().targetByDescriptor;
     if (slot->id < byId.size() && byId[slot->id]) return *byId[slot->id];
   }
   return TargetNameSlow(name, slot);
