@@ -310,7 +310,7 @@ void SceneLoader::Activate(const std::string& name, const Value& description) {
   auto listeners = listeners_;
   for (auto& [id, fn] : listeners) {
     if (superseded()) return;
-    if (listeners_.count(id)) World::Guard("scene loaded listener", [&] { fn(name); });
+    if (listeners_.count(id)) World::Guard("scene loaded listener", [&, &fn = fn] { fn(name); });
   }
 }
 
