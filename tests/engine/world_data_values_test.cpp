@@ -123,6 +123,20 @@ TEST_F(DataFolder, AssetAddressesDoNotFollowLinksOutOfTheirRoot) {
   EXPECT_TRUE(engine::Assets::LoadNow("in.bytes"));
 }
 
+TEST_F(DataFolder, TheLabelsFileIsNotReadThroughALinkOutOfTheFolder) {
+  const std::string labels = R"({"pack": ["in.bytes"]})";
+  outside_.Write("labels.json", labels);
+  std::filesystem::create_symlink(outside_.path() / "labels.json", data_.path() / "assets/labels.json");
+  EXPECT_FALSE(engine::Assets::Exists("pack"));
+  EXPECT_EQ(log_.Count(engine::LogType::Error, "labels.json leads out of its folder"), 1u);
+
+  // The same file inside the folder is read.
+  std::filesystem::remove(data_.path() / "assets/labels.json");
+  data_.Write("assets/labels.json", labels);
+  engine::Assets::Reset();
+  EXPECT_TRUE(engine::Assets::Exists("pack"));
+}
+
 TEST_F(DataFolder, ADataFolderReachedThroughALinkStillReads) {
   testing_support::TempDir holder;
   std::filesystem::create_symlink(data_.path(), holder.path() / "data");
