@@ -7,4 +7,4 @@ shift 4
 rm -rf "$corpus"
 mkdir -p "$corpus"
 [ $# -eq 0 ] || cp "$@" "$corpus"/
-exec "$fuzzer" -runs="$runs" -max_len="$max_len" -seed=1 -print_final_stats=1 "$corpus"
+exec "$fuzzer" -runs="$runs" -max_len="$max_len" -seed=1 -timeout=20 -print_final_stats=1 "$corpus"
