@@ -97,8 +97,18 @@ int Run(const Options& options) {
     engine::Prefs::Reset();
     return 1;
   }
-  // Without a frame count, a start through the main object ends once the hall is open.
-  const bool untilHall = options.frames < 0 && Main::instance() != nullptr;
+  // Without a frame count the run ends once the hall is open, which only the
+  // main object leads to: a first scene without it would run for ever.
+  if (options.frames < 0 && Main::instance() == nullptr) {
+    std::fprintf(stderr,
+                 "strikepoint: scene '%s' has no main object, so the hall never opens; "
+                 "give --frames N to run it for N frames\n",
+                 options.scene.c_str());
+    ResetGame();
+    engine::Prefs::Reset();
+    return 1;
+  }
+  const bool untilHall = options.frames < 0;
 
   ScreenWatch watch;
   auto next = Clock::now();

@@ -7,3 +7,5 @@ add_test(NAME app.missing_data_folder_exits_2
 add_test(NAME app.runs_a_scene_and_prints_the_summary
   COMMAND sh -c "\"$1\" --fast --frames 30 --save \"$2\" --data \"$3\" Enter | grep -E '^strikepoint: 30 frames, game time 0\\.500 s, real time [0-9.]+ s$'"
           sh ${SP_EXE} ${CMAKE_BINARY_DIR}/app-test-save ${SP_DATA_DIR})
+# The process tests of app_tests run the executable.
+add_dependencies(app_tests strikepoint)
