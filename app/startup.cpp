@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/game_setup.h"
+#include "app/save_watch.h"
 #include "engine/application.h"
 #include "engine/assets.h"
 #include "engine/engine.h"
@@ -73,6 +74,8 @@ int Run(const Options& options) {
   engine::Random::InitState(static_cast<int>(options.seed));
   // Journaled, so that a purchase reaches the store whole or not at all.
   engine::PrefsBatch::UseSqlite(options.saveDir);
+  SaveWatch save;
+  save.Poll();
 
   auto services = InstallGame();
   bool failed = false;
@@ -125,6 +128,7 @@ int Run(const Options& options) {
     world.Step(dt);
     ++frames;
     watch.Poll();
+    save.Poll();
     if (!hallAnnounced && HallReached(watch)) {
       hallAnnounced = true;
       std::printf("start-up: hall open after %lld frames\n", static_cast<long long>(frames));
@@ -148,6 +152,12 @@ int Run(const Options& options) {
               world.time(), real);
   std::fflush(stdout);
   if (code == 0) code = engine::Application::exitCode();
+  save.Poll();
+  if (!save.problem().empty()) {
+    std::printf("strikepoint: progress was not saved: %s\n", save.problem().c_str());
+    std::fflush(stdout);
+    code = kExitNotSaved;
+  }
   ResetGame();
   engine::Prefs::Reset();
   return code;
