@@ -68,6 +68,7 @@ class Main : public engine::Component {
 
   bool m_startupDone = false;
   std::string m_failure;
+  std::string m_tableProblem;  // found before the start read or stored anything
   static inline engine::Handle<Main> s_instance;
 };
 

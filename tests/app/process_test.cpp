@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -164,5 +167,107 @@ TEST_F(UnsavedProgress, TheSaveFolderIsNotWritable) {
   ExpectNotSaved(r, "cannot open the store file '" + store().string() + "': attempt to write a readonly database (code 1544)");
   EXPECT_EQ(FileBytes(store()), profile);
 }
+
+// --- damaged tables --------------------------------------------------------------
+// A table the start reads, missing, unreadable or malformed, stops the start
+// before the profile is read or stored: the table, line and reason on the
+// output (and the loading screen), exit status 1, the saved profile as it was.
+
+// Every stored pair of a store file, read with SQLite itself.
+std::map<std::string, std::string> StoredPairs(const fs::path& file) {
+  std::map<std::string, std::string> pairs;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, type || ':' || value FROM prefs", -1, &s, nullptr) == SQLITE_OK)
+      while (sqlite3_step(s) == SQLITE_ROW)
+        pairs[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] =
+            reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  pairs.erase("FPSnowdayOfYear");  // today's date
+  return pairs;
+}
+
+// Rewrites line `n` (1-based) of a text file.
+void EditLine(const fs::path& file, int n, const std::function<std::string(std::string)>& edit) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  in.close();
+  lines.at(static_cast<size_t>(n - 1)) = edit(lines.at(static_cast<size_t>(n - 1)));
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  for (const auto& line : lines) out << line << "\n";
+}
+
+struct Damage {
+  const char* name;
+  const char* table;
+  std::function<void(const fs::path& file)> apply;
+  const char* problem;
+};
+
+const Damage kDamages[] = {
+    {"missing", "initial_info", [](const fs::path& f) { fs::remove(f); },
+     "table initial_info: \"tables/initial_info.csv\" not found"},
+    {"unreadable", "initial_info",
+     [](const fs::path& f) {
+       fs::remove(f);
+       fs::create_directory(f);
+     },
+     "table initial_info: \"tables/initial_info.csv\" cannot be read"},
+    {"unbalancedQuote", "initial_info",
+     [](const fs::path& f) { EditLine(f, 3, [](std::string l) { return l.insert(l.find(",5000,") + 1, "\""); }); },
+     "table initial_info line 3: unbalanced double quote"},
+    {"cellTooMany", "initial_info", [](const fs::path& f) { EditLine(f, 3, [](std::string l) { return l.insert(1, ",0"); }); },
+     "table initial_info line 3: 28 cells for 27 keys"},
+    {"cellTooFew", "initial_info",
+     [](const fs::path& f) { EditLine(f, 3, [](std::string l) { return l.substr(0, l.rfind(',')); }); },
+     "table initial_info line 3: 26 cells for 27 keys"},
+    {"noRows", "initial_info", [](const fs::path& f) { EditLine(f, 3, [](std::string) { return std::string(); }); },
+     "table initial_info: no rows"},
+    {"weaponRecords", "wpnConfig", [](const fs::path& f) { EditLine(f, 4, [](std::string l) { return l + ",x"; }); },
+     "table wpnConfig line 4: 51 cells for 50 keys"},
+};
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
+class DamagedTable : public UnsavedProgress, public ::testing::WithParamInterface<Damage> {
+ protected:
+  fs::path table() const { return data() / "tables" / (std::string(GetParam().table) + ".csv"); }
+  void ExpectStopped(const Outcome& r) const {
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(std::string("start-up: failed: ") + GetParam().problem), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("start-up: init"), std::string::npos) << r.output;  // no game-data step ran
+  }
+};
+
+TEST_P(DamagedTable, StopsTheStartBeforeTheProfileIsTouched) {
+  const fs::path original = dir_.path() / "original.csv";
+  fs::copy_file(table(), original);
+
+  // A new player: nothing is stored, and once the table is back the profile is
+  // the one an undamaged first start makes.
+  GetParam().apply(table());
+  ExpectStopped(Run({}));
+  EXPECT_TRUE(StoredPairs(store()).empty());
+  fs::remove_all(table());
+  fs::copy_file(original, table());
+  ASSERT_EQ(Run({}).status, 0);
+  const auto repaired = StoredPairs(store());
+  fs::remove_all(save());
+  const std::string profile = StoreAProfile();
+  EXPECT_EQ(repaired, StoredPairs(store()));
+  EXPECT_EQ(repaired.at("PlayerInfo_m_GoldMoney"), "0:5000");
+
+  // A returning player: the saved profile stays byte for byte.
+  GetParam().apply(table());
+  ExpectStopped(Run({}));
+  EXPECT_EQ(FileBytes(store()), profile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedTable, ::testing::ValuesIn(kDamages),
+                         [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -187,6 +187,24 @@ TEST_F(StartupE2E, MissingStartAssetIsReportedOnTheLoadingScreen) {
   EXPECT_TRUE(log_.Contains("start-up failed"));
 }
 
+TEST_F(StartupE2E, ADamagedTableIsReportedOnTheLoadingScreenBeforeAnythingIsStored) {
+  testing_support::TempDir damaged;
+  std::filesystem::copy(SP_TEST_DATA_DIR, damaged.path(), std::filesystem::copy_options::recursive);
+  damaged.Write("tables/initial_info.csv", "new player\nID,gold_nub,diamond_nub\n1,\"5000,100\n");
+  RunRecord r = StartGame([&] { engine::DataFiles::SetRoot(damaged.path()); });
+  const std::string problem = "table initial_info line 3: unbalanced double quote";
+  ASSERT_EQ(r.failures, std::vector<std::string>{problem});
+  EXPECT_TRUE(r.steps.empty());
+  EXPECT_TRUE(r.requests.empty());
+  FGUILoadingView* v = LoadingView::fgui();
+  ASSERT_NE(v, nullptr);
+  EXPECT_TRUE(v->onLayer());
+  ASSERT_NE(v->tips(), nullptr);
+  EXPECT_EQ(v->tips()->text(), "Start-up failed: " + problem);
+  for (const char* key : {"Firstgame", "PlayerInfo_m_GoldMoney", "tujiGunlock", "dailyData1"})
+    EXPECT_FALSE(engine::Prefs::HasKey(key)) << key;
+}
+
 class RecordingNotices : public INoticeManager {
  public:
   explicit RecordingNotices(std::vector<std::string>* shown) : shown_(shown) {}
