@@ -6,13 +6,11 @@
 #include <string>
 #include <thread>
 
-#include "app/game_setup.h"
 #include "app/save_watch.h"
 #include "engine/application.h"
 #include "engine/assets.h"
 #include "engine/engine.h"
 #include "engine/files.h"
-#include "engine/prefs.h"
 #include "engine/prefs_batch.h"
 #include "engine/random.h"
 #include "framework/startup/main.h"
@@ -64,7 +62,7 @@ bool HallReached(const ScreenWatch& watch) {
 
 }  // namespace
 
-int Run(const Options& options) {
+int Run(const Options& options, GameContext& game) {
   using Clock = std::chrono::steady_clock;
   const auto started = Clock::now();
 
@@ -77,17 +75,17 @@ int Run(const Options& options) {
   SaveWatch save;
   save.Poll();
 
-  auto services = InstallGame();
+  GameStartupServices& services = game.startup();
   bool failed = false;
-  services->onStep = [](std::string_view name) {
+  services.onStep = [](std::string_view name) {
     std::printf("start-up: init %.*s\n", static_cast<int>(name.size()), name.data());
     std::fflush(stdout);
   };
-  services->onProgress = [](double fraction) {
+  services.onProgress = [](double fraction) {
     std::printf("start-up: loading %.2f\n", fraction);
     std::fflush(stdout);
   };
-  services->onFailed = [&failed](std::string_view text) {
+  services.onFailed = [&failed](std::string_view text) {
     std::printf("start-up: failed: %.*s\n", static_cast<int>(text.size()), text.data());
     std::fflush(stdout);
     failed = true;
@@ -96,8 +94,6 @@ int Run(const Options& options) {
   engine::World& world = engine::World::Get();
   if (!engine::SceneManager::LoadScene(options.scene)) {
     std::fprintf(stderr, "strikepoint: cannot load scene '%s'\n", options.scene.c_str());
-    ResetGame();
-    engine::Prefs::Reset();
     return 1;
   }
   // Without a frame count the run ends once the hall is open, which only the
@@ -107,8 +103,6 @@ int Run(const Options& options) {
                  "strikepoint: scene '%s' has no main object, so the hall never opens; "
                  "give --frames N to run it for N frames\n",
                  options.scene.c_str());
-    ResetGame();
-    engine::Prefs::Reset();
     return 1;
   }
   const bool untilHall = options.frames < 0;
@@ -158,8 +152,6 @@ int Run(const Options& options) {
     std::fflush(stdout);
     code = kExitNotSaved;
   }
-  ResetGame();
-  engine::Prefs::Reset();
   return code;
 }
 

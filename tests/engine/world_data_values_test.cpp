@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/assets.h"
+#include "engine/context.h"
 #include "engine/files.h"
 #include "engine/value.h"
 #include "support/world_fixture.h"
@@ -83,13 +84,11 @@ TEST(ValueJson, RoundTripKeepsTypes) {
 class DataFolder : public testing_support::WorldTest {
  protected:
   DataFolder() {
-    engine::Assets::Reset();
     outside_.Write("secret.txt", "secret");
     outside_.Write("assets/x.bytes", "secret");
     data_.Write("inside.txt", "inside");
     data_.Write("assets/in.bytes", "in");
   }
-  ~DataFolder() override { engine::Assets::Reset(); }
   void Link(const std::filesystem::path& target, const std::string& name) {
     std::filesystem::create_symlink(target, data_.path() / name);
   }
@@ -130,10 +129,11 @@ TEST_F(DataFolder, TheLabelsFileIsNotReadThroughALinkOutOfTheFolder) {
   EXPECT_FALSE(engine::Assets::Exists("pack"));
   EXPECT_EQ(log_.Count(engine::LogType::Error, "labels.json leads out of its folder"), 1u);
 
-  // The same file inside the folder is read.
+  // The same file inside the folder is read (by a new run: a run reads it once).
   std::filesystem::remove(data_.path() / "assets/labels.json");
   data_.Write("assets/labels.json", labels);
-  engine::Assets::Reset();
+  engine::Context next;
+  engine::DataFiles::SetRoot(data_.path());
   EXPECT_TRUE(engine::Assets::Exists("pack"));
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/context.h"
 #include "profile/archive_data.h"
 
 namespace {
@@ -34,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (SampleCrypt::Decode(SampleCrypt::Encode(text)) != text) std::abort();
 
+  engine::Context context;  // holds the last frame
   char out[4] = {};
   int outLength = 0;
-  HttpCrypt::ResetForTests();
   if (HttpCrypt::Encrypt(text.data(), static_cast<int>(text.size()), out, &outLength)) std::abort();
   const auto& frame = HttpCrypt::LastFrame();
   if (text.size() + 2 <= size_t(HttpCrypt::kWorkSize) / 2 &&

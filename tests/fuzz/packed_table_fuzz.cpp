@@ -1,6 +1,6 @@
-// Fuzz target for packed tables: any bytes are refused with an exception or
-// index rows whose every decode either gives a row or throws, directly and
-// through the table registry.
+// Fuzz target for packed tables: any bytes are refused with an exception
+// (leaving no rows) or index rows whose every decode either gives a row or
+// throws, directly and through the table registry.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,12 +29,9 @@ void ReadEveryRow(GuideStepInfo::Packer& table) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  engine::Log::SetEcho(false);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  engine::Context context;  // everything the input builds ends with it
+  engine::Log::SetEcho(false);
   auto bytes = std::make_shared<const std::vector<uint8_t>>(data, data + size);
   GuideStepInfo::Packer table;
   try {
@@ -43,10 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size_t(table.Count()) > size / 4) std::abort();
     ReadEveryRow(table);
   } catch (const std::exception&) {
-    if (table.hasData()) std::abort();  // a refused table keeps no data
+    if (table.Count() != 0) std::abort();  // a refused table keeps no rows
   }
 
-  engine::Context context;
   auto asset = std::make_shared<engine::Asset>();
   asset->address = "Assets/Config/Dict/GuideStepInfo.bytes";
   asset->name = "GuideStepInfo";
@@ -58,6 +54,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto* registered = Dict::DictManager::GetList<GuideStepInfo>();
   if (!registered) std::abort();
   ReadEveryRow(*registered);
-  Dict::DictManager::Reset();
   return 0;
 }

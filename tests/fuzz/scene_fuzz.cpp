@@ -59,7 +59,6 @@ void WriteFile(const std::filesystem::path& path, const uint8_t* data, size_t si
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  engine::Log::SetEcho(false);
   g_root = std::filesystem::temp_directory_path() / ("sp-scene-fuzz-" + std::to_string(::getpid()));
   std::filesystem::create_directories(g_root / "scenes");
   std::filesystem::create_directories(g_root / "resources");
@@ -71,7 +70,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  engine::Context context;
+  engine::Context context;  // everything the input builds ends with it
+  engine::Log::SetEcho(false);
   engine::DataFiles::SetRoot(g_root);
   engine::ComponentRegistry::Register<Probe>("Probe");
   WriteFile(g_root / "scenes/Fuzz.json", data, size);
@@ -82,6 +82,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Scene and template each within the bound, plus the loader's own objects.
   if (world.objectCount() > 2 * size_t(engine::SceneLoader::kMaxObjectsPerBuild) + 16) std::abort();
   world.StepFrames(1);
-  engine::World::Reset();
   return 0;
 }

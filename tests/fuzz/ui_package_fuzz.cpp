@@ -11,14 +11,10 @@
 #include "engine/ui/ui.h"
 #include "engine/world.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  engine::Log::SetEcho(false);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace engine::ui;
-  engine::Context context;
+  engine::Context context;  // everything the input builds ends with it
+  engine::Log::SetEcho(false);
   auto description = std::make_shared<engine::Asset>();
   description->address = "Assets/FGUI/Res/Fuzz_fui.bytes";
   description->name = "Fuzz_fui";
@@ -37,7 +33,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     engine::World::Get().StepFrames(1);
   }
-  ResetToolkit();
-  engine::World::Reset();
   return 0;
 }
