@@ -39,19 +39,28 @@ class PrefsStore {
   virtual bool persistent() const = 0;
   // For log lines: "memory" or the file path.
   virtual std::string Describe() const = 0;
+  // Why changes given to this store may not outlive the process although they
+  // were meant to (the first refused write, or a store standing in for one
+  // that could not be opened); empty while there is no such reason.
+  virtual std::string problem() const { return {}; }
 };
 
 class MemoryPrefsStore final : public PrefsStore {
  public:
+  MemoryPrefsStore() = default;
+  // Stands in for a store that could not be opened: `problem` says why.
+  explicit MemoryPrefsStore(std::string problem) : problem_(std::move(problem)) {}
   PrefMap LoadAll() override { return values_; }
   bool Put(std::string_view key, const PrefValue& value) override;
   bool Erase(std::string_view key) override;
   bool Clear() override;
   bool persistent() const override { return false; }
   std::string Describe() const override { return "memory"; }
+  std::string problem() const override { return problem_; }
 
  private:
   PrefMap values_;
+  std::string problem_;
 };
 
 // One SQLite file, <saveDir>/prefs.db, in WAL mode with synchronous=FULL, one
@@ -86,8 +95,10 @@ class SqlitePrefsStore final : public PrefsStore {
   // not an SQLite database, fails its quick check or has an unusable table is
   // logged as an error naming it, renamed to prefs.db.corrupt-<UTC time> (never
   // overwritten or deleted) and replaced by a fresh store. Null, with an error
-  // logged, if no store can be opened there (folder not writable, file locked...).
-  static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& saveDir);
+  // logged (and given in `error`), if no store that takes writes can be opened
+  // there (folder not writable, the file read-only or locked by another process...).
+  static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& saveDir,
+                                                std::string* error = nullptr);
 
   ~SqlitePrefsStore() override;
   SqlitePrefsStore(const SqlitePrefsStore&) = delete;
@@ -99,6 +110,7 @@ class SqlitePrefsStore final : public PrefsStore {
   bool Clear() override;
   bool persistent() const override { return true; }
   std::string Describe() const override { return path_.string(); }
+  std::string problem() const override { return problem_; }
 
   const std::filesystem::path& path() const { return path_; }
   // Where an unusable file found by Open was moved; empty if there was none.
@@ -116,6 +128,7 @@ class SqlitePrefsStore final : public PrefsStore {
   std::filesystem::path movedAside_;
   std::string journalMode_;
   std::unique_ptr<SqliteStatements> statements_;
+  std::string problem_;  // the first refused write
 };
 
 // The game's preferences. Reads come from a cache loaded when a store is chosen;
@@ -139,7 +152,8 @@ class Prefs {
   static void Save() {}
 
   // Switches to <saveDir>/prefs.db and loads it. If it cannot be opened, logs an
-  // error and goes on with an empty memory store; returns false then.
+  // error and goes on with an empty memory store (whose problem says why);
+  // returns false then.
   static bool UseSqlite(const std::filesystem::path& saveDir);
   // A fresh, empty memory store.
   static void UseMemory();
@@ -147,6 +161,10 @@ class Prefs {
   static void UseStore(std::unique_ptr<PrefsStore> store);
   // True while the values outlive the process.
   static bool IsPersistent();
+  // Why changes made since the store was chosen may be lost: the store could
+  // not be opened, or it refused a change (each is logged as it happens).
+  // Empty while every change was stored.
+  static std::string StoreProblem();
 };
 
 }  // namespace engine

@@ -287,11 +287,12 @@ bool PrefsBatch::Active() { return Batch().depth.load() > 0; }
 bool PrefsBatch::UseSqlite(const std::filesystem::path& saveDir) {
   // Close any earlier store first: it may hold the same file.
   Prefs::UseMemory();
-  auto store = SqlitePrefsStore::Open(saveDir);
+  std::string error;
+  auto store = SqlitePrefsStore::Open(saveDir, &error);
   if (!store) {
     Log::Error("prefs: no store in '" + saveDir.string() +
                "'; preferences are kept in memory and will be lost at exit");
-    Prefs::UseStore(std::make_unique<JournaledPrefsStore>(nullptr));
+    Prefs::UseStore(std::make_unique<JournaledPrefsStore>(std::make_unique<MemoryPrefsStore>(std::move(error))));
     return false;
   }
   Prefs::UseStore(std::make_unique<JournaledPrefsStore>(std::move(store)));

@@ -50,6 +50,7 @@ class JournaledPrefsStore final : public PrefsStore {
   bool Clear() override;
   bool persistent() const override { return inner_->persistent(); }
   std::string Describe() const override { return inner_->Describe(); }
+  std::string problem() const override { return inner_->problem(); }
 
   // Writes the changes held since the batch opened; true if all were stored.
   bool Commit();
