@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/prefs_batch.h"
 #include "framework/core/logger.h"
 
 namespace {
@@ -22,6 +23,9 @@ void Startup::SetServices(std::shared_ptr<StartupServices> services) { Slot() = 
 std::vector<std::string> Startup::RunGameDataSteps() {
   StartupServices& s = services();
   std::vector<std::string> failures;
+  // The steps save key by key; together they are one stored group (one durable
+  // write instead of one per key, and never half a new profile after a kill).
+  engine::PrefsBatch batch;
   for (auto& step : s.GameDataSteps()) {
     LogSystem::Logger::Log("init: " + step.name);
     s.OnGameDataStep(step.name);
