@@ -16,6 +16,7 @@
 #include <string>
 
 #include "config/csv_reader.h"
+#include "engine/context.h"
 #include "engine/files.h"
 #include "engine/log.h"
 
@@ -101,6 +102,7 @@ void BM_RawReadAndScanLines(benchmark::State& state) {
 BENCHMARK(BM_RawReadAndScanLines)->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_LoadTable(benchmark::State& state) {
+  engine::Context run;
   const std::string name = Tables().Name(int(state.range(0)));
   const size_t size = fs::file_size(Tables().File(int(state.range(0))));
   engine::DataFiles::SetRoot(Tables().root());
@@ -117,12 +119,12 @@ void BM_LoadTable(benchmark::State& state) {
     state.counters["heap_x"] = double(HeapInUse() - before) / double(size);
     state.counters["rows"] = reader.num();
   }
-  engine::Log::SetEcho(true);
 }
 BENCHMARK(BM_LoadTable)->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // A looked-up cell of a loaded table by id, the common read of the game.
 void BM_LookupById(benchmark::State& state) {
+  engine::Context run;
   engine::DataFiles::SetRoot(Tables().root());
   engine::Log::SetEcho(false);
   config::CSVReader reader(Tables().Name(1));
@@ -132,7 +134,6 @@ void BM_LookupById(benchmark::State& state) {
     const std::string id = std::to_string(1 + (i++ * 7919) % rows);
     benchmark::DoNotOptimize(reader.getIntById(id, "wave"));
   }
-  engine::Log::SetEcho(true);
 }
 BENCHMARK(BM_LookupById);
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/prefs_batch.h"
@@ -49,6 +50,7 @@ const std::vector<std::string>& Keys() {
 
 void PrefsSetInt(benchmark::State& state) {
   TempDir dir;
+  engine::Context run;  // its store closes before the folder goes
   if (dir.path().empty() || !engine::Prefs::UseSqlite(dir.path())) {
     state.SkipWithError("cannot open a store in a temp folder");
     return;
@@ -61,7 +63,6 @@ void PrefsSetInt(benchmark::State& state) {
     ++i;
   }
   state.SetItemsProcessed(state.iterations());
-  engine::Prefs::Reset();
 }
 BENCHMARK(PrefsSetInt)->Name("Prefs/SetInt")->UseRealTime();
 
@@ -110,6 +111,7 @@ BENCHMARK(RawSqliteUpsert)->Name("RawSqlite/Upsert")->UseRealTime();
 // A batch of n changes, each to a value its key does not hold yet.
 void PrefsBatchOf(benchmark::State& state) {
   TempDir dir;
+  engine::Context run;  // its store closes before the folder goes
   engine::Log::SetEcho(false);
   if (dir.path().empty() || !engine::PrefsBatch::UseSqlite(dir.path())) {
     state.SkipWithError("cannot open a store in a temp folder");
@@ -123,8 +125,6 @@ void PrefsBatchOf(benchmark::State& state) {
     for (size_t k = 0; k < n; ++k) engine::Prefs::SetInt(keys[k], ++value);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  engine::Prefs::Reset();
-  engine::Log::SetEcho(true);
 }
 BENCHMARK(PrefsBatchOf)->Name("Prefs/BatchOf")->Arg(10)->Arg(100)->UseRealTime();
 

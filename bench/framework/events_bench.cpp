@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/world.h"
 #include "framework/events/event_name.h"
@@ -24,18 +25,16 @@ class ScoreListener : public engine::Component {
   long sum = 0;
 };
 
-// n listeners of SETSCORE with plain owners (ints), and the same callbacks to
-// call directly.
+// n listeners of SETSCORE with plain owners (ints) in the current context's
+// registry, and the same callbacks to call directly.
 struct PlainListeners {
   explicit PlainListeners(int n) {
-    GlobalEventRegistry::Reset();
     owners.resize(size_t(n));
     for (int i = 0; i < n; ++i) {
       fns.emplace_back([this](int v) { sum += v; });
       GlobalEventRegistry::Register(EventName::SETSCORE, &owners[size_t(i)], "SetScore", fns.back());
     }
   }
-  ~PlainListeners() { GlobalEventRegistry::Reset(); }
   std::vector<int> owners;
   std::vector<std::function<void(int)>> fns;
   long sum = 0;
@@ -44,18 +43,12 @@ struct PlainListeners {
 // n listeners of SETSCORE, each owned by a component on its own object.
 struct ComponentListeners {
   explicit ComponentListeners(int n) {
-    engine::World::Reset();
-    GlobalEventRegistry::Reset();
     for (int i = 0; i < n; ++i) {
       auto* c = engine::Object::Create("listener")->AddComponent<ScoreListener>();
       components.push_back(c);
       fns.emplace_back([c](int v) { c->sum += v; });
       GlobalEventRegistry::Register(EventName::SETSCORE, EventOwner(c), "SetScore", fns.back());
     }
-  }
-  ~ComponentListeners() {
-    GlobalEventRegistry::Reset();
-    engine::World::Reset();
   }
   long Sum() const {
     long s = 0;
@@ -67,6 +60,7 @@ struct ComponentListeners {
 };
 
 void BM_DirectCalls(benchmark::State& state) {
+  engine::Context run;
   PlainListeners l(int(state.range(0)));
   int v = 0;
   for (auto _ : state) {
@@ -78,6 +72,7 @@ void BM_DirectCalls(benchmark::State& state) {
 BENCHMARK(BM_DirectCalls)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
 
 void BM_SendDescriptor(benchmark::State& state) {
+  engine::Context run;
   PlainListeners l(int(state.range(0)));
   int v = 0;
   for (auto _ : state) {
@@ -89,6 +84,7 @@ void BM_SendDescriptor(benchmark::State& state) {
 BENCHMARK(BM_SendDescriptor)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
 
 void BM_SendPlainText(benchmark::State& state) {
+  engine::Context run;
   PlainListeners l(int(state.range(0)));
   int v = 0;
   for (auto _ : state) {
@@ -101,6 +97,7 @@ BENCHMARK(BM_SendPlainText)->Arg(1)->Arg(10);
 
 // The direct side of the component case: the same callbacks, called in turn.
 void BM_DirectCallsOfComponents(benchmark::State& state) {
+  engine::Context run;
   ComponentListeners l(int(state.range(0)));
   int v = 0;
   for (auto _ : state) {
@@ -113,6 +110,7 @@ void BM_DirectCallsOfComponents(benchmark::State& state) {
 BENCHMARK(BM_DirectCallsOfComponents)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
 
 void BM_SendToComponents(benchmark::State& state) {
+  engine::Context run;
   ComponentListeners l(int(state.range(0)));
   int v = 0;
   for (auto _ : state) {
@@ -126,14 +124,11 @@ BENCHMARK(BM_SendToComponents)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
 
 // One frame of the scheduler's walk over 1,200 waiting callbacks (500 visited).
 void BM_TimerFrame1200(benchmark::State& state) {
-  engine::World::Reset();
-  TimerUtil::Reset();
+  engine::Context run;
   for (int i = 0; i < 1200; ++i) TimerUtil::In(1e9, [] {});
   engine::World::Get().Step(1.0 / 60);  // the scheduler's first frame
   auto* timers = engine::Object::FindByName("Timers")->GetComponent<TimerUtil>();
   for (auto _ : state) timers->Update();
-  TimerUtil::Reset();
-  engine::World::Reset();
 }
 BENCHMARK(BM_TimerFrame1200)->Unit(benchmark::kMicrosecond);
 
@@ -141,9 +136,8 @@ BENCHMARK(BM_TimerFrame1200)->Unit(benchmark::kMicrosecond);
 // fire them (500 a frame): the cost per timer of scheduling, firing and
 // recycling, with the recycled events reused by the next round.
 void BM_ScheduleAndFire(benchmark::State& state) {
+  engine::Context run;
   const int n = int(state.range(0));
-  engine::World::Reset();
-  TimerUtil::Reset();
   long fired = 0;
   TimerUtil::In(0, [] {});
   engine::World::Get().Step(1.0 / 60);  // the scheduler exists
@@ -156,23 +150,18 @@ void BM_ScheduleAndFire(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
   state.counters["ns_per_timer"] = benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate |
                                                                     benchmark::Counter::kInvert);
-  TimerUtil::Reset();
-  engine::World::Reset();
 }
 BENCHMARK(BM_ScheduleAndFire)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Cancelling by name among many pending timers of other names.
 void BM_ScheduleAndCancelByName(benchmark::State& state) {
+  engine::Context run;
   const int n = int(state.range(0));
-  engine::World::Reset();
-  TimerUtil::Reset();
   for (int i = 0; i < n; ++i) TimerUtil::In(1e9, TimerUtil::Callback(nullptr, "Other", [] {}));
   for (auto _ : state) {
     TimerUtil::In(1e9, TimerUtil::Callback(nullptr, "Mine", [] {}));
     TimerUtil::CancelAll("Mine");
   }
-  TimerUtil::Reset();
-  engine::World::Reset();
 }
 BENCHMARK(BM_ScheduleAndCancelByName)->Arg(1000)->Arg(100000);
 

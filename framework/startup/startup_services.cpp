@@ -1,15 +1,17 @@
 #include "framework/startup/startup_services.h"
 
 #include <exception>
+#include <string>
 
+#include "engine/context.h"
 #include "engine/prefs_batch.h"
 #include "framework/core/logger.h"
 
 namespace {
-std::shared_ptr<StartupServices>& Slot() {
-  static std::shared_ptr<StartupServices> s;
-  return s;
-}
+struct Installed {
+  std::shared_ptr<StartupServices> services;
+};
+std::shared_ptr<StartupServices>& Slot() { return engine::Slot<Installed>().services; }
 }  // namespace
 
 StartupServices& Startup::services() {
@@ -27,7 +29,6 @@ std::vector<std::string> Startup::RunGameDataSteps() {
   // write instead of one per key, and never half a new profile after a kill).
   engine::PrefsBatch batch;
   for (auto& step : s.GameDataSteps()) {
-    LogSystem::Logger::Log("init: " + step.name);
     s.OnGameDataStep(step.name);
     try {
       if (step.run) step.run();
@@ -40,4 +41,8 @@ std::vector<std::string> Startup::RunGameDataSteps() {
   return failures;
 }
 
-void Startup::Reset() { Slot().reset(); }
+void StartupServices::OnGameDataStep(std::string_view name) { LogSystem::Logger::Log("init: " + std::string(name)); }
+
+void StartupServices::OnLoadingProgress(double fraction) {
+  LogSystem::Logger::Log("loading " + std::to_string(static_cast<int>(fraction * 100 + 0.5)) + "%");
+}

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/world.h"
@@ -62,10 +63,7 @@ struct TimerState {
   int walking = 0;       // inside the per-frame walk
 };
 
-TimerState& S() {
-  static TimerState s;
-  return s;
-}
+TimerState& S() { return engine::Slot<TimerState>(); }
 
 template <class T>
 bool AppendIf(std::ostringstream& os, const std::any& a) {
@@ -320,13 +318,6 @@ std::string TimerUtil::EventDescription(int index) {
 int TimerUtil::EventId(int index) {
   const Node* n = NodeAt(index);
   return n ? n->event.Id : 0;
-}
-
-void TimerUtil::Reset() {
-  auto& s = S();
-  if (engine::Object* o = s.mainObject.get()) engine::Object::Destroy(o);
-  if (s.sceneListener) engine::World::Get().scenes().RemoveLoadedListener(s.sceneListener);
-  s = TimerState();
 }
 
 void TimerUtil::Awake() {
