@@ -62,12 +62,15 @@ struct SqliteStatements {
   sqlite3_stmt* erase = nullptr;
   sqlite3_stmt* clear = nullptr;
   sqlite3_stmt* selectAll = nullptr;
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
+  sqlite3_stmt* rollback = nullptr;
 
   SqliteStatements() = default;
   SqliteStatements(const SqliteStatements&) = delete;
   SqliteStatements& operator=(const SqliteStatements&) = delete;
   ~SqliteStatements() {
-    for (sqlite3_stmt* s : {upsert, erase, clear, selectAll}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {upsert, erase, clear, selectAll, begin, commit, rollback}) sqlite3_finalize(s);
   }
 };
 
@@ -174,6 +177,9 @@ Opened TryOpen(const std::filesystem::path& file,
         {&statements->erase, "DELETE FROM prefs WHERE key = ?1"},
         {&statements->clear, "DELETE FROM prefs"},
         {&statements->selectAll, "SELECT key, type, value FROM prefs"},
+        {&statements->begin, SqlitePrefsStore::kBeginSql},
+        {&statements->commit, SqlitePrefsStore::kCommitSql},
+        {&statements->rollback, SqlitePrefsStore::kRollbackSql},
     };
     for (const auto& [target, sql] : toPrepare) {
       const int prc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, target, nullptr);
@@ -187,7 +193,20 @@ Opened TryOpen(const std::filesystem::path& file,
     if (auto failed = prepare()) return std::move(*failed);
   }
 
+  // A brand-new file holds nothing a crash could lose: its switch to WAL needs
+  // no journal file (that would cost three syncs of its own). Any other file
+  // switches through its rollback journal as usual.
+  std::string pages;
+  rc = QueryText(db, "PRAGMA page_count", pages);
+  if (rc != SQLITE_OK) return fail(Classify(rc), ErrorText(db, rc));
+  const bool brandNew = pages == "0";
+  if (brandNew) {
+    rc = sqlite3_exec(db, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(Classify(rc), ErrorText(db, rc));
+  }
   rc = QueryText(db, SqlitePrefsStore::kJournalModeSql, result.journalMode);
+  if (rc == SQLITE_OK && brandNew && result.journalMode != "wal")
+    rc = QueryText(db, "PRAGMA journal_mode=DELETE", result.journalMode);
   if (rc != SQLITE_OK) return fail(Classify(rc), ErrorText(db, rc));
   if (result.journalMode != "wal") {
     Log::Warning("prefs: " + Quoted(file) + " runs in journal mode '" + result.journalMode +
@@ -196,17 +215,18 @@ Opened TryOpen(const std::filesystem::path& file,
   rc = sqlite3_exec(db, SqlitePrefsStore::kSynchronousSql, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return fail(Classify(rc), ErrorText(db, rc));
 
-  if (!hasTable) {
-    rc = sqlite3_exec(db, SqlitePrefsStore::kCreateTableSql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(Classify(rc), ErrorText(db, rc));
-    if (auto failed = prepare()) return std::move(*failed);
-  }
-
-  if (version < SqlitePrefsStore::kSchemaVersion) {
-    const std::string sql =
-        "PRAGMA user_version=" + std::to_string(SqlitePrefsStore::kSchemaVersion);
+  // The table and the schema version: one transaction, one sync.
+  if (!hasTable || version < SqlitePrefsStore::kSchemaVersion) {
+    std::string sql = "BEGIN IMMEDIATE; ";
+    if (!hasTable) sql += std::string(SqlitePrefsStore::kCreateTableSql) + "; ";
+    if (version < SqlitePrefsStore::kSchemaVersion)
+      sql += "PRAGMA user_version=" + std::to_string(SqlitePrefsStore::kSchemaVersion) + "; ";
+    sql += "COMMIT";
     rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(Classify(rc), ErrorText(db, rc));
+    if (rc != SQLITE_OK) return fail(Classify(rc), ErrorText(db, rc));  // closing undoes it
+    if (!hasTable) {
+      if (auto failed = prepare()) return std::move(*failed);
+    }
   }
   // A file that reads but cannot be written (read-only, or another process
   // holds the write lock) is no store for a game: found now, not at the first save.
@@ -327,7 +347,8 @@ bool SqlitePrefsStore::Run(sqlite3_stmt* statement, std::string_view what,
   if (rc == SQLITE_DONE) return true;
   std::string line = "prefs: cannot ";
   line.append(what);
-  if (statement != statements_->clear) line.append(" '").append(key).append("'");
+  if (!key.empty() || statement == statements_->upsert || statement == statements_->erase)
+    line.append(" '").append(key).append("'");
   line += " in " + Quoted(path_) + ": " + error;
   Log::Error(line);
   if (problem_.empty()) problem_ = line.substr(std::string_view("prefs: ").size());
@@ -362,6 +383,25 @@ bool SqlitePrefsStore::Erase(std::string_view key) {
 }
 
 bool SqlitePrefsStore::Clear() { return Run(statements_->clear, "delete all values", {}); }
+
+bool SqlitePrefsStore::BeginGroup() {
+  // A transaction left open by a failed commit is undone first.
+  if (!sqlite3_get_autocommit(db_)) RollbackGroup();
+  return Run(statements_->begin, "start a group of changes", {});
+}
+
+bool SqlitePrefsStore::CommitGroup() {
+  if (Run(statements_->commit, "store a group of changes", {})) return true;
+  // A failed COMMIT can leave the transaction open (a busy lock): undo it, so
+  // that none of the group is stored and later changes autocommit again.
+  RollbackGroup();
+  return false;
+}
+
+void SqlitePrefsStore::RollbackGroup() {
+  if (sqlite3_get_autocommit(db_)) return;  // SQLite already undid it
+  Run(statements_->rollback, "undo a group of changes", {});
+}
 
 PrefMap SqlitePrefsStore::LoadAll() {
   PrefMap values;

@@ -35,6 +35,16 @@ class PrefsStore {
   virtual bool Erase(std::string_view key) = 0;
   virtual bool Clear() = 0;
 
+  // A group of changes that the store itself keeps all together or not at all
+  // (one transaction, one durable write). BeginGroup answers false when the store
+  // cannot do that; the caller then keeps a journal of its own. Between a true
+  // BeginGroup and CommitGroup or RollbackGroup, changes are made but not yet
+  // durable. CommitGroup answers false, with the group undone and the reason
+  // logged, when it could not store the group.
+  virtual bool BeginGroup() { return false; }
+  virtual bool CommitGroup() { return false; }
+  virtual void RollbackGroup() {}
+
   // True if the values outlive the process.
   virtual bool persistent() const = 0;
   // For log lines: "memory" or the file path.
@@ -64,7 +74,7 @@ class MemoryPrefsStore final : public PrefsStore {
 };
 
 // One SQLite file, <saveDir>/prefs.db, in WAL mode with synchronous=FULL, one
-// autocommit transaction per change.
+// autocommit transaction per change; a group is one explicit transaction.
 class SqlitePrefsStore final : public PrefsStore {
  public:
   static constexpr const char* kFileName = "prefs.db";
@@ -89,6 +99,10 @@ class SqlitePrefsStore final : public PrefsStore {
   static constexpr const char* kUpsertSql =
       "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
       "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+  // A group: the write lock is taken at the start, so no change of it waits.
+  static constexpr const char* kBeginSql = "BEGIN IMMEDIATE";
+  static constexpr const char* kCommitSql = "COMMIT";
+  static constexpr const char* kRollbackSql = "ROLLBACK";
   static constexpr int kSchemaVersion = 1;
 
   // Opens or creates <saveDir>/prefs.db (creating the folder too). A file that is
@@ -108,6 +122,9 @@ class SqlitePrefsStore final : public PrefsStore {
   bool Put(std::string_view key, const PrefValue& value) override;
   bool Erase(std::string_view key) override;
   bool Clear() override;
+  bool BeginGroup() override;
+  bool CommitGroup() override;
+  void RollbackGroup() override;
   bool persistent() const override { return true; }
   std::string Describe() const override { return path_.string(); }
   std::string problem() const override { return problem_; }

@@ -133,6 +133,7 @@ void AddListener(ListenerList& list, std::unique_ptr<ListenerBase> l) {
     if (list.dirty) list.Compact();
   }
   list.items.push_back(std::move(l));
+  list.ownersAliveAt = ListenerList::kUnknown;  // the new owner is not checked yet
 }
 
 bool RemoveListener(ListenerList& list, const EventOwner& owner, const MethodTag& tag) {

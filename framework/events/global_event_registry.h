@@ -67,6 +67,10 @@ struct ListenerList {
   std::vector<std::unique_ptr<ListenerBase>> items;
   int depth = 0;       // sends running over this list
   bool dirty = false;  // removed items wait for the end of the outermost send
+  // Every owner was alive at this handle-death stamp: a send checks owners one
+  // by one only once an entity has gone since.
+  static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
+  std::uint64_t ownersAliveAt = kUnknown;
   void Compact();
   size_t LiveCount() const;
 };
@@ -173,16 +177,21 @@ void ForEachLive(ListenerList& list, Visit&& visit) {
   const size_t n = list.items.size();
   if (n == 0) return;
   DepthGuard guard(list);
+  const std::uint64_t stamp = engine::HandleDeathStamp();
+  const bool known = list.ownersAliveAt == stamp;
   for (size_t i = 0; i < n; ++i) {
     ListenerBase* l = list.items[i].get();
     if (l->removed) continue;
-    if (!l->owner.alive()) {
+    // A listener may have destroyed an owner: from then on each one is checked.
+    if ((!known || engine::HandleDeathStamp() != stamp) && !l->owner.alive()) {
       l->removed = true;
       list.dirty = true;
       continue;
     }
     visit(l);
   }
+  // Every owner checked or known alive, none gone since, none added meanwhile.
+  if (!known && engine::HandleDeathStamp() == stamp && list.items.size() == n) list.ownersAliveAt = stamp;
 }
 
 template <class Fn, class... Args>
