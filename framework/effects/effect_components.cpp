@@ -187,15 +187,19 @@ void GameCommomHandle::Schedule() {
   TimerUtil::InSchedule(m_PreTime, TIMER_METHOD(this, PositionUpdate), m_PreTime);
 }
 
-void GameCommomHandle::LerpPosition(engine::Object* target, const glm::vec3& position, float factor,
-                                    float interval, std::function<void()> callback) {
+void GameCommomHandle::Begin(engine::Object* target, float factor, float interval, std::function<void()> callback) {
   m_TargetTransform = target;
-  m_targetVector3 = position;
   m_TimeCount = factor;
   m_PreTime = interval;
   m_CallBack = std::move(callback);
   m_ArgCallBack = nullptr;
   m_Arguments.reset();
+}
+
+void GameCommomHandle::LerpPosition(engine::Object* target, const glm::vec3& position, float factor,
+                                    float interval, std::function<void()> callback) {
+  Begin(target, factor, interval, std::move(callback));
+  m_targetVector3 = position;
   Schedule();
 }
 
@@ -232,13 +236,8 @@ void GameCommomHandle::CancelLerpPosition() { TimerUtil::CancelAll("PositionUpda
 
 void GameCommomHandle::CTLerpRotation(engine::Object* target, const glm::quat& rotation, float factor,
                                       float interval, std::function<void()> callback) {
-  m_TargetTransform = target;
+  Begin(target, factor, interval, std::move(callback));
   m_TargetRotation = rotation;
-  m_TimeCount = factor;
-  m_PreTime = interval;
-  m_CallBack = std::move(callback);
-  m_ArgCallBack = nullptr;
-  m_Arguments.reset();
   TimerUtil::InSchedule(m_PreTime, TIMER_METHOD(this, RotationUpdate), m_PreTime);
 }
 

@@ -192,5 +192,7 @@ class GameCommomHandle {
   static float CrossVector2(const glm::vec2& u, const glm::vec2& v) { return u.x * v.y - u.y * v.x; }
 
  private:
+  // Takes the target, factor, interval and plain callback of a new lerp.
+  void Begin(engine::Object* target, float factor, float interval, std::function<void()> callback);
   void Schedule();
 };
