@@ -39,6 +39,7 @@
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 #include "profile/services.h"
+#include "screens/arsenal/arsenal_screens.h"
 #include "screens/lobby/hall_mediator.h"
 
 namespace app {
@@ -205,6 +206,7 @@ void RegisterGameComponents() {
   RegisterStartupComponents();
   engine::ComponentRegistry::Register<HallMediator>(UINames::HALL_UI.mediatorClass);
   engine::ComponentRegistry::Register<GameGuideMediator>(UINames::GUIDE_UI.mediatorClass);
+  RegisterArsenalMediators();
 }
 }  // namespace
 
