@@ -53,6 +53,12 @@ UpgradeInfo::UI_Com_upgradeInfo* UpgradeInfoMediator::Info() const {
   return root->m_upgradeInfoScaleCom->m_upgradeInfoCom.get();
 }
 
+std::array<UpgradeInfo::UI_Btn_partTab*, UpgradeInfoMediator::PARTSNUM> UpgradeInfoMediator::PartButtons() const {
+  auto* tabs = Info()->m_partTabCom.get();
+  return {tabs->m_partBtn1.get(), tabs->m_partBtn2.get(), tabs->m_partBtn3.get(), tabs->m_partBtn4.get(),
+          tabs->m_partBtn5.get(), tabs->m_partBtn6.get(), tabs->m_partBtn7.get()};
+}
+
 void UpgradeInfoMediator::OnShow() {
   arsenal::ScaleToDesign(Info());
   dynamic_cast<UpgradeInfo::UI_UpgradeInfo*>(view())->m_t0->Play(
@@ -68,10 +74,7 @@ void UpgradeInfoMediator::OnHide() { RemoveListener(); }
 
 void UpgradeInfoMediator::AddListener() {
   auto* info = Info();
-  auto* tabs = info->m_partTabCom.get();
-  UpgradeInfo::UI_Btn_partTab* buttons[PARTSNUM] = {tabs->m_partBtn1.get(), tabs->m_partBtn2.get(), tabs->m_partBtn3.get(),
-                                                    tabs->m_partBtn4.get(), tabs->m_partBtn5.get(), tabs->m_partBtn6.get(),
-                                                    tabs->m_partBtn7.get()};
+  const auto buttons = PartButtons();
   for (int i = 0; i < PARTSNUM; ++i) {
     arsenal::SetIcon(buttons[i]->m_partIcon.get(), arsenal::WeaponText(wId, "wpn_parts_" + std::to_string(i + 1)));
     buttons[i]->data = i;
@@ -169,10 +172,7 @@ void UpgradeInfoMediator::RenderMaterial(int index, engine::ui::GObject* obj) {
 }
 
 void UpgradeInfoMediator::SetRedState() {
-  auto* tabs = Info()->m_partTabCom.get();
-  UpgradeInfo::UI_Btn_partTab* buttons[PARTSNUM] = {tabs->m_partBtn1.get(), tabs->m_partBtn2.get(), tabs->m_partBtn3.get(),
-                                                    tabs->m_partBtn4.get(), tabs->m_partBtn5.get(), tabs->m_partBtn6.get(),
-                                                    tabs->m_partBtn7.get()};
+  const auto buttons = PartButtons();
   for (int i = 0; i < PARTSNUM; ++i)
     buttons[i]->m_redPoint->SetVisible(WeaponDataManager::Instance().IsPartUp(wId, i + 1));
 }

@@ -3,6 +3,7 @@
 // selected part's current and next values and materials. A level is bought
 // with gold and materials (with a success roll) or, when those fall short and
 // the part has a diamond price, with diamonds; the maximum is bought at once.
+#include <array>
 #include <cstdint>
 
 #include "combat/weapons/weapon_data_manager.h"
@@ -10,7 +11,8 @@
 
 namespace UpgradeInfo {
 class UI_Com_upgradeInfo;
-}
+class UI_Btn_partTab;
+}  // namespace UpgradeInfo
 
 class UpgradeInfoMediator : public FGUIMediator {
  public:
@@ -40,6 +42,7 @@ class UpgradeInfoMediator : public FGUIMediator {
 
  private:
   UpgradeInfo::UI_Com_upgradeInfo* Info() const;
+  std::array<UpgradeInfo::UI_Btn_partTab*, PARTSNUM> PartButtons() const;
   void AddListener();
   void RemoveListener();
   void SetRedState();
