@@ -40,6 +40,7 @@
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 #include "profile/services.h"
+#include "screens/arsenal/arsenal_screens.h"
 #include "screens/lobby/hall_mediator.h"
 
 namespace app {
@@ -215,6 +216,7 @@ void RegisterGameComponents() {
   RegisterStartupComponents();
   engine::ComponentRegistry::Register<HallMediator>(UINames::HALL_UI.mediatorClass);
   engine::ComponentRegistry::Register<GameGuideMediator>(UINames::GUIDE_UI.mediatorClass);
+  RegisterArsenalMediators();
 }
 }  // namespace
 
