@@ -25,3 +25,6 @@ if(SP_PYTHON3)
 else()
   message(STATUS "python3 not found: layering tests skipped")
 endif()
+
+# The HTTP tests run a local server of their own.
+target_link_libraries(engine_tests PRIVATE PkgConfig::SP_HTTPLIB)
