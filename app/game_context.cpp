@@ -34,6 +34,7 @@
 #include "framework/ui/notice_manager.h"
 #include "framework/ui/ui_names.h"
 #include "meta/add_object_manager.h"
+#include "meta/energy_mgr.h"
 #include "meta/item_manager.h"
 #include "meta/startup_services.h"
 #include "profile/player_data_manager.h"
@@ -220,6 +221,9 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   AudioMusicManager::SetSoundSettings(std::make_shared<ProfileSoundSettings>());
   // The reward service is there from the start: it answers the timed-energy check.
   AddObjectManager::Instance();
+  // Energy: the economy's store and the start-up step.
+  EnergyMgr::Instance();
+  meta::startup::Services::SetEnergy(context_.Share<EnergyMgr>());
   Startup::SetServices(context_.Share<GameStartupServices>());
 }
 
