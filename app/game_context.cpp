@@ -35,6 +35,8 @@
 #include "framework/ui/ui_names.h"
 #include "meta/add_object_manager.h"
 #include "meta/energy_mgr.h"
+#include "meta/mission_manager.h"
+#include "meta/mission_mediator.h"
 #include "meta/item_manager.h"
 #include "meta/startup_services.h"
 #include "profile/player_data_manager.h"
@@ -122,7 +124,11 @@ std::vector<GameDataStep> GameStartupServices::GameDataSteps() {
                    }});
   steps.push_back({"RankManager.Init", [] { meta::startup::Services::rank().Init(); }});
   steps.push_back({"SaveManager.LoadOnlineData", [] { SaveManager::Instance().LoadOnlineData(); }});
-  steps.push_back({"EnergyMgr.Init", [] { meta::startup::Services::energy().Init(); }});
+  steps.push_back({"EnergyMgr.Init", [] {
+                     meta::startup::Services::energy().Init();
+                     // The missions' flags are cleared by the daily reset from here on.
+                     MissionManager::Instance();
+                   }});
   if (engine::Application::isEditor() && engine::Application::platform() == engine::Platform::Desktop)
     steps.push_back({"PushManager.GetConfig", [] { meta::startup::Services::push().GetConfig(SamplePushConfig()); }});
   return steps;
@@ -206,6 +212,7 @@ void RegisterGameComponents() {
   RegisterStartupComponents();
   engine::ComponentRegistry::Register<HallMediator>(UINames::HALL_UI.mediatorClass);
   engine::ComponentRegistry::Register<GameGuideMediator>(UINames::GUIDE_UI.mediatorClass);
+  engine::ComponentRegistry::Register<MissionMediator>(UINames::MISSION_UI.mediatorClass);
 }
 }  // namespace
 
