@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/game_guide_mediator.h"
+#include "combat/combat_components.h"
 #include "combat/weapons/weapon_data_manager.h"
 #include "config/config_manager.h"
 #include "config/function_switch.h"
@@ -220,6 +221,7 @@ class ProfileSoundSettings final : public AudioSoundSettings {
 void RegisterGameComponents() {
   engine::RegisterBattleComponents();
   RegisterFrameworkAudioComponents();
+  RegisterCombatComponents();
   RegisterStartupComponents();
   engine::ComponentRegistry::Register<HallMediator>(UINames::HALL_UI.mediatorClass);
   engine::ComponentRegistry::Register<GameGuideMediator>(UINames::GUIDE_UI.mediatorClass);
