@@ -7,6 +7,7 @@
 #include "framework/effects/effect_components.h"
 #include "framework/pools/resouces_loading.h"
 #include "framework/audio/single_audio_source.h"
+#include "framework/ui/debug_overlays.h"
 
 void RegisterFrameworkAudioComponents() {
   using engine::ComponentRegistry;
@@ -16,4 +17,5 @@ void RegisterFrameworkAudioComponents() {
   ComponentRegistry::Register<SingleAudioSource>("SingleAudioSource");
   ComponentRegistry::Register<ResoucesLoading>("ResoucesLoading");
   RegisterEffectComponents();
+  RegisterDebugOverlays();
 }

@@ -2,7 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
+
+#include "engine/device.h"
+#include "engine/object.h"
 
 std::string Tools::FormatDecimal(double v, int digits) {
   if (!std::isfinite(v)) return std::isnan(v) ? "NaN" : (v > 0 ? "Infinity" : "-Infinity");
@@ -79,3 +83,10 @@ std::string Tools::GetTwoValueAdd(double a, double b) {
 }
 
 float Tools::getEffectiveValue(float v) { return v == -1.0f ? 0.0f : v; }
+
+void Tools::setFitBGScale(engine::Object* background) {
+  if (!background) return;
+  const float scale = std::max(static_cast<float>(engine::Device::screenHeight()) / 720.0f,
+                               static_cast<float>(engine::Device::screenWidth()) / 1280.0f);
+  background->transform().SetLocalScale({scale, scale, scale});
+}

@@ -2,6 +2,10 @@
 // Number-to-text formats of the equipment screens.
 #include <string>
 
+namespace engine {
+class Object;
+}
+
 class Tools {
  public:
   // v (taken to 7 significant digits) times 100 in decimal, without
@@ -14,6 +18,9 @@ class Tools {
   static std::string GetTwoValueAdd(double a, double b);
   // 0 when v is -1, else v.
   static float getEffectiveValue(float v);
+  // Scales the background uniformly by max(screen height / 720,
+  // screen width / 1280); nothing without a background.
+  static void setFitBGScale(engine::Object* background);
 
   // v with up to `digits` significant digits in plain decimal notation
   // (never an exponent), fractional zeros and a trailing point removed.
