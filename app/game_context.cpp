@@ -39,6 +39,7 @@
 #include "meta/energy_mgr.h"
 #include "meta/mission_manager.h"
 #include "meta/mission_mediator.h"
+#include "meta/rank_manager.h"
 #include "meta/item_manager.h"
 #include "meta/startup_services.h"
 #include "profile/player_data_manager.h"
@@ -245,6 +246,7 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   // Energy: the economy's store and the start-up step.
   EnergyMgr::Instance();
   meta::startup::Services::SetEnergy(context_.Share<EnergyMgr>());
+  RankManager::Instance();
   Startup::SetServices(context_.Share<GameStartupServices>());
 }
 
