@@ -47,6 +47,7 @@
 #include "profile/services.h"
 #include "screens/arsenal/arsenal_screens.h"
 #include "screens/lobby/hall_mediator.h"
+#include "screens/lobby/sign_mediator.h"
 
 namespace app {
 
@@ -228,6 +229,7 @@ void RegisterGameComponents() {
   engine::ComponentRegistry::Register<GameGuideMediator>(UINames::GUIDE_UI.mediatorClass);
   RegisterArsenalMediators();
   engine::ComponentRegistry::Register<MissionMediator>(UINames::MISSION_UI.mediatorClass);
+  engine::ComponentRegistry::Register<SignMediator>(UINames::SIGN_UI.mediatorClass);
 }
 }  // namespace
 
