@@ -39,6 +39,7 @@
 #include "meta/energy_mgr.h"
 #include "meta/mission_manager.h"
 #include "meta/mission_mediator.h"
+#include "meta/rank_manager.h"
 #include "meta/item_manager.h"
 #include "meta/startup_services.h"
 #include "profile/player_data_manager.h"
@@ -46,6 +47,7 @@
 #include "profile/services.h"
 #include "screens/arsenal/arsenal_screens.h"
 #include "screens/lobby/hall_mediator.h"
+#include "screens/lobby/sign_mediator.h"
 
 namespace app {
 
@@ -227,6 +229,7 @@ void RegisterGameComponents() {
   engine::ComponentRegistry::Register<GameGuideMediator>(UINames::GUIDE_UI.mediatorClass);
   RegisterArsenalMediators();
   engine::ComponentRegistry::Register<MissionMediator>(UINames::MISSION_UI.mediatorClass);
+  engine::ComponentRegistry::Register<SignMediator>(UINames::SIGN_UI.mediatorClass);
 }
 }  // namespace
 
@@ -245,6 +248,7 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   // Energy: the economy's store and the start-up step.
   EnergyMgr::Instance();
   meta::startup::Services::SetEnergy(context_.Share<EnergyMgr>());
+  RankManager::Instance();
   Startup::SetServices(context_.Share<GameStartupServices>());
 }
 

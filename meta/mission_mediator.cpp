@@ -10,6 +10,7 @@
 #include "framework/ui/ui_names.h"
 #include "meta/energy_mgr.h"
 #include "meta/net_time.h"
+#include "meta/reward_icons.h"
 #include "meta/services.h"
 #include "profile/save_manager.h"
 #include "ui_packages/Mission.h"
@@ -19,29 +20,11 @@ namespace {
 using Type = MissionDataManager::EN_MissionType;
 using State = MissionDataManager::EN_missionState;
 using C = MissionDataManager::EN_missionConditionId;
-using EN_ObjectType = GameDefine::EN_ObjectType;
 
 constexpr const char* kSyncDialog = "Please network to synchronize the local time";
 
 bool NeedsNetTime(C id) {
   return id == C::e_buyVip || id == C::e_dailyAddEnergy1 || id == C::e_dailyAddEnergy2 || id == C::e_dailyAddEnergy3;
-}
-
-// The picture of a reward (a stand-in for the icon service: fixed pictures of
-// diamonds, gold and energy, an item's own picture).
-std::string IconName(const GameDefine::ObjectInfo& info) {
-  switch (info.objectType) {
-    case EN_ObjectType::ObjectDiamond: return "z_diamond1";
-    case EN_ObjectType::ObjectGold: return "z_gold2";
-    case EN_ObjectType::ObjectEnergy: return "icon_tl";
-    default:
-      return config::ConfigManager::GetCsvData("items").getById(std::to_string(info.objectId), "items_pic").value_or("");
-  }
-}
-int QualityPage(std::int32_t itemId) {
-  const auto& items = config::ConfigManager::GetCsvData("items");
-  const std::string id = std::to_string(itemId);
-  return items.getIntById(id, "items_type") == 2 ? std::max(0, items.getIntById(id, "items_value")) : 0;
 }
 
 }  // namespace
@@ -169,8 +152,8 @@ void MissionMediator::RenderListItem(int index, engine::ui::GObject* item) {
     if (!has) continue;
     const auto& info = mission.objList[static_cast<size_t>(n) - 1];
     if (auto* loader = dynamic_cast<FGUILoader*>(reward->m_icon.get())) loader->addressed = false;
-    if (reward->m_icon) reward->m_icon->SetUrl(IconName(info));
-    if (reward->m_c1) reward->m_c1->SetSelectedIndex(QualityPage(info.objectId));
+    if (reward->m_icon) reward->m_icon->SetUrl(meta::RewardIconName(info));
+    if (reward->m_c1) reward->m_c1->SetSelectedIndex(meta::RewardQualityPage(info.objectId));
     if (reward->m_count) reward->m_count->SetText("x" + std::to_string(info.objectNum));
   }
   if (cell->m_c1) cell->m_c1->SetSelectedIndex(static_cast<int>(mission.state));

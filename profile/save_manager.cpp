@@ -392,26 +392,30 @@ void SaveManager::SaveArrayRank(const std::vector<RankData>& ranks) {
   SaveUtilty::SetStringArray(keys::kEnemyRankData, texts);
 }
 std::vector<ST_POWERSTAGE> SaveManager::LoadPowerStage() {
-  auto& table = config::tables::endless_reward::Instance();
-  int rows = table.num();
-  std::vector<ST_POWERSTAGE> out(static_cast<size_t>(rows));
+  std::vector<ST_POWERSTAGE> out = DrawPowerStage();
   auto states = SaveUtilty::GetIntArray(keys::kPowerStages);
   auto rewards = SaveUtilty::GetIntArray(keys::kPowerStagesReward);
   // Stored arrays are read element by element; arrays shorter than the table
   // (rows added by a table update) cannot be and are drawn afresh.
   bool stored = !states.empty() && !rewards.empty() && states.size() >= out.size() && rewards.size() >= out.size();
+  if (!stored) return out;
+  for (size_t i = 0; i < out.size(); ++i) {
+    out[i].m_state = states[i];
+    out[i].m_rewardID = rewards[i];
+  }
+  return out;
+}
+std::vector<ST_POWERSTAGE> SaveManager::DrawPowerStage() {
+  auto& table = config::tables::endless_reward::Instance();
+  int rows = table.num();
+  std::vector<ST_POWERSTAGE> out(static_cast<size_t>(rows));
   for (int i = 0; i < rows; ++i) {
     auto& s = out[static_cast<size_t>(i)];
     s.m_id = i + 1;
     s.m_point = table.getInt(i, "points");
-    if (stored) {
-      s.m_state = states[static_cast<size_t>(i)];
-      s.m_rewardID = rewards[static_cast<size_t>(i)];
-    } else {
-      s.m_state = 0;
-      std::int32_t lo = table.getInt(i, "reward_ID1");
-      s.m_rewardID = lo == -1 ? -1 : DrawInclusive(lo, table.getInt(i, "reward_ID2"));
-    }
+    s.m_state = 0;
+    std::int32_t lo = table.getInt(i, "reward_ID1");
+    s.m_rewardID = lo == -1 ? -1 : DrawInclusive(lo, table.getInt(i, "reward_ID2"));
   }
   return out;
 }
@@ -424,38 +428,45 @@ void SaveManager::SavePowerStage(const std::vector<ST_POWERSTAGE>& stages) {
   SaveUtilty::SetIntArray(keys::kPowerStages, states);
   SaveUtilty::SetIntArray(keys::kPowerStagesReward, rewards);
 }
+namespace {
+bool LacksWeapon(std::int32_t id) {
+  auto* weapons = profile::Services::Instance().weapons;
+  return weapons && weapons->IsNoHaveGunById(id);
+}
+}  // namespace
 std::vector<ST_RANKAWARD> SaveManager::LoadRankAward() {
+  auto states = SaveUtilty::GetIntArray(keys::kRankAwards);
+  auto rewards = SaveUtilty::GetIntArray(keys::kRankAwardsReward);
+  const size_t rows = static_cast<size_t>(config::tables::ranking_list::Instance().num());
+  bool stored = !states.empty() && states.size() >= rows && rewards.size() >= rows;
+  if (!stored) return DrawRankAward();
+  std::vector<ST_RANKAWARD> out(rows);
+  for (size_t i = 0; i < rows; ++i) {
+    out[i].m_rank = static_cast<std::int32_t>(i) + 1;
+    out[i].m_state = states[i];
+    out[i].m_rewardID = rewards[i];
+  }
+  if (!out.empty() && LacksWeapon(1304)) out[0].m_rewardID = 10100;
+  return out;
+}
+std::vector<ST_RANKAWARD> SaveManager::DrawRankAward() {
   auto& table = config::tables::ranking_list::Instance();
   int rows = table.num();
   std::vector<ST_RANKAWARD> out(static_cast<size_t>(rows));
-  auto states = SaveUtilty::GetIntArray(keys::kRankAwards);
-  auto rewards = SaveUtilty::GetIntArray(keys::kRankAwardsReward);
-  bool stored = !states.empty() && states.size() >= out.size() && rewards.size() >= out.size();
-  auto* weapons = profile::Services::Instance().weapons;
-  auto notOwned = [weapons](std::int32_t id) { return weapons && weapons->IsNoHaveGunById(id); };
   for (int i = 0; i < rows; ++i) {
     auto& a = out[static_cast<size_t>(i)];
     a.m_rank = i + 1;
-    if (stored) {
-      a.m_state = states[static_cast<size_t>(i)];
-      a.m_rewardID = rewards[static_cast<size_t>(i)];
+    std::int32_t lo = table.getInt(i, "reward_ID1");
+    if (lo == -1) {
+      a.m_rewardID = -1;
+      a.m_state = 3;
     } else {
-      std::int32_t lo = table.getInt(i, "reward_ID1");
-      if (lo == -1) {
-        a.m_rewardID = -1;
-        a.m_state = 3;
-      } else {
-        a.m_state = 0;
-        a.m_rewardID = DrawInclusive(lo, table.getInt(i, "reward_ID2"));
-      }
+      a.m_state = 0;
+      a.m_rewardID = DrawInclusive(lo, table.getInt(i, "reward_ID2"));
     }
   }
-  if (!stored) {
-    if (out.size() > 4 && notOwned(1106)) out[4].m_rewardID = 10500;
-    if (!out.empty() && notOwned(1306)) out[0].m_rewardID = 10100;
-  } else if (!out.empty() && notOwned(1304)) {
-    out[0].m_rewardID = 10100;
-  }
+  if (out.size() > 4 && LacksWeapon(1106)) out[4].m_rewardID = 10500;
+  if (!out.empty() && LacksWeapon(1306)) out[0].m_rewardID = 10100;
   return out;
 }
 void SaveManager::SaveRankAward(const std::vector<ST_RANKAWARD>& awards) {

@@ -131,8 +131,13 @@ class SaveManager {
   std::vector<RankData> LoadArrayRank(int count);
   void SaveArrayRank(const std::vector<RankData>& ranks);
   std::vector<ST_POWERSTAGE> LoadPowerStage();
+  // Fresh stages: state 0, a reward id drawn from the row's range (-1 without one).
+  std::vector<ST_POWERSTAGE> DrawPowerStage();
   void SavePowerStage(const std::vector<ST_POWERSTAGE>& stages);
   std::vector<ST_RANKAWARD> LoadRankAward();
+  // Fresh awards: state 0 and a drawn reward id (or -1 and state 3), then the
+  // weapon rules of ranks 5 (1106) and 1 (1306).
+  std::vector<ST_RANKAWARD> DrawRankAward();
   void SaveRankAward(const std::vector<ST_RANKAWARD>& awards);
 
   // ---- shop and offers ----

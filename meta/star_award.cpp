@@ -1,0 +1,149 @@
+#include "meta/star_award.h"
+
+#include "config/config_manager.h"
+#include "engine/canvas_ui.h"
+#include "engine/object.h"
+#include "engine/prefs_batch.h"
+#include "engine/scene.h"
+#include "framework/data/global_data.h"
+#include "framework/events/event_name.h"
+#include "framework/events/global_event_registry.h"
+#include "framework/time/timer_util.h"
+#include "meta/add_object_manager.h"
+#include "profile/save_manager.h"
+
+namespace {
+
+constexpr const char* kMarks[3] = {"BtnStatus/NotAchieveBtn", "BtnStatus/BeReceive", "BtnStatus/AlReadyReceive"};
+
+std::int32_t ChapterStars(int chapter) {
+  SaveManager& save = SaveManager::Instance();
+  save.LoadModeData();
+  const size_t mode = static_cast<size_t>(GlobalData::CurModeType());
+  if (mode >= save.ModeGroup.size()) return 0;
+  return save.ModeGroup[mode].GetPassLevelStart(chapter);
+}
+
+}  // namespace
+
+engine::Object* StarAwardManager::Child(std::string_view path) const { return object()->Find(path); }
+
+void StarAwardManager::Awake() {
+  GlobalEventRegistry::Register(EventName::CURCHAPTER, EventOwner(this), "SetChapter",
+                                [this](int chapter) { SetChapter(chapter); });
+  m_listening = true;
+}
+
+void StarAwardManager::OnDestroy() {
+  if (!m_listening) return;
+  m_listening = false;
+  GlobalEventRegistry::Unregister(EventName::CURCHAPTER, EventOwner(this), MethodTag("SetChapter"));
+}
+
+void StarAwardManager::SetChapter(int chapter) {
+  ChaPter = chapter;
+  StarCount = ChapterStars(chapter);
+  SaveManager& save = SaveManager::Instance();
+  const std::int32_t flag = save.GetChapterDimandFlag(chapter);
+  engine::Object* box = Child("AwardImage");
+  engine::Object* glow = Child("Box/ef_baoxiang_texiao");
+  auto* image = box ? box->GetComponent<engine::canvas::Image>() : nullptr;
+  if (box) box->SetActive(true);
+  if (glow) glow->SetActive(true);
+  if (flag == 2) {
+    if (image) image->sprite = m_sprites[1];
+    if (glow) glow->SetActive(false);
+  } else if (flag == 1) {
+    if (image) image->sprite = m_sprites[0];
+  } else if (flag == 0) {
+    if (StarCount == kChapterStars) {
+      if (image) image->sprite = m_sprites[0];
+      save.SetChapterDimandFlag(chapter, 1);
+    } else {
+      if (box) box->SetActive(false);
+      save.SetChapterDimandFlag(chapter, 0);
+    }
+  }
+  if (engine::Object* count = Child("StarCount"))
+    if (auto* text = count->GetComponent<engine::canvas::Text>())
+      text->text = std::to_string(StarCount) + "/" + std::to_string(kChapterStars);
+}
+
+void StarAwardManager::BoxBtnClick() {
+  engine::Object* parent = object()->parent();
+  engine::Object* holder = parent ? parent->FindChild("StarAwardPg") : nullptr;
+  engine::Object* pageObject = holder ? holder->FindChild("StarAwardPg") : nullptr;
+  auto* page = pageObject ? pageObject->GetComponent<StarAwardPg>() : nullptr;
+  if (!page) return;
+  holder->SetActive(true);
+  page->m_curChapter = ChaPter;
+  page->ShowDiamondCount();
+  page->OnGetDiamondCall = [this] { OnUpdateUI(); };
+}
+
+void StarAwardManager::OnUpdateUI() {
+  if (engine::Object* box = Child("AwardImage"))
+    if (auto* image = box->GetComponent<engine::canvas::Image>()) image->sprite = m_sprites[1];
+  if (engine::Object* glow = Child("Box/ef_baoxiang_texiao")) glow->SetActive(false);
+}
+
+void StarAwardPg::SetCurChapter(std::int32_t chapter) {
+  m_curChapter = chapter;
+  ShowDiamondCount();
+}
+
+void StarAwardPg::ShowDiamondCount() {
+  CurDiamand = config::tables::level_title::Instance().getIntById(std::to_string(m_curChapter), "reward_number1");
+  if (engine::Object* count = object()->Find("Diamond/count"))
+    if (auto* text = count->GetComponent<engine::canvas::Text>()) text->text = "X" + std::to_string(CurDiamand);
+  ShowBtns();
+}
+
+void StarAwardPg::ShowBtns() {
+  const std::int32_t flag = SaveManager::Instance().GetChapterDimandFlag(m_curChapter);
+  // The page follows the shown chapter: a chapter that is not claimable
+  // closes the claim again.
+  m_flag = flag == 1 ? 2 : 0;
+  ShowRewardBtn(flag);
+}
+
+void StarAwardPg::ShowRewardBtn(int index) {
+  for (int i = 0; i < 3; ++i)
+    if (engine::Object* mark = object()->Find(kMarks[i])) mark->SetActive(i == index);
+}
+
+bool StarAwardPg::GetDiamond() {
+  SaveManager& save = SaveManager::Instance();
+  // The stored flag decides: a claimed or unearned chapter pays nothing,
+  // whatever the page showed before.
+  if (m_flag != 2 || save.GetChapterDimandFlag(m_curChapter) != 1) return false;
+  {
+    engine::PrefsBatch batch;
+    GameDefine::ObjectInfo diamonds{GameDefine::EN_ObjectType::ObjectDiamond, m_curChapter, CurDiamand};
+    AddObjectManager::Instance().AddObjectByObjectInfo(diamonds);
+    save.SetChapterDimandFlag(m_curChapter, 2);
+  }
+  engine::Object* effect = engine::Resources::Instantiate("effect/uief_goumaichenggong", object());
+  if (effect) {
+    effect->SetName("eff");
+    effect->transform().SetLocalPosition({0, 0, 0});
+  }
+  ShowRewardBtn(2);
+  if (OnGetDiamondCall) OnGetDiamondCall();
+  if (effect) {
+    engine::Handle<engine::Object> handle(effect);
+    // The page may be gone by then; the effect is found by its handle.
+    TimerUtil::In(1.0, [handle] {
+      if (engine::Object* e = handle.get()) engine::Object::Destroy(e);
+    });
+  }
+  return true;
+}
+
+void StarAwardPg::ClosePage() {
+  if (engine::Object* holder = object()->parent()) holder->SetActive(false);
+}
+
+void StarAwardPg::DestroyEff(engine::Object* effect) {
+  if (effect) engine::Object::Destroy(effect);
+}
