@@ -2,6 +2,7 @@
 
 #include "engine/component.h"
 #include "framework/ui/ui_names.h"
+#include "screens/arsenal/equip_info_mediator.h"
 #include "screens/arsenal/item_info_mediator.h"
 #include "screens/arsenal/upgrade_info_mediator.h"
 #include "screens/arsenal/weapon_info_mediator.h"
@@ -12,4 +13,5 @@ void RegisterArsenalMediators() {
   engine::ComponentRegistry::Register<ItemInfoMediator>(UINames::ITEMINFO_UI.mediatorClass);
   engine::ComponentRegistry::Register<WeaponInfoMediator>(UINames::WEAPONINFO_UI.mediatorClass);
   engine::ComponentRegistry::Register<UpgradeInfoMediator>(UINames::UPGRADEINFO_UI.mediatorClass);
+  engine::ComponentRegistry::Register<EquipInfoMediator>(UINames::EQUIPINFO_UI.mediatorClass);
 }
