@@ -5,6 +5,7 @@
 #include "screens/arsenal/equip_info_mediator.h"
 #include "screens/arsenal/hero_info_mediator.h"
 #include "screens/arsenal/item_info_mediator.h"
+#include "screens/arsenal/lobby_previews.h"
 #include "screens/arsenal/main_model_change.h"
 #include "screens/arsenal/upgrade_info_mediator.h"
 #include "screens/arsenal/weapon_info_mediator.h"
@@ -19,4 +20,7 @@ void RegisterArsenalMediators() {
   engine::ComponentRegistry::Register<HeroInfoMediator>(UINames::HEROINFO_UI.mediatorClass);
   engine::ComponentRegistry::Register<MainModelChange>("MainModelChange");
   engine::ComponentRegistry::Register<Hand_R>("Hand_R");
+  engine::ComponentRegistry::Register<UIWeaponController>("UIWeaponController");
+  engine::ComponentRegistry::Register<DrogWeaponController>("DrogWeaponController");
+  engine::ComponentRegistry::Register<UIPlayercameracontroller>("UIPlayercameracontroller");
 }
