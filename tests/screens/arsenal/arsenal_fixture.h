@@ -48,15 +48,18 @@ class ArsenalTest : public screen_test::ScreenTest {
   }
   ~ArsenalTest() override { profile::Services::Instance().activities = nullptr; }
 
-  // Copies the shipped tables into the private data folder, with the rows
-  // given replacing those of the same id, and reads tables from there.
+  // Copies the shipped tables into the private data folder (once), with the
+  // rows given replacing those of the same id, and reads tables from there.
+  // Calls for several tables add up.
   void UseTables(const std::string& table, const std::vector<std::string>& rows) {
     const std::filesystem::path src = std::filesystem::path(SP_TEST_DATA_DIR) / "tables";
-    std::filesystem::create_directories(data_.path() / "tables");
-    for (const auto& e : std::filesystem::directory_iterator(src))
-      std::filesystem::copy_file(e.path(), data_.path() / "tables" / e.path().filename(),
-                                 std::filesystem::copy_options::overwrite_existing);
-    std::ifstream in(src / (table + ".csv"));
+    if (!std::filesystem::exists(data_.path() / "tables")) {
+      std::filesystem::create_directories(data_.path() / "tables");
+      for (const auto& e : std::filesystem::directory_iterator(src))
+        std::filesystem::copy_file(e.path(), data_.path() / "tables" / e.path().filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    std::ifstream in(data_.path() / "tables" / (table + ".csv"));
     std::ostringstream out;
     for (std::string line; std::getline(in, line);) {
       const std::string id = line.substr(0, line.find(','));
@@ -68,6 +71,7 @@ class ArsenalTest : public screen_test::ScreenTest {
         }
       if (!replaced) out << line << "\n";
     }
+    in.close();
     std::ofstream(data_.path() / "tables" / (table + ".csv"), std::ios::binary) << out.str();
     engine::DataFiles::SetRoot(data_.path());
   }
