@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "meta_fixture.h"
+#include "support/killing_store.h"
 #include "support/pipe_io.h"
 
 namespace {
@@ -27,41 +28,6 @@ constexpr std::int32_t kGold = 9'000'000, kDiamonds = 900'000;
 
 using testing_support::ReadAll;
 using testing_support::WriteAll;
-
-// Passes everything on to the SQLite store and kills the process right before
-// write number killAt (counted once armed); the commit of a group counts as a
-// write, so a kill also lands between a group's last change and its commit.
-class KillingStore final : public engine::PrefsStore {
- public:
-  KillingStore(std::unique_ptr<engine::PrefsStore> inner, int killAt) : inner_(std::move(inner)), killAt_(killAt) {}
-  engine::PrefMap LoadAll() override { return inner_->LoadAll(); }
-  bool Put(std::string_view key, const engine::PrefValue& value) override {
-    Tick();
-    return inner_->Put(key, value);
-  }
-  bool Erase(std::string_view key) override {
-    Tick();
-    return inner_->Erase(key);
-  }
-  bool Clear() override { return inner_->Clear(); }
-  bool BeginGroup() override { return inner_->BeginGroup(); }
-  bool CommitGroup() override {
-    Tick();
-    return inner_->CommitGroup();
-  }
-  void RollbackGroup() override { inner_->RollbackGroup(); }
-  bool persistent() const override { return true; }
-  std::string Describe() const override { return inner_->Describe(); }
-  static inline bool armed = false;
-
- private:
-  void Tick() {
-    if (armed && ++writes_ == killAt_) ::raise(SIGKILL);
-  }
-  std::unique_ptr<engine::PrefsStore> inner_;
-  int killAt_;
-  int writes_ = 0;
-};
 
 // Param: > 0 the parent kills after that many acknowledgements; < 0 the child
 // kills itself before write number -param of the burst.
@@ -79,8 +45,9 @@ class PurchaseDurability : public MetaTest, public ::testing::WithParamInterface
     auto file = engine::SqlitePrefsStore::Open(dir_);
     if (!file) ::_exit(3);
     const int killAt = GetParam() < 0 ? -GetParam() : 1 << 30;
-    engine::Prefs::UseStore(
-        std::make_unique<engine::JournaledPrefsStore>(std::make_unique<KillingStore>(std::move(file), killAt)));
+    auto killing = std::make_unique<testing_support::KillingStore>(std::move(file));
+    testing_support::KillingStore* store = killing.get();
+    engine::Prefs::UseStore(std::make_unique<engine::JournaledPrefsStore>(std::move(killing)));
     InstallServices();
     StartProfile();
     profile().MoneyChange(kGold - profile().GoldMoney());
@@ -88,7 +55,7 @@ class PurchaseDurability : public MetaTest, public ::testing::WithParamInterface
     const std::array<std::int32_t, 3> ready{items().getItemNumById(401), items().getItemNumById(501),
                                             items().getItemNumById(502)};
     if (!WriteAll(fd, ready.data(), sizeof ready)) ::_exit(4);
-    KillingStore::armed = true;
+    store->Arm(killAt);
     for (std::int32_t seq = 0;; ++seq) {
       const bool ok = buy().GoodBuy(seq % 2 == 0 ? EN_KindType::e_ItemPre : EN_KindType::e_SVD);
       if (!ok) ::_exit(5);
