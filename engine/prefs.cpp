@@ -151,7 +151,10 @@ Opened TryOpen(const std::filesystem::path& file,
   // The first read of the file: garbage shows up here as "not a database".
   std::string check;
   rc = QueryText(db, "PRAGMA quick_check", check);
-  if (rc != SQLITE_OK) return fail(Classify(rc), ErrorText(db, rc));
+  // A plain error at the first read is a header SQLite cannot use ("unsupported
+  // file format"): a damaged file too.
+  if (rc != SQLITE_OK)
+    return fail((rc & 0xff) == SQLITE_ERROR ? Verdict::Unusable : Classify(rc), ErrorText(db, rc));
   if (check != "ok") return fail(Verdict::Unusable, "quick check failed: " + check);
 
   // Everything up to the journal mode only reads, so a file found unusable is

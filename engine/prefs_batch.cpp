@@ -266,30 +266,43 @@ bool JournaledPrefsStore::ApplyGroup(const std::vector<Change>& changes) {
   return true;
 }
 
+std::string JournaledPrefsStore::problem() const {
+  std::string inner = inner_->problem();
+  if (!inner.empty()) return inner;
+  std::lock_guard lock(mutex_);
+  return problem_;
+}
+
+bool JournaledPrefsStore::Refused(std::string what) {
+  Log::Error("prefs: " + what);
+  if (problem_.empty()) problem_ = std::move(what);
+  return false;
+}
+
 bool JournaledPrefsStore::Commit() {
   std::lock_guard lock(mutex_);
   if (pending_.empty()) return true;
   std::vector<Change> changes;
   changes.swap(pending_);
+  const std::string group = "a group of " + std::to_string(changes.size()) + " changes";
   // A single change is one durable write already.
-  if (changes.size() == 1 && changes[0].kind != Change::Kind::Clear) return Apply(changes, nullptr);
+  if (changes.size() == 1 && changes[0].kind != Change::Kind::Clear)
+    return Apply(changes, nullptr) || Refused(inner_->Describe() + " refused to store " + group);
   // A store with transactions of its own: the group is one of them, no journal.
   if (inner_->BeginGroup()) {
     if (ApplyGroup(changes) && inner_->CommitGroup()) return true;
     inner_->RollbackGroup();
-    Log::Error("prefs: none of a group of " + std::to_string(changes.size()) + " changes was stored in " +
-               inner_->Describe());
-    return false;
+    return Refused("none of " + group + " was stored in " + inner_->Describe());
   }
   if (!inner_->Put(kJournalKey, Encode(changes))) {
-    Log::Error("prefs: cannot write the change journal in " + inner_->Describe() +
-               "; storing " + std::to_string(changes.size()) + " changes one by one");
     Apply(changes, nullptr);
-    return false;
+    return Refused("cannot write the change journal in " + inner_->Describe() + "; " + group +
+                   " was stored one by one");
   }
   const bool ok = Apply(changes, nullptr);
   // Until this erase returns, a restart finishes the group again (the same values).
-  return inner_->Erase(kJournalKey) && ok;
+  if (!inner_->Erase(kJournalKey)) return Refused("cannot erase the change journal in " + inner_->Describe());
+  return ok || Refused(inner_->Describe() + " refused part of " + group);
 }
 
 // ---------------------------------------------------------------------------

@@ -52,7 +52,8 @@ class JournaledPrefsStore final : public PrefsStore {
   bool Clear() override;
   bool persistent() const override { return inner_->persistent(); }
   std::string Describe() const override { return inner_->Describe(); }
-  std::string problem() const override { return inner_->problem(); }
+  // The inner store's problem, else the first group it did not store whole.
+  std::string problem() const override;
 
   // Writes the changes held since the batch opened; true if all were stored.
   bool Commit();
@@ -75,10 +76,13 @@ class JournaledPrefsStore final : public PrefsStore {
   bool Apply(const std::vector<Change>& changes, PrefMap* values);
   // Inside the inner store's own transaction; stops at the first refusal.
   bool ApplyGroup(const std::vector<Change>& changes);
+  // Logs a group not stored whole and keeps the first such reason; false.
+  bool Refused(std::string what);
 
   mutable std::mutex mutex_;
   std::unique_ptr<PrefsStore> inner_;
   std::vector<Change> pending_;
+  std::string problem_;  // the first group not stored whole
 };
 
 class PrefsBatch {

@@ -161,7 +161,9 @@ void PlayerDataManager::initDefaultData() {
       lv = 1;
     }
     if (weapons)
-      for (int p = 0; p < 7; ++p) weapons->AddPartLevel(id / 1000, p, lv - 1);
+      // Set, not added: a first start that ended before its flag was stored
+      // may have stored these levels already.
+      for (int p = 0; p < 7; ++p) weapons->SetPartLevel(id / 1000, p, lv);
   }
   SetIsAssistAim(info.getInt(0, "aim_assist") == 1);
   SaveManager::Instance().saveWeaponLevel();

@@ -7,6 +7,7 @@
 #include "config/row_binding.h"
 #include "engine/context.h"
 #include "engine/prefs.h"
+#include "engine/prefs_batch.h"
 #include "engine/random.h"
 #include "framework/core/logger.h"
 #include "profile/pref_keys.h"
@@ -267,6 +268,9 @@ std::int32_t SaveManager::GetMaxLevel() {
 bool SaveManager::checkTodayDayOfYear() {
   std::int32_t today = DayStamp();
   if (Prefs::GetInt(keys::kDayStamp, 0) >= today) return false;
+  // One stored group: a date stored without its counters would keep
+  // yesterday's counts for the whole day.
+  engine::PrefsBatch batch;
   Prefs::SetInt(keys::kDayStamp, today);
   for (int t = 1; t <= 8; ++t) Prefs::SetInt(keys::DailyData(t), 0);
   if (auto* missions = profile::Services::Instance().missions) {
@@ -320,8 +324,10 @@ void SaveManager::LoadOnlineData() {
   if (Prefs::GetInt(keys::kOnlineCount) == rows) {
     for (int i = 0; i < rows; ++i) OnlineStates[static_cast<size_t>(i)] = Prefs::GetInt(keys::OnlineState(i));
   } else {
-    // The discarded states and time are written with the new count: the count
-    // alone would make the next run read the old states as this table's.
+    // The discarded states and time are stored with the new count, as one
+    // group: the count alone would make the next run read the old states as
+    // this table's.
+    engine::PrefsBatch batch;
     Prefs::SetInt(keys::kOnlineCount, rows);
     OnlineTime = 0;
     SaveOnlineData();

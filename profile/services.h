@@ -33,8 +33,8 @@ class LoadoutWeapon {
 class WeaponDataManager {
  public:
   virtual ~WeaponDataManager() = default;
-  // Raises the saved level of one part (0..6) of a weapon by `levels`.
-  virtual void AddPartLevel(std::int32_t weaponId, std::int32_t part, std::int32_t levels) = 0;
+  // Sets the level (1..40) of one part (0..6) of a weapon, whatever it was.
+  virtual void SetPartLevel(std::int32_t weaponId, std::int32_t part, std::int32_t level) = 0;
   // Builds the saved part levels and loads the three weapon lists.
   virtual void LoadWeapons() = 0;
   // Writes every part level of every weapon.

@@ -127,7 +127,10 @@ class WeaponDataManager final : public profile::WeaponDataManager {
   std::int32_t GetPartMaxLevel(std::int32_t part) const { return GetPartMaxLevel(part, CurrentGunId()); }
   // Adds to the stored id of one part (in memory; the caller saves). A level
   // outside 1..40 is refused (logged) so that a part id never leaves its part.
-  void AddPartLevel(std::int32_t w, std::int32_t partIndex, std::int32_t add) override;
+  void AddPartLevel(std::int32_t w, std::int32_t partIndex, std::int32_t add);
+  void SetPartLevel(std::int32_t w, std::int32_t partIndex, std::int32_t level) override {
+    AddPartLevel(w, partIndex, level - weapon_ids::LevelOf(GetPartID(w, partIndex)));
+  }
   void SetCurWeaponPartLevel(std::int32_t part, std::int32_t add) { AddPartLevel(CurrentGunId(), part, add); }
   void SetCurWeaponPartLevel(std::int32_t part, std::int32_t add, std::int32_t w) { AddPartLevel(w, part, add); }
   static ST_WEAPONPART SetPartData(std::int32_t id);

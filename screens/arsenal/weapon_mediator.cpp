@@ -81,7 +81,8 @@ void WeaponMediator::AddListener() {
   }
   const std::pair<Weapon::UI_Btn_equipItem*, int> equips[4] = {
       {root->m_glassBtn.get(), 0}, {root->m_armorBtn.get(), 1}, {root->m_shoseBtn.get(), 3}, {root->m_glovesBtn.get(), 4}};
-  for (auto [button, index] : equips) {
+  for (const auto& [button, slot] : equips) {
+    const int index = slot;
     button->data = index;
     button->onClick.Set([this, index](auto&) { OnClickEquipBtn(index); });
   }

@@ -197,3 +197,65 @@ TEST_F(SqliteBatchTest, DeleteAllInsideAGroupKeepsOnlyWhatFollowsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Takes every change, but refuses groups (when it has them) or every write
+// once `refusing` is set; says nothing of it in its own problem().
+struct RefusingStore final : engine::PrefsStore {
+  RefusingStore(bool groups, const bool* refusing) : groups(groups), refusing(refusing) {}
+  engine::PrefMap LoadAll() override { return {}; }
+  bool Put(std::string_view, const engine::PrefValue&) override { return groups || !*refusing; }
+  bool Erase(std::string_view) override { return groups || !*refusing; }
+  bool Clear() override { return groups || !*refusing; }
+  bool BeginGroup() override { return groups; }
+  bool CommitGroup() override { return !*refusing; }
+  bool persistent() const override { return true; }
+  std::string Describe() const override { return "refusing"; }
+  bool groups;
+  const bool* refusing;
+};
+
+struct RefusedCase {
+  const char* label;
+  bool groups;          // the store has transactions of its own
+  const char* problem;  // what StoreProblem says afterwards
+};
+
+TEST(PrefsBatchRefused, AGroupNotStoredWholeIsTheStoresProblem) {
+  const RefusedCase cases[] = {
+      {"commit refused", true, "none of a group of 2 changes was stored in refusing"},
+      {"journal refused", false, "cannot write the change journal in refusing; a group of 2 changes was stored one by one"},
+  };
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    engine::Context run;
+    engine::LogCapture log;
+    engine::Log::SetEcho(false);
+    bool refusing = false;
+    Prefs::UseStore(std::make_unique<JournaledPrefsStore>(std::make_unique<RefusingStore>(c.groups, &refusing)));
+    {
+      PrefsBatch batch;
+      Prefs::SetInt("gold", 1);
+      Prefs::SetInt("gems", 2);
+    }
+    EXPECT_EQ(Prefs::StoreProblem(), "");
+    refusing = true;
+    {
+      PrefsBatch batch;
+      Prefs::SetInt("gold", 3);
+      Prefs::SetInt("gems", 4);
+    }
+    EXPECT_EQ(Prefs::StoreProblem(), c.problem);
+    EXPECT_EQ(log.Count(engine::LogType::Error, c.problem), 1u);
+    // The first reason stays.
+    {
+      PrefsBatch batch;
+      Prefs::SetInt("gold", 5);
+      Prefs::DeleteKey("gems");
+    }
+    EXPECT_EQ(Prefs::StoreProblem(), c.problem);
+  }
+}
+
+}  // namespace

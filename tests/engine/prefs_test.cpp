@@ -413,6 +413,15 @@ void MakeDamagedPage(const fs::path& file) {
   WriteBytes(file, bytes);
 }
 
+void MakeUnsupportedFormat(const fs::path& file) {
+  // A real store whose header names a schema format SQLite does not know.
+  RawExec(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;");
+  std::string bytes = ReadBytes(file);
+  ASSERT_GE(bytes.size(), 48u);
+  bytes.replace(44, 4, "\xff\xff\xff\xff");
+  WriteBytes(file, bytes);
+}
+
 void MakeForeignTable(const fs::path& file) {
   RawExec(file, "CREATE TABLE prefs(name TEXT, data BLOB); INSERT INTO prefs VALUES('a', 'b');");
 }
@@ -463,6 +472,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadFileCase{"Garbage", MakeGarbage, "not a database"},
                       BadFileCase{"BadHeader", MakeBadHeader, "unusable"},
                       BadFileCase{"DamagedPage", MakeDamagedPage, "unusable"},
+                      BadFileCase{"UnsupportedFormat", MakeUnsupportedFormat, "unsupported file format"},
                       BadFileCase{"ForeignTable", MakeForeignTable, "table 'prefs'"},
                       BadFileCase{"NoUniqueKey", MakeTableWithoutUniqueKey, "table 'prefs'"},
                       BadFileCase{"NewerSchema", MakeNewerSchema, "schema version 99"}),

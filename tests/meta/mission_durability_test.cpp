@@ -43,15 +43,16 @@ class MissionDurability : public testing_support::MetaTest, public ::testing::Wi
     ResetAll();
     auto file = engine::SqlitePrefsStore::Open(dir_);
     if (!file) ::_exit(3);
-    engine::Prefs::UseStore(
-        std::make_unique<engine::JournaledPrefsStore>(std::make_unique<KillingStore>(std::move(file), GetParam())));
+    auto killing = std::make_unique<KillingStore>(std::move(file));
+    KillingStore* store = killing.get();
+    engine::Prefs::UseStore(std::make_unique<engine::JournaledPrefsStore>(std::move(killing)));
     InstallServices();
     StartProfile();
     auto& save = SaveManager::Instance();
     save.addDailyDataByType(2, 50);
     save.addDailyDataByType(5, 10);
     save.addDailyDataByType(3, 10);
-    KillingStore::armed = true;
+    store->Arm(GetParam());
     for (int id : kOrder)
       if (!MissionManager::Instance().ReceiveAward(Listed(id))) ::_exit(5);
     ::_exit(0);

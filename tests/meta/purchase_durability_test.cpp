@@ -29,8 +29,6 @@ constexpr std::int32_t kGold = 9'000'000, kDiamonds = 900'000;
 using testing_support::ReadAll;
 using testing_support::WriteAll;
 
-using testing_support::KillingStore;
-
 // Param: > 0 the parent kills after that many acknowledgements; < 0 the child
 // kills itself before write number -param of the burst.
 class PurchaseDurability : public MetaTest, public ::testing::WithParamInterface<int> {
@@ -47,8 +45,9 @@ class PurchaseDurability : public MetaTest, public ::testing::WithParamInterface
     auto file = engine::SqlitePrefsStore::Open(dir_);
     if (!file) ::_exit(3);
     const int killAt = GetParam() < 0 ? -GetParam() : 1 << 30;
-    engine::Prefs::UseStore(
-        std::make_unique<engine::JournaledPrefsStore>(std::make_unique<KillingStore>(std::move(file), killAt)));
+    auto killing = std::make_unique<testing_support::KillingStore>(std::move(file));
+    testing_support::KillingStore* store = killing.get();
+    engine::Prefs::UseStore(std::make_unique<engine::JournaledPrefsStore>(std::move(killing)));
     InstallServices();
     StartProfile();
     profile().MoneyChange(kGold - profile().GoldMoney());
@@ -56,7 +55,7 @@ class PurchaseDurability : public MetaTest, public ::testing::WithParamInterface
     const std::array<std::int32_t, 3> ready{items().getItemNumById(401), items().getItemNumById(501),
                                             items().getItemNumById(502)};
     if (!WriteAll(fd, ready.data(), sizeof ready)) ::_exit(4);
-    KillingStore::armed = true;
+    store->Arm(killAt);
     for (std::int32_t seq = 0;; ++seq) {
       const bool ok = buy().GoodBuy(seq % 2 == 0 ? EN_KindType::e_ItemPre : EN_KindType::e_SVD);
       if (!ok) ::_exit(5);

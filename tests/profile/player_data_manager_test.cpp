@@ -20,7 +20,7 @@ class RecordingActivities final : public profile::UDActMgr {
 
 class RecordingWeapons final : public profile::WeaponDataManager {
  public:
-  void AddPartLevel(std::int32_t w, std::int32_t p, std::int32_t l) override { parts.push_back({w, p, l}); }
+  void SetPartLevel(std::int32_t w, std::int32_t p, std::int32_t l) override { parts.push_back({w, p, l}); }
   void LoadWeapons() override { ++loads; }
   void SaveWeaponLevels() override { ++levelSaves; }
   void SaveWeaponLocks() override { ++lockSaves; }
@@ -55,7 +55,7 @@ TEST_F(ProfileTest, NewPlayerGetsTheInitialInfoDefaults) {
   EXPECT_EQ(p.P_itemData[2], (GameDefine::P_ItemData{403, 0}));
   // Parts of the slot-0 weapon only (slot 1 is -1): 7 parts at level 1.
   ASSERT_EQ(weapons.parts.size(), 7u);
-  EXPECT_EQ(weapons.parts[0], (std::array<int, 3>{1101, 0, 0}));
+  EXPECT_EQ(weapons.parts[0], (std::array<int, 3>{1101, 0, 1}));
   EXPECT_GE(weapons.levelSaves, 1);
   ASSERT_NE(p.m_playerData, nullptr);
   EXPECT_EQ(p.m_playerData->hero_cur_level, 1);

@@ -437,7 +437,7 @@ TEST_F(ProfileTest, RivalsRoundTripInTheirTextForm) {
 
 TEST_F(ProfileTest, WeaponLoadRunsTheManagerThenSavesLevelsAndLists) {
   struct Weapons final : profile::WeaponDataManager {
-    void AddPartLevel(std::int32_t, std::int32_t, std::int32_t) override {}
+    void SetPartLevel(std::int32_t, std::int32_t, std::int32_t) override {}
     void LoadWeapons() override { calls += "load "; }
     void SaveWeaponLevels() override { calls += "levels "; }
     void SaveWeaponLocks() override { calls += "locks "; }

@@ -216,7 +216,7 @@ namespace {
 class OwnedWeapons final : public profile::WeaponDataManager {
  public:
   explicit OwnedWeapons(std::vector<std::int32_t> missing) : missing_(std::move(missing)) {}
-  void AddPartLevel(std::int32_t, std::int32_t, std::int32_t) override {}
+  void SetPartLevel(std::int32_t, std::int32_t, std::int32_t) override {}
   void LoadWeapons() override {}
   void SaveWeaponLevels() override {}
   void SaveWeaponLocks() override {}

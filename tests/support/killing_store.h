@@ -1,13 +1,15 @@
 #pragma once
-// A preference store for kill tests: passes everything on to another store and
-// kills the process with SIGKILL right before write number killAt, counted
-// once armed. The commit of a group counts as a write, so a kill also lands
-// between a group's last change and its commit.
+// A store for kill tests: passes everything on to another store, counts the
+// writes given to it (each change, and the commit of a group, so that a kill
+// also lands between a group's last change and its commit) and, once armed,
+// kills the process with SIGKILL right before write number `killAt`.
 #include <signal.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/prefs.h"
 
@@ -15,34 +17,71 @@ namespace testing_support {
 
 class KillingStore final : public engine::PrefsStore {
  public:
-  KillingStore(std::unique_ptr<engine::PrefsStore> inner, int killAt) : inner_(std::move(inner)), killAt_(killAt) {}
+  // One write as the store was given it; a commit has an empty key.
+  struct Write {
+    char kind;  // 'P' put, 'E' erase, 'C' clear, 'G' commit of a group
+    std::string key;
+    engine::PrefValue value;
+    bool inGroup;  // made between the start of a group and its commit
+  };
+
+  // killAt 0: never kill (a dry run that only counts). `afterWrite` is told
+  // of each write once the inner store has made it.
+  explicit KillingStore(std::unique_ptr<engine::PrefsStore> inner, int killAt = 0,
+                        std::function<void(const Write&)> afterWrite = {})
+      : inner_(std::move(inner)), killAt_(killAt), afterWrite_(std::move(afterWrite)) {}
+
+  // Counts again from zero, killing before write number killAt of those to come.
+  void Arm(int killAt) {
+    killAt_ = killAt;
+    writes_ = 0;
+  }
+  int writes() const { return writes_; }
+
   engine::PrefMap LoadAll() override { return inner_->LoadAll(); }
   bool Put(std::string_view key, const engine::PrefValue& value) override {
     Tick();
-    return inner_->Put(key, value);
+    return Done('P', key, value, inner_->Put(key, value));
   }
   bool Erase(std::string_view key) override {
     Tick();
-    return inner_->Erase(key);
+    return Done('E', key, {}, inner_->Erase(key));
   }
-  bool Clear() override { return inner_->Clear(); }
-  bool BeginGroup() override { return inner_->BeginGroup(); }
+  bool Clear() override {
+    Tick();
+    return Done('C', {}, {}, inner_->Clear());
+  }
+  bool BeginGroup() override {
+    inGroup_ = inner_->BeginGroup();
+    return inGroup_;
+  }
   bool CommitGroup() override {
     Tick();
-    return inner_->CommitGroup();
+    inGroup_ = false;
+    return Done('G', {}, {}, inner_->CommitGroup());
   }
-  void RollbackGroup() override { inner_->RollbackGroup(); }
-  bool persistent() const override { return true; }
+  void RollbackGroup() override {
+    inGroup_ = false;
+    inner_->RollbackGroup();
+  }
+  bool persistent() const override { return inner_->persistent(); }
   std::string Describe() const override { return inner_->Describe(); }
-  static inline bool armed = false;
+  std::string problem() const override { return inner_->problem(); }
 
  private:
   void Tick() {
-    if (armed && ++writes_ == killAt_) ::raise(SIGKILL);
+    if (++writes_ == killAt_) ::raise(SIGKILL);
   }
+  bool Done(char kind, std::string_view key, const engine::PrefValue& value, bool ok) {
+    if (afterWrite_) afterWrite_(Write{kind, std::string(key), value, inGroup_});
+    return ok;
+  }
+
   std::unique_ptr<engine::PrefsStore> inner_;
   int killAt_;
+  std::function<void(const Write&)> afterWrite_;
   int writes_ = 0;
+  bool inGroup_ = false;
 };
 
 }  // namespace testing_support
