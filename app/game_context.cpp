@@ -39,6 +39,7 @@
 #include "meta/energy_mgr.h"
 #include "meta/mission_manager.h"
 #include "meta/mission_mediator.h"
+#include "meta/pop_ui_manager.h"
 #include "meta/rank_manager.h"
 #include "meta/item_manager.h"
 #include "meta/startup_services.h"
@@ -230,6 +231,7 @@ void RegisterGameComponents() {
   RegisterArsenalMediators();
   engine::ComponentRegistry::Register<MissionMediator>(UINames::MISSION_UI.mediatorClass);
   engine::ComponentRegistry::Register<SignMediator>(UINames::SIGN_UI.mediatorClass);
+  RegisterPopUpComponents();
 }
 }  // namespace
 
@@ -249,6 +251,8 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   EnergyMgr::Instance();
   meta::startup::Services::SetEnergy(context_.Share<EnergyMgr>());
   RankManager::Instance();
+  // The older pop-up boards answer the economy's dialogs and offers.
+  PopUiManager::GetInstance();
   Startup::SetServices(context_.Share<GameStartupServices>());
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/context.h"
 #include "framework/core/logger.h"
+#include "meta/pop_ui_manager.h"
 
 namespace meta::startup {
 
@@ -60,10 +61,6 @@ void BugReportManager::SetService(std::shared_ptr<CrashReportService> s) { S().c
 // The start-up reports these steps itself.
 void RecordingRankManager::Init() { ++inits; }
 void RecordingEnergyMgr::Init() { ++inits; }
-void RecordingPushManager::GetConfig(const engine::Value& node) {
-  Log("PushManager.GetConfig " + node.ToJson());
-  configs.push_back(node);
-}
 
 RankManager& Services::rank() {
   if (!S().rank) S().rank = std::make_shared<RecordingRankManager>();
@@ -74,8 +71,8 @@ EnergyMgr& Services::energy() {
   return *S().energy;
 }
 PushManager& Services::push() {
-  if (!S().push) S().push = std::make_shared<RecordingPushManager>();
-  return *S().push;
+  if (S().push) return *S().push;
+  return ::PushManager::Instance();
 }
 void Services::SetRank(std::shared_ptr<RankManager> s) { S().rank = std::move(s); }
 void Services::SetEnergy(std::shared_ptr<EnergyMgr> s) { S().energy = std::move(s); }

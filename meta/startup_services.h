@@ -74,14 +74,9 @@ class RecordingEnergyMgr : public EnergyMgr {
   void Init() override;
   int inits = 0;
 };
-class RecordingPushManager : public PushManager {
- public:
-  void GetConfig(const engine::Value& node) override;
-  std::vector<engine::Value> configs;
-};
 
 // The services installed in the current context (recorders until their owners
-// install theirs).
+// install theirs; the push configuration goes to ::PushManager).
 struct Services {
   static RankManager& rank();
   static EnergyMgr& energy();
