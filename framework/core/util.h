@@ -11,7 +11,14 @@
 #include <type_traits>
 #include <vector>
 
+#include <glm/glm.hpp>
+#include <utility>
+
 #include "engine/clock.h"
+
+namespace engine {
+class Camera;
+}
 
 // The DES initialisation vector of this context (8 bytes); starts at the
 // shipped value and may be replaced by the running code.
@@ -143,4 +150,48 @@ class Util {
   static int64_t GetUtcTomorrowDayMilliseconds();
   static int64_t GetUtc8Milliseconds();
   static int64_t GetUtc22Milliseconds();
+
+  // --- plane geometry: points (x, y) of a plane; angles in degrees
+  // The angle in [0, 360).
+  static float GetNormalizedAngle(float degrees);
+  // `count` points evenly round a circle about `center` in the ground (x, z)
+  // plane, the first on +x; none for a count below 1.
+  static std::vector<glm::vec3> GetSmartNpcPoints(const glm::vec3& center, int count, float radius);
+  // The segment a-b moved sideways by `offset` (positive to its left).
+  static std::pair<glm::vec2, glm::vec2> GetParallelPoints(const glm::vec2& a, const glm::vec2& b, float offset);
+  // Where the lines through a-b and c-d meet; none when parallel (or degenerate).
+  static std::optional<glm::vec2> LineIntersectionPoint(const glm::vec2& a, const glm::vec2& b, const glm::vec2& c,
+                                                        const glm::vec2& d);
+  // The signed turn from `from` to `to`, in (-180, 180], counter-clockwise positive.
+  static float Angle(const glm::vec2& from, const glm::vec2& to);
+  // The cubic Bezier curve through p0 and p3 with inner control points p1 and p2.
+  static glm::vec3 CalculateCubicBezierPoint(float t, const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2,
+                                             const glm::vec3& p3);
+  // Whether the point is in front of the camera and inside its screen of the given size.
+  static bool IsAPointInACamera(const engine::Camera& camera, const glm::vec3& point, float screenWidth,
+                                float screenHeight);
+  static bool PointOnLeftSideOfVector(const glm::vec2& start, const glm::vec2& end, const glm::vec2& point);
+  static glm::vec3 IgnoreZAxis(const glm::vec3& v) { return {v.x, v.y, 0}; }
+  static glm::vec3 IgnoreYAxis(const glm::vec3& v) { return {v.x, 0, v.z}; }
+  // (x, y) of the plane as (x, 0, y) of the ground.
+  static glm::vec3 ToVector3(const glm::vec2& v) { return {v.x, 0, v.y}; }
+  // Whether the directions are at most `toleranceDegrees` apart; false for a zero vector.
+  static bool IsAboutSameDir(const glm::vec2& a, const glm::vec2& b, float toleranceDegrees);
+  static float Cross(const glm::vec2& a, const glm::vec2& b) { return a.x * b.y - a.y * b.x; }
+  // Overlap tests; edges and touching count as overlapping.
+  static bool CheckCircle2AABB(const glm::vec2& center, float radius, const glm::vec2& min, const glm::vec2& max);
+  static bool CheckPoint2AABB(const glm::vec2& p, const glm::vec2& min, const glm::vec2& max);
+  static bool CheckPoint2Circle(const glm::vec2& p, const glm::vec2& center, float radius);
+  // The distance along the ray to the box (0 from inside); none when it misses.
+  static std::optional<float> CheckRayToAABBState(const glm::vec2& origin, const glm::vec2& direction,
+                                                  const glm::vec2& min, const glm::vec2& max);
+  static bool CheckSegmentCross(const glm::vec2& a, const glm::vec2& b, const glm::vec2& c, const glm::vec2& d);
+  // A fan: apex, facing, full opening angle and radius, against a circle.
+  static bool CheckFan2Circle(const glm::vec2& apex, const glm::vec2& facing, float openingDegrees, float radius,
+                              const glm::vec2& center, float circleRadius);
+  static bool CheckSegment2Circle(const glm::vec2& a, const glm::vec2& b, const glm::vec2& center, float radius);
+  // The foot of the perpendicular from p on the line through a and b (a itself when a == b).
+  static glm::vec2 GetProjectivePoint(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b);
+  // The point of the segment a-b nearest to p.
+  static glm::vec2 NearestOnSegment(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b);
 };
