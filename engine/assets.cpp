@@ -168,9 +168,10 @@ std::string Assets::RelativePath(const std::string& address) {
 }
 
 AssetHandle Assets::LoadBatch(const std::vector<std::string>& addresses, AssetBatch::AssetCallback onAsset,
-                              AssetBatch::CompletedCallback completed) {
+                              AssetBatch::CompletedCallback completed, int priority) {
   EnsurePump();
   auto h = std::make_shared<AssetBatch>();
+  h->priority_ = priority;
   h->onAsset = std::move(onAsset);
   h->completed = std::move(completed);
   std::set<std::string> seen;
@@ -191,8 +192,9 @@ AssetHandle Assets::LoadBatch(const std::vector<std::string>& addresses, AssetBa
   return h;
 }
 
-AssetHandle Assets::LoadTexture(const std::string& address, AssetBatch::CompletedCallback completed) {
-  return LoadBatch({address}, {}, std::move(completed));
+AssetHandle Assets::LoadTexture(const std::string& address, AssetBatch::CompletedCallback completed,
+                                int priority) {
+  return LoadBatch({address}, {}, std::move(completed), priority);
 }
 
 AssetPtr Assets::LoadNow(const std::string& address, std::string* error) {
@@ -241,6 +243,8 @@ void Assets::Pump() {
   const int64_t frame = World::Get().frameCount();
   // Copy: callbacks may start or release batches.
   auto batches = S().running;
+  std::stable_sort(batches.begin(), batches.end(),
+                   [](const AssetHandle& a, const AssetHandle& b) { return a->priority_ > b->priority_; });
   for (auto& h : batches) {
     if (h->released_ || h->isDone() || frame < h->readyFrame_) continue;
     if (!h->error_.empty()) {

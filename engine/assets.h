@@ -17,7 +17,8 @@
 //
 // Frame driving: a persistent hidden object "__AssetLoader" carries the pump
 // component; each later frame delivers one asset of each running batch, then
-// the completion after the last one. Failures (an unknown address, an
+// the completion after the last one. Within a frame, batches of a higher
+// priority deliver first; equal priorities keep the order of the requests. Failures (an unknown address, an
 // unreadable or corrupt file, a forced failure) complete the batch as failed
 // with an error text naming the address; they never leave it hanging.
 // Roots, labels, running batches and the test controls belong to the current
@@ -61,6 +62,7 @@ class AssetBatch {
   const std::vector<AssetPtr>& result() const { return result_; }
   int total() const { return static_cast<int>(plan_.size()); }
   bool released() const { return released_; }
+  int priority() const { return priority_; }
 
   // Told once per delivered asset, then `completed` once. Either may be
   // cleared (set to null) from inside a callback.
@@ -77,6 +79,7 @@ class AssetBatch {
   int64_t startFrame_ = 0;
   int64_t readyFrame_ = 0;
   bool released_ = false;
+  int priority_ = 0;
 };
 using AssetHandle = std::shared_ptr<AssetBatch>;
 
@@ -85,9 +88,10 @@ class Assets {
   // Loads every asset found under any of the addresses (union rule).
   static AssetHandle LoadBatch(const std::vector<std::string>& addresses,
                                AssetBatch::AssetCallback onAsset = {},
-                               AssetBatch::CompletedCallback completed = {});
+                               AssetBatch::CompletedCallback completed = {}, int priority = 0);
   // One texture by address.
-  static AssetHandle LoadTexture(const std::string& address, AssetBatch::CompletedCallback completed = {});
+  static AssetHandle LoadTexture(const std::string& address, AssetBatch::CompletedCallback completed = {},
+                                 int priority = 0);
   // Reads one asset at once (no frame wait); null with `error` set on failure.
   static AssetPtr LoadNow(const std::string& address, std::string* error = nullptr);
   // Drops the handle's assets and callbacks; a running batch stops.

@@ -267,10 +267,15 @@ bool SceneLoader::LoadScene(const std::string& name) {
   return true;
 }
 
-std::shared_ptr<AsyncOperation> SceneLoader::LoadSceneAsync(const std::string& name) {
+std::shared_ptr<AsyncOperation> SceneLoader::LoadSceneAsync(const std::string& name, int priority) {
   auto op = std::make_shared<AsyncOperation>();
   op->sceneName_ = name;
-  pending_.push_back(op);
+  op->priority_ = priority;
+  // Behind the load already under way and every waiting one of at least this priority.
+  auto begun = [](const std::shared_ptr<AsyncOperation>& o) { return o->framesLoaded_ > 0 || o->description_; };
+  auto at = pending_.begin();
+  while (at != pending_.end() && (begun(*at) || (*at)->priority_ >= priority)) ++at;
+  pending_.insert(at, op);
   return op;
 }
 
@@ -387,8 +392,8 @@ bool Resources::CheckKind(const std::string& path, std::string_view className) {
 }
 
 bool SceneManager::LoadScene(const std::string& name) { return World::Get().scenes().LoadScene(name); }
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
-  return World::Get().scenes().LoadSceneAsync(name);
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, int priority) {
+  return World::Get().scenes().LoadSceneAsync(name, priority);
 }
 const std::string& SceneManager::ActiveSceneName() { return World::Get().scenes().activeSceneName(); }
 

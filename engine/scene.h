@@ -33,6 +33,7 @@ class AsyncOperation {
   bool failed() const { return failed_; }
   const std::string& error() const { return error_; }
   bool allowSceneActivation() const { return allowActivation_; }
+  int priority() const { return priority_; }
   void SetAllowSceneActivation(bool allow) { allowActivation_ = allow; }
   // Called once when done (activated or failed).
   std::function<void(AsyncOperation&)> completed;
@@ -45,6 +46,7 @@ class AsyncOperation {
   bool failed_ = false;
   bool allowActivation_ = true;
   int framesLoaded_ = 0;
+  int priority_ = 0;
   std::optional<Value> description_;
   std::string error_;
 };
@@ -56,7 +58,9 @@ class SceneLoader {
   // Loads and activates a scene at once; false (error logged) if it is missing or broken.
   bool LoadScene(const std::string& name);
   // Starts an asynchronous load; a missing scene fails in a later frame.
-  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+  // Loads advance one at a time: among those not yet begun, a higher
+  // priority goes first, equal priorities in request order.
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, int priority = 0);
   const std::string& activeSceneName() const { return activeScene_; }
   bool SceneExists(const std::string& name) const;
 
@@ -134,7 +138,7 @@ struct Resources {
 
 struct SceneManager {
   static bool LoadScene(const std::string& name);
-  static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, int priority = 0);
   static const std::string& ActiveSceneName();
 };
 

@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "engine/object.h"
+#include "engine/prefs.h"
 #include "framework/core/util.h"
 
 namespace {
@@ -90,4 +91,28 @@ std::string Extension::ChangeTxtColor(std::string_view text, std::string_view co
   out += text;
   out += "</color>";
   return out;
+}
+
+std::string Extension::Prefs_GetString(std::string_view key, std::string_view defaultValue) {
+  if (!engine::Prefs::HasKey(key)) {
+    engine::Prefs::SetString(key, defaultValue);
+    engine::Prefs::Save();
+  }
+  return engine::Prefs::GetString(key, defaultValue);
+}
+
+int Extension::Prefs_GetInt(std::string_view key, int defaultValue) {
+  if (!engine::Prefs::HasKey(key)) {
+    engine::Prefs::SetInt(key, defaultValue);
+    engine::Prefs::Save();
+  }
+  return engine::Prefs::GetInt(key, defaultValue);
+}
+
+float Extension::Prefs_GetFloat(std::string_view key, float defaultValue) {
+  if (!engine::Prefs::HasKey(key)) {
+    engine::Prefs::SetFloat(key, defaultValue);
+    engine::Prefs::Save();
+  }
+  return engine::Prefs::GetFloat(key, defaultValue);
 }

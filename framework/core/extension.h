@@ -36,4 +36,9 @@ class Extension {
   static int ToInt(std::string_view text, int fallback = 0);
   // "<color=#" + colour + ">" + text + "</color>".
   static std::string ChangeTxtColor(std::string_view text, std::string_view colour);
+
+  // A stored preference; a missing key first stores the default (and saves).
+  static std::string Prefs_GetString(std::string_view key, std::string_view defaultValue = {});
+  static int Prefs_GetInt(std::string_view key, int defaultValue = 0);
+  static float Prefs_GetFloat(std::string_view key, float defaultValue = 0.f);
 };

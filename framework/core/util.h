@@ -11,6 +11,15 @@
 #include <type_traits>
 #include <vector>
 
+#include <glm/glm.hpp>
+#include <utility>
+
+#include "engine/clock.h"
+
+namespace engine {
+class Camera;
+}
+
 // The DES initialisation vector of this context (8 bytes); starts at the
 // shipped value and may be replaced by the running code.
 struct DesSettings {
@@ -72,4 +81,117 @@ class Util {
                                                         std::string_view keySeparator = ":");
   static std::string DictToSplitStr(const std::map<std::string, std::string>& dict,
                                     std::string_view separator = "|", std::string_view keySeparator = ":");
+
+  // --- conversions (the whole text as a number, else 0; Float rounded to 2 places)
+  static int Int(std::string_view text);
+  static float Float(std::string_view text);
+  static int64_t Long(std::string_view text);
+  // min <= r < max for ints, min <= r <= max for floats, from the context's random stream.
+  static int Random(int min, int max);
+  static float Random(float min, float max);
+  // The part of an id after its last "_" (the whole id without one).
+  static std::string Uid(std::string_view id);
+  // The smallest power of two >= v (1 for v <= 1); none past 2^30.
+  static std::optional<int> GetNearestPower2(int v);
+  static bool CheckPow2(int v);
+  // Greatest common divisor of |a| and |b|; 0 for (0, 0).
+  static int64_t GetGCD(int64_t a, int64_t b);
+  // a + (b - a) t with t clamped to [0, 1], rounded to the nearest int.
+  static int IntLerp(int a, int b, float t);
+  static uint32_t MakeDword(uint16_t low, uint16_t high) { return (uint32_t(high) << 16) | low; }
+  static uint16_t LoWord(uint32_t dword) { return uint16_t(dword & 0xFFFF); }
+  static uint16_t HiWord(uint32_t dword) { return uint16_t(dword >> 16); }
+
+  // --- durations and numbers as text (negative durations count as 0)
+  // "hh:mm:ss" (hours not wrapped at 24).
+  static std::string HumanizeTimeString(int64_t seconds);
+  // "mm:ss" under an hour, else "hh:mm:ss".
+  static std::string HumanizeTimeStringShort(int64_t seconds);
+  // The largest whole unit: 年 (365 days), 月 (30 days), 周, 天, 小时, else 分钟 ("0分钟" under a minute).
+  static std::string HumanizeTimeToSingleString(int64_t seconds);
+  // Whole hours.
+  static int64_t SecondToHour(int64_t seconds);
+  // "m:ss" with the whole minutes.
+  static std::string GetSecond2Minute(int64_t seconds);
+  // Below 10000 as is; then in 万, 百万, 千万 or 亿 with one decimal (a ".0" dropped).
+  static std::string HumanizeNumber(int64_t n);
+  // Thousands separated by ",".
+  static std::string ValueFormatComma(int64_t n);
+  // Below 1000 as is; then thousands with the suffixes K, M, B, T, P and then
+  // aa, ab, ..., az, ba, ...; two decimals, trailing zeros dropped.
+  static std::string ValueFormatting(double v);
+  // Below 1 MiB "x.xxkb", else "x.xxmb".
+  static std::string BytesToFixedString(int64_t bytes);
+  // ASCII case changes: every word capitalised; only the first letter capitalised.
+  static std::string ToTitleCase(std::string_view text);
+  static std::string ToSentenceCase(std::string_view text);
+
+  // --- times: Unix-epoch instants of the context's clock. Days, and their
+  // 08:00 and 22:00, are those of UTC+8: day 0 began at 1970-01-01 00:00 UTC+8.
+  static constexpr int kDayOffsetMinutes = 8 * 60;
+  static constexpr int64_t kDayMs = 86400000;
+  static int64_t GetTime();  // milliseconds now
+  static int64_t GetUtcMilliseconds();
+  static int64_t GetUtcSeconds();
+  static int64_t GetCurrentTimeStamp();  // seconds now
+  // The day number of an instant (milliseconds).
+  static int64_t GetUtcDay(int64_t ms);
+  // Whole minutes, hours or day numbers from `from` to `to` (milliseconds).
+  static int64_t GetDeltaMinutes(int64_t fromMs, int64_t toMs);
+  static int64_t GetDeltaHours(int64_t fromMs, int64_t toMs);
+  static int64_t GetDeltaDay(int64_t fromMs, int64_t toMs);
+  // "yyyy-MM-dd HH:mm:ss" (or "yyyy-MM-dd") read at UTC+8; none when malformed.
+  static std::optional<int64_t> GetDateTimeByString(std::string_view text);
+  static engine::DateTime GetDateTimeByUtcMilliseconds(int64_t ms);
+  static engine::DateTime GetDateTimeByUtcSeconds(int64_t seconds);
+  // Start of the day of an instant; of today and tomorrow; 08:00 and 22:00 of today.
+  static int64_t GetDayZeroTime(int64_t ms);
+  static int64_t GetUtcNowDayMilliseconds();
+  static int64_t GetUtcTomorrowDayMilliseconds();
+  static int64_t GetUtc8Milliseconds();
+  static int64_t GetUtc22Milliseconds();
+
+  // --- plane geometry: points (x, y) of a plane; angles in degrees
+  // The angle in [0, 360).
+  static float GetNormalizedAngle(float degrees);
+  // `count` points evenly round a circle about `center` in the ground (x, z)
+  // plane, the first on +x; none for a count below 1.
+  static std::vector<glm::vec3> GetSmartNpcPoints(const glm::vec3& center, int count, float radius);
+  // The segment a-b moved sideways by `offset` (positive to its left).
+  static std::pair<glm::vec2, glm::vec2> GetParallelPoints(const glm::vec2& a, const glm::vec2& b, float offset);
+  // Where the lines through a-b and c-d meet; none when parallel (or degenerate).
+  static std::optional<glm::vec2> LineIntersectionPoint(const glm::vec2& a, const glm::vec2& b, const glm::vec2& c,
+                                                        const glm::vec2& d);
+  // The signed turn from `from` to `to`, in (-180, 180], counter-clockwise positive.
+  static float Angle(const glm::vec2& from, const glm::vec2& to);
+  // The cubic Bezier curve through p0 and p3 with inner control points p1 and p2.
+  static glm::vec3 CalculateCubicBezierPoint(float t, const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2,
+                                             const glm::vec3& p3);
+  // Whether the point is in front of the camera and inside its screen of the given size.
+  static bool IsAPointInACamera(const engine::Camera& camera, const glm::vec3& point, float screenWidth,
+                                float screenHeight);
+  static bool PointOnLeftSideOfVector(const glm::vec2& start, const glm::vec2& end, const glm::vec2& point);
+  static glm::vec3 IgnoreZAxis(const glm::vec3& v) { return {v.x, v.y, 0}; }
+  static glm::vec3 IgnoreYAxis(const glm::vec3& v) { return {v.x, 0, v.z}; }
+  // (x, y) of the plane as (x, 0, y) of the ground.
+  static glm::vec3 ToVector3(const glm::vec2& v) { return {v.x, 0, v.y}; }
+  // Whether the directions are at most `toleranceDegrees` apart; false for a zero vector.
+  static bool IsAboutSameDir(const glm::vec2& a, const glm::vec2& b, float toleranceDegrees);
+  static float Cross(const glm::vec2& a, const glm::vec2& b) { return a.x * b.y - a.y * b.x; }
+  // Overlap tests; edges and touching count as overlapping.
+  static bool CheckCircle2AABB(const glm::vec2& center, float radius, const glm::vec2& min, const glm::vec2& max);
+  static bool CheckPoint2AABB(const glm::vec2& p, const glm::vec2& min, const glm::vec2& max);
+  static bool CheckPoint2Circle(const glm::vec2& p, const glm::vec2& center, float radius);
+  // The distance along the ray to the box (0 from inside); none when it misses.
+  static std::optional<float> CheckRayToAABBState(const glm::vec2& origin, const glm::vec2& direction,
+                                                  const glm::vec2& min, const glm::vec2& max);
+  static bool CheckSegmentCross(const glm::vec2& a, const glm::vec2& b, const glm::vec2& c, const glm::vec2& d);
+  // A fan: apex, facing, full opening angle and radius, against a circle.
+  static bool CheckFan2Circle(const glm::vec2& apex, const glm::vec2& facing, float openingDegrees, float radius,
+                              const glm::vec2& center, float circleRadius);
+  static bool CheckSegment2Circle(const glm::vec2& a, const glm::vec2& b, const glm::vec2& center, float radius);
+  // The foot of the perpendicular from p on the line through a and b (a itself when a == b).
+  static glm::vec2 GetProjectivePoint(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b);
+  // The point of the segment a-b nearest to p.
+  static glm::vec2 NearestOnSegment(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b);
 };

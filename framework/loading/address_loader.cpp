@@ -112,7 +112,7 @@ AddressSceneLoader* AddressSceneLoader::Load(const std::string& address) {
     engine::Object::DontDestroyOnLoad(shared);
   }
   auto* loader = shared->AddComponent<AddressSceneLoader>();
-  loader->__sceneLoader = engine::SceneManager::LoadSceneAsync(SceneNameOf(address));
+  loader->__sceneLoader = engine::SceneManager::LoadSceneAsync(SceneNameOf(address), kLoadPriority);
   loader->__sceneLoader->SetAllowSceneActivation(true);
   engine::Handle<AddressSceneLoader> self(loader);
   // Told once, when the scene is active or the load failed.

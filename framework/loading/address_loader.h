@@ -85,6 +85,8 @@ class AddressLoader : public std::enable_shared_from_this<AddressLoader> {
 class AddressSceneLoader : public engine::Component {
  public:
   static constexpr const char* kObjectName = "AddressSceneLoader";
+  // Goes ahead of waiting loads of a lower priority (0 by default).
+  static constexpr int kLoadPriority = 100;
 
   // Starts the load; the answer is valid for this frame (keep a Handle).
   static AddressSceneLoader* Load(const std::string& address);

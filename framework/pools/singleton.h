@@ -9,6 +9,7 @@
 #include "engine/context.h"
 #include "engine/handle.h"
 #include "framework/data/data_source.h"
+#include "framework/events/uevent.h"
 
 namespace singleton_detail {
 template <class T>
@@ -76,17 +77,21 @@ class Singleton {
   static std::shared_ptr<T>& Holder() { return engine::Slot<singleton_detail::Held<T>>().instance; }
 };
 
-// A scene component whose latest instance is reachable from anywhere:
+// A scene component whose latest instance is reachable from anywhere; it
+// takes events like any EventBehaviour:
 //   class Hud : public SingletonBehaviour<Hud> { ... };
 // Subclasses that override Awake() or OnDestroy() call the base version.
 template <class T>
-class SingletonBehaviour : public engine::Component {
+class SingletonBehaviour : public UtilityQuib::EventBehaviour {
  public:
   // The component registered last, or null.
   static T* Instance() { return LiveInstance<T>().get(); }
   static T* instance() { return Instance(); }
 
-  void Awake() override { LiveInstance<T>() = static_cast<T*>(this); }
+  void Awake() override {
+    EventBehaviour::Awake();
+    LiveInstance<T>() = static_cast<T*>(this);
+  }
   // Clears the instance when it is this component; destroying an older
   // duplicate leaves the live one in place.
   void OnDestroy() override {

@@ -41,6 +41,7 @@ void Main::Reflect(engine::Fields& f) {
 }
 
 void Main::Awake() {
+  EventBehaviour::Awake();
   LiveInstance<Main>() = this;
   GlobalData::Instance().m_curScene = "Enter";
   engine::Application::SetTargetFrameRate(60);

@@ -12,10 +12,11 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "framework/events/uevent.h"
 #include "framework/pools/singleton.h"
 #include "framework/startup/initiators.h"
 
-class Main : public engine::Component {
+class Main : public UtilityQuib::EventBehaviour {
  public:
   enum class LANGUAGE { Chinese = 0, English = 1 };
 

@@ -10,6 +10,7 @@
 #include "framework/events/global_event_registry.h"
 #include "framework/data/global_data.h"
 #include "framework/core/logger.h"
+#include "framework/loading/asset_collection.h"
 #include "framework/loading/scene_load.h"
 #include "framework/startup/main.h"
 #include "framework/startup/startup_services.h"
@@ -154,4 +155,5 @@ void RegisterStartupComponents() {
   engine::ComponentRegistry::Register<GameSetting>("GameSetting");
   engine::ComponentRegistry::Register<Loading>("Loading");
   engine::ComponentRegistry::Register<HighRecommentInLoading>("HighRecommentInLoading");
+  RegisterAssetCollectionComponents();
 }

@@ -113,4 +113,38 @@ TEST_F(AssetsTest, ExceptionInACallbackIsLoggedAndOtherBatchesGoOn) {
   EXPECT_TRUE(log_.Contains("boom"));
 }
 
+TEST_F(AssetsTest, BatchesDeliverInOneFrameByPriorityThenInRequestOrder) {
+  std::vector<std::string> order;
+  auto record = [&](const std::string& tag) {
+    return [&order, tag](const engine::AssetPtr& a) { order.push_back(tag + ":" + a->name); };
+  };
+  auto done = [&](const std::string& tag) { return [&order, tag](engine::AssetBatch&) { order.push_back(tag + ":done"); }; };
+  const std::string a = "Assets/FGUI/Res/A_fui.bytes", c = "Assets/Config/Dict/C.bytes";
+  auto low = engine::Assets::LoadBatch({a}, record("low"), done("low"));
+  auto high = engine::Assets::LoadBatch({c}, record("high"), done("high"), 100);
+  auto mid1 = engine::Assets::LoadBatch({a}, record("mid1"), done("mid1"), 5);
+  auto mid2 = engine::Assets::LoadBatch({c}, record("mid2"), done("mid2"), 5);
+  EXPECT_EQ(high->priority(), 100);
+  EXPECT_EQ(low->priority(), 0);
+  Step(1);
+  EXPECT_EQ(order, (std::vector<std::string>{"high:C", "high:done", "mid1:A_fui", "mid1:done", "mid2:C", "mid2:done",
+                                             "low:A_fui", "low:done"}));
+}
+
+TEST_F(AssetsTest, AHeldHighPriorityBatchDoesNotStopTheOthers) {
+  std::vector<std::string> order;
+  engine::Assets::Hold("Assets/Config/Dict/C.bytes");
+  auto high = engine::Assets::LoadBatch({"Assets/Config/Dict/C.bytes"},
+                                        [&](const engine::AssetPtr& x) { order.push_back(x->name); }, {}, 9);
+  auto low = engine::Assets::LoadBatch({"Assets/FGUI/Res/A_fui.bytes"},
+                                       [&](const engine::AssetPtr& x) { order.push_back(x->name); });
+  Step(3);
+  EXPECT_EQ(order, (std::vector<std::string>{"A_fui"}));
+  EXPECT_EQ(low->status(), engine::LoadStatus::Succeeded);
+  engine::Assets::Unhold("Assets/Config/Dict/C.bytes");
+  Step(3);
+  EXPECT_EQ(order, (std::vector<std::string>{"A_fui", "C"}));
+  EXPECT_EQ(high->status(), engine::LoadStatus::Succeeded);
+}
+
 }  // namespace

@@ -265,6 +265,20 @@ TEST_F(AddressSceneLoaderTest, LoadersShareOneObjectAndTheFirstToFinishDoesNotEn
   EXPECT_EQ(engine::Object::FindByName(AddressSceneLoader::kObjectName), nullptr);
 }
 
+TEST_F(AddressSceneLoaderTest, AnAddressedSceneGoesAheadOfWaitingPlainLoadsButNotOfOneUnderWay) {
+  std::vector<std::string> done;
+  auto first = engine::SceneManager::LoadSceneAsync("Enter");
+  Step(1);  // under way
+  auto waiting = engine::SceneManager::LoadSceneAsync("Enter");
+  first->completed = [&](engine::AsyncOperation&) { done.push_back("first"); };
+  waiting->completed = [&](engine::AsyncOperation&) { done.push_back("waiting"); };
+  AddressSceneLoader* l = AddressSceneLoader::Load("Assets/Scenes/Menu.unity");
+  l->loaderCompleteHandler.Add([&] { done.push_back("addressed:" + engine::SceneManager::ActiveSceneName()); });
+  Step(30);
+  EXPECT_EQ(done, (std::vector<std::string>{"first", "addressed:Menu", "waiting"}));
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Enter");
+}
+
 // --- waitable results
 
 using State = AsyncState;

@@ -134,4 +134,25 @@ TEST_F(SingletonBehaviourTest, DestroyingAnOlderDuplicateKeepsTheLiveInstance) {
   EXPECT_EQ(Hud::Instance(), live);
 }
 
+class Radar : public SingletonBehaviour<Radar> {
+ public:
+  void OnPing(const UtilityQuib::UEvent& e) { pings.push_back(e.evt); }
+  std::vector<std::string> pings;
+};
+
+TEST_F(SingletonBehaviourTest, TheInstanceTakesItsDeclaredEventsAndAnUndeclaredOneBindsNothing) {
+  using UtilityQuib::EventHandlerHelper;
+  using UtilityQuib::UEvent;
+  EventHandlerHelper::Declare<Radar>("Radar", {{{"ping"}, &Radar::OnPing, "OnPing"}});
+  Radar* radar = world().CreateObject("radar")->AddComponent<Radar>();
+  ASSERT_EQ(Radar::Instance(), radar);
+  UtilityQuib::EventObject sender;
+  sender.SendTo(Radar::Instance(), UEvent("ping"));
+  sender.SendTo(Radar::Instance(), UEvent("pong"));
+  EXPECT_EQ(radar->pings, std::vector<std::string>{"ping"});
+  Hud* hud = world().CreateObject("hud")->AddComponent<Hud>();
+  EXPECT_TRUE(hud->helper.funcs.empty());
+  EXPECT_EQ(hud->helper.bloom, 0u);
+}
+
 }  // namespace

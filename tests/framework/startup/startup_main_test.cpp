@@ -55,6 +55,17 @@ TEST_F(MainTest, CreationPreparesTheProcess) {
   EXPECT_EQ(engine::Application::targetFrameRate(), 60);
 }
 
+TEST_F(MainTest, MainBindsNoHandlerOfItsOwnAndTakesTheEventsItIsGiven) {
+  Main* m = MakeMain();
+  EXPECT_TRUE(m->helper.funcs.empty());
+  int pings = 0;
+  m->Add(UtilityQuib::UEvent("main.ping"), [&](const UtilityQuib::UEvent&) { ++pings; });
+  UtilityQuib::EventObject sender;
+  sender.SendTo(m, UtilityQuib::UEvent("main.ping"));
+  sender.SendTo(m, UtilityQuib::UEvent("main.pong"));
+  EXPECT_EQ(pings, 1);
+}
+
 TEST_F(MainTest, FirstFrameRunsStepsInOrderThenSendsTheStoredSwitches) {
   std::vector<std::string> journal;
   Startup::SetServices(std::make_shared<Recorder>(&journal));
