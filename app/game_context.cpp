@@ -6,6 +6,7 @@
 #include "combat/combat_components.h"
 #include "config/csv_reader.h"
 #include "enemies/enemy_components.h"
+#include "framework/effects/effect_components.h"
 #include "combat/weapons/weapon_data_manager.h"
 #include "config/config_manager.h"
 #include "config/function_switch.h"
@@ -225,6 +226,7 @@ void RegisterGameComponents() {
   RegisterFrameworkAudioComponents();
   RegisterCombatComponents();
   RegisterEnemyComponents();
+  RegisterEffectComponents();
   RegisterStartupComponents();
   engine::ComponentRegistry::Register<HallMediator>(UINames::HALL_UI.mediatorClass);
   engine::ComponentRegistry::Register<GameGuideMediator>(UINames::GUIDE_UI.mediatorClass);

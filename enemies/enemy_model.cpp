@@ -224,8 +224,9 @@ void EnemyModel::HitEffect(engine::Object* hit) {
 void EnemyModel::Dead(std::int32_t iscrit, const DamageInfo& damage) {
   if (m_dead) return;
   if (EnemyMarkers* markers = EnemyServices::Instance().markers) markers->HideName(*this);
-  if (enemy_type == ZOMBIE_BOMB) {
-    if (m_behaviorTree) m_behaviorTree->SetVariable("m_aiState", 4);
+  // A bomb zombie's tree explodes it; without a tree it dies like the others.
+  if (enemy_type == ZOMBIE_BOMB && m_behaviorTree) {
+    m_behaviorTree->SetVariable("m_aiState", 4);
     return;
   }
   m_dead = true;
