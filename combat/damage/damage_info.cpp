@@ -45,6 +45,13 @@ bool BattleUtil::AttackOnePoint(const DamageInfo& damage, float range, std::uint
 }
 
 namespace {
+// The critical roll of a gun: its Crit_damage on a draw below its critical chance.
+void RollCrit(WeaponRecord& weapon, BattleUtil::AttackStu& stu) {
+  const bool crit = engine::Random::Value() < weapon.Weapon_crit();
+  stu.critDamage = crit ? weapon.Crit_damage() : 1.0f;
+  stu.Iscrit = crit ? 1 : 0;
+}
+
 bool HitsHead(const DamageInfo& damage) {
   engine::Object* o = damage.GetHit().object();
   return o && o->GetComponent<HitPoint>();
@@ -94,13 +101,7 @@ void BattleUtil::PoliceAttack(const DamageInfo& damage, AttackStu& stu) {
   const float fixed = 0, pct = 0;
   const float heroWpn = player->HeroData1() ? player->HeroData1()->hero_total_wpn : 0.0f;
   stu.attack = fixed + weapon->Weapon_fire_power() * (pct + heroWpn + 1);
-  if (engine::Random::Value() < weapon->Weapon_crit()) {
-    stu.critDamage = weapon->Crit_damage();
-    stu.Iscrit = 1;
-  } else {
-    stu.critDamage = 1;
-    stu.Iscrit = 0;
-  }
+  RollCrit(*weapon, stu);
   if (HitsHead(damage)) {
     stu.attackWeight = weapon->headshot_damage;
     stu.Iscrit = 2;
@@ -116,11 +117,5 @@ void BattleUtil::WeaponAttack(const DamageInfo& damage, WeaponData* weapon, Atta
   }
   stu.attack = weapon->Weapon_fire_power();
   stu.attackWeight = HitsHead(damage) ? weapon->headshot_damage : 1.0f;
-  if (engine::Random::Value() < weapon->Weapon_crit()) {
-    stu.critDamage = weapon->Crit_damage();
-    stu.Iscrit = 1;
-  } else {
-    stu.critDamage = 1;
-    stu.Iscrit = 0;
-  }
+  RollCrit(*weapon, stu);
 }
