@@ -4,6 +4,9 @@
 
 #include "battle/game_guide_mediator.h"
 #include "combat/combat_components.h"
+#include "config/csv_reader.h"
+#include "enemies/enemy_components.h"
+#include "framework/effects/effect_components.h"
 #include "combat/weapons/weapon_data_manager.h"
 #include "config/config_manager.h"
 #include "config/function_switch.h"
@@ -225,6 +228,8 @@ void RegisterGameComponents() {
   engine::RegisterBattleComponents();
   RegisterFrameworkAudioComponents();
   RegisterCombatComponents();
+  RegisterEnemyComponents();
+  RegisterEffectComponents();
   RegisterStartupComponents();
   engine::ComponentRegistry::Register<HallMediator>(UINames::HALL_UI.mediatorClass);
   engine::ComponentRegistry::Register<GameGuideMediator>(UINames::GUIDE_UI.mediatorClass);
@@ -238,6 +243,13 @@ void RegisterGameComponents() {
 GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   RegisterGameComponents();
   FrameworkTables::SetProvider([](std::string_view name) -> std::shared_ptr<TableView> {
+    if (name == "PREFEB_CONFIG") {
+      // The pool table is read from its resource like the tables of the registry.
+      auto reader = std::make_shared<config::CSVReader>(name);
+      auto view = MakeTableView(*reader);
+      auto holder = std::make_shared<std::pair<std::shared_ptr<config::CSVReader>, std::shared_ptr<TableView>>>(reader, view);
+      return std::shared_ptr<TableView>(holder, view.get());
+    }
     if (!config::ConfigManager::IsTableName(name)) return nullptr;
     return MakeTableView(config::ConfigManager::GetCsvData(name));
   });

@@ -8,6 +8,8 @@
 #include "combat/player/player_root_controller.h"
 #include "combat/player/role_controller.h"
 #include "combat/services/battle_services.h"
+#include "combat/shooting/shooting.h"
+#include "combat/damage/damage_info.h"
 #include "engine/audio.h"
 #include "engine/battle_components.h"
 #include "engine/canvas_ui.h"
@@ -39,6 +41,19 @@ void RegisterCombatComponents() {
   ComponentRegistry::Register<CannonsManager>("CannonsManager");
   ComponentRegistry::Register<Grenades>("Grenades");
   ComponentRegistry::Register<RPGGun>("RPGGun");
+  // Guns, bullets and their markers.
+  ComponentRegistry::Register<Shoot>("Shoot");
+  ComponentRegistry::Register<Shooter>("Shooter");
+  ComponentRegistry::Register<HitScanBullet>("HitScanBullet");
+  ComponentRegistry::Register<SimpleBullet>("SimpleBullet");
+  ComponentRegistry::Register<MuzzleFlashOwer>("MuzzleFlashOwer");
+  ComponentRegistry::Register<MuzzleFireOwer>("MuzzleFireOwer");
+  ComponentRegistry::Register<MuzzleFlash>("MuzzleFlash");
+  ComponentRegistry::Register<MuzzleBulletOwer>("MuzzleBulletOwer");
+  ComponentRegistry::Register<LaserOwer>("LaserOwer");
+  ComponentRegistry::Register<LaserScope>("LaserScope");
+  ComponentRegistry::Register<HitPoint>("HitPoint");
+  ComponentRegistry::Register<BodyPoint>("BodyPoint");
   ActionManager::RegisterAnimationEvents();
   RoleController::RegisterAnimationEvents();
 }

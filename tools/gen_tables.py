@@ -77,7 +77,6 @@ prefabs = [
     ("ef_quanpingbaozha", "effect/", 1), ("SprayVenom", "prefabs/", 1), ("Storm", "prefabs/", 1),
     ("ef_M_zombie_boss1@storm", "effect/", 1), ("EnemyScanPlane", "prefabs/", 1), ("WarnLine", "prefabs/", 2),
 ]
-table("PREFEB_CONFIG", "spawn pools", ["name", "path", "count"], [list(p) for p in prefabs])
 prefab_names = {p[0] for p in prefabs}
 
 table("effectConfig", "effects",
@@ -290,6 +289,11 @@ table("enemy", "enemies",
       [[i, m, t, n, 1 + (i % 5), hp, 10, 3.5, 20, a, w, 1.0, it, d, pts]
        for (i, m, t, n, a, w, it, d, hp, pts) in enemies])
 
+# Every enemy body is pooled under "enemy" + its model.
+prefabs += [("enemy" + m, "prefabs/", 2) for (_, m, *_rest) in enemies]
+prefab_names = {p[0] for p in prefabs}
+table("PREFEB_CONFIG", "spawn pools", ["name", "path", "count"], [list(p) for p in prefabs])
+
 levelguide_keys = ["ID", "arrived", "blood1", "blood1_guide", "enemyname", "fire", "guideKilled", "killed"]
 table("levelGuide", "first-level hints", levelguide_keys, [["1_1", "GUIDE_ARRIVED", 0.5, 3, "FirstSoldier",
                                                            "GUIDE_FIRE", 2, "GUIDE_KILLED"]])
@@ -320,8 +324,10 @@ def wave_rows(level, waves, ids=None):
     return rows
 
 
-for level, waves in LEVEL_WAVES.items():
-    table("level_%d" % level, "waves of level %d" % level, wave_keys, wave_rows(level, waves))
+# Every campaign level (80, the hard ones included) repeats the sheet of its place in the chapter.
+for level in range(1, 81):
+    table("level_%d" % level, "waves of level %d" % level, wave_keys,
+          wave_rows((level - 1) % 5 + 1, LEVEL_WAVES[(level - 1) % 5 + 1]))
 
 level_keys = ["ID", "name", "image", "time", "level_mode", "hasBoss", "playscene", "energy", "reward_coin",
               "reward_exp", "obj_1_type", "obj_1_param", "obj_2_type", "obj_2_param", "obj_3_type", "obj_3_param",

@@ -1,5 +1,6 @@
 #include "combat/services/battle_services.h"
 
+#include "combat/shooting/shooting.h"
 #include "config/config_manager.h"
 #include "framework/data/global_data.h"
 
@@ -16,3 +17,10 @@ std::string Services::LevelId() {
 }
 
 }  // namespace combat
+
+void FPSCameraController::ShootFire() {
+  if (auto* gun = object()->GetComponent<Shoot>()) {
+    gun->Fire();
+    ++gun->m_shootCount;
+  }
+}

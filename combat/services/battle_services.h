@@ -30,7 +30,8 @@ class FPSCameraController : public engine::Component {
   virtual void CameraMoveFirst(std::int32_t /*type*/) {}
   virtual void CameraMoveThird() {}
   // Recoil and the shot of the held gun.
-  virtual void ShootFire() {}
+  // Recoil and the shot: fires the gun (Shoot) on the camera's object.
+  virtual void ShootFire();
   // The camera's part of a weapon swap.
   virtual void ChangeWeapon2() {}
   // Starts the tremor of the avatar skill (keeps the local position to go back to).
@@ -101,6 +102,7 @@ class BattleStatistics {
  public:
   virtual ~BattleStatistics() = default;
   virtual void setOnlyUseWeapon(bool isOnly) = 0;
+  virtual void addKillEnemyCount(std::int32_t /*count*/) {}
 };
 
 // EnemyBornManager: the level in play.

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/battle_components.h"
 #include "framework/audio/audio_components.h"
 #include "framework/pools/resouces_loading.h"
 #include "framework/data/table_view.h"
@@ -222,12 +223,25 @@ class ShippedPoolTest : public testing_support::WorldTest {
   ShippedPoolTest() {
     engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
     RegisterFrameworkAudioComponents();
+    engine::RegisterBattleComponents();
+    // Classes of the combat layer that the pooled bullets and effects carry.
+    for (const char* name : {"HitScanBullet", "MuzzleFlash", "MuzzleFlashOwer", "LaserOwer"})
+      engine::ComponentRegistry::Register<CombatStandIn>(name);
   }
+  class CombatStandIn : public engine::Component {};
 };
 
 TEST_F(ShippedPoolTest, EveryRowLoadsItsTemplateAndPreloads) {
-  auto prefabs = testing_support::ShippedTable("PREFEB_CONFIG");
-  ASSERT_TRUE(prefabs);
+  auto shipped = testing_support::ShippedTable("PREFEB_CONFIG");
+  ASSERT_TRUE(shipped);
+  // Enemy bodies carry the enemy layer's components: the enemy tests load them.
+  std::vector<MemoryTable::Row> rows;
+  for (int i = 0; i < shipped->num(); ++i) {
+    const std::string name = shipped->get(i, "name");
+    if (name.rfind("enemym", 0) == 0) continue;
+    rows.push_back({{"name", name}, {"path", shipped->get(i, "path")}, {"count", shipped->get(i, "count")}});
+  }
+  auto prefabs = std::make_shared<MemoryTable>("name", rows);
   ASSERT_GT(prefabs->num(), 0);
   FrameworkTables::Set("PREFEB_CONFIG", prefabs);
   FrameworkTables::Set("enemy_endless", std::make_shared<MemoryTable>());

@@ -1,0 +1,128 @@
+#pragma once
+// The component on the root of every enemy and hostage body: its table row
+// (tables enemy, enemyAI, defense), its weapon, its drops, the attach points
+// of the body and the life state the spawner, the damage code and the tree
+// tasks read and change. It performs the death.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "combat/damage/damage_info.h"
+#include "combat/services/battle_services.h"
+#include "combat/shooting/shooting.h"
+#include "combat/weapons/weapon_records.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/audio.h"
+#include "engine/physics/physics.h"
+#include "framework/pools/resouces_loading.h"
+#include "combat/physics/collider_cache.h"
+#include "enemies/drop_items.h"
+#include "enemies/enemy_services.h"
+
+namespace engine {
+class AudioSource;
+class Rigidbody;
+}  // namespace engine
+namespace engine {
+}  // namespace engine
+
+class EnemyModel : public ReusedBody, public PooledEnemyBody, public EnemyAttacker {
+ public:
+  enum class E_ENEMY_STATE : std::int32_t { Normal = 0, Invincible = 1 };
+  // Kinds with special handling.
+  static constexpr std::int32_t SNIPE = 3, RPG = 6, PEOPLE = 8, ESCAPEENMEY = 9, FLEEPEOPLE = 10,
+                                SURRENDERPEOPLE = 11, KIDNAP = 12, KINGSHIELD = 13, COWBOY = 14,
+                                BOSSSHOOTER = 15, UAV = 16, ZOMBIE_BOMB = 20, ZOMBIE_BOSS1 = 22;
+  static constexpr float kDisappearDelay = 4.0f;
+
+  EnemyModel();
+  ~EnemyModel() override;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // PooledEnemyBody
+  int PoolEnemyType() const override { return enemy_type; }
+  std::string PoolEnemyModel() const override { return enemy_model; }
+  void InitBody(const std::string& enemyId) override { CreateEnemy(enemyId); }
+  void SetBodyData(const std::string& enemyId) override { SetData(enemyId); }
+  // EnemyAttacker
+  WeaponData* AttackerWeapon() override { return m_weaponData.get(); }
+  float AttackerAtk() const override { return enemy_atk; }
+  const std::string& AttackerGuidFire() const override { return m_guidfire; }
+
+  void CreateEnemy(const std::string& enemyId);
+  void SetData(const std::string& enemyId);
+  void InitEnemyData();
+  void SetDropItem();
+  void SetDropLuckyBag();
+  void CreateWeapon();
+
+  // Fires the gun.
+  void Attack();
+  void Stop();
+  void Dead(std::int32_t iscrit, const DamageInfo& damage);
+  void PlayerKilledHand(std::int32_t iscrit, const DamageInfo& damage);
+  void BasicDead();
+  void SelfDead();
+  void Disappear();
+  void HitEffect(engine::Object* hit);
+  bool IsBoss() const;
+
+  float Enemy_CurrentHp() const { return enemy_CurrentHp; }
+  // Sends CHANGEENEMYHP when the value changes or either side is 0.
+  void Enemy_CurrentHp(float value);
+  float Enemy_def_head();
+  float Enemy_def_body();
+  float Enemy_def_limbs();
+  WeaponData* GetWeaponData() const { return m_weaponData.get(); }
+  Shooter* GetShooter() const { return m_shooter.get(); }
+  float GetAiFloatValue(const std::string& key) const;
+  std::string GetAiStrValue(const std::string& key) const;
+
+  // Table data.
+  std::string enemy_ID, enemy_model = "-1", enemy_name, enemy_LV, enemyAI_ID = "-1", wpn_all_ID = "-1", drop_ID = "-1";
+  std::int32_t enemy_type = 0;
+  float enemy_HP = 100, enemy_CurrentHp = 100, enemy_def = 0, enemy_speed = 0, enemy_atk = 0, item_power = 0;
+  float def_head = 0, def_body = 0, def_limbs = 0;
+
+  // Spawn and state.
+  std::string ID;
+  std::int32_t spawn_pos = 0;
+  std::vector<std::string> attack_pos;
+  std::int32_t m_wave = 0;
+  float m_delayActive = 0;
+  bool m_loaded = false;
+  bool m_dead = false;  // a death was handled in this life
+  E_ENEMY_STATE m_enemyState = E_ENEMY_STATE::Normal;
+  bool m_IsEscaped = false;
+  std::string m_arrived = "-1", m_killed = "-1", m_guidfire = "-1";
+  std::int32_t m_guideKilled = -1, m_guidBlood1_guide = -1;
+  float m_guidBlood1 = -1;  // a share of the hit points
+
+  DropItem m_eDropItem, m_eDropLuckyBag, m_killItem{5001, 1}, m_headItem{5002, 1};
+
+  // Attach points.
+  engine::Handle<engine::AudioSource> m_Audio;
+  engine::Handle<engine::Object> m_hitPoint, m_rhand, m_body;
+  std::vector<engine::Handle<engine::Object>> m_bodys;
+  std::vector<engine::Handle<engine::Rigidbody>> m_rigibodys;
+  engine::Handle<Shooter> m_shooter;
+  engine::Handle<LaserOwer> m_laserOwner;
+  engine::Handle<MuzzleFlashOwer> m_MuzzleFlashOwer;
+  engine::Handle<RPGGun> m_rpgGun;
+  EnemyBehaviorTree* m_behaviorTree = nullptr;  // none: stands and shoots
+
+ private:
+  std::unique_ptr<WeaponData> m_weaponData;
+  float m_defHead = 0, m_defBody = 0, m_defLimbs = 0;
+  double m_nextShot = 0;
+  bool m_registered = false;
+  std::uint64_t m_life = 0;  // counts lives so that delayed calls of an earlier life do nothing
+};

@@ -1,0 +1,446 @@
+// The first headless battle on "PlayScene_1": the level's sheet releases its
+// waves, the player's shots kill by ray, enemies fire back; the damage
+// formula and the drop roll as tables of cases.
+#include <gtest/gtest.h>
+
+#include <any>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "combat/action_fixture.h"
+#include "combat/combat_components.h"
+#include "combat/damage/damage_info.h"
+#include "combat/player/player_data.h"
+#include "combat/player/role_controller.h"
+#include "combat/shooting/shooting.h"
+#include "enemies/damage_handler.h"
+#include "enemies/drop_items.h"
+#include "enemies/enemy_born_manager.h"
+#include "enemies/enemy_components.h"
+#include "enemies/enemy_model.h"
+#include "engine/engine.h"
+#include "engine/physics/physics.h"
+#include "engine/random.h"
+#include "framework/core/layers.h"
+#include "framework/data/global_data.h"
+#include "framework/data/table_view.h"
+#include "framework/effects/effect_components.h"
+#include "framework/events/event_name.h"
+#include "framework/events/global_event_registry.h"
+#include "framework/pools/pool_shipped_tables.h"
+#include "framework/pools/resouces_loading.h"
+#include "profile/player_data_manager.h"
+
+namespace {
+
+using testing_support::EconomyTest;
+using testing_support::RecordingScreens;
+
+class BattleTest : public EconomyTest {
+ protected:
+  void SetUp() override {
+    EconomyTest::SetUp();
+    engine::Random::InitState(17);
+    RegisterCombatComponents();
+    RegisterEnemyComponents();
+    RegisterEffectComponents();
+    FrameworkTables::Set("enemy", testing_support::ShippedTable("enemy"));
+    FrameworkTables::Set("PREFEB_CONFIG", testing_support::ShippedTable("PREFEB_CONFIG"));
+    FrameworkTables::Set("enemy_endless", std::make_shared<MemoryTable>());
+    GUIManager::SetImpl(std::make_unique<RecordingScreens>(&screens_));
+    GlobalData::Instance().m_levelNum = 1;
+    GlobalEventRegistry::Register(EventName::GAMESUCESS_MODE, EventOwner(this), MethodTag("won"),
+                                  [this](engine::Handle<EnemyModel>) { ++won_; });
+    Count(EventName::NEWLEVEL, "newLevel");
+    ASSERT_TRUE(engine::SceneManager::LoadScene("PlayScene_1"));
+    police_ = engine::Object::FindByName("Police");
+    ASSERT_NE(police_, nullptr);
+    data_ = police_->GetComponent<PlayerData>();
+    ctl_ = police_->GetComponent<RoleController>();
+    gun_ = engine::Object::FindByName("MuzzleFlashOwer");
+    Step(2);
+    spawner_ = EnemyBornManager::instance();
+    ASSERT_NE(spawner_, nullptr);
+  }
+
+  void Step(int frames = 1) { engine::World::Get().StepFrames(frames, 1.0 / 60.0); }
+  void StepFor(double seconds) { engine::World::Get().StepFor(seconds, 1.0 / 60.0); }
+
+  // Runs to the first cover: the first rows are released there.
+  void Arrive() {
+    GlobalEventRegistry::Send(EventName::NEWLEVEL);
+    for (int i = 0; i < 60 * 10 && spawner_->m_enemys.empty(); ++i) Step();
+    ASSERT_FALSE(spawner_->m_enemys.empty());
+  }
+  std::vector<EnemyModel*> Live() const {
+    std::vector<EnemyModel*> out;
+    for (auto& h : spawner_->m_enemys)
+      if (EnemyModel* m = h.get()) out.push_back(m);
+    return out;
+  }
+  // Fires the player's gun through the controller at a point.
+  void FireAt(const glm::vec3& target) {
+    gun_->transform().LookAt(target);
+    engine::Physics::SyncTransforms();
+    ctl_->Shoot();
+  }
+  glm::vec3 Head(EnemyModel* m) const { return m->m_hitPoint->transform().position(); }
+
+  std::vector<std::pair<std::string, int>> screens_;
+  int won_ = 0;
+  engine::Object* police_ = nullptr;
+  engine::Object* gun_ = nullptr;
+  PlayerData* data_ = nullptr;
+  RoleController* ctl_ = nullptr;
+  EnemyBornManager* spawner_ = nullptr;
+};
+
+TEST_F(BattleTest, EveryRowOfTheSheetHasAHiddenBodyBeforeTheFirstArrival) {
+  EXPECT_EQ(spawner_->m_allenemys.size(), 5u);
+  EXPECT_TRUE(spawner_->m_enemys.empty());
+  for (auto& [key, h] : spawner_->m_allenemys) {
+    ASSERT_TRUE(h.get()) << key;
+    EXPECT_FALSE(h->m_loaded);
+    EXPECT_EQ(h->object()->layer(), Layers::Enemy());
+  }
+  EXPECT_EQ(spawner_->m_waveCount[1], 3);
+  EXPECT_EQ(spawner_->m_waveCount[2], 2);
+}
+
+TEST_F(BattleTest, ShotsKillTheWavesAndTheLastDeathWinsOnce) {
+  Arrive();
+  EXPECT_EQ(spawner_->m_enemys.size(), 3u);  // rows 1-3: wave 1, one group
+  StepFor(1.2);                               // the last of them activates after 1 s
+  for (EnemyModel* m : Live()) EXPECT_TRUE(m->m_loaded);
+  int heads = 0, kills = 0;
+  GlobalEventRegistry::Register(EventName::ENEMYDEAD_SHOW, EventOwner(this), MethodTag("show"),
+                                [&](engine::Handle<EnemyModel>, int head) { heads += head; ++kills; });
+  // Shoot whoever stands until the sheet is done.
+  for (int guard = 0; guard < 4000 && won_ == 0; ++guard) {
+    auto live = Live();
+    EnemyModel* target = nullptr;
+    for (EnemyModel* m : live)
+      if (m->m_loaded && m->Enemy_CurrentHp() > 0) target = m;
+    if (target) FireAt(Head(target));
+    data_->Hero_CurHP(data_->HeroData1()->GetHeroMaxHP());  // the player outlives the test
+    Step(3);
+  }
+  EXPECT_EQ(won_, 1);
+  EXPECT_EQ(kills, 5);
+  EXPECT_GE(heads, 1);  // shots at heads, some of them head shots
+  EXPECT_TRUE(spawner_->m_enemys.empty());
+  EXPECT_EQ(EnemyBornManager::LastWave(), 2);
+  GlobalEventRegistry::Send(EventName::ENEMYDEAD, spawner_->m_allenemys.begin()->second);
+  EXPECT_EQ(won_, 1);  // a repeated death changes nothing
+}
+
+TEST_F(BattleTest, TheSecondWaveWaitsForItsThreshold) {
+  Arrive();
+  StepFor(1.2);
+  auto live = Live();
+  ASSERT_EQ(live.size(), 3u);
+  const DamageInfo fire(nullptr, DamageType::EnemyFireGround, nullptr, 0);
+  // A death by fire leaves the list like any other.
+  live[0]->Dead(3, fire);
+  EXPECT_EQ(spawner_->m_enemys.size(), 2u);  // alive 2 > 1: rows 4-5 wait
+  live[1]->Dead(3, fire);
+  EXPECT_EQ(spawner_->m_enemys.size(), 3u);  // alive 1 <= 1, left 0 <= 1: rows 4 and 5 together
+  EXPECT_EQ(spawner_->m_currentEnemyCount, 4);
+  StepFor(2.5);
+  for (EnemyModel* m : Live()) m->Dead(3, fire);
+  EXPECT_EQ(won_, 1);
+}
+
+TEST_F(BattleTest, EnemiesShootThePlayerAndCanKillHim) {
+  Arrive();
+  const int full = data_->Hero_CurHP();
+  float lastProgress = -1;
+  int hits = 0;
+  GlobalEventRegistry::Register(EventName::UPDATEPROGRESS, EventOwner(this), MethodTag("hp"),
+                                [&](float hp) { lastProgress = hp; });
+  GlobalEventRegistry::Register(EventName::ENEMYHITPLAYER, EventOwner(this), MethodTag("hit"),
+                                [&](engine::Handle<engine::Object>) { ++hits; });
+  // The guns spread: some shots miss.
+  for (int i = 0; i < 60 * 30 && hits == 0; ++i) Step();
+  ASSERT_GT(hits, 0);
+  EXPECT_LT(data_->Hero_CurHP(), full);
+  EXPECT_EQ(lastProgress, static_cast<float>(data_->Hero_CurHP()));
+  data_->ChangeHp(3 - data_->Hero_CurHP());
+  ASSERT_EQ(data_->Hero_CurHP(), 3);
+  const int before = hits;
+  for (int i = 0; i < 60 * 60 && hits == before; ++i) Step();
+  EXPECT_EQ(data_->Hero_CurHP(), 0);
+  EXPECT_EQ(lastProgress, 0.0f);
+}
+
+TEST_F(BattleTest, AShotPast200UnitsMissesThoughTheAimRayReaches600) {
+  Arrive();
+  StepFor(1.2);
+  EnemyModel* m = Live().front();
+  const float hp = m->Enemy_CurrentHp();
+  // Move the enemy 250 units down the line of fire.
+  const glm::vec3 from = gun_->transform().position();
+  const glm::vec3 dir = glm::normalize(Head(m) - from);
+  m->transform().SetPosition(m->transform().position() + dir * 250.0f);
+  engine::Physics::SyncTransforms();
+  auto* shoot = engine::Object::FindByName("Main Camera")->GetComponent<Shoot>();
+  gun_->transform().LookAt(Head(m));
+  EXPECT_NEAR(glm::length(shoot->GetTargetPosition(gun_->transform()) - from), glm::length(Head(m) - from), 0.5f);
+  FireAt(Head(m));
+  EXPECT_EQ(m->Enemy_CurrentHp(), hp);
+}
+
+TEST_F(BattleTest, EndlessModeBuildsTheNextSheetTwoSecondsAfterTheLastDeath) {
+  GlobalData::Instance().m_curModeType = EN_MODETYPE::E_Infinite;
+  GlobalData::Instance().InfiniteLevelCount = 1;
+  spawner_->m_level_wave = 1;
+  spawner_->m_level_count = 0;
+  spawner_->Init();
+  for (int i = 0; i < spawner_->m_levelData->num(); ++i) spawner_->LoadOneEnemy(i);
+  ASSERT_GT(spawner_->m_levelData->num(), 0);
+  const int before = Seen("newLevel");
+  spawner_->FirstArrived();
+  const DamageInfo boom(nullptr, DamageType::PlayerExplosion, nullptr, 100000);
+  for (int round = 0; round < 10 && !spawner_->m_enemys.empty(); ++round) {
+    StepFor(3.0);
+    for (EnemyModel* m : Live()) m->Dead(3, boom);
+  }
+  ASSERT_TRUE(spawner_->m_enemys.empty());
+  EXPECT_EQ(won_, 0);
+  StepFor(1.9);
+  EXPECT_EQ(Seen("newLevel"), before);
+  StepFor(0.2);
+  EXPECT_EQ(Seen("newLevel"), before + 1);
+  EXPECT_EQ(spawner_->m_level_count, 2);
+  EXPECT_EQ(PlayerDataManager::GetInstance().m_IsGameOver, false);
+  EXPECT_GE(engine::Prefs::GetInt("maxInfinite"), 2);
+}
+
+// ---- the damage formula --------------------------------------------------------
+
+struct FormulaCase {
+  const char* name;
+  DamageType type;
+  const char* part;  // "head", "torso", "legs"
+  float firePower;
+  float crit;        // 0 never, 2 always
+  float raw;
+  float base;        // before the 0..2 of bullets
+  int iscrit;
+  bool bullet;
+};
+
+class FormulaTest : public BattleTest, public testing::WithParamInterface<FormulaCase> {};
+
+TEST_P(FormulaTest, AttackBySideDefenceByPartCritAndHeadShot) {
+  const FormulaCase& c = GetParam();
+  Arrive();
+  StepFor(1.2);
+  EnemyModel* m = Live().front();  // enemy_def 10: head 5, torso 10, limbs 12
+  HeroWeaponData* w = data_->WeaponData();
+  w->Weapon_fire_power(c.firePower);
+  w->Weapon_crit(c.crit);
+  w->headshot_damage = 2;
+  w->crit_damage = 1.5f;
+  data_->HeroData1()->hero_total_wpn = 0;
+  engine::Object* part = m->object()->FindChild(c.part);
+  ASSERT_NE(part, nullptr);
+  const DamageInfo d(data_, c.type, nullptr, c.raw);
+  d.SetHit(Hit{engine::Handle<engine::Collider>(part->GetComponent<engine::Collider>()), part->transform().position(), {0, 0, -1}});
+  for (int i = 0; i < 20; ++i) {
+    BattleUtil::AttackStu stu;
+    DamageHandler::GetDamage(d, stu);
+    EXPECT_EQ(stu.Iscrit, c.iscrit);
+    if (c.bullet) {
+      EXPECT_GE(d.DamageF(), c.base);
+      EXPECT_LE(d.DamageF(), c.base + 2);
+      EXPECT_EQ(d.DamageF(), std::floor(d.DamageF()));
+    } else {
+      EXPECT_EQ(d.DamageF(), c.base);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormulaTest,
+    testing::Values(FormulaCase{"HeadShot", DamageType::PlayerBullet, "head", 30, 0, 0, 50, 2, true},
+                    FormulaCase{"CritOnTheTorso", DamageType::PlayerBullet, "torso", 30, 2, 0, 30, 1, true},
+                    FormulaCase{"LimbBelowDefenceDealsTheMinimum", DamageType::PlayerBullet, "legs", 10, 0, 0, 1, 0, true},
+                    FormulaCase{"CritHeadShot", DamageType::PlayerBullet, "head", 10, 2, 0, 15, 2, true},
+                    FormulaCase{"ExplosionIgnoresDefence", DamageType::PlayerExplosion, "head", 30, 0, 80, 80, 3, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BattleTest, EnemyBulletsMeetThePlayersBodyDefence) {
+  Arrive();
+  StepFor(1.2);
+  EnemyModel* m = Live().front();
+  m->GetWeaponData()->Weapon_fire_power(25);
+  m->GetWeaponData()->Weapon_crit(0);
+  HeroData* hero = data_->HeroData1();
+  hero->hero_cur_def_body = 5;
+  hero->hero_total_def = 2;
+  engine::Object* body = police_->FindChild("PoliceBody");
+  const DamageInfo d(m, DamageType::EnemyBullet, nullptr, 0);
+  d.SetHit(Hit{engine::Handle<engine::Collider>(body->GetComponent<engine::Collider>()), body->transform().position(), {}});
+  BattleUtil::AttackStu stu;
+  DamageHandler::GetDamage(d, stu);
+  EXPECT_GE(d.DamageF(), 15);
+  EXPECT_LE(d.DamageF(), 17);
+  EXPECT_EQ(stu.Iscrit, 0);
+}
+
+// ---- drops -------------------------------------------------------------------
+
+struct DropCase {
+  const char* row;
+  float r;
+  DropItem drop;
+};
+
+TEST(DropRoll, BoundariesNegativeCountsAndFallbacks) {
+  engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
+  const DropCase cases[] = {
+      {"1", 0.0f, {5001, 20}}, {"1", 0.29f, {5001, 20}}, {"1", 0.30f, {401, 1}}, {"1", 0.999f, {401, 1}},
+      {"2", 0.95f, {501, 0}},  // drop_nub -5 becomes 0
+      {"-1", 0.5f, {9999, 0}}, {"unknown", 0.5f, {0, 0}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RollDrop(c.row, c.r), c.drop) << c.row << " " << c.r;
+}
+
+TEST_F(BattleTest, CountersCountTheirOwnKindOnly) {
+  auto* root = engine::Object::Create("drops");
+  auto* kills = root->AddComponent<DropItemHandle>();
+  kills->type = 5001;
+  auto* heads = root->AddComponent<DropItemHandle>();
+  heads->type = 5002;
+  GlobalEventRegistry::Send(EventName::DROPITEM, DropItem(9999, 0));
+  GlobalEventRegistry::Send(EventName::DROPITEM, DropItem(5002, 1));
+  GlobalEventRegistry::Send(EventName::DROPITEM, DropItem(5001, 1));
+  GlobalEventRegistry::Send(EventName::DROPITEM, DropItem(8888, 3));  // no diamond counter on screen
+  auto& counts = DropItemDataManger::Instance();
+  EXPECT_EQ(counts.GetDropItemNumByType(5001), 1);
+  EXPECT_EQ(counts.GetDropItemNumByType(5002), 1);
+  EXPECT_EQ(counts.GetDropItemNumByType(8888), 0);
+  EXPECT_EQ(counts.GetDropRealItemNumByType(5002), 1);
+  EXPECT_EQ(counts.GetDropRealItemNumByType(9999), 0);
+}
+
+// ---- guns and decals -------------------------------------------------------------
+
+TEST_F(BattleTest, TheDecalListsKeepTheNewestFiveAndBothClear) {
+  auto& decals = DecalManager::Instance();
+  auto* pool = ResoucesLoading::Instance();
+  std::vector<engine::Object*> made;
+  for (int i = 0; i < 6; ++i) made.push_back(pool->Instantiate(ResoucesLoading::PLAYER_BULLET));
+  for (auto* o : made) decals.Add(o);
+  decals.Add(made.back());
+  EXPECT_EQ(decals.decalCount(), 5u);
+  EXPECT_FALSE(pool->pool()->IsSpawned(made.front()));
+  for (int i = 0; i < 3; ++i) decals.AddEffect(pool->Instantiate(ResoucesLoading::EF_DIMIAN));
+  decals.Clear();
+  EXPECT_EQ(decals.decalCount(), 0u);
+  EXPECT_EQ(decals.effectCount(), 0u);
+}
+
+TEST_F(BattleTest, AWeaponChangeReplacesTheEffectObjects) {
+  auto* shoot = engine::Object::FindByName("Main Camera")->GetComponent<Shoot>();
+  data_->WeaponData()->spark_type = 2;
+  shoot->InitByData();
+  engine::Handle<engine::Object> line = shoot->m_line, streak = shoot->m_Whiteline;
+  ASSERT_TRUE(line.get() && streak.get());
+  shoot->InitByData();
+  Step();
+  EXPECT_FALSE(line.get());  // the old ones are gone
+  EXPECT_FALSE(streak.get());
+  EXPECT_TRUE(shoot->m_line.get() && shoot->m_Whiteline.get());
+}
+
+TEST_F(BattleTest, TheLaserFanTakesTurnsByIndex) {
+  auto* o = engine::Object::Create("beam");
+  auto* scope = o->AddComponent<LaserScope>();
+  scope->m_number = 1;
+  int on = 0;
+  for (int n = 0; n < 200; ++n) {
+    scope->SetLine(false);
+    scope->Shoot(0);  // (0 - 1) % 5 is -1: never
+    EXPECT_FALSE(scope->LineOn());
+    scope->Shoot(3);  // not its turn
+    EXPECT_FALSE(scope->LineOn());
+    scope->Shoot(7);  // its turn: 49 in 99
+    on += scope->LineOn();
+  }
+  EXPECT_GT(on, 60);
+  EXPECT_LT(on, 140);
+  scope->Shoot(-1);
+  EXPECT_FALSE(scope->LineOn());
+}
+
+}  // namespace
+
+namespace {
+
+// A kill camera that takes the last shot and answers later.
+class AnsweringCamera final : public LastBulletCamera {
+ public:
+  bool WillPlay() override { return true; }
+};
+
+TEST_F(BattleTest, TheLastEnemyWaitsForTheKillCameraWhenOneAnswers) {
+  AnsweringCamera camera;
+  EnemyServices::Instance().lastBullet = &camera;
+  std::any message;
+  GlobalEventRegistry::Register(EventName::BULLETTARGET, EventOwner(this), MethodTag("target"),
+                                [&](const std::any& m) { message = m; });
+  Arrive();
+  StepFor(3.0);
+  const DamageInfo fire(nullptr, DamageType::EnemyFireGround, nullptr, 0);
+  for (int round = 0; round < 5 && spawner_->m_enemys.size() > 1; ++round) {
+    auto live = Live();
+    for (size_t i = 0; i + 1 < live.size() || (i < live.size() && spawner_->m_currentEnemyCount < 4); ++i)
+      live[i]->Dead(3, fire);
+    StepFor(2.5);
+  }
+  ASSERT_EQ(spawner_->m_enemys.size(), 1u);
+  EnemyModel* last = Live().front();
+  last->Enemy_CurrentHp(1);
+  data_->WeaponData()->Weapon_fire_power(100000);
+  FireAt(Head(last));
+  EXPECT_EQ(last->Enemy_CurrentHp(), 0);
+  EXPECT_EQ(won_, 0);  // the camera plays first
+  ASSERT_TRUE(message.has_value());
+  GlobalEventRegistry::SendTarget(last->object(), EventName::LASTBULLETEND, message);
+  EXPECT_EQ(won_, 1);
+  EnemyServices::Instance().lastBullet = nullptr;
+}
+
+// Every campaign sheet names enemies whose bodies are pooled and whose drops exist.
+TEST(LevelSheets, NameEnemiesTemplatesAndDropsThatExist) {
+  engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
+  auto enemy = testing_support::ShippedTable("enemy");
+  auto prefabs = testing_support::ShippedTable("PREFEB_CONFIG");
+  auto drop = testing_support::ShippedTable("drop");
+  auto level = testing_support::ShippedTable("level");
+  ASSERT_TRUE(enemy && prefabs && drop && level);
+  std::set<std::string> pooled;
+  for (int i = 0; i < prefabs->num(); ++i) pooled.insert(prefabs->get(i, "name"));
+  for (int n = 1; n <= level->num(); ++n) {
+    auto sheet = testing_support::ShippedTable("level_" + std::to_string(n));
+    ASSERT_TRUE(sheet) << "level_" << n;
+    ASSERT_GT(sheet->num(), 0) << "level_" << n;
+    for (int r = 0; r < sheet->num(); ++r) {
+      const std::string id = sheet->get(r, "enemy_ID");
+      const std::string model = enemy->getById(id, "enemy_model");
+      ASSERT_NE(model, "-1") << "level_" << n << " row " << r << " enemy " << id;
+      EXPECT_TRUE(pooled.count("enemy" + model)) << model;
+      EXPECT_TRUE(engine::Resources::Exists("prefabs/enemy" + model)) << model;
+      const std::string d = enemy->getById(id, "drop_ID");
+      if (d != "-1") {
+        EXPECT_NE(drop->getById(d, "drop_ID1"), "-1") << "drop " << d;
+      }
+    }
+  }
+}
+
+}  // namespace
