@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/listeners.h"
 #include "engine/object.h"
 #include "engine/value.h"
 
@@ -88,7 +89,7 @@ class SceneLoader {
 
   std::string activeScene_;
   std::vector<std::shared_ptr<AsyncOperation>> pending_;
-  std::map<int, LoadedListener> listeners_;
+  Listeners<void(const std::string&), int> listeners_;
   int nextListener_ = 1;
   int loadFrames_ = 3;
   int activations_ = 0;  // counts Activate calls, to notice a load started inside another
