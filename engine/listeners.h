@@ -52,34 +52,35 @@ class ListenerList {
   ListenerList(const ListenerList&) = delete;
   ListenerList& operator=(const ListenerList&) = delete;
   ~ListenerList() {
-    if (!frame_) return;
-    // Destroyed by a listener: the running dispatches stop, and the outermost
-    // one frees the nodes once its listener has returned.
-    Frame* f = frame_;
-    for (;; f = f->outer) {
-      f->destroyed = true;
-      if (!f->outer) break;
-    }
-    f->orphans = std::move(items_);
+    if (!core_ || core_->depth == 0) return;
+    // Destroyed by a listener: nobody else is called, and the outermost
+    // dispatch frees the nodes once its listener has returned.
+    for (auto& n : core_->items) n->removed = true;
+    core_->orphaned = true;
+    (void)core_.release();
   }
 
   void Insert(std::unique_ptr<Node> node) {
-    if (!frame_) {
+    if (!core_) core_ = std::make_unique<Core>();
+    Core& c = *core_;
+    if (c.depth == 0) {
       if constexpr (LivingKey<Key>)
-        for (auto& n : items_)
-          if (!n->removed && !n->key.alive()) Mark(*n);
-      if (dirty_) Compact();
+        for (auto& n : c.items)
+          if (!n->removed && !n->key.alive()) Mark(c, *n);
+      if (c.dirty) Compact(c);
     }
-    items_.push_back(std::move(node));
+    c.items.push_back(std::move(node));
   }
 
   // Removes the last listener with this key; false if there is none.
   bool Remove(const Key& key) {
-    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+    if (!core_) return false;
+    Core& c = *core_;
+    for (auto it = c.items.rbegin(); it != c.items.rend(); ++it) {
       Node& n = **it;
       if (n.removed || !(n.key == key)) continue;
-      Mark(n);
-      if (!frame_) Compact();
+      Mark(c, n);
+      if (c.depth == 0) Compact(c);
       return true;
     }
     return false;
@@ -88,96 +89,97 @@ class ListenerList {
   // Removes every listener whose key satisfies pred; answers how many.
   template <class Pred>
   size_t RemoveIf(Pred&& pred) {
+    if (!core_) return 0;
+    Core& c = *core_;
     size_t count = 0;
-    for (auto& n : items_)
+    for (auto& n : c.items)
       if (!n->removed && pred(std::as_const(n->key))) {
-        Mark(*n);
+        Mark(c, *n);
         ++count;
       }
-    if (count && !frame_) Compact();
+    if (count && c.depth == 0) Compact(c);
     return count;
   }
 
   // Removes every listener.
   void Clear() {
-    if (frame_) {
-      for (auto& n : items_) Mark(*n);
+    if (!core_) return;
+    Core& c = *core_;
+    if (c.depth > 0) {
+      for (auto& n : c.items) Mark(c, *n);
       return;
     }
-    auto old = std::move(items_);  // freed after the list is consistent again
-    items_.clear();
-    dirty_ = false;
+    auto old = std::move(c.items);  // freed once the list is consistent again
+    c.items.clear();
+    c.dirty = false;
   }
 
   // Whether a live listener's key satisfies pred.
   template <class Pred>
   bool AnyOf(Pred&& pred) const {
-    for (const auto& n : items_)
-      if (Live(*n) && pred(std::as_const(n->key))) return true;
+    if (core_)
+      for (const auto& n : core_->items)
+        if (Live(*n) && pred(std::as_const(n->key))) return true;
     return false;
   }
 
   // Live listeners.
   size_t size() const {
     size_t count = 0;
-    for (const auto& n : items_)
-      if (Live(*n)) ++count;
+    if (core_)
+      for (const auto& n : core_->items)
+        if (Live(*n)) ++count;
     return count;
   }
-  bool empty() const {
-    for (const auto& n : items_)
-      if (Live(*n)) return false;
-    return true;
-  }
-  bool dispatching() const { return frame_ != nullptr; }
+  bool empty() const { return !AnyOf([](const Key&) { return true; }); }
+  bool dispatching() const { return core_ && core_->depth > 0; }
 
   // Visits the live listeners present now, in order. A visit answering
-  // false ends the dispatch.
+  // false ends the dispatch. Kept out of line: inlined into a large sender,
+  // the loop loses its registers to the sender's.
   template <class Visit>
-  void Dispatch(Visit&& visit) {
-    const size_t count = items_.size();
+  [[gnu::noinline]] void Dispatch(Visit&& visit) {
+    Core* c = core_.get();
+    if (!c) return;
+    const size_t count = c->items.size();
     if (count == 0) return;
-    Scope scope(*this);
+    Scope scope(*c);
     for (size_t i = 0; i < count; ++i) {
-      Node& n = *items_[i];
+      Node& n = *c->items[i];
       if (n.removed) continue;
       if constexpr (LivingKey<Key>) {
         if (!n.key.alive()) {
-          Mark(n);
+          Mark(*c, n);
           continue;
         }
       }
       if constexpr (std::is_same_v<std::invoke_result_t<Visit&, Node&>, bool>) {
-        const bool more = visit(n);
-        if (scope.frame.destroyed || !more) return;
+        if (!visit(n)) return;
       } else {
         visit(n);
-        if (scope.frame.destroyed) return;
       }
     }
   }
 
  private:
-  // A running dispatch; those of nested dispatches are chained outwards.
-  struct Frame {
-    Frame* outer = nullptr;
-    bool destroyed = false;
-    std::vector<std::unique_ptr<Node>> orphans;
+  struct Core {
+    std::vector<std::unique_ptr<Node>> items;
+    int depth = 0;          // dispatches running
+    bool dirty = false;     // removed nodes wait for the end of the outermost dispatch
+    bool orphaned = false;  // the list was destroyed during a dispatch
   };
   struct Scope {
-    explicit Scope(ListenerList& l) : list(l) {
-      frame.outer = l.frame_;
-      l.frame_ = &frame;
-    }
+    explicit Scope(Core& c) : core(c) { ++core.depth; }
     ~Scope() {
-      if (frame.destroyed) return;
-      list.frame_ = frame.outer;
-      if (!frame.outer && list.dirty_) list.Compact();
+      if (--core.depth > 0) return;
+      if (core.orphaned)
+        delete &core;
+      else if (core.dirty)
+        Compact(core);
     }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
-    ListenerList& list;
-    Frame frame;
+    Core& core;
   };
 
   static bool Live(const Node& n) {
@@ -185,18 +187,16 @@ class ListenerList {
     if constexpr (LivingKey<Key>) return n.key.alive();
     return true;
   }
-  void Mark(Node& n) {
+  static void Mark(Core& c, Node& n) {
     n.removed = true;
-    dirty_ = true;
+    c.dirty = true;
   }
-  void Compact() {
-    std::erase_if(items_, [](const std::unique_ptr<Node>& n) { return n->removed; });
-    dirty_ = false;
+  static void Compact(Core& c) {
+    std::erase_if(c.items, [](const std::unique_ptr<Node>& n) { return n->removed; });
+    c.dirty = false;
   }
 
-  std::vector<std::unique_ptr<Node>> items_;
-  Frame* frame_ = nullptr;  // the innermost running dispatch
-  bool dirty_ = false;      // removed nodes wait for the end of the outermost dispatch
+  std::unique_ptr<Core> core_;  // made by the first listener
 };
 
 template <class Fn, class Key>
