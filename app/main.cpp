@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/game_context.h"
 #include "app/options.h"
 #include "app/startup.h"
 
@@ -22,5 +23,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "strikepoint: data folder '%s' does not exist\n", options->dataDir.c_str());
     return 2;
   }
-  return app::Run(*options);
+  app::GameContext game;  // the one game of this run; its stored preferences close with it
+  return app::Run(*options, game);
 }

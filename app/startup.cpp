@@ -6,12 +6,10 @@
 #include <string>
 #include <thread>
 
-#include "app/game_setup.h"
 #include "engine/application.h"
 #include "engine/assets.h"
 #include "engine/engine.h"
 #include "engine/files.h"
-#include "engine/prefs.h"
 #include "engine/prefs_batch.h"
 #include "engine/random.h"
 #include "framework/startup/main.h"
@@ -63,7 +61,7 @@ bool HallReached(const ScreenWatch& watch) {
 
 }  // namespace
 
-int Run(const Options& options) {
+int Run(const Options& options, GameContext& game) {
   using Clock = std::chrono::steady_clock;
   const auto started = Clock::now();
 
@@ -74,17 +72,17 @@ int Run(const Options& options) {
   // Journaled, so that a purchase reaches the store whole or not at all.
   engine::PrefsBatch::UseSqlite(options.saveDir);
 
-  auto services = InstallGame();
+  GameStartupServices& services = game.startup();
   bool failed = false;
-  services->onStep = [](std::string_view name) {
+  services.onStep = [](std::string_view name) {
     std::printf("start-up: init %.*s\n", static_cast<int>(name.size()), name.data());
     std::fflush(stdout);
   };
-  services->onProgress = [](double fraction) {
+  services.onProgress = [](double fraction) {
     std::printf("start-up: loading %.2f\n", fraction);
     std::fflush(stdout);
   };
-  services->onFailed = [&failed](std::string_view text) {
+  services.onFailed = [&failed](std::string_view text) {
     std::printf("start-up: failed: %.*s\n", static_cast<int>(text.size()), text.data());
     std::fflush(stdout);
     failed = true;
@@ -93,8 +91,6 @@ int Run(const Options& options) {
   engine::World& world = engine::World::Get();
   if (!engine::SceneManager::LoadScene(options.scene)) {
     std::fprintf(stderr, "strikepoint: cannot load scene '%s'\n", options.scene.c_str());
-    ResetGame();
-    engine::Prefs::Reset();
     return 1;
   }
   // Without a frame count, a start through the main object ends once the hall is open.
@@ -138,8 +134,6 @@ int Run(const Options& options) {
               world.time(), real);
   std::fflush(stdout);
   if (code == 0) code = engine::Application::exitCode();
-  ResetGame();
-  engine::Prefs::Reset();
   return code;
 }
 

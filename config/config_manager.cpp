@@ -8,7 +8,9 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
+#include "engine/context.h"
 #include "framework/core/logger.h"
 
 namespace config {
@@ -38,13 +40,6 @@ class TableSlot {
     return *m_reader;
   }
 
-  void Reset() {
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (m_reader) m_reader->Clear();
-    m_attempted = false;
-    m_loaded.store(false, std::memory_order_release);
-  }
-
   std::string_view Name() const { return m_name; }
 
  private:
@@ -65,59 +60,44 @@ constexpr std::array kNames = {
 };
 
 struct Registry {
-  std::unordered_map<std::string_view, std::unique_ptr<TableSlot>> slots;
-  std::unordered_map<std::string_view, TableSlot*> csvCache;
-  std::unordered_set<std::string> unknownReported;
+  std::vector<std::unique_ptr<TableSlot>> slots;  // by TableIndex
+  std::unordered_map<std::string_view, TableSlot*> byName;
+  std::unordered_set<std::string> unknownReported;  // guarded by lock
+  CSVReader empty;                                  // the answer for another name
   std::mutex lock;
 
   Registry() {
-#define SP_TABLE(table_name)                                                             \
-  slots.emplace(tables::table_name::kName,                                               \
-                std::make_unique<TableSlot>(tables::table_name::kName,                   \
-                                            [] { return std::make_unique<tables::table_name>(); }));
+#define SP_TABLE(table_name)                                                                           \
+  slots.push_back(std::make_unique<TableSlot>(tables::table_name::kName,                               \
+                                              [] { return std::make_unique<tables::table_name>(); }));
 #include "config/table_names.inc"
 #undef SP_TABLE
+    for (auto& slot : slots) byName.emplace(slot->Name(), slot.get());
   }
 };
 
-Registry& TheRegistry() {
-  static Registry* registry = new Registry();  // lives for the process
-  return *registry;
-}
+Registry& TheRegistry() { return engine::Slot<Registry>(); }
 
 }  // namespace
 
-CSVReader& TableInstance(TableSlot& slot) { return slot.Get(); }
-
-TableSlot& FindSlot(std::string_view name) { return *TheRegistry().slots.at(name); }
+CSVReader& TableInstance(TableIndex index) { return TheRegistry().slots[static_cast<std::size_t>(index)]->Get(); }
 
 }  // namespace detail
 
 CSVReader& ConfigManager::GetCsvData(std::string_view csvfile) {
   auto& registry = detail::TheRegistry();
-  detail::TableSlot* slot = nullptr;
-  {
+  auto found = registry.byName.find(csvfile);
+  if (found == registry.byName.end()) {
     std::lock_guard<std::mutex> lock(registry.lock);
-    auto cached = registry.csvCache.find(csvfile);
-    if (cached != registry.csvCache.end()) {
-      slot = cached->second;
-    } else {
-      auto found = registry.slots.find(csvfile);
-      if (found == registry.slots.end()) {
-        if (registry.unknownReported.emplace(csvfile).second)
-          LogSystem::Logger::LogError("ConfigManager: no table named \"" + std::string(csvfile) + "\"");
-        static CSVReader* empty = new CSVReader();
-        empty->Clear();
-        return *empty;
-      }
-      slot = found->second.get();
-      registry.csvCache.emplace(slot->Name(), slot);
-    }
+    if (registry.unknownReported.emplace(csvfile).second)
+      LogSystem::Logger::LogError("ConfigManager: no table named \"" + std::string(csvfile) + "\"");
+    registry.empty.Clear();
+    return registry.empty;
   }
-  return slot->Get();
+  return found->second->Get();
 }
 
-bool ConfigManager::IsTableName(std::string_view name) { return detail::TheRegistry().slots.contains(name); }
+bool ConfigManager::IsTableName(std::string_view name) { return detail::TheRegistry().byName.contains(name); }
 
 std::span<const std::string_view> ConfigManager::TableNames() { return detail::kNames; }
 
@@ -131,13 +111,6 @@ tables::endless_level_all2& ConfigManager::GetEndLessLevelData(int levelCount) {
   }
   scratch.RefreshDataDic();
   return scratch;
-}
-
-void ConfigManager::ResetForTests() {
-  auto& registry = detail::TheRegistry();
-  for (auto& [name, slot] : registry.slots) slot->Reset();
-  std::lock_guard<std::mutex> lock(registry.lock);
-  registry.unknownReported.clear();
 }
 
 }  // namespace config

@@ -1,10 +1,13 @@
 #pragma once
-// The table registry: every configuration table by name, each loaded from
-// "tables/<name>.csv" on its first use and kept for the life of the process.
+// The table registry of the current context: every configuration table by
+// name, each loaded from "tables/<name>.csv" on its first use and kept for the
+// life of the context. Tables may be read from several threads once the
+// registry exists (it is made by the first use, on the main thread).
 //
 //   auto& weapons = config::tables::wpnConfig::Instance();   // by class
 //   auto& wave = config::ConfigManager::GetCsvData("level_3"); // by computed name
 //   int hp = weapons.getIntById("1101", "fire_power");
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -13,22 +16,25 @@
 namespace config {
 
 namespace detail {
-// The registry's slot of one table; Get() loads it on first use.
-class TableSlot;
-CSVReader& TableInstance(TableSlot& slot);
-TableSlot& FindSlot(std::string_view name);
+// The number of each table: its place in config/table_names.inc.
+enum class TableIndex : std::size_t {
+#define SP_TABLE(table_name) table_name,
+#include "config/table_names.inc"
+#undef SP_TABLE
+};
+// The current context's table of that number, loaded on first use.
+CSVReader& TableInstance(TableIndex index);
 }  // namespace detail
 
 // One class per table, named like the table; adds nothing to CSVReader.
 namespace tables {
-#define SP_TABLE(table_name)                                                      \
-  class table_name : public CSVReader {                                           \
-   public:                                                                         \
-    static constexpr std::string_view kName = #table_name;                        \
-    static table_name& Instance() {                                               \
-      static detail::TableSlot& slot = detail::FindSlot(kName);                   \
-      return static_cast<table_name&>(detail::TableInstance(slot));               \
-    }                                                                              \
+#define SP_TABLE(table_name)                                                                  \
+  class table_name : public CSVReader {                                                       \
+   public:                                                                                    \
+    static constexpr std::string_view kName = #table_name;                                    \
+    static table_name& Instance() {                                                           \
+      return static_cast<table_name&>(detail::TableInstance(detail::TableIndex::table_name)); \
+    }                                                                                         \
   };
 #include "config/table_names.inc"
 #undef SP_TABLE
@@ -48,10 +54,6 @@ class ConfigManager {
   // "<levelCount>_1" .. "<levelCount>_20" of `endless_level_all` (shared, not
   // copied), in that order, and indexes them.
   static tables::endless_level_all2& GetEndLessLevelData(int levelCount);
-
-  // Tests only: empties every loaded table so that the next use reads its text
-  // again (for example after engine::DataFiles::SetRoot). Objects stay valid.
-  static void ResetForTests();
 };
 
 }  // namespace config

@@ -1,22 +1,11 @@
 #include "config/function_switch.h"
 
-#include <mutex>
-
 #include "engine/application.h"
+#include "engine/context.h"
 #include "framework/core/logger.h"
 
 namespace config {
 namespace {
-
-std::unique_ptr<FunctionSwitch>& Holder() {
-  static std::unique_ptr<FunctionSwitch> holder;
-  return holder;
-}
-
-std::mutex& HolderLock() {
-  static std::mutex lock;
-  return lock;
-}
 
 // The integer of a cell of row 0; `fallback` with an error line when the table,
 // the row or the cell is missing or not an integer.
@@ -67,15 +56,8 @@ void FunctionSwitch::SetServerUrl(std::string url) {
 }
 
 FunctionSwitch& FunctionSwitch::Instance() {
-  std::lock_guard<std::mutex> lock(HolderLock());
-  auto& holder = Holder();
-  if (!holder) holder.reset(new FunctionSwitch());
-  return *holder;
-}
-
-void FunctionSwitch::ResetForTests() {
-  std::lock_guard<std::mutex> lock(HolderLock());
-  Holder().reset();
+  return engine::Context::Current().GetOr<FunctionSwitch>(
+      [] { return std::shared_ptr<FunctionSwitch>(new FunctionSwitch()); });
 }
 
 }  // namespace config

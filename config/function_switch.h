@@ -1,7 +1,8 @@
 #pragma once
-// Build and distribution switches. Set up on the first Instance(): the tutorial
-// and SDK switches come from table "BUILD_CONFIG" (columns isGuide, sdk), the
-// version from "GAME_CONFIG" (column gameversion), both from their first row.
+// Build and distribution switches of the current context. Set up on its first
+// Instance(): the tutorial and SDK switches come from table "BUILD_CONFIG"
+// (columns isGuide, sdk), the version from "GAME_CONFIG" (column gameversion),
+// both from their first row.
 // Channel, game id, server address and crash-report id are settings: they start
 // at their defaults, may be given in optional columns of "GAME_CONFIG"
 // (channel, game_id, server_url, crash_report_app_id) and may be assigned at
@@ -22,8 +23,6 @@ class FunctionSwitch {
   static constexpr std::string_view kDefaultServerUrl = "https://localhost:9300/tenvo";
 
   static FunctionSwitch& Instance();
-  // Tests only: the next Instance() sets the switches up again from the tables.
-  static void ResetForTests();
 
   // The platform name sent to the game server; the desktop answers "Android".
   static std::string_view PLATFORM() { return "Android"; }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/context.h"
 #include "engine/log.h"
 
 namespace Dict {
@@ -85,7 +86,10 @@ typename DictPacker<K, V>::Row DictPacker<K, V>::ReadAt(int index) {
 
 template class DictPacker<int32_t, config::guidestep::GuideStepInfo>;
 
+DictManager& DictManager::Instance() { return engine::Slot<DictManager>(); }
+
 void DictManager::LoadConfigs(const std::vector<engine::AssetPtr>& assets) {
+  auto& configs = Instance().configs;
   configs.clear();
   for (const auto& a : assets) {
     if (!a || a->kind != engine::AssetKind::Bytes) {
@@ -96,21 +100,23 @@ void DictManager::LoadConfigs(const std::vector<engine::AssetPtr>& assets) {
   }
   // Register again: a lookup made before the start-up load must not leave the
   // tables without data for the rest of the run.
-  pakMap_.reset();
+  Instance().pakMap_.reset();
   InitPackers();
 }
 
 void DictManager::InitPackers() {
-  if (pakMap_) return;
-  pakMap_ = std::make_unique<std::map<std::type_index, std::shared_ptr<DictListBase>>>();
+  auto& pakMap = Instance().pakMap_;
+  if (pakMap) return;
+  pakMap = std::make_unique<std::map<std::type_index, std::shared_ptr<DictListBase>>>();
   config::guidestep::GuideStepInfo::Register();
 }
 
 template <class V, class P>
 void DictManager::Register(const std::string& name) {
+  DictManager& manager = Instance();
   auto table = std::make_shared<P>();
-  (*pakMap_)[typeid(V)] = table;
-  for (const auto& c : configs) {
+  (*manager.pakMap_)[typeid(V)] = table;
+  for (const auto& c : manager.configs) {
     if (!c || c->name != name) continue;
     try {
       table->SetStream(c->bytes);

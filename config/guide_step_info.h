@@ -55,7 +55,6 @@ class DictPacker : public DictListBase {
   // Null for -1; throws std::out_of_range outside 0..Count-1.
   Row ReadAt(int index);
   int Count() const override { return static_cast<int>(idList.size()); }
-  bool hasData() const { return binaryReader != nullptr; }
   bool Contains(const V& row) const { return IndexOf(row) >= 0; }
   int IndexOf(const V& row) const {
     K key = GetKey(row);
@@ -94,7 +93,10 @@ struct DictAsset {
 
 class DictManager {
  public:
-  static inline std::vector<std::optional<DictAsset>> configs;
+  // The packed tables of the current context.
+  static DictManager& Instance();
+
+  std::vector<std::optional<DictAsset>> configs;
 
   // The start-up load: the batch's assets become `configs`, then the row
   // types register. Throws std::runtime_error naming the asset when a table
@@ -109,21 +111,18 @@ class DictManager {
   template <class V>
   static typename V::Packer* GetList() {
     InitPackers();
-    auto it = pakMap_->find(typeid(V));
-    return it == pakMap_->end() ? nullptr : static_cast<typename V::Packer*>(it->second.get());
+    const auto& pakMap = *Instance().pakMap_;
+    auto it = pakMap.find(typeid(V));
+    return it == pakMap.end() ? nullptr : static_cast<typename V::Packer*>(it->second.get());
   }
   template <class V, class K>
   static std::shared_ptr<const V> Get(const K& id, bool /*reportError*/ = true) {
     auto* list = GetList<V>();
     return list ? list->Get(id) : nullptr;
   }
-  static void Reset() {
-    configs.clear();
-    pakMap_.reset();
-  }
 
  private:
-  static inline std::unique_ptr<std::map<std::type_index, std::shared_ptr<DictListBase>>> pakMap_;
+  std::unique_ptr<std::map<std::type_index, std::shared_ptr<DictListBase>>> pakMap_;
 };
 
 }  // namespace Dict

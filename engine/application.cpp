@@ -3,12 +3,14 @@
 #include <mutex>
 #include <optional>
 
+#include "engine/context.h"
 #include "engine/files.h"
 
 namespace engine {
 namespace {
 
 struct AppState {
+  std::mutex mutex;
   Platform platform = Platform::Desktop;
   bool development = false;
   std::string persistentDataPath;
@@ -19,15 +21,8 @@ struct AppState {
   int exitCode = 0;
 };
 
-std::mutex& Mutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-AppState& State() {
-  static AppState state;
-  return state;
-}
+AppState& State() { return Slot<AppState>(); }
+std::mutex& Mutex() { return State().mutex; }
 
 }  // namespace
 
@@ -107,11 +102,6 @@ bool Application::quitRequested() {
 int Application::exitCode() {
   std::lock_guard lock(Mutex());
   return State().exitCode;
-}
-
-void Application::Reset() {
-  std::lock_guard lock(Mutex());
-  State() = AppState{};
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // Facts about the running application and requests it passes to the platform
 // (open a link, quit). Headless here: requests are recorded for the frame loop
-// and tests to read.
+// and tests to read. The facts belong to the current context.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,9 +40,6 @@ class Application {
   static void Quit(int exitCode = 0);
   static bool quitRequested();
   static int exitCode();
-
-  // Back to the start state (tests). Leaves DataFiles alone.
-  static void Reset();
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/component.h"
+#include "engine/context.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/value.h"
@@ -29,10 +30,7 @@ struct State {
   Handle<Component> pump;
 };
 
-State& S() {
-  static State s;
-  return s;
-}
+State& S() { return Slot<State>(); }
 
 void EnsurePump() {
   if (S().pump.get()) return;
@@ -264,20 +262,6 @@ void Assets::Pump() {
   auto& r = S().running;
   r.erase(std::remove_if(r.begin(), r.end(), [](const AssetHandle& h) { return h->isDone() || h->released_; }),
           r.end());
-}
-
-void Assets::Reset() {
-  auto& s = S();
-  s.roots.clear();
-  s.labels.clear();
-  s.labelsFileRead = false;
-  s.running.clear();
-  s.held.clear();
-  s.failing.clear();
-  s.framesPerAsset = 1;
-  s.delayFrames = 0;
-  if (auto* p = s.pump.get()) Object::Destroy(p->object());
-  s.pump.reset();
 }
 
 bool ReadPngSize(const std::vector<uint8_t>& b, int* width, int* height) {

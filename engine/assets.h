@@ -20,6 +20,8 @@
 // the completion after the last one. Failures (an unknown address, an
 // unreadable or corrupt file, a forced failure) complete the batch as failed
 // with an error text naming the address; they never leave it hanging.
+// Roots, labels, running batches and the test controls belong to the current
+// context.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -115,9 +117,6 @@ class Assets {
 
   // Called by the pump once per frame.
   static void Pump();
-
-  // Back to start: no batches, roots, labels or test controls.
-  static void Reset();
 
  private:
   static void Finish(const AssetHandle& h, LoadStatus status, std::string error);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/context.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/value.h"
@@ -17,10 +18,7 @@ struct ClipIndex {
   std::map<std::string, AudioClipRef, std::less<>> clips;
 };
 
-ClipIndex& Index() {
-  static ClipIndex index;
-  return index;
-}
+ClipIndex& Index() { return Slot<ClipIndex>(); }
 
 void ReadIndex(ClipIndex& index) {
   index.read = true;
@@ -42,10 +40,10 @@ void ReadIndex(ClipIndex& index) {
   }
 }
 
-std::vector<AudioPlay>& PlayList() {
-  static std::vector<AudioPlay> plays;
-  return plays;
-}
+struct Recorded {
+  std::vector<AudioPlay> plays;
+};
+std::vector<AudioPlay>& PlayList() { return Slot<Recorded>().plays; }
 
 }  // namespace
 
@@ -69,19 +67,12 @@ AudioClipRef AudioClips::Add(const std::string& path, std::string name, double l
   return clip;
 }
 
-void AudioClips::Reset() {
-  Index().clips.clear();
-  Index().read = false;
-}
-
 const std::vector<AudioPlay>& AudioOutput::Plays() { return PlayList(); }
 
 size_t AudioOutput::CountOf(const std::string& clipName) {
   return static_cast<size_t>(std::count_if(PlayList().begin(), PlayList().end(),
                                            [&](const AudioPlay& p) { return p.clip == clipName; }));
 }
-
-void AudioOutput::Clear() { PlayList().clear(); }
 
 void AudioOutput::Record(AudioPlay play) { PlayList().push_back(std::move(play)); }
 

@@ -6,7 +6,8 @@
 //
 // Clips come from the index data/audio/clips.json:
 //   {"clips": {"<resource path>": {"name": "UI_button", "length": 0.35}, ...}}
-// A path missing from the index has no clip.
+// A path missing from the index has no clip. The clips and the recorded plays
+// belong to the current context.
 //
 // Timing: an emitter plays on real time scaled by its pitch (pitch is the
 // playback speed), as a sound card would; the game's time scale does not stop
@@ -36,8 +37,6 @@ class AudioClips {
   static AudioClipRef Load(const std::string& path);
   // Adds or replaces a clip (tests, generated content).
   static AudioClipRef Add(const std::string& path, std::string name, double length);
-  // Forgets every clip; the index is read again on the next load.
-  static void Reset();
 };
 
 class AudioSource;
@@ -61,8 +60,6 @@ class AudioOutput {
   static const std::vector<AudioPlay>& Plays();
   // Starts of a clip name (all emitters).
   static size_t CountOf(const std::string& clipName);
-  static void Clear();
-  static void Reset() { Clear(); }
 
  private:
   friend class AudioSource;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/component.h"
 #include "engine/handle.h"
@@ -24,13 +25,21 @@ class RectTransform : public Component {
 class Image : public Component {
  public:
   std::string sprite;
-  void Reflect(Fields& f) override { f.Field("sprite", sprite); }
+  glm::vec4 color{1, 1, 1, 1};  // r, g, b, alpha (w)
+  void Reflect(Fields& f) override {
+    f.Field("sprite", sprite);
+    f.Field("alpha", color.w);
+  }
 };
 
 class Text : public Component {
  public:
   std::string text;
-  void Reflect(Fields& f) override { f.Field("text", text); }
+  glm::vec4 color{1, 1, 1, 1};  // r, g, b, alpha (w)
+  void Reflect(Fields& f) override {
+    f.Field("text", text);
+    f.Field("alpha", color.w);
+  }
 };
 
 // A value kept between minValue and maxValue.

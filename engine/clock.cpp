@@ -5,6 +5,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "engine/context.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -47,10 +48,7 @@ struct ClockState {
   int fakeOffsetMinutes = 0;
 };
 
-ClockState& State() {
-  static ClockState state;
-  return state;
-}
+ClockState& State() { return Slot<ClockState>(); }
 
 std::int64_t SystemMillis() {
   using namespace std::chrono;
@@ -71,8 +69,9 @@ struct Reading {
 };
 
 Reading Read() {
-  auto& s = State();
-  {
+  // Without a context (process start and end) the system clock answers.
+  if (Context::HasCurrent()) {
+    auto& s = State();
     std::lock_guard lock(s.mutex);
     if (s.fake) return {s.fakeMillis, s.fakeOffsetMinutes};
   }

@@ -1,6 +1,7 @@
 #pragma once
 // Wall clock for everything that reads dates (daily rewards, timestamps, file names).
 // Real system time by default; tests and tools switch to a fake time they control.
+// The choice belongs to the current context.
 #include <cstdint>
 
 namespace engine {

@@ -1,5 +1,6 @@
 #include "engine/component.h"
 
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/world.h"
 
@@ -15,15 +16,18 @@ RoutineHandle Component::StartRoutine(Routine routine) { return World::Get().Sta
 void Component::StopRoutine(const RoutineHandle& handle) { World::Get().StopRoutine(handle.id()); }
 void Component::StopAllRoutines() { World::Get().StopRoutines(this); }
 
+namespace {
+struct Registrations {
+  std::map<std::string, ComponentRegistry::Factory, std::less<>> factories;
+  std::map<std::type_index, std::string> names;
+};
+}  // namespace
+
 std::map<std::string, ComponentRegistry::Factory, std::less<>>& ComponentRegistry::Factories() {
-  static std::map<std::string, Factory, std::less<>> f;
-  return f;
+  return Slot<Registrations>().factories;
 }
 
-std::map<std::type_index, std::string>& ComponentRegistry::Names() {
-  static std::map<std::type_index, std::string> n;
-  return n;
-}
+std::map<std::type_index, std::string>& ComponentRegistry::Names() { return Slot<Registrations>().names; }
 
 Component* ComponentRegistry::Create(Object& o, std::string_view name) {
   auto it = Factories().find(name);

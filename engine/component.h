@@ -114,7 +114,8 @@ constexpr uint32_t HookMaskOf() {
   return m;
 }
 
-// Creates components by class name (used by scene and template files).
+// Creates components by class name (used by scene and template files). The
+// registrations belong to the current context.
 class ComponentRegistry {
  public:
   using Factory = std::function<Component*(Object&)>;

@@ -1,6 +1,7 @@
 #pragma once
 // Everything game code needs of the engine core.
 #include "engine/component.h"
+#include "engine/context.h"
 #include "engine/handle.h"
 #include "engine/layers.h"
 #include "engine/log.h"

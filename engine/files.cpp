@@ -5,12 +5,14 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/context.h"
+
 namespace engine {
 namespace {
-std::filesystem::path& RootPath() {
-  static std::filesystem::path root = "data";
-  return root;
-}
+struct DataRoot {
+  std::filesystem::path root = "data";
+};
+std::filesystem::path& RootPath() { return Slot<DataRoot>().root; }
 }  // namespace
 
 void DataFiles::SetRoot(const std::filesystem::path& root) { RootPath() = root; }

@@ -2,10 +2,12 @@
 
 #include <array>
 
+#include "engine/context.h"
+
 namespace engine {
 namespace {
-std::array<std::string, 32>& Names() {
-  static std::array<std::string, 32> names = [] {
+struct Names32 {
+  std::array<std::string, 32> names = [] {
     std::array<std::string, 32> n;
     n[0] = "Default";
     n[1] = "TransparentFX";
@@ -14,8 +16,8 @@ std::array<std::string, 32>& Names() {
     n[5] = "UI";
     return n;
   }();
-  return names;
-}
+};
+std::array<std::string, 32>& Names() { return Slot<Names32>().names; }
 }  // namespace
 
 int LayerNames::NameToLayer(std::string_view name) {
@@ -33,16 +35,6 @@ std::string LayerNames::LayerToName(int layer) {
 
 void LayerNames::Set(int layer, std::string name) {
   if (layer >= 0 && layer < 32) Names()[layer] = std::move(name);
-}
-
-void LayerNames::Reset() {
-  auto& n = Names();
-  n = {};
-  n[0] = "Default";
-  n[1] = "TransparentFX";
-  n[2] = "Ignore Raycast";
-  n[4] = "Water";
-  n[5] = "UI";
 }
 
 }  // namespace engine

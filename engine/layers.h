@@ -1,5 +1,7 @@
 #pragma once
-// Names of the 32 object layers, settable by the game.
+// Names of the 32 object layers, settable by the game. A context starts with
+// the built-in names (0 "Default", 1 "TransparentFX", 2 "Ignore Raycast",
+// 4 "Water", 5 "UI").
 #include <string>
 #include <string_view>
 
@@ -12,8 +14,6 @@ class LayerNames {
   // Name of a layer number; empty if unnamed or out of range.
   static std::string LayerToName(int layer);
   static void Set(int layer, std::string name);
-  // Back to the built-in names (0 "Default", 1 "TransparentFX", 2 "Ignore Raycast", 4 "Water", 5 "UI").
-  static void Reset();
 };
 
 }  // namespace engine

@@ -2,16 +2,14 @@
 
 #include <cstdio>
 
+#include "engine/context.h"
+
 namespace engine {
 namespace {
-Log::Sink& CurrentSink() {
-  static Log::Sink sink;
-  return sink;
-}
-bool& Echo() {
-  static bool echo = true;
-  return echo;
-}
+struct LogState {
+  Log::Sink sink;
+  bool echo = true;
+};
 const char* Prefix(LogType type) {
   switch (type) {
     case LogType::Info: return "";
@@ -23,22 +21,25 @@ const char* Prefix(LogType type) {
 }  // namespace
 
 void Log::Write(LogType type, std::string_view text) {
-  if (Echo()) {
+  // Without a context (process start and end) a line goes to stderr only.
+  LogState* state = Context::HasCurrent() ? &Slot<LogState>() : nullptr;
+  if (!state || state->echo) {
     // One line per entry: a text that ends its own line gets no second break.
     std::string_view line = text;
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
     std::fprintf(stderr, "%s%.*s\n", Prefix(type), static_cast<int>(line.size()), line.data());
   }
-  if (auto& sink = CurrentSink()) sink(type, text);
+  if (state && state->sink) state->sink(type, text);
 }
 
 Log::Sink Log::SetSink(Sink sink) {
-  Sink old = std::move(CurrentSink());
-  CurrentSink() = std::move(sink);
+  auto& state = Slot<LogState>();
+  Sink old = std::move(state.sink);
+  state.sink = std::move(sink);
   return old;
 }
 
-void Log::SetEcho(bool echo) { Echo() = echo; }
+void Log::SetEcho(bool echo) { Slot<LogState>().echo = echo; }
 
 LogCapture::LogCapture() {
   previous_ = Log::SetSink([this](LogType t, std::string_view s) {

@@ -1,6 +1,6 @@
 #pragma once
-// The engine's log: one sink for info, warning and error lines.
-// Tests capture it with a LogCapture.
+// The engine's log: one sink for info, warning and error lines. The sink and
+// the echo switch belong to the current context. Tests capture it with a LogCapture.
 #include <functional>
 #include <string>
 #include <string_view>

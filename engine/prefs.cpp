@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "engine/clock.h"
+#include "engine/context.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -416,10 +417,7 @@ struct PrefsState {
   Cache cache;
 };
 
-PrefsState& State() {
-  static PrefsState state;
-  return state;
-}
+PrefsState& State() { return Slot<PrefsState>(); }
 
 // Bitwise for floats, so -0 differs from 0 and a NaN equals itself.
 bool Same(const PrefValue& a, const PrefValue& b) {
@@ -526,8 +524,6 @@ void Prefs::UseStore(std::unique_ptr<PrefsStore> store) {
   s.store.reset();
   Install(s, std::move(store));
 }
-
-void Prefs::Reset() { UseMemory(); }
 
 bool Prefs::IsPersistent() {
   auto& s = State();

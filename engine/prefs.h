@@ -121,7 +121,8 @@ class SqlitePrefsStore final : public PrefsStore {
 // The game's preferences. Reads come from a cache loaded when a store is chosen;
 // every change goes to the cache and straight through to the store. A key holds
 // one value of one type: reading it as another type answers the default.
-// Thread-safe.
+// The store and its cache belong to the current context, which starts with an
+// empty memory store; the store closes with the context. Thread-safe.
 class Prefs {
  public:
   static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
@@ -144,8 +145,6 @@ class Prefs {
   static void UseMemory();
   // Any store (tests); null means a fresh memory store.
   static void UseStore(std::unique_ptr<PrefsStore> store);
-  // Back to the start state: a fresh, empty memory store.
-  static void Reset();
   // True while the values outlive the process.
   static bool IsPersistent();
 };

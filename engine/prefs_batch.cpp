@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "engine/context.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -17,10 +18,9 @@ struct BatchState {
   std::vector<JournaledPrefsStore*> stores;
 };
 
-BatchState& Batch() {
-  static BatchState state;
-  return state;
-}
+BatchState& Batch() { return Slot<BatchState>(); }
+// Never makes one: a store may end with its context, after the batch state.
+BatchState* FindBatch() { return Context::HasCurrent() ? Context::Current().Find<BatchState>() : nullptr; }
 
 constexpr std::string_view kHeader = "J1;";
 
@@ -146,10 +146,9 @@ JournaledPrefsStore::JournaledPrefsStore(std::unique_ptr<PrefsStore> inner)
 }
 
 JournaledPrefsStore::~JournaledPrefsStore() {
-  auto& b = Batch();
-  {
-    std::lock_guard lock(b.mutex);
-    b.stores.erase(std::remove(b.stores.begin(), b.stores.end(), this), b.stores.end());
+  if (BatchState* b = FindBatch()) {
+    std::lock_guard lock(b->mutex);
+    b->stores.erase(std::remove(b->stores.begin(), b->stores.end(), this), b->stores.end());
   }
   // Changes already acknowledged to Prefs are not dropped with the store.
   Commit();

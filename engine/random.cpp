@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/context.h"
+
 namespace engine {
 
 float StepToRange(std::uint32_t step, float min, float max) {
@@ -47,10 +49,13 @@ float RandomGenerator::Value() {
   return static_cast<float>(NextU32() >> 8) / static_cast<float>(kFloatSteps);
 }
 
-RandomGenerator& Random::Generator() {
-  static RandomGenerator generator(0);
-  return generator;
-}
+namespace {
+struct SharedStream {
+  RandomGenerator generator{0};
+};
+}  // namespace
+
+RandomGenerator& Random::Generator() { return Slot<SharedStream>().generator; }
 
 void Random::InitState(int seed) { Generator().Seed(static_cast<std::uint32_t>(seed)); }
 int Random::Range(int min, int max) { return Generator().Range(min, max); }

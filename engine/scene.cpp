@@ -333,6 +333,31 @@ Object* Resources::Instantiate(const std::string& path, const glm::vec3& positio
 }
 bool Resources::Exists(const std::string& path) { return World::Get().scenes().TemplateExists(path); }
 
+bool Resources::Declares(const std::string& path, std::string_view className) {
+  std::string at = path;
+  for (int depth = 0; depth < 64; ++depth) {
+    const Value* t = World::Get().scenes().LoadTemplate(at);
+    if (!t) return false;
+    for (const auto& c : (*t)["components"].asArray())
+      if (c["type"].asString() == className) return true;
+    if (!t->has("template")) return false;
+    at = (*t)["template"].asString();
+  }
+  return false;
+}
+
+bool Resources::CheckKind(const std::string& path, std::string_view className) {
+  if (!Exists(path)) {
+    Log::Error("resource '" + path + "' not found");
+    return false;
+  }
+  if (className.empty() || !Declares(path, className)) {
+    Log::Error("resource '" + path + "' is not a " + (className.empty() ? "registered class" : std::string(className)));
+    return false;
+  }
+  return true;
+}
+
 bool SceneManager::LoadScene(const std::string& name) { return World::Get().scenes().LoadScene(name); }
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
   return World::Get().scenes().LoadSceneAsync(name);

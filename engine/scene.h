@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/component.h"
 #include "engine/listeners.h"
 #include "engine/object.h"
 #include "engine/value.h"
@@ -102,6 +103,20 @@ struct Resources {
   static Object* Instantiate(const std::string& path, const glm::vec3& position, const glm::quat& rotation,
                              Object* parent = nullptr);
   static bool Exists(const std::string& path);
+  // Whether the template's root (or a base template of it) declares a component of the class.
+  static bool Declares(const std::string& path, std::string_view className);
+  // Instantiates a template whose root declares a T and answers that T; null
+  // (an error logged) when the template is missing or is of another kind.
+  template <class T>
+  static T* InstantiateAs(const std::string& path, const glm::vec3& position, const glm::quat& rotation,
+                          Object* parent = nullptr) {
+    if (!CheckKind(path, ComponentRegistry::NameOf<T>())) return nullptr;
+    Object* o = Instantiate(path, position, rotation, parent);
+    return o ? o->GetComponent<T>() : nullptr;
+  }
+
+ private:
+  static bool CheckKind(const std::string& path, std::string_view className);
 };
 
 struct SceneManager {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/world.h"
@@ -10,10 +11,10 @@
 namespace engine {
 
 namespace {
-std::map<std::string, Handle<SpawnPool>, std::less<>>& Registry() {
-  static std::map<std::string, Handle<SpawnPool>, std::less<>> pools;
-  return pools;
-}
+struct PoolsByName {
+  std::map<std::string, Handle<SpawnPool>, std::less<>> pools;
+};
+std::map<std::string, Handle<SpawnPool>, std::less<>>& Registry() { return Slot<PoolsByName>().pools; }
 }  // namespace
 
 PrefabRef Prefab::Load(const std::string& path) {
@@ -165,8 +166,6 @@ SpawnPool* SpawnPools::Get(const std::string& name) {
   auto it = Registry().find(name);
   return it == Registry().end() ? nullptr : it->second.get();
 }
-
-void SpawnPools::Reset() { Registry().clear(); }
 
 void SpawnPools::Forget(const SpawnPool* pool) {
   std::erase_if(Registry(), [&](const auto& kv) { return kv.second.get() == pool || kv.second.gone(); });

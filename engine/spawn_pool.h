@@ -93,14 +93,13 @@ class SpawnPool : public Component {
   std::vector<std::unique_ptr<SubPool>> pools_;
 };
 
-// The pools by name.
+// The pools by name, of the current context.
 class SpawnPools {
  public:
   // Adds a pool of that name on the object (replacing the name's older pool).
   static SpawnPool* Create(Object& host, const std::string& name);
   // The live pool of that name, or null.
   static SpawnPool* Get(const std::string& name);
-  static void Reset();
 
  private:
   friend class SpawnPool;

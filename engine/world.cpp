@@ -4,15 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/systems.h"
 
 namespace engine {
 namespace {
-std::unique_ptr<World>& Instance() {
-  static std::unique_ptr<World> world;
-  return world;
-}
 // Generations are unique for the whole process, so a handle made in one
 // world never resolves in the next one.
 uint32_t NextGeneration() {
@@ -29,18 +27,7 @@ Entity* ResolveSlot(uint32_t index, uint32_t generation) { return World::Get().R
 }  // namespace detail
 
 World& World::Get() {
-  auto& w = Instance();
-  if (!w) w.reset(new World());
-  return *w;
-}
-
-void World::Reset() {
-  auto& w = Instance();
-  if (!w) return;
-  auto roots = w->roots_;
-  for (Object* r : roots) w->Destroy(r);
-  w->FreePending();
-  w.reset(new World());
+  return Context::Current().GetOr<World>([] { return std::shared_ptr<World>(new World()); });
 }
 
 World::World() : scenes_(std::make_unique<SceneLoader>()) { slots_.push_back({}); }
@@ -396,11 +383,13 @@ void World::Step(double realSeconds) {
     ++steps;
     inFixedStep_ = true;
     RunList(kFixedList, "FixedUpdate");
+    FrameSystems::RunCurrent(FramePhase::FixedStep);
     inFixedStep_ = false;
   }
   if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
   RunStarts();
   RunList(kUpdateList, "Update");
+  FrameSystems::RunCurrent(FramePhase::Update);
   RunRoutines(false);
   RunList(kLateList, "LateUpdate");
   inEndOfFrame_ = true;

@@ -24,9 +24,9 @@ class SceneLoader;
 
 class World {
  public:
+  // The world of the current context, made on first use; it ends with the
+  // context, its objects freed without their destroy hooks.
   static World& Get();
-  // Destroys every object and routine and resets time (tests, shutdown).
-  static void Reset();
 
   // --- frame loop
   // A negative, NaN or infinite step counts as 0.

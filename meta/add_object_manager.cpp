@@ -1,7 +1,5 @@
 #include "meta/add_object_manager.h"
 
-#include <memory>
-
 #include "combat/services/guide_manager.h"
 #include "combat/weapons/weapon_data_manager.h"
 #include "engine/prefs_batch.h"
@@ -11,23 +9,9 @@
 #include "meta/services.h"
 #include "profile/player_data_manager.h"
 
-namespace {
-std::unique_ptr<AddObjectManager>& Slot() {
-  static std::unique_ptr<AddObjectManager> instance;
-  return instance;
-}
-}  // namespace
-
 AddObjectManager& AddObjectManager::Instance() {
-  auto& slot = Slot();
-  if (!slot) {
-    slot = std::make_unique<AddObjectManager>();
-    profile::Services::objects = slot.get();
-  }
-  return *slot;
+  return profile::InstalledSlot<AddObjectManager>(&profile::Services::objects);
 }
-
-void AddObjectManager::ResetForTests() { Slot().reset(); }
 
 AddObjectManager::AddObjectManager() {
   GlobalEventRegistry::Register(EventName::CAN_GET_ENERGY, this, &AddObjectManager::OnCheckTime);
@@ -38,7 +22,7 @@ AddObjectManager::~AddObjectManager() {
   // with no registration throws, which a destructor must not.
   if (GlobalEventRegistry::ListenerCount(EventName::CAN_GET_ENERGY) > 0)
     GlobalEventRegistry::Unregister(EventName::CAN_GET_ENERGY, this, &AddObjectManager::OnCheckTime);
-  if (profile::Services::objects == this) profile::Services::objects = nullptr;
+  profile::Uninstall(&profile::Services::objects, this);
 }
 
 void AddObjectManager::AddObjectByObjectInfo(const GameDefine::ObjectInfo& info) {
@@ -54,10 +38,10 @@ void AddObjectManager::AddObjectByObjectInfo(const GameDefine::ObjectInfo& info)
     }
     case T::ObjectItem: ItemManager::instance().AddItem(info.objectId, info.objectNum); break;
     case T::ObjectEnergy:
-      if (meta::Services::energy) {
+      if (auto* energy = meta::Services::Instance().energy) {
         engine::PrefsBatch batch;
-        meta::Services::energy->AddEnergy(info.objectNum);
-        meta::Services::energy->SaveEnergyTask();
+        energy->AddEnergy(info.objectNum);
+        energy->SaveEnergyTask();
       }
       break;
     default: break;
@@ -81,9 +65,9 @@ void AddObjectManager::OnCheckTime(bool ok, engine::DateTime now, const std::any
   for (const auto& w : kWindows)
     inside = inside || (now.unixSeconds >= at(w[0], w[1]) && now.unixSeconds <= at(w[2], w[3]));
   engine::PrefsBatch batch;
-  if (meta::Services::energy) {
-    if (inside && info) meta::Services::energy->AddEnergy(info->objectNum);
-    meta::Services::energy->SaveEnergyTask();
+  if (auto* energy = meta::Services::Instance().energy) {
+    if (inside && info) energy->AddEnergy(info->objectNum);
+    energy->SaveEnergyTask();
   }
   GlobalEventRegistry::Send(EventName::PLAYERDATACHANGE);
 }

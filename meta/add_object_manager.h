@@ -12,10 +12,9 @@
 
 class AddObjectManager final : public profile::AddObjectManager {
  public:
-  // The single instance (created on first use, installed as the profile's
-  // reward service, with its timed-energy handler registered).
+  // The current context's instance (created on first use, installed as the
+  // profile's reward service, with its timed-energy handler registered).
   static AddObjectManager& Instance();
-  static void ResetForTests();
 
   AddObjectManager();
   ~AddObjectManager() override;

@@ -7,6 +7,8 @@
 
 #include "combat/weapons/weapon_data_manager.h"
 #include "config/config_manager.h"
+#include "config/row_binding.h"
+#include "engine/context.h"
 #include "engine/prefs.h"
 #include "engine/prefs_batch.h"
 #include "framework/events/event_name.h"
@@ -27,12 +29,32 @@ using PDM = PlayerDataManager;
 using Unit = GameDefine::EN_UnitType;
 using Obj = GameDefine::EN_ObjectType;
 
-std::unique_ptr<BuyManager>& Slot() {
-  static std::unique_ptr<BuyManager> instance;
-  return instance;
-}
-
 int K(EN_KindType k) { return static_cast<int>(k); }
+
+using Kinds = BuyManager::KindsInfo;
+using Content = GameDefine::ObjectInfo;
+
+// A goods row: the kind and its price, and up to five contents; a content
+// with a count below 1 is none.
+constexpr auto kGoodsRow = config::Bind<Kinds>(
+    config::Int(&Kinds::kindId, "goods_ID"), config::Text(&Kinds::productId, "product_ID"),
+    config::Int(&Kinds::showType, "show_type"), config::Bool(&Kinds::reBuy, "rebuy"),
+    config::Text(&Kinds::preName, "pre_name"), config::Text(&Kinds::decribe, "describe"),
+    config::Text(&Kinds::goodDes, "word_describe"), config::Int(&Kinds::goodUnit, "unit"),
+    config::Float(&Kinds::goodPrice, "price"),
+    config::Group(&Kinds::objList, 5,
+                  config::Keep(config::Int(&Content::objectNum, "object_nub_#"), [](std::int32_t n) { return n >= 1; }),
+                  config::Int(&Content::objectType, "object_type_#"), config::Int(&Content::objectId, "object_ID_#")));
+
+// The contents of a reward row.
+struct RewardContents {
+  std::int32_t count = 0;
+  std::vector<Content> contents;
+};
+constexpr auto kRewardRow = config::Bind<RewardContents>(
+    config::Int(&RewardContents::count, "reward_nub"),
+    config::Group(&RewardContents::contents, &RewardContents::count, config::Int(&Content::objectType, "reward_type#"),
+                  config::Int(&Content::objectId, "reward_ID#"), config::Int(&Content::objectNum, "reward_number#")));
 
 bool IsSingleWeaponKind(int k) {
   static constexpr int kinds[] = {7, 8, 9, 10, 11, 21, 22, 23, 31, 35, 36, 37, 38, 39, 40, 42};
@@ -41,21 +63,13 @@ bool IsSingleWeaponKind(int k) {
 bool IsWeaponPackKind(int k) { return k == 13 || k == 16 || k == 17 || k == 43; }
 
 void ShowDialog(std::string_view text) {
-  if (meta::Services::popUi) meta::Services::popUi->ShowPresentPopUI(meta::PopUiManager::EN_PopType::e_CustomDialog, text);
+  if (auto* boards = meta::Services::Instance().popUi)
+    boards->ShowPresentPopUI(meta::PopUiManager::EN_PopType::e_CustomDialog, text);
 }
 
 }  // namespace
 
-BuyManager& BuyManager::GetInstance() {
-  auto& slot = Slot();
-  if (!slot) slot = std::make_unique<BuyManager>();
-  return *slot;
-}
-
-void BuyManager::ResetForTests() {
-  Slot().reset();
-  OnceUpgrade = 0;
-}
+BuyManager& BuyManager::GetInstance() { return engine::Slot<BuyManager>(); }
 
 BuyManager::EN_KindType BuyManager::GetKindIdByBuyId(std::string_view buyId) {
   std::int32_t v = 0;
@@ -70,22 +84,8 @@ BuyManager::KindsInfo BuyManager::GetKindsById(EN_KindType kind) {
   const auto& t = config::tables::goods::Instance();
   const std::string id = GetBuyIdBuKindId(kind);
   KindsInfo info;
-  info.kindId = static_cast<EN_KindType>(t.getIntById(id, "goods_ID"));
-  info.productId = t.getById(id, "product_ID").value_or("-1");
-  info.showType = t.getIntById(id, "show_type");
-  info.reBuy = t.getIntById(id, "rebuy") > 0;
-  info.preName = "presentUI/" + t.getById(id, "pre_name").value_or("-1");
-  info.decribe = t.getById(id, "describe").value_or("-1");
-  info.goodDes = t.getById(id, "word_describe").value_or("-1");
-  info.goodUnit = static_cast<Unit>(t.getIntById(id, "unit"));
-  info.goodPrice = t.getFloatById(id, "price");
-  for (int n = 1; n <= 5; ++n) {
-    const std::string s = std::to_string(n);
-    const std::int32_t count = t.getIntById(id, "object_nub_" + s);
-    if (count < 1) continue;
-    info.objList.push_back({static_cast<Obj>(t.getIntById(id, "object_type_" + s)),
-                            t.getIntById(id, "object_ID_" + s), count});
-  }
+  kGoodsRow.Read(t, id, info);
+  info.preName = "presentUI/" + info.preName;
   return info;
 }
 
@@ -230,7 +230,7 @@ void BuyManager::AddObject(EN_KindType kind) {
     case 18:
     case 33:
       engine::Prefs::SetInt(prefkeys::kGameFirstReBorn, good.m_count);
-      meta::Services::m_isReborn = true;
+      meta::Services::Instance().m_isReborn = true;
       break;
     case 30:
       if (OnceUpgrade == 1) GlobalEventRegistry::Send(EventText::PartLevelUpMax);
@@ -253,14 +253,9 @@ void BuyManager::IsFirstBuyDiamond(const KindsInfo& info) {
   if (!save.CheckFirstBuyDiamond()) return;
   const auto rewardId = config::tables::goods::Instance().getById(GetBuyIdBuKindId(info.kindId), "reward_ID");
   if (rewardId && *rewardId != "-1") {
-    const auto& r = config::tables::reward::Instance();
-    const std::int32_t n = r.getIntById(*rewardId, "reward_nub");
-    for (std::int32_t i = 1; i <= n; ++i) {
-      const std::string s = std::to_string(i);
-      AddObjectManager::Instance().AddObjectByObjectInfo({static_cast<Obj>(r.getIntById(*rewardId, "reward_type" + s)),
-                                                          r.getIntById(*rewardId, "reward_ID" + s),
-                                                          r.getIntById(*rewardId, "reward_number" + s)});
-    }
+    RewardContents reward;
+    kRewardRow.Read(config::tables::reward::Instance(), *rewardId, reward);
+    for (const Content& c : reward.contents) AddObjectManager::Instance().AddObjectByObjectInfo(c);
   }
   save.FirstBoughtDiamond();
 }
@@ -303,7 +298,7 @@ void BuyManager::AddObjByCdkey(GameDefine::EN_ObjectType type, std::int32_t id, 
     case Obj::ObjectItem:
     case Obj::ObjectWeapen: AddObjectManager::Instance().AddObjectByObjectInfo({type, id, num}); break;
     case Obj::ObjectEnergy:
-      if (meta::Services::energy) meta::Services::energy->AddEnergy(num);
+      if (auto* energy = meta::Services::Instance().energy) energy->AddEnergy(num);
       break;
     case Obj::ObjectVip:
       if (num >= 1) {

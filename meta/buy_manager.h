@@ -46,8 +46,8 @@ class BuyManager {
     std::vector<GameDefine::ObjectInfo> objList;
   };
 
+  // The current context's instance, created on first use.
   static BuyManager& GetInstance();
-  static void ResetForTests();
 
   static KindsInfo GetKindsById(EN_KindType kind);
   bool IsHavedByKindId(EN_KindType kind);
@@ -83,7 +83,9 @@ class BuyManager {
   // The amount a price in unit costs now (VIP discount for diamonds, truncated).
   static std::int32_t ChargeOf(EN_UnitType unit, float price);
 
-  static inline std::int32_t OnceUpgrade = 0;
+  // What a bought e_OnceMaxLevel raises: 0 nothing, 1 a weapon part, 2 equipment;
+  // back to 0 after every grant.
+  std::int32_t OnceUpgrade = 0;
   EN_KindType CurBuyKindType = EN_KindType::e_Null;
   std::vector<KindsInfo> m_goodList;
   std::function<void()> m_successBack;

@@ -13,11 +13,6 @@
 
 namespace {
 
-std::unique_ptr<ItemManager>& Slot() {
-  static std::unique_ptr<ItemManager> instance;
-  return instance;
-}
-
 const char* PrefixOf(std::int32_t type) {
   switch (type) {
     case 1: return ItemManager::KeyTactic;
@@ -31,25 +26,10 @@ const char* PrefixOf(std::int32_t type) {
 
 }  // namespace
 
-ItemManager& ItemManager::instance() {
-  auto& slot = Slot();
-  if (!slot) {
-    slot = std::make_unique<ItemManager>();
-    profile::Services::items = slot.get();
-  }
-  return *slot;
-}
-
-void ItemManager::ResetForTests() {
-  auto& slot = Slot();
-  if (slot && profile::Services::items == slot.get()) profile::Services::items = nullptr;
-  slot.reset();
-}
+ItemManager& ItemManager::instance() { return profile::InstalledSlot<ItemManager>(&profile::Services::items); }
 
 ItemManager::ItemManager() = default;
-ItemManager::~ItemManager() {
-  if (profile::Services::items == this) profile::Services::items = nullptr;
-}
+ItemManager::~ItemManager() { profile::Uninstall(&profile::Services::items, this); }
 
 std::int32_t ItemManager::TypeOf(std::int32_t id) {
   return config::tables::items::Instance().getIntById(std::to_string(id), "items_type");

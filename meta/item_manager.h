@@ -51,9 +51,8 @@ class ItemManager final : public profile::ItemManager {
   static constexpr const char* KeySpecialClip = "specialClip";
   static constexpr const char* KeyAvatarBomb = "avatarBomb";
 
-  // The single inventory, installed as the profile's item service.
+  // The current context's inventory, installed as the profile's item service.
   static ItemManager& instance();
-  static void ResetForTests();
 
   ItemManager();
   ~ItemManager() override;

@@ -1,24 +1,10 @@
 #include "meta/sdk_manager.h"
 
-#include <memory>
-
 #include "engine/application.h"
+#include "engine/context.h"
 #include "framework/core/logger.h"
 
-namespace {
-std::unique_ptr<SdkManager>& Slot() {
-  static std::unique_ptr<SdkManager> instance;
-  return instance;
-}
-}  // namespace
-
-SdkManager& SdkManager::GetInstance() {
-  auto& slot = Slot();
-  if (!slot) slot = std::make_unique<SdkManager>();
-  return *slot;
-}
-
-void SdkManager::ResetForTests() { Slot().reset(); }
+SdkManager& SdkManager::GetInstance() { return engine::Slot<SdkManager>(); }
 
 void SdkManager::MoreGame() {
   if (m_moreGameUrl.empty()) {

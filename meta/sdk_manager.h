@@ -6,10 +6,8 @@
 
 class SdkManager {
  public:
-  // The single instance, created on first use.
+  // The current context's instance, created on first use.
   static SdkManager& GetInstance();
-  // Tests: back to a fresh instance (no store page set).
-  static void ResetForTests();
 
   // The address of the store page (a setting; empty until set).
   void SetMoreGameUrl(std::string url) { m_moreGameUrl = std::move(url); }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/context.h"
+
 namespace meta {
 
 // The older pop-up boards (PopUiManager).
@@ -24,17 +26,14 @@ class EnergyMgr {
   virtual void SaveEnergyTask() = 0;
 };
 
-// The installed services; not owned. Main thread only.
+// The services installed in the current context; not owned. Main thread only.
 struct Services {
-  static inline PopUiManager* popUi = nullptr;  // none: boards are not shown
-  static inline EnergyMgr* energy = nullptr;    // none: energy is not granted
+  static Services& Instance() { return engine::Slot<Services>(); }
+
+  PopUiManager* popUi = nullptr;  // none: boards are not shown
+  EnergyMgr* energy = nullptr;    // none: energy is not granted
   // The start object's revive flag (Main.m_isReborn), raised by the revive packs.
-  static inline bool m_isReborn = false;
-  static void Reset() {
-    popUi = nullptr;
-    energy = nullptr;
-    m_isReborn = false;
-  }
+  bool m_isReborn = false;
 };
 
 }  // namespace meta

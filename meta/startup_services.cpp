@@ -1,5 +1,6 @@
 #include "meta/startup_services.h"
 
+#include "engine/context.h"
 #include "framework/core/logger.h"
 
 namespace meta::startup {
@@ -13,10 +14,8 @@ struct Slots {
   std::shared_ptr<EnergyMgr> energy;
   std::shared_ptr<PushManager> push;
 };
-Slots& S() {
-  static Slots s;
-  return s;
-}
+// The current context's installed services.
+Slots& S() { return engine::Slot<Slots>(); }
 }  // namespace
 
 void CrashReportRecorder::SetDebugOutput(bool on) {
@@ -41,10 +40,7 @@ void CrashReportRecorder::EnableExceptionHandler() {
   calls.push_back("handler");
 }
 
-BugReportManager& BugReportManager::instance() {
-  static BugReportManager m;
-  return m;
-}
+BugReportManager& BugReportManager::instance() { return engine::Slot<BugReportManager>(); }
 
 void BugReportManager::SetUp(const std::string& version, const std::string& appId) {
   CrashReportService& s = service();
@@ -60,16 +56,10 @@ CrashReportService& BugReportManager::service() {
   return *S().crash;
 }
 void BugReportManager::SetService(std::shared_ptr<CrashReportService> s) { S().crash = std::move(s); }
-void BugReportManager::ResetForTests() { S().crash.reset(); }
 
-void RecordingRankManager::Init() {
-  ++inits;
-  Log("RankManager.Init");
-}
-void RecordingEnergyMgr::Init() {
-  ++inits;
-  Log("EnergyMgr.Init");
-}
+// The start-up reports these steps itself.
+void RecordingRankManager::Init() { ++inits; }
+void RecordingEnergyMgr::Init() { ++inits; }
 void RecordingPushManager::GetConfig(const engine::Value& node) {
   Log("PushManager.GetConfig " + node.ToJson());
   configs.push_back(node);
@@ -90,10 +80,7 @@ PushManager& Services::push() {
 void Services::SetRank(std::shared_ptr<RankManager> s) { S().rank = std::move(s); }
 void Services::SetEnergy(std::shared_ptr<EnergyMgr> s) { S().energy = std::move(s); }
 void Services::SetPush(std::shared_ptr<PushManager> s) { S().push = std::move(s); }
-void Services::Reset() {
-  S().rank.reset();
-  S().energy.reset();
-  S().push.reset();
-}
+
+BuyCallBackManager& BuyCallBackManager::Instance() { return engine::Slot<BuyCallBackManager>(); }
 
 }  // namespace meta::startup

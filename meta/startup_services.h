@@ -43,7 +43,6 @@ class BugReportManager {
   void SetUp(const std::string& version, const std::string& appId);
   static void SetService(std::shared_ptr<CrashReportService> service);
   static CrashReportService& service();
-  static void ResetForTests();
 };
 
 // RankManager.Init: loads the ranking and saves it back.
@@ -81,7 +80,8 @@ class RecordingPushManager : public PushManager {
   std::vector<engine::Value> configs;
 };
 
-// The installed services (recorders until their owners install theirs).
+// The services installed in the current context (recorders until their owners
+// install theirs).
 struct Services {
   static RankManager& rank();
   static EnergyMgr& energy();
@@ -89,13 +89,12 @@ struct Services {
   static void SetRank(std::shared_ptr<RankManager> s);
   static void SetEnergy(std::shared_ptr<EnergyMgr> s);
   static void SetPush(std::shared_ptr<PushManager> s);
-  static void Reset();
 };
 
 // BuyCallBackManager.isMusic: the platform side's music setting as last reported.
 struct BuyCallBackManager {
-  static inline bool isMusic = true;
-  static void Reset() { isMusic = true; }
+  static BuyCallBackManager& Instance();
+  bool isMusic = true;
 };
 
 }  // namespace meta::startup

@@ -5,9 +5,10 @@
 
 class VipManage final : public profile::VipManage {
  public:
+  // The current context's instance, created on first use and installed in the profile.
   static VipManage& GetInstance();
-  // Tests: back to a fresh instance (flag off) installed in the profile.
-  static void ResetForTests();
+  VipManage() = default;
+  ~VipManage() override;
 
   void SetIsBuyVip(bool isBuy) override { m_isBuyVip = isBuy; }
   bool GetIsBuyVip() const { return m_isBuyVip; }

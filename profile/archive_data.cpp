@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/context.h"
 #include "engine/prefs.h"
 #include "framework/core/crc16.h"
 #include "profile/player_data_manager.h"
@@ -14,10 +15,7 @@ using engine::Prefs;
 
 // ---- ArchiveData ----
 
-ArchiveData& ArchiveData::GetInstance() {
-  static ArchiveData instance;  // stateless: nothing to reset
-  return instance;
-}
+ArchiveData& ArchiveData::GetInstance() { return engine::Slot<ArchiveData>(); }
 std::string ArchiveData::GetLocalArchiveData(std::string_view key, std::string_view d) {
   return Prefs::HasKey(key) ? Prefs::GetString(key, d) : std::string(d);
 }
@@ -210,14 +208,14 @@ int SampleCrypt::Decode(char*, int) { return 0; }
 // ---- HttpCrypt ----
 
 namespace {
-std::vector<char>& Frame() {
-  static std::vector<char> frame;
-  return frame;
-}
+// The frame of the current context's last Encrypt.
+struct HttpFrame {
+  std::vector<char> bytes;
+};
+std::vector<char>& Frame() { return engine::Slot<HttpFrame>().bytes; }
 }  // namespace
 
 const std::vector<char>& HttpCrypt::LastFrame() { return Frame(); }
-void HttpCrypt::ResetForTests() { Frame().clear(); }
 
 bool HttpCrypt::Encrypt(const char* inbuf, int inlen, char*, int*) {
   if (!inbuf || inlen < 0 || inlen > kWorkSize / 2 - 2) return false;
@@ -239,10 +237,7 @@ void HttpCrypt::mem_copy(char* dst, int dstOffset, const char* src, int srcOffse
 
 // ---- GameDataHandle ----
 
-GameDataHandle& GameDataHandle::GetInstance() {
-  static GameDataHandle instance;  // stateless: nothing to reset
-  return instance;
-}
+GameDataHandle& GameDataHandle::GetInstance() { return engine::Slot<GameDataHandle>(); }
 void GameDataHandle::SetPlayerData(const GameDefine::P_RoleData& role) {
   if (role.m_UniqueID != 0) PlayerDataManager::GetInstance().SetPlayerData(role);
 }

@@ -72,10 +72,8 @@ class HttpCrypt {
   static bool EncodeBase16(const char* inbuf, int inlen, char* outbuf, int* outlen);
   static int Digit(char c);
   static void mem_copy(char* dst, int dstOffset, const char* src, int srcOffset, int len);
-  // The frame of the last Encrypt (for inspection).
+  // The frame of the last Encrypt in the current context (for inspection).
   static const std::vector<char>& LastFrame();
-  // Tests: forgets the last frame.
-  static void ResetForTests();
 };
 
 class GameDataHandle {

@@ -1,6 +1,8 @@
 #include "profile/equip_ui_data.h"
 
 #include "config/config_manager.h"
+#include "config/row_binding.h"
+#include "profile/cost_row.h"
 #include "engine/random.h"
 #include "framework/core/logger.h"
 #include "profile/player_data_manager.h"
@@ -10,22 +12,36 @@ using config::tables::cost;
 using config::tables::equip;
 using config::tables::equip_up;
 
+namespace {
+
+using Info = ST_EQUIPINFO;
+
+// The piece's own values (equip, by id).
+constexpr auto kPieceRow = config::Bind<Info>(
+    config::Int(&Info::m_type, "equip_type"), config::Int(&Info::m_power, "equip_combat"),
+    config::Int(&Info::m_hp, "hero_HP_add"), config::Text(&Info::m_name, "equip_name").Or(""),
+    config::Float(&Info::m_defense, "hero_def_add"), config::Float(&Info::m_crit, "hero_crit_add"),
+    config::Float(&Info::m_reloadSpeed, "hero_reload_speed_add"), config::Float(&Info::m_cool, "hero_item_cool_add"),
+    config::Float(&Info::m_heroSpeed, "hero_speed_add"), config::Float(&Info::m_itemPower, "hero_item_power_add"),
+    config::Float(&Info::m_hero_wpn, "hero_wpn_add"));
+
+// One level of a piece (equip_up, by row index) and the materials of its step.
+constexpr auto kLevelRow = config::Bind<Info>(
+    config::Int(&Info::m_id, "equip_ID"), config::Int(&Info::m_level, "equip_LV"),
+    config::Int(&Info::m_power, "equip_combat_add"), config::Int(&Info::m_hp, "hero_HP_add"),
+    config::Float(&Info::m_defense, "hero_def_add"), config::Float(&Info::m_crit, "hero_crit_add"),
+    config::Float(&Info::m_reloadSpeed, "hero_reload_speed_add"), config::Float(&Info::m_cool, "hero_item_cool_add"),
+    config::Float(&Info::m_heroSpeed, "hero_speed_add"), config::Float(&Info::m_itemPower, "hero_item_power_add"),
+    config::Int(&Info::m_need_diamond, "equip_diamond"), config::Int(&Info::m_need_gold, "equip_gold"),
+    config::Text(&Info::m_costID, "cost_ID").Or(""), config::Float(&Info::m_success, "equip_success"));
+constexpr auto kLevelCostRow = profile::CostRow(&Info::m_request_count, &Info::m_request_maters);
+
+}  // namespace
+
 EquipUIData::EquipUIData(std::int32_t pieceId) {
-  auto& t = equip::Instance();
-  std::string id = std::to_string(pieceId);
   m_mainData.m_id = pieceId;
   m_mainData.m_level = 1;
-  m_mainData.m_type = t.getIntById(id, "equip_type");
-  m_mainData.m_power = t.getIntById(id, "equip_combat");
-  m_mainData.m_hp = t.getIntById(id, "hero_HP_add");
-  m_mainData.m_name = t.getById(id, "equip_name").value_or("");
-  m_mainData.m_defense = t.getFloatById(id, "hero_def_add");
-  m_mainData.m_crit = t.getFloatById(id, "hero_crit_add");
-  m_mainData.m_reloadSpeed = t.getFloatById(id, "hero_reload_speed_add");
-  m_mainData.m_cool = t.getFloatById(id, "hero_item_cool_add");
-  m_mainData.m_heroSpeed = t.getFloatById(id, "hero_speed_add");
-  m_mainData.m_itemPower = t.getFloatById(id, "hero_item_power_add");
-  m_mainData.m_hero_wpn = t.getFloatById(id, "hero_wpn_add");
+  kPieceRow.Read(equip::Instance(), std::to_string(pieceId), m_mainData);
   SetMaxData();
   SetEquipMaxState();
 }
@@ -74,37 +90,20 @@ ST_EQUIPINFO EquipUIData::GetEquipInfoById(std::int32_t rowIndex) const {
   ST_EQUIPINFO r;
   auto& t = equip_up::Instance();
   if (rowIndex < 0 || rowIndex >= t.num()) return r;
-  r.m_id = t.getInt(rowIndex, "equip_ID");
-  r.m_level = t.getInt(rowIndex, "equip_LV");
-  r.m_power = t.getInt(rowIndex, "equip_combat_add");
-  r.m_hp = t.getInt(rowIndex, "hero_HP_add");
-  r.m_defense = t.getFloat(rowIndex, "hero_def_add");
-  r.m_crit = t.getFloat(rowIndex, "hero_crit_add");
-  r.m_reloadSpeed = t.getFloat(rowIndex, "hero_reload_speed_add");
-  r.m_cool = t.getFloat(rowIndex, "hero_item_cool_add");
-  r.m_heroSpeed = t.getFloat(rowIndex, "hero_speed_add");
-  r.m_itemPower = t.getFloat(rowIndex, "hero_item_power_add");
-  r.m_need_diamond = t.getInt(rowIndex, "equip_diamond");
-  r.m_need_gold = t.getInt(rowIndex, "equip_gold");
-  r.m_costID = t.get(rowIndex, "cost_ID").value_or("");
-  auto& c = cost::Instance();
-  r.m_request_count = c.getIntById(r.m_costID, "cost_type");
-  for (int n = 1; n <= r.m_request_count; ++n)
-    r.m_request_maters.push_back({c.getIntById(r.m_costID, "obj_ID_" + std::to_string(n)),
-                                  c.getIntById(r.m_costID, "obj_nub_" + std::to_string(n))});
-  r.m_success = t.getFloat(rowIndex, "equip_success");
+  kLevelRow.ReadAt(t, rowIndex, r);
+  kLevelCostRow.Read(cost::Instance(), r.m_costID, r);
   return r;
 }
 
 bool EquipUIData::CheckMater() const {
-  auto* items = profile::Services::items;
+  auto* items = profile::Services::Instance().items;
   for (const auto& m : m_nowData.m_request_maters)
     if ((items ? items->getItemNumById(m.m_id) : 0) < m.m_count) return false;
   return true;
 }
 
 void EquipUIData::CostMater() const {
-  auto* objects = profile::Services::objects;
+  auto* objects = profile::Services::Instance().objects;
   for (const auto& m : m_nowData.m_request_maters) {
     GameDefine::ObjectInfo info{GameDefine::EN_ObjectType::ObjectItem, m.m_id, -m.m_count};
     if (objects) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "config/config_manager.h"
+#include "config/row_binding.h"
 #include "framework/core/logger.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
@@ -15,7 +16,38 @@ using config::tables::hero;
 using config::tables::hero_up;
 using config::tables::wpn_up;
 
-float NonNegative(float v) { return v < 0 ? 0 : v; }
+using E = EquipData;
+using H = HeroData;
+
+// A piece at one level (equip_up).
+constexpr auto kEquipLevelRow = config::Bind<E>(
+    config::Float(&E::equip_ID, "equip_ID"), config::Float(&E::m_equip_curlevel, "equip_LV"),
+    config::Float(&E::equipUp_equip_combat_add, "equip_combat_add"), config::Float(&E::equipUp_hero_HP_add, "hero_HP_add"),
+    config::Float(&E::equipUp_hero_def_add, "hero_def_add"), config::Float(&E::equipUp_hero_crit_add, "hero_crit_add"),
+    config::Float(&E::equipUp_hero_reload_speed_add, "hero_reload_speed_add"),
+    config::Float(&E::equipUp_hero_item_cool_add, "hero_item_cool_add"),
+    config::Float(&E::equipUp_hero_speed_add, "hero_speed_add"),
+    config::Float(&E::equipUp_hero_item_power_add, "hero_item_power_add"));
+
+constexpr auto kHeroRow = config::Bind<H>(
+    config::Float(&H::hero_model, "hero_model"), config::Text(&H::hero_name, "hero_name").Or(""),
+    config::Int(&H::hero_BaseHP, "hero_HP"), config::Float(&H::hero_Basespeed, "hero_speed"),
+    config::Float(&H::hero_Basecrit, "hero_crit"), config::Float(&H::hero_Basewpn, "hero_wpn"),
+    config::Float(&H::hero_Basedef, "hero_def"));
+
+// A hero level (hero_up); the gains are never negative.
+constexpr auto kHeroLevelRow = config::Bind<H>(
+    config::Int(&H::hero_ID, "hero_ID"), config::Int(&H::hero_cur_level, "hero_LV"),
+    config::Float(&H::hero_MaxEXP, "hero_MaxEXP"), config::Float(&H::hero_TotalEXP, "hero_TotalEXP"),
+    config::Int(&H::hero_HP_add, "hero_HP_add").AtLeast(0), config::Float(&H::hero_speed_add, "hero_speed_add").AtLeast(0),
+    config::Float(&H::hero_crit_add, "hero_crit_add").AtLeast(0), config::Float(&H::hero_wpn_add, "hero_wpn_add").AtLeast(0),
+    config::Float(&H::hero_def_add, "hero_def_add").AtLeast(0),
+    config::Float(&H::hero_Energy_max, "hero_renew_max").AtLeast(0));
+
+// Hit-zone factors (defense), never negative.
+constexpr auto kDefenseRow = config::Bind<H>(config::Float(&H::hero_cur_def_head, "def_head").AtLeast(0),
+                                             config::Float(&H::hero_cur_def_body, "def_body").AtLeast(0),
+                                             config::Float(&H::hero_cur_def_limbs, "def_limbs").AtLeast(0));
 }  // namespace
 
 // ---- EquipData ----
@@ -41,16 +73,7 @@ void EquipData::LoadUpData(std::int32_t levelRowId) {
     InitAllData();
     return;
   }
-  equip_ID = t.getFloatById(id, "equip_ID");
-  m_equip_curlevel = t.getFloatById(id, "equip_LV");
-  equipUp_equip_combat_add = t.getFloatById(id, "equip_combat_add");
-  equipUp_hero_HP_add = t.getFloatById(id, "hero_HP_add");
-  equipUp_hero_def_add = t.getFloatById(id, "hero_def_add");
-  equipUp_hero_crit_add = t.getFloatById(id, "hero_crit_add");
-  equipUp_hero_reload_speed_add = t.getFloatById(id, "hero_reload_speed_add");
-  equipUp_hero_item_cool_add = t.getFloatById(id, "hero_item_cool_add");
-  equipUp_hero_speed_add = t.getFloatById(id, "hero_speed_add");
-  equipUp_hero_item_power_add = t.getFloatById(id, "hero_item_power_add");
+  kEquipLevelRow.Read(t, id, *this);
   LoadDataByID(static_cast<std::int32_t>(equip_ID));
   InitAllData();
 }
@@ -68,18 +91,19 @@ void EquipData::LoadDataByID(std::int32_t pieceId) {
         hero_Base_speed_add = hero_Base_item_power_add = hero_Base_wpn_add = 0;
     return;
   }
-  equip_type = t.getFloatById(id, "equip_type");
-  equip_name = t.getById(id, "equip_name").value_or("");
-  equip_pic = t.getById(id, "equip_pic").value_or("");
-  m_rawCombat = t.getFloatById(id, "equip_combat");
-  hero_Base_HP_add = t.getFloatById(id, "hero_HP_add");
-  hero_Base_def_add = t.getFloatById(id, "hero_def_add");
-  hero_Base_crit_add = t.getFloatById(id, "hero_crit_add");
-  hero_Base_reload_speed_add = t.getFloatById(id, "hero_reload_speed_add");
-  hero_Base_item_cool_add = t.getFloatById(id, "hero_item_cool_add");
-  hero_Base_speed_add = t.getFloatById(id, "hero_speed_add");
-  hero_Base_item_power_add = t.getFloatById(id, "hero_item_power_add");
-  hero_Base_wpn_add = t.getFloatById(id, "hero_wpn_add");
+  // The piece's own values (equip).
+  constexpr auto pieceRow = config::Bind<EquipData>(
+      config::Float(&EquipData::equip_type, "equip_type"), config::Text(&EquipData::equip_name, "equip_name").Or(""),
+      config::Text(&EquipData::equip_pic, "equip_pic").Or(""), config::Float(&EquipData::m_rawCombat, "equip_combat"),
+      config::Float(&EquipData::hero_Base_HP_add, "hero_HP_add"),
+      config::Float(&EquipData::hero_Base_def_add, "hero_def_add"),
+      config::Float(&EquipData::hero_Base_crit_add, "hero_crit_add"),
+      config::Float(&EquipData::hero_Base_reload_speed_add, "hero_reload_speed_add"),
+      config::Float(&EquipData::hero_Base_item_cool_add, "hero_item_cool_add"),
+      config::Float(&EquipData::hero_Base_speed_add, "hero_speed_add"),
+      config::Float(&EquipData::hero_Base_item_power_add, "hero_item_power_add"),
+      config::Float(&EquipData::hero_Base_wpn_add, "hero_wpn_add"));
+  pieceRow.Read(t, id, *this);
 }
 
 void EquipData::InitAllData() {
@@ -155,15 +179,7 @@ void HeroData::LoadHeroData(std::int32_t heroId) { LoadHeroData(heroId, hero_cur
 
 void HeroData::LoadHeroData(std::int32_t heroId, std::int32_t level) {
   hero_cur_level = level;
-  auto& t = hero::Instance();
-  std::string id = std::to_string(heroId);
-  hero_model = t.getFloatById(id, "hero_model");
-  hero_name = t.getById(id, "hero_name").value_or("");
-  hero_BaseHP = t.getIntById(id, "hero_HP");
-  hero_Basespeed = t.getFloatById(id, "hero_speed");
-  hero_Basecrit = t.getFloatById(id, "hero_crit");
-  hero_Basewpn = t.getFloatById(id, "hero_wpn");
-  hero_Basedef = t.getFloatById(id, "hero_def");
+  kHeroRow.Read(hero::Instance(), std::to_string(heroId), *this);
   hero_all_ID = static_cast<float>(hero_ID * 1000 + hero_cur_level);
   LoadHeroUpData(hero_ID * 1000 + hero_cur_level);
   LoadDefenseData();
@@ -179,24 +195,12 @@ bool HeroData::LoadHeroUpData(std::int32_t levelRowId) {
                                 std::to_string(hero_cur_level));
     return false;
   }
-  hero_ID = t.getIntById(id, "hero_ID");
-  hero_cur_level = t.getIntById(id, "hero_LV");
-  hero_MaxEXP = t.getFloatById(id, "hero_MaxEXP");
-  hero_TotalEXP = t.getFloatById(id, "hero_TotalEXP");
-  hero_HP_add = std::max(0, t.getIntById(id, "hero_HP_add"));
-  hero_speed_add = NonNegative(t.getFloatById(id, "hero_speed_add"));
-  hero_crit_add = NonNegative(t.getFloatById(id, "hero_crit_add"));
-  hero_wpn_add = NonNegative(t.getFloatById(id, "hero_wpn_add"));
-  hero_def_add = NonNegative(t.getFloatById(id, "hero_def_add"));
-  hero_Energy_max = NonNegative(t.getFloatById(id, "hero_renew_max"));
+  kHeroLevelRow.Read(t, id, *this);
   return true;
 }
 
 void HeroData::LoadDefenseData() {
-  auto& t = defense::Instance();
-  hero_cur_def_head = NonNegative(t.getFloatById("1", "def_head"));
-  hero_cur_def_body = NonNegative(t.getFloatById("1", "def_body"));
-  hero_cur_def_limbs = NonNegative(t.getFloatById("1", "def_limbs"));
+  kDefenseRow.Read(defense::Instance(), "1", *this);
 }
 
 void HeroData::InitEquipData() {

@@ -10,8 +10,6 @@
 
 namespace {
 
-std::unique_ptr<PlayerDataManager> s_instance;
-
 // The profile's announcements go out through this one function.
 template <class E>
 void Announce(const E& event) {
@@ -39,7 +37,7 @@ class StandInWeapon final : public profile::LoadoutWeapon {
 };
 
 std::unique_ptr<profile::LoadoutWeapon> NewWeaponRecord() {
-  if (auto* w = profile::Services::weapons) {
+  if (auto* w = profile::Services::Instance().weapons) {
     if (auto r = w->NewLoadoutWeapon()) return r;
   }
   return std::make_unique<StandInWeapon>();
@@ -47,12 +45,7 @@ std::unique_ptr<profile::LoadoutWeapon> NewWeaponRecord() {
 
 }  // namespace
 
-PlayerDataManager& PlayerDataManager::GetInstance() {
-  if (!s_instance) s_instance = std::make_unique<PlayerDataManager>();
-  return *s_instance;
-}
-
-void PlayerDataManager::ResetForTests() { s_instance.reset(); }
+PlayerDataManager& PlayerDataManager::GetInstance() { return engine::Slot<PlayerDataManager>(); }
 
 PlayerDataManager::PlayerDataManager() {
   P_playerData.m_UniqueID = 1;
@@ -66,7 +59,7 @@ PlayerDataManager::~PlayerDataManager() {
     try {
       Destory();
     } catch (...) {
-      // The registry was reset underneath us (tests); nothing left to remove.
+      // The registry was reset before the profile ended; nothing left to remove.
     }
   }
 }
@@ -137,7 +130,7 @@ void PlayerDataManager::initDefaultData() {
 
   P_playerinfo.m_Diamonds = info.getInt(0, "diamond_nub");
   P_playerinfo.m_GoldMoney = info.getInt(0, "gold_nub");
-  P_playerinfo.m_TouchSen = profile::Services::screenWidth < 1001 ? 60 : info.getInt(0, "sensitivity");
+  P_playerinfo.m_TouchSen = profile::Services::Instance().screenWidth < 1001 ? 60 : info.getInt(0, "sensitivity");
   m_Diamonds = P_playerinfo.m_Diamonds;
   m_GoldMoney = P_playerinfo.m_GoldMoney;
   P_playerinfo.m_IsMusicClose = info.getInt(0, "music") == 0;
@@ -154,7 +147,7 @@ void PlayerDataManager::initDefaultData() {
   }
   P_gameData.m_level_no_s = info.getInt(0, "level_no");
 
-  auto* weapons = profile::Services::weapons;
+  auto* weapons = profile::Services::Instance().weapons;
   for (int slot = 0; slot < 3; ++slot) {
     std::int32_t id = P_weaponData[static_cast<size_t>(slot)].m_weaponID;
     if (id == -1) break;
@@ -209,7 +202,7 @@ bool PlayerDataManager::DiamondsChange(std::int32_t delta) {
   Announce(EventName::PLAYERDATACHANGE);
   // Activities count the diamonds spent.
   if (delta < 0)
-    if (auto* act = profile::Services::activities) act->StatisticsData(10, -delta);
+    if (auto* act = profile::Services::Instance().activities) act->StatisticsData(10, -delta);
   return true;
 }
 
@@ -340,13 +333,13 @@ bool PlayerDataManager::SetIsAssistAim(bool flag) {
 
 void PlayerDataManager::SwitchMusic(bool off) {
   P_playerinfo.m_IsMusicClose = off;
-  if (auto* audio = profile::Services::audio) audio->SetMusicClose(off);
+  if (auto* audio = profile::Services::Instance().audio) audio->SetMusicClose(off);
   SaveManager::Instance().SavePlayerInfo(P_playerinfo);
 }
 
 void PlayerDataManager::SwitchEffect(bool off) {
   P_playerinfo.m_IsEffectclose = off;
-  if (auto* audio = profile::Services::audio) {
+  if (auto* audio = profile::Services::Instance().audio) {
     audio->SetEffectClose(off);
     if (off) {
       audio->PauseAllEffect();
@@ -356,29 +349,3 @@ void PlayerDataManager::SwitchEffect(bool off) {
   }
   SaveManager::Instance().SavePlayerInfo(P_playerinfo);
 }
-
-// ---- services ----
-
-namespace profile {
-WeaponDataManager* Services::weapons = nullptr;
-ItemManager* Services::items = nullptr;
-AddObjectManager* Services::objects = nullptr;
-MissionManager* Services::missions = nullptr;
-UDActMgr* Services::activities = nullptr;
-VipManage* Services::vip = nullptr;
-AudioMusicManager* Services::audio = nullptr;
-std::int32_t Services::luckBagNumber = 0;
-std::int32_t Services::screenWidth = Services::kDefaultScreenWidth;
-
-void Services::Reset() {
-  weapons = nullptr;
-  items = nullptr;
-  objects = nullptr;
-  missions = nullptr;
-  activities = nullptr;
-  vip = nullptr;
-  audio = nullptr;
-  luckBagNumber = 0;
-  screenWidth = kDefaultScreenWidth;
-}
-}  // namespace profile

@@ -23,10 +23,8 @@ class PlayerDataManager {
   enum class Currency { Gold, Diamonds };
   static constexpr std::int32_t kCurrencyMax = GameDefine::MONEY_UP_LINE;  // 9,999,999
 
-  // The single instance, created on first use.
+  // The current context's profile, created on first use.
   static PlayerDataManager& GetInstance();
-  // Tests: drops the instance (and its event registrations).
-  static void ResetForTests();
 
   PlayerDataManager();
   ~PlayerDataManager();

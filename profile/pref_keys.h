@@ -1,26 +1,13 @@
 #pragma once
-// The stored-preference keys of the game with their types and defaults. Every
-// reader and writer builds its key here, so two writers never disagree on a
-// spelling. Patterns join their parts with no separator; numbers are decimal.
+// The stored-preference keys of the game: fixed keys as constants, patterns
+// as functions. Every reader and writer builds its key here, so two writers
+// never disagree on a spelling. Patterns join their parts with no separator;
+// numbers are decimal.
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace prefkeys {
-
-enum class Type { Int, Flag, Float, Text, IntArray, FloatArray, FlagArray, TextArray };
-
-// One fixed key of the catalogue (patterns are below as functions).
-struct KeyInfo {
-  std::string_view key;
-  Type type;
-  std::string_view defaultValue;  // as text; "" for an empty text or array
-  std::string_view writer;
-};
-
-// Every fixed (non-pattern) key, in catalogue order.
-const std::vector<KeyInfo>& FixedKeys();
 
 // ---- profile records ----
 inline constexpr std::string_view kRoleUniqueID = "PlayerData_m_UniqueID";

@@ -4,6 +4,8 @@
 #include <charconv>
 
 #include "config/config_manager.h"
+#include "config/row_binding.h"
+#include "engine/context.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "framework/core/logger.h"
@@ -13,8 +15,6 @@
 
 using engine::Prefs;
 namespace keys = prefkeys;
-
-std::unique_ptr<SaveManager> SaveManager::s_instance;
 
 namespace {
 bool Flag(std::string_view key) { return Prefs::GetInt(key, 0) == 1; }
@@ -34,6 +34,11 @@ std::int32_t DrawInclusive(std::int32_t lo, std::int32_t hi) {
   if (hi < lo) return lo;
   return engine::Random::Range(lo, hi + 1);
 }
+
+// A mode row: its name, number of levels and lock state.
+constexpr auto kModeRow =
+    config::Bind<ModeData>(config::Int(&ModeData::ID, "ID"), config::Text(&ModeData::ModeName, "ModeName").Or(""),
+                           config::Int(&ModeData::LevelCount, "LevelCount"), config::Int(&ModeData::LockState, "LockState"));
 }  // namespace
 
 std::string RankData::ToDataString() const {
@@ -56,11 +61,7 @@ bool RankData::StringToData(const std::vector<std::string>& parts) {
   return true;
 }
 
-SaveManager& SaveManager::Instance() {
-  if (!s_instance) s_instance = std::make_unique<SaveManager>();
-  return *s_instance;
-}
-void SaveManager::ResetForTests() { s_instance.reset(); }
+SaveManager& SaveManager::Instance() { return engine::Slot<SaveManager>(); }
 
 // ---- profile records ----
 
@@ -150,12 +151,8 @@ void SaveManager::InitModeData() {
   ModeCount = table.num();
   ModeGroup.assign(static_cast<size_t>(ModeCount), ModeData{});
   for (int i = 0; i < ModeCount; ++i) {
-    std::string id = std::to_string(i + 1);
     ModeData& m = ModeGroup[static_cast<size_t>(i)];
-    m.ID = table.getIntById(id, "ID");
-    m.ModeName = table.getById(id, "ModeName").value_or("");
-    m.LevelCount = table.getIntById(id, "LevelCount");
-    m.LockState = table.getIntById(id, "LockState");
+    kModeRow.Read(table, std::to_string(i + 1), m);
     if (m.LevelCount > 0) {
       m.LevelStates.assign(static_cast<size_t>(m.LevelCount), 0);
       m.LevelStars.assign(static_cast<size_t>(m.LevelCount), 0);
@@ -272,7 +269,7 @@ bool SaveManager::checkTodayDayOfYear() {
   if (Prefs::GetInt(keys::kDayStamp, 0) >= today) return false;
   Prefs::SetInt(keys::kDayStamp, today);
   for (int t = 1; t <= 8; ++t) Prefs::SetInt(keys::DailyData(t), 0);
-  if (auto* missions = profile::Services::missions) {
+  if (auto* missions = profile::Services::Instance().missions) {
     missions->ClearDailyAwardData();
     missions->ClearDailyIstartData();
   }
@@ -434,7 +431,7 @@ std::vector<ST_RANKAWARD> SaveManager::LoadRankAward() {
   auto states = SaveUtilty::GetIntArray(keys::kRankAwards);
   auto rewards = SaveUtilty::GetIntArray(keys::kRankAwardsReward);
   bool stored = !states.empty() && states.size() >= out.size() && rewards.size() >= out.size();
-  auto* weapons = profile::Services::weapons;
+  auto* weapons = profile::Services::Instance().weapons;
   auto notOwned = [weapons](std::int32_t id) { return weapons && weapons->IsNoHaveGunById(id); };
   for (int i = 0; i < rows; ++i) {
     auto& a = out[static_cast<size_t>(i)];
@@ -497,7 +494,7 @@ void SaveManager::saveNewBiePresent() { Prefs::SetString(keys::kIsBuyNewbiePrese
 bool SaveManager::loadNewBiePresent() { return TextFlag(keys::kIsBuyNewbiePresent); }
 void SaveManager::saveVIPPresent() {
   Prefs::SetString(keys::kIsBuyVip, "True");
-  if (auto* vip = profile::Services::vip) vip->SetIsBuyVip(true);
+  if (auto* vip = profile::Services::Instance().vip) vip->SetIsBuyVip(true);
 }
 bool SaveManager::loadVIPPresent() { return TextFlag(keys::kIsBuyVip); }
 bool SaveManager::IsHaveCdKeyInDB(std::string_view code) {
@@ -573,22 +570,22 @@ void SaveManager::SetCharacterId(std::int32_t id) { Prefs::SetInt(keys::kCharact
 std::int32_t SaveManager::GetCharacterId() { return Prefs::GetInt(keys::kCharacterId); }
 void SaveManager::SetChapterDimandFlag(int chapter, std::int32_t flag) { Prefs::SetInt(keys::Chapter(chapter), flag); }
 std::int32_t SaveManager::GetChapterDimandFlag(int chapter) { return Prefs::GetInt(keys::Chapter(chapter)); }
-void SaveManager::saveLuckBag() { Prefs::SetInt(keys::kLuckBagNumber, profile::Services::luckBagNumber); }
-void SaveManager::loadLuckBag() { profile::Services::luckBagNumber = Prefs::GetInt(keys::kLuckBagNumber); }
+void SaveManager::saveLuckBag() { Prefs::SetInt(keys::kLuckBagNumber, profile::Services::Instance().luckBagNumber); }
+void SaveManager::loadLuckBag() { profile::Services::Instance().luckBagNumber = Prefs::GetInt(keys::kLuckBagNumber); }
 
 // ---- weapons ----
 
 void SaveManager::loadWeaponData() {
-  if (auto* w = profile::Services::weapons) w->LoadWeapons();
+  if (auto* w = profile::Services::Instance().weapons) w->LoadWeapons();
   saveWeaponLevel();
   saveWeaponLock();
 }
 void SaveManager::saveWeaponLevel() {
   SaveUtilty::SetIntArray(keys::kWeaponLevel, std::vector<std::int32_t>(18, 0));
-  if (auto* w = profile::Services::weapons) w->SaveWeaponLevels();
+  if (auto* w = profile::Services::Instance().weapons) w->SaveWeaponLevels();
 }
 void SaveManager::saveWeaponLock() {
-  if (auto* w = profile::Services::weapons) w->SaveWeaponLocks();
+  if (auto* w = profile::Services::Instance().weapons) w->SaveWeaponLocks();
 }
 
 void SaveManager::ClearAllData() { Prefs::DeleteAll(); }

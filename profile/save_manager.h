@@ -52,11 +52,11 @@ struct VipDate {
 
 class SaveManager {
  public:
+  // The current context's save manager, created on first use.
   static SaveManager& Instance();
-  // Tests: drops the instance and everything it keeps in memory.
-  static void ResetForTests();
 
-  static constexpr std::int32_t m_maxLevelCount = 40;
+  // The number of campaign levels counted in star totals.
+  std::int32_t m_maxLevelCount = 40;
   static constexpr float kFirstGiftThreshold = 6.0f;
 
   // ---- profile records ----
@@ -200,6 +200,4 @@ class SaveManager {
   void EnsureModes();
   ModeData* Mode0();
   std::int32_t ReadCountText(std::string_view key);
-
-  static std::unique_ptr<SaveManager> s_instance;
 };

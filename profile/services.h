@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
+#include "engine/context.h"
 #include "framework/data/game_define.h"
 
 class HeroData;
@@ -94,26 +96,46 @@ class AudioMusicManager {
   virtual void RecoverAllEffect() = 0;
 };
 
-// The installed services. Not owned: an installer keeps its object alive while
-// installed and installs null before it goes. Main thread only.
+// The services installed in the current context. Not owned: an installer keeps
+// its object alive while installed and installs null before it goes. Main
+// thread only.
 struct Services {
-  static WeaponDataManager* weapons;      // none: part levels are not touched, records are stand-ins
-  static ItemManager* items;              // none: every count is 0
-  static AddObjectManager* objects;       // none: grants are dropped with a warning
-  static MissionManager* missions;        // none: the daily reset clears no mission flags
-  static UDActMgr* activities;            // none: statistics are dropped
-  static VipManage* vip;                  // none: nothing
-  static AudioMusicManager* audio;        // none: nothing
+  static Services& Instance() { return engine::Slot<Services>(); }
+
+  WeaponDataManager* weapons = nullptr;  // none: part levels are not touched, records are stand-ins
+  ItemManager* items = nullptr;          // none: every count is 0
+  AddObjectManager* objects = nullptr;   // none: grants are dropped with a warning
+  MissionManager* missions = nullptr;    // none: the daily reset clears no mission flags
+  UDActMgr* activities = nullptr;        // none: statistics are dropped
+  VipManage* vip = nullptr;              // none: nothing
+  AudioMusicManager* audio = nullptr;    // none: nothing
 
   // The lucky-bag counter (LuckBagManager.m_number), kept here for the profile's
   // save and load until the lucky-bag service owns it.
-  static std::int32_t luckBagNumber;
+  std::int32_t luckBagNumber = 0;
   // Width of the device screen in pixels (new players below 1001 get sensitivity 60).
-  static std::int32_t screenWidth;
   static constexpr std::int32_t kDefaultScreenWidth = 1280;
-
-  // Back to the start state: nothing installed, counter 0, default width.
-  static void Reset();
+  std::int32_t screenWidth = kDefaultScreenWidth;
 };
+
+// The current context's manager T, made on first use and then installed as the
+// service `member` (the services are made first, so they outlive it).
+template <class T, class Service>
+T& InstalledSlot(Service* Services::*member) {
+  engine::Context& context = engine::Context::Current();
+  if (T* found = context.Find<T>()) return *found;
+  Services& services = Services::Instance();
+  T& made = context.Emplace<T>();
+  services.*member = &made;
+  return made;
+}
+
+// For destructors: uninstalls `self` where it is still installed as `member`.
+template <class Service>
+void Uninstall(Service* Services::*member, const std::type_identity_t<Service>* self) {
+  if (!engine::Context::HasCurrent()) return;
+  Services* services = engine::Context::Current().Find<Services>();
+  if (services && services->*member == self) services->*member = nullptr;
+}
 
 }  // namespace profile

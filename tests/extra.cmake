@@ -7,3 +7,21 @@ add_test(NAME app.missing_data_folder_exits_2
 add_test(NAME app.runs_a_scene_and_prints_the_summary
   COMMAND sh -c "\"$1\" --fast --frames 30 --save \"$2\" --data \"$3\" Enter | grep -E '^strikepoint: 30 frames, game time 0\\.500 s, real time [0-9.]+ s$'"
           sh ${SP_EXE} ${CMAKE_BINARY_DIR}/app-test-save ${SP_DATA_DIR})
+# The main job reports each start-up step and loading step once (no log line repeats them).
+add_test(NAME app.prints_each_start_up_step_once
+  COMMAND sh -c "out=$(\"$1\" --fast --save \"$2\" --data \"$3\" 2>&1) || exit 1
+                 echo \"$out\" | grep -q '^start-up: init ' || exit 1
+                 echo \"$out\" | grep -Eq 'init: |loading [0-9]+%' && exit 1
+                 test -z \"$(echo \"$out\" | grep -E '^start-up: (init|loading [0-9])' | sort | uniq -d)\""
+          sh ${SP_EXE} ${CMAKE_BINARY_DIR}/app-steps-save ${SP_DATA_DIR})
+
+# The layering of the sources, and the check itself on planted includes.
+find_program(SP_PYTHON3 python3 HINTS /usr/bin)
+if(SP_PYTHON3)
+  add_test(NAME layers.sources_include_only_lower_layers
+    COMMAND ${SP_PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/check-layers ${CMAKE_SOURCE_DIR})
+  add_test(NAME layers.check_reports_planted_includes
+    COMMAND ${SP_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/scripts/check_layers_test.py ${CMAKE_SOURCE_DIR})
+else()
+  message(STATUS "python3 not found: layering tests skipped")
+endif()

@@ -57,7 +57,7 @@ audio_names = [
 ]
 for c in CLASS_SOUND:
     audio_names += ["wpn_fire_" + c, "wpn_reload_" + c]
-audio_names += ["wpn_fire_enemy", "wpn_reload_enemy", "wpn_fire_turret"]
+audio_names += ["wpn_fire_enemy", "wpn_reload_enemy", "wpn_fire_turret", "fight_heart"]
 music = {"BG_out_music", "BG_in_music", "BG_sucess", "BG_fail"}
 table("allAudio", "sound bank", ["ID", "name", "path", "volume"],
       [[i + 1, n, ("audio/music/" if n in music else "audio/sound/") + n, 0.8 if n in music else 1.0]
@@ -602,9 +602,12 @@ table("guide", "older tutorial", guide_keys,
        [3, 2, -1, 2, 1, 0, 3, 4, 1, -1, -1, 0, -1, "WEAPON_UI", 1201, 50, 9, 0, 1, -1, 0, 0, 0, 0, 1, 0, 0,
         "Try the sniper rifle", 1, 1, "Cam_1", 0, -1]])
 
-# action state machine: BehaveID + EventID -> EndBehaveID with ConditionID (0 reject, 1 allow, 2 break, 3 force)
+# action state machine: BehaveID + EventID -> EndBehaveID with ConditionID (0 reject, 1 allow, 2 break, 3 force).
+# No row restarts an action from an event its own start sends (run: 1, grenade throw: 7), and none is for
+# Idle and event 0 (the machine's event before the first one is consumed). The revive (up-action 3, or 1001)
+# ends the death with an Allow row, so its end runs; while dead, fire, reload and swap are rejected.
 IDLE, RUN, FIRE, CROUCH, RELOAD, SWAP, GAIM, GFIRE, SLIDE, DEAD = 0, 1, 2, 3, 4, 5, 6, 7, 9, 10
-RAIM, RFIRE, AVATAR, FCROUCH, VICTORY, UPIDLE = 100, 101, 102, 999, 1000, -10
+RAIM, RFIRE, AVATAR, FCROUCH, VICTORY, REBORN, UPIDLE = 100, 101, 102, 999, 1000, 1001, -10
 st = []
 common = [(GAIM, GAIM, 1), (RAIM, RAIM, 1), (AVATAR, AVATAR, 1)]
 for b, moves in [(IDLE, [(FIRE, FIRE, 1), (CROUCH, CROUCH, 1), (RUN, RUN, 1)] + common),
@@ -615,8 +618,8 @@ for b, moves in [(IDLE, [(FIRE, FIRE, 1), (CROUCH, CROUCH, 1), (RUN, RUN, 1)] + 
                  (RAIM, [(RFIRE, RFIRE, 1)]), (RFIRE, [(CROUCH, CROUCH, 1)]), (AVATAR, [(CROUCH, CROUCH, 1)]),
                  (UPIDLE, [(RELOAD, RELOAD, 1), (SWAP, SWAP, 1)]), (RELOAD, [(UPIDLE, UPIDLE, 1)]),
                  (SWAP, [(UPIDLE, UPIDLE, 1)]),
-                 (DEAD, [(CROUCH, CROUCH, 1), (RUN, RUN, 1), (FIRE, FIRE, 0), (RELOAD, RELOAD, 0),
-                         (SWAP, SWAP, 0)])]:
+                 (DEAD, [(CROUCH, CROUCH, 1), (REBORN, CROUCH, 1), (RUN, RUN, 1), (FIRE, FIRE, 0),
+                         (RELOAD, RELOAD, 0), (SWAP, SWAP, 0)])]:
     for (e, end, cond) in moves:
         st.append((b, e, end, cond))
 for b in (IDLE, RUN, FIRE, CROUCH, GAIM, GFIRE, SLIDE, RAIM, RFIRE, AVATAR):

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/csv_reader.h"
+#include "engine/context.h"
 #include "engine/files.h"
 #include "engine/log.h"
 
@@ -43,6 +44,7 @@ void BM_PlainReadAndCountLines(benchmark::State& state) {
 BENCHMARK(BM_PlainReadAndCountLines)->Unit(benchmark::kMillisecond);
 
 void BM_LoadTable(benchmark::State& state) {
+  engine::Context run;
   engine::DataFiles::SetRoot(BigTable());
   engine::Log::SetEcho(false);
   for (auto _ : state) {

@@ -16,9 +16,9 @@ class Spinner : public engine::Component {
 
 constexpr int kObjects = 10000;
 
+// Fills the current context's world.
 std::vector<Spinner*> Populate() {
   engine::Log::SetEcho(false);
-  engine::World::Reset();
   std::vector<Spinner*> out;
   out.reserve(kObjects);
   for (int i = 0; i < kObjects; ++i) out.push_back(engine::Object::Create("o")->AddComponent<Spinner>());
@@ -27,16 +27,17 @@ std::vector<Spinner*> Populate() {
 }
 
 void BM_WorldFrame(benchmark::State& state) {
+  engine::Context run;
   auto comps = Populate();
   auto& world = engine::World::Get();
   for (auto _ : state) world.Step(1.0 / 60);
   benchmark::DoNotOptimize(comps[0]->angle);
   state.SetItemsProcessed(state.iterations() * kObjects);
-  engine::World::Reset();
 }
 BENCHMARK(BM_WorldFrame);
 
 void BM_PlainVirtualLoop(benchmark::State& state) {
+  engine::Context run;
   auto comps = Populate();
   std::vector<engine::Component*> base(comps.begin(), comps.end());
   for (auto _ : state) {
@@ -45,7 +46,6 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(comps[0]->angle);
   state.SetItemsProcessed(state.iterations() * kObjects);
-  engine::World::Reset();
 }
 BENCHMARK(BM_PlainVirtualLoop);
 

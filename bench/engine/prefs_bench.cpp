@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 
@@ -47,6 +48,7 @@ const std::vector<std::string>& Keys() {
 
 void PrefsSetInt(benchmark::State& state) {
   TempDir dir;
+  engine::Context run;  // its store closes before the folder goes
   if (dir.path().empty() || !engine::Prefs::UseSqlite(dir.path())) {
     state.SkipWithError("cannot open a store in a temp folder");
     return;
@@ -59,7 +61,6 @@ void PrefsSetInt(benchmark::State& state) {
     ++i;
   }
   state.SetItemsProcessed(state.iterations());
-  engine::Prefs::Reset();
 }
 BENCHMARK(PrefsSetInt)->Name("Prefs/SetInt")->UseRealTime();
 

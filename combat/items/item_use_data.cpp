@@ -1,19 +1,18 @@
 #include "combat/items/item_use_data.h"
 
 #include "config/config_manager.h"
+#include "config/row_binding.h"
 
 void ItemUseData::LoadDataById(std::string_view itemId) {
   if (itemId == "-1") return;
-  const auto& t = config::tables::item_use::Instance();
+  using R = ItemUseData;
+  constexpr auto row = config::Bind<R>(
+      config::Int(&R::item_type, "item_type"), config::Text(&R::item_name, "item_name"),
+      config::Float(&R::item_range, "item_range"), config::Float(&R::item_damage_lower, "item_damage_lower"),
+      config::Float(&R::item_damage_upper, "item_damage_upper"), config::Float(&R::item_cool, "item_cool"),
+      config::Float(&R::item_HP, "item_HP"), config::Float(&R::m_shot_gap, "shot_gap"),
+      config::Float(&R::m_shot_time, "shot_time"));
   item_ID = std::string(itemId);
   m_AddFactor = 1.0f;
-  item_type = t.getIntById(itemId, "item_type");
-  item_name = t.getById(itemId, "item_name").value_or("-1");
-  item_range = t.getFloatById(itemId, "item_range");
-  item_damage_lower = t.getFloatById(itemId, "item_damage_lower");
-  item_damage_upper = t.getFloatById(itemId, "item_damage_upper");
-  item_cool = t.getFloatById(itemId, "item_cool");
-  item_HP = t.getFloatById(itemId, "item_HP");
-  m_shot_gap = t.getFloatById(itemId, "shot_gap");
-  m_shot_time = t.getFloatById(itemId, "shot_time");
+  row.Read(config::tables::item_use::Instance(), itemId, *this);
 }

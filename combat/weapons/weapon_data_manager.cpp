@@ -5,12 +5,14 @@
 #include "combat/services/guide_manager.h"
 #include "combat/weapons/weapon_records.h"
 #include "config/config_manager.h"
+#include "config/row_binding.h"
 #include "engine/prefs.h"
 #include "engine/prefs_batch.h"
 #include "engine/random.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/core/logger.h"
+#include "profile/cost_row.h"
 #include "profile/player_data_manager.h"
 #include "profile/pref_keys.h"
 #include "profile/save_manager.h"
@@ -22,11 +24,6 @@ using config::tables::cost;
 using config::tables::wpn_parts;
 using config::tables::wpnConfig;
 using PDM = PlayerDataManager;
-
-std::unique_ptr<WeaponDataManager>& Slot() {
-  static std::unique_ptr<WeaponDataManager> instance;
-  return instance;
-}
 
 // The bonus column each part gives.
 const char* PartColumn(std::int32_t part) {
@@ -44,13 +41,29 @@ const char* PartColumn(std::int32_t part) {
 
 std::string Id(std::int32_t v) { return std::to_string(v); }
 
+using Part = WeaponDataManager::ST_WEAPONPART;
+
+// One part level (wpn_parts). The chance is a number of its own (0.8 is
+// 80 %), not cut to an integer.
+constexpr auto kPartRow = config::Bind<Part>(
+    config::Int(&Part::m_id, "wpn_parts_type"), config::Int(&Part::m_level, "wpn_parts_lv"),
+    config::Int(&Part::m_combat, "wpn_combat_add"), config::Int(&Part::m_attack, "fire_power_add"),
+    config::Float(&Part::m_penetrate, "penetrate_add"), config::Float(&Part::m_crit, "crit_add"),
+    config::Float(&Part::m_rateSpeed, "fire_rate_add"), config::Float(&Part::m_size, "magazine_size_add"),
+    config::Float(&Part::m_reloadSpeed, "reload_speed_add"), config::Float(&Part::m_accuracy, "accuracy_add"),
+    config::Float(&Part::m_recoil, "recoil_add"), config::Int(&Part::m_needGold, "wpn_up_gold"),
+    config::Int(&Part::m_needDiamond, "wpn_up_diamond"), config::Float(&Part::m_success, "wpn_success"),
+    config::Text(&Part::m_costID, "cost_ID"));
+constexpr auto kPartCostRow = profile::CostRow(&Part::m_reqestCount, &Part::m_requestMaters);
+
 std::int32_t ItemCount(std::int32_t id) {
-  return profile::Services::items ? profile::Services::items->getItemNumById(id) : 0;
+  auto* items = profile::Services::Instance().items;
+  return items ? items->getItemNumById(id) : 0;
 }
 
 void Grant(const GameDefine::ObjectInfo& info) {
-  if (profile::Services::objects) {
-    profile::Services::objects->AddObjectByObjectInfo(info);
+  if (auto* objects = profile::Services::Instance().objects) {
+    objects->AddObjectByObjectInfo(info);
   } else {
     LogSystem::Logger::LogWarning("no reward service: item " + std::to_string(info.objectId) + " change " +
                                   std::to_string(info.objectNum) + " dropped");
@@ -65,25 +78,11 @@ const WeaponDataManager::CL_WEAPONINFO& LockedRecord() {
 }  // namespace
 
 WeaponDataManager& WeaponDataManager::Instance() {
-  auto& slot = Slot();
-  if (!slot) {
-    slot = std::make_unique<WeaponDataManager>();
-    profile::Services::weapons = slot.get();
-  }
-  return *slot;
-}
-
-void WeaponDataManager::ResetForTests() {
-  auto& slot = Slot();
-  if (slot && profile::Services::weapons == slot.get()) profile::Services::weapons = nullptr;
-  slot.reset();
-  WEAPONNUM = 4;
+  return profile::InstalledSlot<WeaponDataManager>(&profile::Services::weapons);
 }
 
 WeaponDataManager::WeaponDataManager() = default;
-WeaponDataManager::~WeaponDataManager() {
-  if (profile::Services::weapons == this) profile::Services::weapons = nullptr;
-}
+WeaponDataManager::~WeaponDataManager() { profile::Uninstall(&profile::Services::weapons, this); }
 
 void WeaponDataManager::SetRollForTests(std::function<float()> roll) { m_roll = std::move(roll); }
 
@@ -97,7 +96,7 @@ void WeaponDataManager::weaponDataInitLocal() {
   m_dicWeaponSniper.clear();
   m_dicWeaponMachine.clear();
   m_dicWeaponShot.clear();
-  profile::Services::weapons = this;
+  profile::Services::Instance().weapons = this;
   SaveManager::Instance().loadWeaponData();
 }
 
@@ -365,31 +364,9 @@ void WeaponDataManager::AddPartLevel(std::int32_t w, std::int32_t partIndex, std
 }
 
 WeaponDataManager::ST_WEAPONPART WeaponDataManager::SetPartData(std::int32_t id) {
-  const auto& t = wpn_parts::Instance();
-  const std::string row = Id(id);
   ST_WEAPONPART d;
-  d.m_id = t.getIntById(row, "wpn_parts_type");
-  d.m_level = t.getIntById(row, "wpn_parts_lv");
-  d.m_combat = t.getIntById(row, "wpn_combat_add");
-  d.m_attack = t.getIntById(row, "fire_power_add");
-  d.m_penetrate = t.getFloatById(row, "penetrate_add");
-  d.m_crit = t.getFloatById(row, "crit_add");
-  d.m_rateSpeed = t.getFloatById(row, "fire_rate_add");
-  d.m_size = t.getFloatById(row, "magazine_size_add");
-  d.m_reloadSpeed = t.getFloatById(row, "reload_speed_add");
-  d.m_accuracy = t.getFloatById(row, "accuracy_add");
-  d.m_recoil = t.getFloatById(row, "recoil_add");
-  d.m_needGold = t.getIntById(row, "wpn_up_gold");
-  d.m_needDiamond = t.getIntById(row, "wpn_up_diamond");
-  // The chance is a number of its own (0.8 is 80 %), not cut to an integer.
-  d.m_success = t.getFloatById(row, "wpn_success");
-  d.m_costID = t.getById(row, "cost_ID").value_or("-1");
-  const auto& c = cost::Instance();
-  d.m_reqestCount = c.getIntById(d.m_costID, "cost_type");
-  for (std::int32_t k = 1; k <= d.m_reqestCount; ++k) {
-    const std::string n = std::to_string(k);
-    d.m_requestMaters.push_back({c.getIntById(d.m_costID, "obj_ID_" + n), c.getIntById(d.m_costID, "obj_nub_" + n)});
-  }
+  kPartRow.Read(wpn_parts::Instance(), Id(id), d);
+  kPartCostRow.Read(cost::Instance(), d.m_costID, d);
   return d;
 }
 

@@ -57,7 +57,6 @@ class WeaponDataManager final : public profile::WeaponDataManager {
   };
 
   static constexpr std::int32_t WEAPONALLNUM = 18;
-  static inline std::int32_t WEAPONNUM = 4;
   static constexpr std::int32_t WEAPON_TYPE_NUM = 4;
   static constexpr std::int32_t WEAPONMAXLEVEL = weapon_ids::kMaxPartLevel;
   static constexpr std::int32_t WEAPONCOMPARELEVEL = 0;
@@ -68,12 +67,10 @@ class WeaponDataManager final : public profile::WeaponDataManager {
   static constexpr const char* KeySniperGun = "sniperGun";
   static constexpr const char* KeyMachineGun = "machineGun";
 
-  // The single manager, created on first use and installed as the profile's
-  // weapon service.
+  // The current context's manager, created on first use and installed as the
+  // profile's weapon service.
   static WeaponDataManager& Instance();
   static WeaponDataManager& instance() { return Instance(); }
-  // Tests: drops the manager (uninstalling it) and puts WEAPONNUM back to 4.
-  static void ResetForTests();
 
   WeaponDataManager();
   ~WeaponDataManager() override;
@@ -181,6 +178,8 @@ class WeaponDataManager final : public profile::WeaponDataManager {
   std::unique_ptr<profile::LoadoutWeapon> NewLoadoutWeapon() override;
 
   // ---- state ----
+  // The size of the shown class: 4 at first, set by weponChange.
+  std::int32_t WEAPONNUM = 4;
   std::map<std::int32_t, CL_WEAPONINFO> m_dicWeaponTuji, m_dicWeaponSniper, m_dicWeaponMachine, m_dicWeaponShot;
   std::vector<ST_SAVEPARTS> m_parts;
   // The gun the arsenal shows (its live record; a default locked record while none).

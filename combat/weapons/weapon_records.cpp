@@ -5,6 +5,7 @@
 
 #include "combat/weapons/weapon_data_manager.h"
 #include "config/config_manager.h"
+#include "config/row_binding.h"
 #include "engine/object.h"
 #include "engine/random.h"
 #include "engine/scene.h"
@@ -17,7 +18,45 @@ namespace {
 using config::tables::wpnConfig;
 using config::tables::wpn_up;
 
-std::string Text(const std::optional<std::string>& cell) { return cell.value_or("-1"); }
+using W = WeaponRecord;
+
+// The columns both records take from their wpnConfig row.
+constexpr auto kBaseRow = config::Bind<W>(
+    config::Text(&W::type_name, "type_name"), config::Text(&W::wpn_name, "wpn_name"),
+    config::Text(&W::wpn_model, "wpn_model"), config::Text(&W::wpn_texture, "wpn_texture"),
+    config::Float(&W::combat, "wpn_combat"), config::Float(&W::fire_power, "fire_power"),
+    config::Float(&W::penetrate, "penetrate"), config::Float(&W::crit, "crit"),
+    config::Float(&W::fire_rate, "fire_rate"), config::Float(&W::magazine_size, "magazine_size"),
+    config::Float(&W::reload_speed, "reload_speed"), config::Float(&W::accuracy, "accuracy"),
+    config::Float(&W::recoil, "recoil"), config::Float(&W::crit_damage, "crit_damage"),
+    config::Float(&W::headshot_damage, "headshot_damage"), config::Float(&W::wpn_penetrate, "wpn_penetrate"),
+    config::Float(&W::accuracy_angle, "accuracy_angle"), config::Float(&W::stability_angle, "stability_angle"),
+    config::Float(&W::max_value, "max_value"), config::Float(&W::up_value, "up_value"),
+    config::Float(&W::down_value, "down_value"), config::Float(&W::shake_value, "shake_value"),
+    config::Float(&W::back_speed, "back_speed"), config::Text(&W::sound_reload, "sound_reload"),
+    config::Text(&W::sound_fire, "sound_fire"), config::Float(&W::aim_fov, "aim_fov"),
+    config::Float(&W::aim_angle, "aim_angle"), config::Float(&W::para_1, "para_1"),
+    config::Float(&W::para_2, "para_2"), config::Int(&W::is_ballistic, "is_ballistic"),
+    config::Float(&W::spark_type, "spark_type"), config::Float(&W::spark_rate, "spark_rate"),
+    config::Float(&W::increase_spped, "increase_spped"), config::Float(&W::decrease_speed, "decrease_speed"));
+
+// A player gun: the base columns and its class and clip size.
+constexpr auto kHeroGunRow = config::Bind<HeroWeaponData>(kBaseRow, config::Int(&HeroWeaponData::wpn_type, "wpn_type"),
+                                                          config::Float(&HeroWeaponData::bullet_nub, "bullet_nub"));
+
+// The level row (wpn_up) of another gun and then its wpnConfig row.
+constexpr auto kGunLevelRow = config::Bind<WeaponData>(
+    config::Int(&WeaponData::wpn_ID, "wpn_ID"), config::Int(&WeaponData::wpn_lv, "wpn_lv"),
+    config::Float(&WeaponData::wpn_money, "wpn_money"), config::Float(&WeaponData::combat_add, "wpn_combat_add"),
+    config::Float(&WeaponData::fire_power_add, "fire_power_add"),
+    config::Float(&WeaponData::penetrate_add, "penetrate_add"), config::Float(&WeaponData::crit_add, "crit_add"),
+    config::Float(&WeaponData::fire_rate_add, "fire_rate_add"),
+    config::Float(&WeaponData::magazine_size_add, "magazine_size_add"),
+    config::Float(&WeaponData::reload_speed_add, "reload_speed_add"),
+    config::Float(&WeaponData::accuracy_add, "accuracy_add"), config::Float(&WeaponData::recoil_add, "recoil_add"));
+constexpr auto kOtherGunRow = config::Bind<WeaponData>(
+    kBaseRow, config::Float(&WeaponData::wpn_type, "wpn_type"), config::Text(&WeaponData::m_fireEffect, "fire_effect"),
+    config::Int(&WeaponData::highest_star, "highest_star"), config::Int(&WeaponData::highest_level, "highest_level"));
 
 // Integer value of a decimal text; -1 when it is none.
 std::int64_t ParseId(std::string_view text) {
@@ -73,45 +112,6 @@ float WeaponRecord::Weapon_reload_speed() { return Total(m_reload_speed_Total, r
 float WeaponRecord::Weapon_accuracy() { return Total(m_accuracy_Total, accuracy, accuracy_add); }
 float WeaponRecord::Weapon_recoil() { return Total(m_recoil_Total, recoil, recoil_add); }
 
-void WeaponRecord::ReadBase(std::int32_t weaponId) {
-  const auto& t = wpnConfig::Instance();
-  const std::string id = std::to_string(weaponId);
-  type_name = Text(t.getById(id, "type_name"));
-  wpn_name = Text(t.getById(id, "wpn_name"));
-  wpn_model = Text(t.getById(id, "wpn_model"));
-  wpn_texture = Text(t.getById(id, "wpn_texture"));
-  combat = t.getFloatById(id, "wpn_combat");
-  fire_power = t.getFloatById(id, "fire_power");
-  penetrate = t.getFloatById(id, "penetrate");
-  crit = t.getFloatById(id, "crit");
-  fire_rate = t.getFloatById(id, "fire_rate");
-  magazine_size = t.getFloatById(id, "magazine_size");
-  reload_speed = t.getFloatById(id, "reload_speed");
-  accuracy = t.getFloatById(id, "accuracy");
-  recoil = t.getFloatById(id, "recoil");
-  crit_damage = t.getFloatById(id, "crit_damage");
-  headshot_damage = t.getFloatById(id, "headshot_damage");
-  wpn_penetrate = t.getFloatById(id, "wpn_penetrate");
-  accuracy_angle = t.getFloatById(id, "accuracy_angle");
-  stability_angle = t.getFloatById(id, "stability_angle");
-  max_value = t.getFloatById(id, "max_value");
-  up_value = t.getFloatById(id, "up_value");
-  down_value = t.getFloatById(id, "down_value");
-  shake_value = t.getFloatById(id, "shake_value");
-  back_speed = t.getFloatById(id, "back_speed");
-  sound_reload = Text(t.getById(id, "sound_reload"));
-  sound_fire = Text(t.getById(id, "sound_fire"));
-  aim_fov = t.getFloatById(id, "aim_fov");
-  aim_angle = t.getFloatById(id, "aim_angle");
-  para_1 = t.getFloatById(id, "para_1");
-  para_2 = t.getFloatById(id, "para_2");
-  is_ballistic = t.getIntById(id, "is_ballistic");
-  spark_type = t.getFloatById(id, "spark_type");
-  spark_rate = t.getFloatById(id, "spark_rate");
-  increase_spped = t.getFloatById(id, "increase_spped");
-  decrease_speed = t.getFloatById(id, "decrease_speed");
-}
-
 void WeaponRecord::ClearTotals() {
   m_combat_Total = m_fire_power_Total = m_penetrate_Total = m_crit_Total = m_fire_rate_Total = 0;
   m_magazine_size_Total = m_reload_speed_Total = m_accuracy_Total = m_recoil_Total = 0;
@@ -129,9 +129,7 @@ void HeroWeaponData::LoadDataById(std::string_view id) {
   }
   const std::int32_t w = static_cast<std::int32_t>(id.size() < 5 ? value : value / 1000);
   wpn_ID = w;
-  ReadBase(w);
-  wpn_type = wpnConfig::Instance().getIntById(std::to_string(w), "wpn_type");
-  bullet_nub = wpnConfig::Instance().getFloatById(std::to_string(w), "bullet_nub");
+  kHeroGunRow.Read(wpnConfig::Instance(), std::to_string(w), *this);
   if (wpn_all_ID < 0) return;
   auto& m = WeaponDataManager::Instance();
   combat_add = static_cast<float>(m.GetWeaponCurCombat(w));
@@ -151,9 +149,7 @@ void HeroWeaponData::LoadDataByIdAndLevel(std::string_view id, std::int32_t leve
   wpn_all_ID = static_cast<std::int32_t>(value);
   const std::int32_t w = static_cast<std::int32_t>(id.size() > 4 ? value / 1000 : value);
   wpn_ID = w;
-  ReadBase(w);
-  wpn_type = wpnConfig::Instance().getIntById(std::to_string(w), "wpn_type");
-  bullet_nub = wpnConfig::Instance().getFloatById(std::to_string(w), "bullet_nub");
+  kHeroGunRow.Read(wpnConfig::Instance(), std::to_string(w), *this);
   if (wpn_all_ID < 0) return;
   auto& m = WeaponDataManager::Instance();
   combat_add = static_cast<float>(m.GetWeaponCurCombat(w));
@@ -195,26 +191,8 @@ void HeroWeaponData::CreateLaser(engine::Object* source, engine::Object* slot) {
 void WeaponData::LoadDataById(std::string_view s) {
   if (s == "-1") return;
   wpn_all_ID = std::string(s);
-  const auto& up = wpn_up::Instance();
-  wpn_ID = up.getIntById(s, "wpn_ID");
-  wpn_lv = up.getIntById(s, "wpn_lv");
-  wpn_money = up.getFloatById(s, "wpn_money");
-  combat_add = up.getFloatById(s, "wpn_combat_add");
-  fire_power_add = up.getFloatById(s, "fire_power_add");
-  penetrate_add = up.getFloatById(s, "penetrate_add");
-  crit_add = up.getFloatById(s, "crit_add");
-  fire_rate_add = up.getFloatById(s, "fire_rate_add");
-  magazine_size_add = up.getFloatById(s, "magazine_size_add");
-  reload_speed_add = up.getFloatById(s, "reload_speed_add");
-  accuracy_add = up.getFloatById(s, "accuracy_add");
-  recoil_add = up.getFloatById(s, "recoil_add");
-  ReadBase(wpn_ID);
-  const auto& t = wpnConfig::Instance();
-  const std::string id = std::to_string(wpn_ID);
-  wpn_type = t.getFloatById(id, "wpn_type");
-  m_fireEffect = Text(t.getById(id, "fire_effect"));
-  highest_star = static_cast<float>(t.getIntById(id, "highest_star"));
-  highest_level = static_cast<float>(t.getIntById(id, "highest_level"));
+  kGunLevelRow.Read(wpn_up::Instance(), s, *this);
+  kOtherGunRow.Read(wpnConfig::Instance(), std::to_string(wpn_ID), *this);
   ClearTotals();
 }
 

@@ -68,8 +68,6 @@ class WeaponRecord {
   bool m_IsLoadSpecialBullet = false;
 
  protected:
-  // Reads the columns both records take from the wpnConfig row of weaponId.
-  void ReadBase(std::int32_t weaponId);
   void ClearTotals();
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/context.h"
 #include "engine/ui/root.h"
 #include "engine/ui/widgets.h"
 #include "engine/world.h"
@@ -40,10 +41,10 @@ void EventListener::Clear() { list_.Clear(); }
 // --- holder ------------------------------------------------------------------
 
 namespace {
-Handle<Object>& HolderHandle() {
-  static Handle<Object> h;
-  return h;
-}
+struct Holder {
+  Handle<Object> object;
+};
+Handle<Object>& HolderHandle() { return Slot<Holder>().object; }
 }  // namespace
 
 Object* DetachedHolder() {

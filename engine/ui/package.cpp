@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/ui/root.h"
 #include "engine/ui/widgets.h"
@@ -15,21 +16,16 @@ struct FactoryState {
   std::map<std::string, UIObjectFactory::Creator> extensions;
   UIObjectFactory::Creator loader;
 };
-FactoryState& F() {
-  static FactoryState f;
-  return f;
-}
+FactoryState& F() { return Slot<FactoryState>(); }
 
 struct PackageState {
   std::vector<std::unique_ptr<UIPackage>> packages;
   std::map<std::string, UIPackage*> byName;
   std::map<std::string, UIPackage*> byId;
   std::map<std::string, AssetPtr> textures;
+  int buildBudget = 0;  // objects built for one item so far (every nested item counts)
 };
-PackageState& P() {
-  static PackageState p;
-  return p;
-}
+PackageState& P() { return Slot<PackageState>(); }
 
 bool IsComponentKind(const std::string& t) {
   return t == "component" || t == "button" || t == "progressbar" || t == "slider";
@@ -63,11 +59,7 @@ int64_t WholeNumber(const Value& v, int64_t def, int64_t lo, int64_t hi) {
 constexpr int64_t kMaxPages = 1000;
 constexpr int64_t kMaxObjectsPerItem = 20000;
 
-// Objects built for one item so far (every nested item counts).
-int& BuildBudget() {
-  static int n = 0;
-  return n;
-}
+int& BuildBudget() { return P().buildBudget; }
 }  // namespace
 
 std::string PackageItem::url() const { return "ui://" + (owner ? owner->id() : std::string()) + id; }
@@ -79,10 +71,6 @@ void UIObjectFactory::SetPackageItemExtension(const std::string& url, Creator cr
 }
 bool UIObjectFactory::HasExtension(const std::string& url) { return F().extensions.count(url) != 0; }
 void UIObjectFactory::SetLoaderExtension(Creator creator) { F().loader = std::move(creator); }
-void UIObjectFactory::Clear() {
-  F().extensions.clear();
-  F().loader = nullptr;
-}
 
 GObject* UIObjectFactory::NewObject(const std::string& kind, const std::string& url) {
   Creator make;
@@ -364,12 +352,6 @@ GObject* UIPackage::Build(const PackageItem& item, int depth) {
     throw;
   }
   return obj;
-}
-
-void ResetToolkit() {
-  GRoot::Reset();
-  UIPackage::RemoveAllPackages();
-  UIObjectFactory::Clear();
 }
 
 }  // namespace engine::ui

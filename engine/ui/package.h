@@ -20,7 +20,8 @@
 //       "transitions": [{"name": "t0", "duration": 0.5}],
 //       "mode": "common"|"check"|"radio"}]}
 // Components built from a package run their construction hook after their
-// children, controllers and transitions exist.
+// children, controllers and transitions exist. Packages, cached textures and
+// the factory's registrations belong to the current context.
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,7 +61,6 @@ class UIObjectFactory {
   }
   // A new object of an element kind (or the class registered for the URL).
   static GObject* NewObject(const std::string& kind, const std::string& url = {});
-  static void Clear();
 };
 
 class UIPackage {
@@ -108,8 +108,5 @@ class UIPackage {
   std::string id_, name_, path_;
   std::vector<PackageItem> items_;
 };
-
-// Back to start for the whole toolkit: packages, textures, factory, root.
-void ResetToolkit();
 
 }  // namespace engine::ui

@@ -2,20 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/context.h"
 #include "engine/ui/widgets.h"
 #include "engine/world.h"
 
 namespace engine::ui {
 
 namespace {
-Handle<GRoot>& RootHandle() {
-  static Handle<GRoot> h;
-  return h;
-}
-UIConfig& Config() {
-  static UIConfig c;
-  return c;
-}
+struct RootState {
+  Handle<GRoot> root;
+  UIConfig config;
+};
+Handle<GRoot>& RootHandle() { return Slot<RootState>().root; }
+UIConfig& Config() { return Slot<RootState>().config; }
 
 GObject* HitDeep(GObject* o, Vec2 p, const GObject* exclude) {
   if (!o || o == exclude || !o->visible() || !o->touchable()) return nullptr;
@@ -261,14 +260,6 @@ void GRoot::CompleteAllTransitions() {
   for (auto& ref : playing)
     if (Transition* t = ref.get()) t->Complete();
   playing_.clear();
-}
-
-void GRoot::Reset() {
-  if (GRoot* r = RootHandle().get()) Object::Destroy(r->displayObject());
-  RootHandle().reset();
-  Object* holder = DetachedHolder();
-  Object::Destroy(holder);
-  Config() = UIConfig{};
 }
 
 }  // namespace engine::ui

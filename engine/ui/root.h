@@ -56,7 +56,8 @@ struct UIConfig {
 
 class GRoot : public GComponent {
  public:
-  // The root, created on first use.
+  // The root of the current context, created on first use; the settings too
+  // belong to the context.
   static GRoot* inst();
   static bool exists();
   static UIConfig& config();
@@ -85,9 +86,6 @@ class GRoot : public GComponent {
   void AddTween(GProgressBar* bar);
   void BeginDrag(GObject* obj, int touchId);
   void EndDrag(GObject* obj);
-
-  // Back to start: root, holder, settings and timed parts are forgotten.
-  static void Reset();
 
  private:
   struct TouchState {

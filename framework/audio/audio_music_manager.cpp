@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/context.h"
 #include "engine/world.h"
 #include "framework/core/logger.h"
 #include "framework/data/table_view.h"
@@ -9,61 +10,53 @@
 using engine::AudioSource;
 using Logger = LogSystem::Logger;
 
-bool AudioSoundSettings::IsMusicClose() const { return AudioMusicManager::IsMusicClose; }
-bool AudioSoundSettings::IsEffectClose() const { return AudioMusicManager::IsEffectClose; }
+bool AudioSoundSettings::IsMusicClose() const { return AudioMusicManager::Instance().IsMusicClose; }
+bool AudioSoundSettings::IsEffectClose() const { return AudioMusicManager::Instance().IsEffectClose; }
+
+AudioMusicManager::State& AudioMusicManager::Instance() { return engine::Slot<State>(); }
 
 void AudioMusicManager::SetSoundSettings(std::shared_ptr<AudioSoundSettings> settings) {
-  s_settings = std::move(settings);
+  Instance().settings = std::move(settings);
 }
 
 const AudioSoundSettings& AudioMusicManager::soundSettings() {
-  static const AudioSoundSettings fallback;
-  return s_settings ? *s_settings : fallback;
-}
-
-void AudioMusicManager::Reset() {
-  IsMusicClose = false;
-  IsEffectClose = false;
-  isPause = false;
-  m_audiosourceObj.reset();
-  audioList.clear();
-  audioVolumeList.clear();
-  playingEffectPool.clear();
-  playingOnSpecifyTime.clear();
-  s_object.reset();
-  s_settings.reset();
+  const State& s = Instance();
+  return s.settings ? *s.settings : s.fallbackSettings;
 }
 
 void AudioMusicManager::LoadBank() {
+  State& s = Instance();
   const TableView& table = FrameworkTables::Get("allAudio");
   for (int i = 0; i < table.num(); ++i) {
     std::string name = table.get(i, "name");
-    if (audioList.count(name)) {
+    if (s.audioList.count(name)) {
       // The table must not repeat a name; the first row stands.
       Logger::LogError("allAudio repeats the sound name " + name);
       continue;
     }
-    audioList.emplace(name, engine::AudioClips::Load(table.get(i, "path")));
-    audioVolumeList.emplace(name, table.getFloat(i, "volume"));
+    s.audioList.emplace(name, engine::AudioClips::Load(table.get(i, "path")));
+    s.audioVolumeList.emplace(name, table.getFloat(i, "volume"));
   }
 }
 
 void AudioMusicManager::Awake() {
-  s_object = object();
-  m_audiosourceObj = GetComponent<AudioSource>();
-  audiosourceObj = m_audiosourceObj;
+  State& s = Instance();
+  s.object = object();
+  s.m_audiosourceObj = GetComponent<AudioSource>();
+  audiosourceObj = s.m_audiosourceObj;
   m_playingEffect = CountEffect{};
-  if (audioList.empty()) LoadBank();
+  if (s.audioList.empty()) LoadBank();
 }
 
 void AudioMusicManager::Start() { LocalSoundSet(); }
 
 void AudioMusicManager::LocalSoundSet() {
-  const AudioSoundSettings& s = soundSettings();
-  const bool music = s.IsMusicClose();
-  const bool effect = s.IsEffectClose();
-  IsMusicClose = music;
-  IsEffectClose = effect;
+  const AudioSoundSettings& settings = soundSettings();
+  const bool music = settings.IsMusicClose();
+  const bool effect = settings.IsEffectClose();
+  State& s = Instance();
+  s.IsMusicClose = music;
+  s.IsEffectClose = effect;
 }
 
 float AudioMusicManager::PitchForTimeScale() {
@@ -72,38 +65,41 @@ float AudioMusicManager::PitchForTimeScale() {
 }
 
 bool AudioMusicManager::PooledHas(const std::string& clipName) {
-  return std::any_of(playingEffectPool.begin(), playingEffectPool.end(), [&](const auto& h) {
+  State& s = Instance();
+  return std::any_of(s.playingEffectPool.begin(), s.playingEffectPool.end(), [&](const auto& h) {
     AudioSource* a = h.get();
     return a && a->clip() && a->clip()->name == clipName;
   });
 }
 
 void AudioMusicManager::TakeClip(AudioSource& emitter, const std::string& name) {
-  if (auto it = audioList.find(name); it != audioList.end()) emitter.SetClip(it->second);
-  if (auto it = audioVolumeList.find(name); it != audioVolumeList.end()) emitter.SetVolume(it->second);
+  State& s = Instance();
+  if (auto it = s.audioList.find(name); it != s.audioList.end()) emitter.SetClip(it->second);
+  if (auto it = s.audioVolumeList.find(name); it != s.audioVolumeList.end()) emitter.SetVolume(it->second);
 }
 
 // ---- 2D -----------------------------------------------------------------------
 
 void AudioMusicManager::PlayEffectByID(const std::string& name) {
-  PlayEffectByID(name, m_audiosourceObj.get(), 0, false);
+  PlayEffectByID(name, Instance().m_audiosourceObj.get(), 0, false);
 }
 
 void AudioMusicManager::PlayEffectByID(const std::string& name, AudioSource* emitter, float delay, bool loop) {
-  if (!emitter) emitter = m_audiosourceObj.get();
+  State& s = Instance();
+  if (!emitter) emitter = s.m_audiosourceObj.get();
   if (!emitter) {
     Logger::LogError("m_audiosourceObj is null");
     return;
   }
   if (!emitter->object()->activeInHierarchy()) return;
-  if (!IsEffectClose) TakeClip(*emitter, name);
+  if (!s.IsEffectClose) TakeClip(*emitter, name);
   if (!emitter->clip()) {
     Logger::LogWarning("sound not Add to AudioMgr:" + name);
     return;
   }
   emitter->SetPitch(PitchForTimeScale());
   emitter->SetLoop(loop);
-  if (!isPause && !IsEffectClose) {
+  if (!s.isPause && !s.IsEffectClose) {
     if (delay <= 0) {
       if (loop) emitter->Play();
       else emitter->PlayOneShot(emitter->clip());
@@ -111,17 +107,18 @@ void AudioMusicManager::PlayEffectByID(const std::string& name, AudioSource* emi
       emitter->PlayDelayed(delay);
     }
   }
-  if (loop && !PooledHas(name)) playingEffectPool.push_back(emitter);
+  if (loop && !PooledHas(name)) s.playingEffectPool.push_back(emitter);
 }
 
 AudioSource* AudioMusicManager::GetOneEmitter() {
-  if (engine::Object* own = s_object.get()) {
+  State& s = Instance();
+  if (engine::Object* own = s.object.get()) {
     for (engine::Object* child : own->children()) {
       if (child->destroyed()) continue;
       if (auto* a = child->GetComponent<AudioSource>(); a && !a->isPlaying()) return a;
     }
   }
-  return m_audiosourceObj.get();
+  return s.m_audiosourceObj.get();
 }
 
 void AudioMusicManager::PlayEffectDefaultEmitter(const std::string& name) {
@@ -130,19 +127,23 @@ void AudioMusicManager::PlayEffectDefaultEmitter(const std::string& name) {
 
 // ---- 3D -----------------------------------------------------------------------
 
-void AudioMusicManager::Play3DEffectByID(const std::string& name) { Play3DEffectByID(name, m_audiosourceObj.get()); }
+void AudioMusicManager::Play3DEffectByID(const std::string& name) {
+  Play3DEffectByID(name, Instance().m_audiosourceObj.get());
+}
 
 void AudioMusicManager::Play3DEffectByID(const std::string& name, AudioSource* emitter) {
-  if (IsEffectClose || isPause) return;
+  State& s = Instance();
+  if (s.IsEffectClose || s.isPause) return;
   engine::AudioClipRef clip;
-  if (auto it = audioList.find(name); it != audioList.end()) clip = it->second;
+  if (auto it = s.audioList.find(name); it != s.audioList.end()) clip = it->second;
   else Logger::LogWarning("sound not Add to AudioMgr:" + name);
   Play3DEffectByID(clip, emitter);
 }
 
 void AudioMusicManager::Play3DEffectByID(const engine::AudioClipRef& clip, AudioSource* emitter) {
-  if (IsEffectClose || isPause) return;
-  if (!emitter) emitter = m_audiosourceObj.get();
+  State& s = Instance();
+  if (s.IsEffectClose || s.isPause) return;
+  if (!emitter) emitter = s.m_audiosourceObj.get();
   if (!emitter) {
     Logger::LogError("source is null !!!");
     return;
@@ -154,7 +155,7 @@ void AudioMusicManager::Play3DEffectByID(const engine::AudioClipRef& clip, Audio
   }
   if (clip->length > kLong3DClip) {
     emitter->SetClip(clip);
-    if (!PooledHas(clip->name)) playingEffectPool.push_back(emitter);
+    if (!PooledHas(clip->name)) s.playingEffectPool.push_back(emitter);
   }
   emitter->PlayOneShot(clip, 1.0f);
 }
@@ -163,11 +164,12 @@ void AudioMusicManager::Play3DEffectByID(const engine::AudioClipRef& clip, Audio
 
 void AudioMusicManager::PlayEffectByIDSpecityTimes(AudioSource* emitter, const std::string& name, int count,
                                                    float delay) {
+  State& s = Instance();
   if (!emitter) {
     Logger::LogError("_audio is null!!");
     return;
   }
-  if (!IsEffectClose) TakeClip(*emitter, name);
+  if (!s.IsEffectClose) TakeClip(*emitter, name);
   if (!emitter->clip()) {
     // Unknown name, or effects off on an emitter without a clip: nothing to time.
     Logger::LogWarning("sound not Add to AudioMgr:" + name);
@@ -180,11 +182,12 @@ void AudioMusicManager::PlayEffectByIDSpecityTimes(AudioSource* emitter, const s
 
 void AudioMusicManager::PlayEffectByIDSpecityTime(AudioSource* emitter, const std::string& name, float time,
                                                   float delay) {
+  State& s = Instance();
   if (!emitter) {
     Logger::LogError("_audio is null!!");
     return;
   }
-  if (!IsEffectClose && !isPause) {
+  if (!s.IsEffectClose && !s.isPause) {
     TakeClip(*emitter, name);
     if (!emitter->clip()) {
       Logger::LogWarning("sound not Add to AudioMgr:" + name);
@@ -197,24 +200,25 @@ void AudioMusicManager::PlayEffectByIDSpecityTime(AudioSource* emitter, const st
   }
   // Counted even while effects are off or paused: the entry still ends the
   // emitter's sound after `time`, and callers see the emitter as timed.
-  if (!CheckIsPlayingSpecifyEffect(emitter)) playingOnSpecifyTime.push_back(CountEffect{emitter, name, time});
+  if (!CheckIsPlayingSpecifyEffect(emitter)) s.playingOnSpecifyTime.push_back(CountEffect{emitter, name, time});
 }
 
 // Timed entries count down on game time (real frame time times the time scale),
 // so they wait while the game is paused. An entry ends once it has fallen below
 // minus one frame; entries whose emitter is gone wait for ClearPool.
 void AudioMusicManager::Update() {
-  if (object() != s_object.get()) return;  // an older duplicate manager does not count twice
+  State& s = Instance();
+  if (object() != s.object.get()) return;  // an older duplicate manager does not count twice
   const double frame = engine::Time::unscaledDeltaTime();
   const double step = frame * engine::Time::timeScale();
-  for (size_t i = 0; i < playingOnSpecifyTime.size();) {
-    CountEffect& e = playingOnSpecifyTime[i];
+  for (size_t i = 0; i < s.playingOnSpecifyTime.size();) {
+    CountEffect& e = s.playingOnSpecifyTime[i];
     e.m_time -= static_cast<float>(step);
     m_playingEffect = e;
     if (e.m_time < -frame) {
       if (AudioSource* a = e.m_audio.get()) {
         a->Stop();
-        playingOnSpecifyTime.erase(playingOnSpecifyTime.begin() + static_cast<std::ptrdiff_t>(i));
+        s.playingOnSpecifyTime.erase(s.playingOnSpecifyTime.begin() + static_cast<std::ptrdiff_t>(i));
         continue;
       }
     }
@@ -226,11 +230,12 @@ void AudioMusicManager::Update() {
 // ---- pooled effects ---------------------------------------------------------------
 
 void AudioMusicManager::StopEffectByID(const std::string& name) {
-  for (auto it = playingEffectPool.begin(); it != playingEffectPool.end(); ++it) {
+  State& s = Instance();
+  for (auto it = s.playingEffectPool.begin(); it != s.playingEffectPool.end(); ++it) {
     AudioSource* a = it->get();
     if (a && a->clip() && a->clip()->name == name) {
       a->Stop();
-      playingEffectPool.erase(it);
+      s.playingEffectPool.erase(it);
       return;
     }
   }
@@ -239,30 +244,34 @@ void AudioMusicManager::StopEffectByID(const std::string& name) {
 bool AudioMusicManager::CheckIsPlayingEffect(const std::string& name) { return PooledHas(name); }
 
 bool AudioMusicManager::CheckIsPlayingSpecifyEffect(const AudioSource* emitter) {
+  State& s = Instance();
   if (!emitter) return false;
-  return std::any_of(playingOnSpecifyTime.begin(), playingOnSpecifyTime.end(),
+  return std::any_of(s.playingOnSpecifyTime.begin(), s.playingOnSpecifyTime.end(),
                      [&](const CountEffect& e) { return e.m_audio.get() == emitter; });
 }
 
 void AudioMusicManager::PauseAllEffect() {
-  for (auto& h : playingEffectPool)
+  State& s = Instance();
+  for (auto& h : s.playingEffectPool)
     if (AudioSource* a = h.get()) a->Stop();
-  for (auto& e : playingOnSpecifyTime)
+  for (auto& e : s.playingOnSpecifyTime)
     if (AudioSource* a = e.m_audio.get()) a->Stop();
-  playingOnSpecifyTime.clear();
+  s.playingOnSpecifyTime.clear();
 }
 
 void AudioMusicManager::RecoverAllEffect() {
-  if (IsEffectClose || isPause) return;
-  for (auto& h : playingEffectPool)
+  State& s = Instance();
+  if (s.IsEffectClose || s.isPause) return;
+  for (auto& h : s.playingEffectPool)
     if (AudioSource* a = h.get()) a->Play();
 }
 
 void AudioMusicManager::ClearPool() {
-  for (auto& h : playingEffectPool)
+  State& s = Instance();
+  for (auto& h : s.playingEffectPool)
     if (AudioSource* a = h.get()) a->Stop();
-  playingEffectPool.clear();
-  for (auto& e : playingOnSpecifyTime)
+  s.playingEffectPool.clear();
+  for (auto& e : s.playingOnSpecifyTime)
     if (AudioSource* a = e.m_audio.get()) a->Stop();
-  playingOnSpecifyTime.clear();
+  s.playingOnSpecifyTime.clear();
 }

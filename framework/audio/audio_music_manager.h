@@ -1,14 +1,16 @@
 #pragma once
 // The sound bank and the player of sound effects.
 //
-// Loads every clip of table `allAudio` once per process and plays effects by
+// Loads every clip of table `allAudio` once per run and plays effects by
 // name: 2D on the default emitter (the one on the manager's own object), on an
 // idle child emitter or on a given emitter; 3D one-shots on scene emitters;
 // timed loops that stop by themselves. Looping and long 3D effects are kept in
 // `playingEffectPool` so that they can be stopped, paused and resumed.
 //
-// All state is static: callers use the operations without a reference. The
-// manager lives on the persistent object made from "actor/common/AudioMgr".
+// The bank, the switches and the pools belong to the current context
+// (AudioMusicManager::Instance()): callers use the static operations without a
+// reference. The manager lives on the persistent object made from
+// "actor/common/AudioMgr".
 //
 // Pitch follows the time scale (slow motion lowers it), except that a time
 // scale of 0 plays at pitch 1: a paused game must not silence the sounds of
@@ -41,15 +43,25 @@ struct CountEffect {
 
 class AudioMusicManager : public engine::Component {
  public:
-  // ---- static state
-  static inline bool IsMusicClose = false;   // music switch as last set (true = off)
-  static inline bool IsEffectClose = false;  // effects switch (true = off)
-  static inline bool isPause = false;        // effects paused (pause screen open)
-  static inline engine::Handle<engine::AudioSource> m_audiosourceObj;  // the default emitter
-  static inline std::map<std::string, engine::AudioClipRef> audioList;
-  static inline std::map<std::string, float> audioVolumeList;
-  static inline std::vector<engine::Handle<engine::AudioSource>> playingEffectPool;
-  static inline std::vector<CountEffect> playingOnSpecifyTime;
+  // ---- the state shared by every manager of the context
+  struct State {
+    bool IsMusicClose = false;   // music switch as last set (true = off)
+    bool IsEffectClose = false;  // effects switch (true = off)
+    bool isPause = false;        // effects paused (pause screen open)
+    engine::Handle<engine::AudioSource> m_audiosourceObj;  // the default emitter
+    std::map<std::string, engine::AudioClipRef> audioList;
+    std::map<std::string, float> audioVolumeList;
+    std::vector<engine::Handle<engine::AudioSource>> playingEffectPool;
+    std::vector<CountEffect> playingOnSpecifyTime;
+
+   private:
+    friend class AudioMusicManager;
+    engine::Handle<engine::Object> object;  // the manager's own object
+    std::shared_ptr<AudioSoundSettings> settings;
+    AudioSoundSettings fallbackSettings;
+  };
+  // The current context's state, made on first use.
+  static State& Instance();
 
   // Clips longer than this become the emitter's own clip in a 3D play and are pooled.
   static constexpr double kLong3DClip = 2.5;
@@ -91,10 +103,7 @@ class AudioMusicManager : public engine::Component {
   static const AudioSoundSettings& soundSettings();
 
   // The manager's own object (its children are the pool of extra emitters).
-  static engine::Object* ownObject() { return s_object.get(); }
-
-  // Forgets the bank, the lists, the switches and the settings (tests).
-  static void Reset();
+  static engine::Object* ownObject() { return Instance().object.get(); }
 
   void Awake() override;
   void Start() override;
@@ -106,7 +115,4 @@ class AudioMusicManager : public engine::Component {
   static bool PooledHas(const std::string& clipName);
   // Sets clip and volume of a known name (2D play step 3).
   static void TakeClip(engine::AudioSource& emitter, const std::string& name);
-
-  static inline engine::Handle<engine::Object> s_object;
-  static inline std::shared_ptr<AudioSoundSettings> s_settings;
 };

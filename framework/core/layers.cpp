@@ -1,8 +1,8 @@
 #include "framework/core/layers.h"
 
-#include <optional>
 #include <string>
 
+#include "engine/context.h"
 #include "engine/layers.h"
 #include "framework/core/logger.h"
 
@@ -40,16 +40,11 @@ Table Build() {
   return t;
 }
 
-std::optional<Table>& Cached() {
-  static std::optional<Table> table;
-  return table;
-}
+struct Resolved {
+  Table table = Build();
+};
 
-const Table& Get() {
-  auto& t = Cached();
-  if (!t) t = Build();
-  return *t;
-}
+const Table& Get() { return engine::Slot<Resolved>().table; }
 
 }  // namespace
 
@@ -69,5 +64,3 @@ std::uint32_t Layers::Mask::BulletBlockers() { return Get().bulletBlockers; }
 std::uint32_t Layers::Mask::PlayerBlockers() { return Get().playerBlockers; }
 std::uint32_t Layers::Mask::EnemyBlockers() { return Get().enemyBlockers; }
 std::uint32_t Layers::Mask::Players() { return Get().players; }
-
-void Layers::Reset() { Cached().reset(); }

@@ -7,7 +7,7 @@
 class Layers {
  public:
   // Layer numbers, resolved by name from the engine's layer table on first
-  // use; -1 when the table has no such layer.
+  // use in a context; -1 when the table has no such layer.
   static int Default();
   static int Enemy();
   static int Police();
@@ -50,10 +50,6 @@ class Layers {
   static constexpr std::uint32_t Bit(int layer) {
     return layer >= 0 && layer < 32 ? (std::uint32_t{1} << layer) : 0u;
   }
-
-  // Resolves the numbers again on next use (tests, or after the layer table
-  // changed).
-  static void Reset();
 };
 
 // Scene-object tag names.

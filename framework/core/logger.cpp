@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/clock.h"
+#include "engine/context.h"
 #include "engine/log.h"
 
 namespace LogSystem {
@@ -39,12 +40,17 @@ std::string_view StripTemplate(std::string_view part) {
   return lt == std::string_view::npos || lt == 0 ? part : part.substr(0, lt);
 }
 
+// The settings in force: the current context's, or the start values without one.
+Logger Settings() { return engine::Context::HasCurrent() ? Logger::Instance() : Logger(); }
+
 void Write(LogType type, std::string_view message, bool isShowStack, const Logger::Where& where) {
   const std::string line = Logger::FormatMessage(message, isShowStack, where);
   engine::Log::Write(type, line);
 }
 
 }  // namespace
+
+Logger& Logger::Instance() { return engine::Slot<Logger>(); }
 
 std::string Logger::CallerName(std::string_view fn, std::string_view file_name) {
   // Cut the parameter list: the first '(' outside template brackets. The
@@ -109,13 +115,13 @@ std::string Logger::GetStackInfo(Where where) {
 }
 
 std::string_view Logger::GetTimeFormat() {
-  return UseFullTimeFormat ? "yyyy-MM-dd HH:mm:ss.fff" : "HH:mm:ss.fff";
+  return Settings().UseFullTimeFormat ? "yyyy-MM-dd HH:mm:ss.fff" : "HH:mm:ss.fff";
 }
 
 std::string Logger::GetTime() {
   const engine::DateTime t = engine::Clock::Now();
   char buf[64];
-  if (UseFullTimeFormat) {
+  if (Settings().UseFullTimeFormat) {
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day,
                   t.hour, t.minute, t.second, t.millisecond);
   } else {
@@ -146,7 +152,8 @@ std::string Logger::FormatMessage(std::string_view text, bool isShowStack, Where
 void Logger::Log(std::string_view message, Where where) { Log(message, nullptr, true, where); }
 
 void Logger::Log(std::string_view message, const engine::Object*, bool isShowStack, Where where) {
-  if (EnableLog && LogLv == LogLevel::Info) Write(LogType::Info, message, isShowStack, where);
+  const Logger s = Settings();
+  if (s.EnableLog && s.LogLv == LogLevel::Info) Write(LogType::Info, message, isShowStack, where);
 }
 
 void Logger::LogWarning(std::string_view message, Where where) {
@@ -155,7 +162,8 @@ void Logger::LogWarning(std::string_view message, Where where) {
 
 void Logger::LogWarning(std::string_view message, const engine::Object*, bool isShowStack,
                         Where where) {
-  if (EnableLog && (LogLv == LogLevel::Info || LogLv == LogLevel::Warning))
+  const Logger s = Settings();
+  if (s.EnableLog && (s.LogLv == LogLevel::Info || s.LogLv == LogLevel::Warning))
     Write(LogType::Warning, message, isShowStack, where);
 }
 
@@ -165,13 +173,7 @@ void Logger::LogError(std::string_view message, Where where) {
 
 void Logger::LogError(std::string_view message, const engine::Object*, bool isShowStack,
                       Where where) {
-  if (EnableLog) Write(LogType::Error, message, isShowStack, where);
-}
-
-void Logger::Reset() {
-  EnableLog = true;
-  UseFullTimeFormat = false;
-  LogLv = LogLevel::Info;
+  if (Settings().EnableLog) Write(LogType::Error, message, isShowStack, where);
 }
 
 }  // namespace LogSystem

@@ -22,12 +22,16 @@ class Logger {
  public:
   using Where = std::source_location;
 
+  // The settings of the current context, made on first use. Without a
+  // context (process start and end) lines are written with the start values.
+  static Logger& Instance();
+
   // Master switch; nothing is written while it is false.
-  static inline bool EnableLog = true;
+  bool EnableLog = true;
   // Time with date ("yyyy-MM-dd HH:mm:ss.fff") instead of time only.
-  static inline bool UseFullTimeFormat = false;
+  bool UseFullTimeFormat = false;
   // The lowest level written (errors are written at every level).
-  static inline LogLevel LogLv = LogLevel::Info;
+  LogLevel LogLv = LogLevel::Info;
 
   // Written when EnableLog and LogLv is Info.
   static void Log(std::string_view message, Where where = Where::current());
@@ -56,9 +60,6 @@ class Logger {
   // "Class" and "Method" of a compiler function signature; a free function
   // takes the stem of its source file as class.
   static std::string CallerName(std::string_view function_name, std::string_view file_name);
-
-  // Back to the start state: switch on, short time, level Info.
-  static void Reset();
 };
 
 }  // namespace LogSystem

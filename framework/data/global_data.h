@@ -1,7 +1,7 @@
 #pragma once
 // Game-wide state shared by start-up, the lobby, the scene switch and the
-// battle. Static fields, read and written directly; a few operations derive
-// values from them. Reset() restores the start values (tests).
+// battle: fields of the current context's instance, read and written directly
+// (GlobalData::Instance().m_curScene); a few operations derive values from them.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,43 +37,46 @@ class GlobalSaveState {
 };
 
 struct GlobalData {
-  static inline int InfiniteLevelCount = 0;
-  static inline EN_MODETYPE m_curModeType = EN_MODETYPE::E_Adventure;
-  static inline bool m_isAttenderShow = false;
-  static inline std::string m_curScene;
-  static inline std::string m_nextScene;
-  static inline bool m_isExitFormBattle = false;
-  static inline bool m_exitToEquip = false;
-  static inline bool m_exitToWeapon = false;
-  static inline bool m_exitToShop = false;
-  static inline bool m_isNewPlayer = false;
-  static inline int m_totalBattleFaile = 0;
-  static inline bool m_firstLogin = true;
-  static inline float m_dropRatio = 1.0f;
-  static inline float m_expRatio = 1.0f;
-  static inline bool m_isCloseEffect = false;  // true: effects switched off
-  static inline bool m_isCloseMusic = false;   // true: music switched off
-  static inline int m_levelNum = 0;
-  static inline bool m_isSimple = true;
-  static inline bool m_isfinishLevel = false;
+  // The game-wide state of the current context, made on first use.
+  static GlobalData& Instance();
+
+  int InfiniteLevelCount = 0;
+  EN_MODETYPE m_curModeType = EN_MODETYPE::E_Adventure;
+  bool m_isAttenderShow = false;
+  std::string m_curScene;
+  std::string m_nextScene;
+  bool m_isExitFormBattle = false;
+  bool m_exitToEquip = false;
+  bool m_exitToWeapon = false;
+  bool m_exitToShop = false;
+  bool m_isNewPlayer = false;
+  int m_totalBattleFaile = 0;
+  bool m_firstLogin = true;
+  float m_dropRatio = 1.0f;
+  float m_expRatio = 1.0f;
+  bool m_isCloseEffect = false;  // true: effects switched off
+  bool m_isCloseMusic = false;   // true: music switched off
+  int m_levelNum = 0;
+  bool m_isSimple = true;
+  bool m_isfinishLevel = false;
   static inline const std::string PRE_BATTLESCENE_NAME = "PlayScene_";
 
   // The selected level; setting it also sets the next scene from table `level`.
-  static int levelNum() { return m_levelNum; }
+  static int levelNum() { return Instance().m_levelNum; }
   static void levelNum(int level);
   // The level this one unlocks (`unlock_1_param`).
   static int nextLevelNum();
   // Chapter of the current level (5 levels a chapter; level 0 gives 0).
   static int ChapterNum();
-  static EN_MODETYPE CurModeType() { return m_curModeType; }
+  static EN_MODETYPE CurModeType() { return Instance().m_curModeType; }
   static void SetModeType(EN_MODETYPE mode);
   static ModeData* GetCurModeData();
   static float GetExpCount(float exp);
   static int GetDropCount(int count);
-  static bool isCloseEffect() { return m_isCloseEffect; }
-  static void isCloseEffect(bool off) { m_isCloseEffect = off; }
-  static bool isCloseMusic() { return m_isCloseMusic; }
-  static void isCloseMusic(bool off) { m_isCloseMusic = off; }
+  static bool isCloseEffect() { return Instance().m_isCloseEffect; }
+  static void isCloseEffect(bool off) { Instance().m_isCloseEffect = off; }
+  static bool isCloseMusic() { return Instance().m_isCloseMusic; }
+  static void isCloseMusic(bool off) { Instance().m_isCloseMusic = off; }
   static bool isLevelSimple(int level);
   static int getLevelPage(int level);
   static int getLevelPageEx(int levelNum);
@@ -88,8 +91,9 @@ struct GlobalData {
   static GlobalLevelTable& levelTable();
   static GlobalSaveState& saveState();
 
-  // Start values again, default readers (tests).
-  static void Reset();
+ private:
+  std::shared_ptr<GlobalLevelTable> m_levelTable = std::make_shared<GlobalLevelTable>();
+  std::shared_ptr<GlobalSaveState> m_saveState = std::make_shared<GlobalSaveState>();
 };
 
 // Path constants.

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "engine/context.h"
+
 namespace {
 
 std::optional<int> ParseInt(std::string_view s) {
@@ -24,12 +26,10 @@ std::optional<float> ParseFloat(std::string_view s) {
 struct TablesState {
   FrameworkTables::Provider provider;
   std::map<std::string, std::shared_ptr<TableView>, std::less<>> tables;
+  MemoryTable empty;  // the answer for a name nobody answers
 };
 
-TablesState& State() {
-  static TablesState s;
-  return s;
-}
+TablesState& State() { return engine::Slot<TablesState>(); }
 
 }  // namespace
 
@@ -87,18 +87,12 @@ void FrameworkTables::Set(std::string_view name, std::shared_ptr<TableView> tabl
 }
 
 const TableView& FrameworkTables::Get(std::string_view name) {
-  static const MemoryTable empty;
   auto& s = State();
   auto it = s.tables.find(name);
   if (it == s.tables.end()) {
     std::shared_ptr<TableView> t = s.provider ? s.provider(name) : nullptr;
     it = s.tables.emplace(std::string(name), std::move(t)).first;
   }
-  if (!it->second) return empty;
+  if (!it->second) return s.empty;
   return *it->second;
-}
-
-void FrameworkTables::Reset() {
-  State().provider = nullptr;
-  State().tables.clear();
 }

@@ -37,8 +37,8 @@ class TableView {
 };
 
 // A view over any reader with the configuration reader's lookups. The reader
-// is held by reference and must outlive the view (table readers live for the
-// whole process).
+// is held by reference and must outlive the view (table readers live as long
+// as their context).
 template <class Reader>
 class ReaderTableView final : public TableView {
  public:
@@ -104,8 +104,7 @@ class FrameworkTables {
   // Installs one table by name (ahead of the provider; tests).
   static void Set(std::string_view name, std::shared_ptr<TableView> table);
   // The table of that name; an empty table when nobody answers it. The
-  // provider is asked once per name.
+  // provider is asked once per name. Provider and tables belong to the
+  // current context.
   static const TableView& Get(std::string_view name);
-  // No provider, no tables (tests).
-  static void Reset();
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/context.h"
 #include "engine/world.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/events/event_name.h"
@@ -32,14 +33,9 @@ void RegisterEffectComponents() {
   ComponentRegistry::Register<GlowEffect>("GlowEffect");
 }
 
-void ResetEffectComponents() {
-  SelfRotataion::CurrentWeaponIndex = nullptr;
-  BufferEffect::ShowBuffInterface = nullptr;
-  ActiveStateToggler::Hud.reset();
-  GameCommomHandle::Reset();
-}
-
 // ---- SelfRotataion ------------------------------------------------------------------
+
+SelfRotataion::State& SelfRotataion::Instance() { return engine::Slot<State>(); }
 
 void SelfRotataion::Awake() {
   glm::vec3 e = transform().localEulerAngles();
@@ -57,8 +53,9 @@ void SelfRotataion::OnDestroy() {
 }
 
 void SelfRotataion::SetUiWeaponScale() {
-  if (!CurrentWeaponIndex) return;
-  const int index = CurrentWeaponIndex();
+  const auto& currentWeaponIndex = Instance().CurrentWeaponIndex;
+  if (!currentWeaponIndex) return;
+  const int index = currentWeaponIndex();
   float s;
   if (index == 0) s = 9;
   else if (index >= 1 && index <= 2) s = 8;
@@ -69,6 +66,8 @@ void SelfRotataion::SetUiWeaponScale() {
 }
 
 // ---- BufferEffect -------------------------------------------------------------------
+
+BufferEffect::State& BufferEffect::Instance() { return engine::Slot<State>(); }
 
 void BufferEffect::PlayBuffEffect() { StartRoutine(Run()); }
 
@@ -85,7 +84,7 @@ engine::Routine BufferEffect::Run() {
   show(kThird, true);
   if (engine::Object* o = self.get()) {
     engine::Object* board = o->parent() ? o->parent()->parent() : nullptr;
-    if (ShowBuffInterface) ShowBuffInterface(board);
+    if (const auto& showBuffInterface = Instance().ShowBuffInterface) showBuffInterface(board);
   }
   co_await engine::WaitForSeconds{1.5};
   show(kFirst, false);
@@ -95,6 +94,8 @@ engine::Routine BufferEffect::Run() {
 
 // ---- ActiveStateToggler ---------------------------------------------------------------
 
+ActiveStateToggler::State& ActiveStateToggler::Instance() { return engine::Slot<State>(); }
+
 void ActiveStateToggler::ToggleActive() {
   engine::Object* p = panel.get() ? panel.get() : object();
   if (p->activeSelf()) {
@@ -102,19 +103,20 @@ void ActiveStateToggler::ToggleActive() {
     PauseGameManager::Instance().ResumeGame();
     GlobalEventRegistry::Send(EventText::GUIDE_FINISH, 46);
     AudioMusicManager::PlayEffectByID("UI_button");
-    AudioMusicManager::isPause = false;
+    AudioMusicManager::Instance().isPause = false;
     AudioMusicManager::RecoverAllEffect();
   } else {
     AudioMusicManager::PlayEffectByID("UI_button");
     p->SetActive(true);
     PauseGameManager::Instance().PauseGame();
     GlobalEventRegistry::Send(EventText::GUIDE_FINISH, 45);
-    AudioMusicManager::isPause = true;
+    AudioMusicManager::Instance().isPause = true;
     AudioMusicManager::PauseAllEffect();
   }
-  if (Hud && Hud->m_hideMaskType() > OlderBattleHud::E_Arrive) {
-    if (engine::Object* mask = Hud->m_EventMask()) mask->SetActive(false);
-    Hud->SetHideMaskType(OlderBattleHud::E_commom);
+  const std::shared_ptr<OlderBattleHud> hud = Instance().Hud;
+  if (hud && hud->m_hideMaskType() > OlderBattleHud::E_Arrive) {
+    if (engine::Object* mask = hud->m_EventMask()) mask->SetActive(false);
+    hud->SetHideMaskType(OlderBattleHud::E_commom);
   }
 }
 
@@ -177,22 +179,7 @@ void GlowEffect::Start() {
 
 // ---- GameCommomHandle -------------------------------------------------------------------
 
-namespace {
-std::unique_ptr<GameCommomHandle>& HandleInstance() {
-  static std::unique_ptr<GameCommomHandle> instance;
-  return instance;
-}
-}  // namespace
-
-GameCommomHandle& GameCommomHandle::GetInstance() {
-  if (!HandleInstance()) HandleInstance() = std::make_unique<GameCommomHandle>();
-  return *HandleInstance();
-}
-
-void GameCommomHandle::Reset() {
-  if (HandleInstance()) TimerUtil::CancelAll("PositionUpdate");
-  HandleInstance().reset();
-}
+GameCommomHandle& GameCommomHandle::GetInstance() { return engine::Slot<GameCommomHandle>(); }
 
 void GameCommomHandle::Schedule() {
   TimerUtil::InSchedule(m_PreTime, TIMER_METHOD(this, PositionUpdate), m_PreTime);

@@ -15,18 +15,19 @@
 #include "engine/handle.h"
 
 // Registers the classes below (called by RegisterFrameworkAudioComponents).
+// The hooks other layers install here belong to the current context.
 void RegisterEffectComponents();
-// Back to the start: the hooks other layers install here are removed and the
-// shared position lerp helper is dropped with its scheduled steps (tests).
-void ResetEffectComponents();
 
 // The lobby's 3D weapon preview: tilted to local x -12 at creation and scaled
 // by the current weapon index on WEAPONUIREFRESH.
 class SelfRotataion : public engine::Component {
  public:
-  // The weapon data manager's current weapon index (m_currentDataIndex); the
-  // arsenal layer installs it. Without it the scale is left alone.
-  static inline std::function<int()> CurrentWeaponIndex;
+  struct State {
+    // The weapon data manager's current weapon index (m_currentDataIndex); the
+    // arsenal layer installs it. Without it the scale is left alone.
+    std::function<int()> CurrentWeaponIndex;
+  };
+  static State& Instance();
   // 0 -> 9, 1..2 -> 8, 3..5 -> 6, 6..8 -> 7; any other index leaves the scale.
   void SetUiWeaponScale();
   void Awake() override;
@@ -39,9 +40,12 @@ class BufferEffect : public engine::Component {
   static constexpr const char* kFirst = "uief_baodian_02_01";
   static constexpr const char* kSecond = "uief_shexian_tuowei01";
   static constexpr const char* kThird = "uief_baodian_02";
-  // The board's buff display (ItemChooseManager.showBuffInterface), given the
-  // object two levels up; installed by the battle layer.
-  static inline std::function<void(engine::Object* board)> ShowBuffInterface;
+  struct State {
+    // The board's buff display (ItemChooseManager.showBuffInterface), given the
+    // object two levels up; installed by the battle layer.
+    std::function<void(engine::Object* board)> ShowBuffInterface;
+  };
+  static State& Instance();
   // Child 1 at once, child 2 after 0.17 s, child 3 and the buff display after
   // a further 0.5 s, all three hidden after a further 1.5 s (game time).
   void PlayBuffEffect();
@@ -64,7 +68,10 @@ class OlderBattleHud {
 // The pause panel of the older battle layer.
 class ActiveStateToggler : public engine::Component {
  public:
-  static inline std::shared_ptr<OlderBattleHud> Hud;
+  struct State {
+    std::shared_ptr<OlderBattleHud> Hud;
+  };
+  static State& Instance();
   // The panel toggled (this object when unset).
   engine::Handle<engine::Object> panel;
   void ToggleActive();
@@ -138,11 +145,11 @@ class GlowEffect : public engine::Component {
 };
 
 // Moves an object's local position towards a target in timed steps.
-// One shared instance: a second LerpPosition replaces the first one's target.
+// One shared instance per context: a second LerpPosition replaces the first
+// one's target.
 class GameCommomHandle {
  public:
   static GameCommomHandle& GetInstance();
-  static void Reset();
 
   engine::Handle<engine::Object> m_TargetTransform;
   glm::vec3 m_targetVector3{0, 0, 0};

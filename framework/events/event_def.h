@@ -9,6 +9,7 @@
 // target signature per number of arguments. Most descriptors carry a single
 // signature and are written with the aliases Event, Query and TargetEvent.
 #include <any>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,11 +43,10 @@ struct Target {
   using Fn = void(A...);
 };
 
-// Per-name lookup cache owned by a descriptor constant; filled by the registry.
+// The number of a descriptor constant, given by the registry on first use
+// (0: none yet); each context's registry finds the descriptor's entries by it.
 struct EventSlot {
-  void* global = nullptr;
-  void* target = nullptr;
-  std::uint64_t generation = 0;
+  std::size_t id = 0;
 };
 
 template <class... Sigs>

@@ -6,7 +6,9 @@
 //   GlobalEventRegistry::Register(EventName::CROUCH, this, &RoleController::Crouch);
 //
 // Constants that are defined but neither sent nor registered carry no arguments.
-// Generated from the event table; keep the order of the table.
+// Written by hand in the order of the game's event list: a new event gets
+// its slot in events::slots and its descriptor in EventName (or EventText)
+// at the same place.
 #include <any>
 #include <string>
 

@@ -2,36 +2,23 @@
 
 namespace events::detail {
 
-std::uint64_t registryGeneration = 1;
-
 namespace {
 
-struct NameHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-};
+State& S() { return Registry(); }
 
-struct State {
-  std::unordered_map<std::string, std::unique_ptr<GlobalEntry>, NameHash, std::equal_to<>> globals;
-  std::unordered_map<std::string, std::unique_ptr<TargetName>, NameHash, std::equal_to<>> targetNames;
-  std::unordered_map<TargetKey, TargetEntry, TargetKeyHash> targets;
-  size_t targetsAtLastSweep = 0;
-};
-
-State& S() {
-  static State state;
-  return state;
+// Descriptor numbers only name descriptors; they are the same in every context.
+std::size_t NumberOf(EventSlot& slot) {
+  static std::size_t last = 0;
+  if (slot.id == 0) slot.id = ++last;
+  return slot.id;
 }
 
-void Cache(EventSlot* slot, void* global, void* target) {
+template <class Entry>
+void Cache(EventSlot* slot, std::vector<Entry*>& byId, Entry* entry) {
   if (!slot) return;
-  if (slot->generation != registryGeneration) {
-    slot->global = nullptr;
-    slot->target = nullptr;
-    slot->generation = registryGeneration;
-  }
-  if (global) slot->global = global;
-  if (target) slot->target = target;
+  const std::size_t id = NumberOf(*slot);
+  if (byId.size() <= id) byId.resize(id + 1, nullptr);
+  byId[id] = entry;
 }
 
 // Drops the tables of destroyed target objects that no send is walking.
@@ -62,7 +49,7 @@ GlobalEntry& GlobalSlow(std::string_view name, EventSlot* slot) {
     e->name = std::string(name);
     it = g.emplace(e->name, std::move(e)).first;
   }
-  Cache(slot, it->second.get(), nullptr);
+  Cache(slot, S().globalByDescriptor, it->second.get());
   return *it->second;
 }
 
@@ -74,7 +61,7 @@ TargetName& TargetNameSlow(std::string_view name, EventSlot* slot) {
     e->name = std::string(name);
     it = t.emplace(e->name, std::move(e)).first;
   }
-  Cache(slot, nullptr, it->second.get());
+  Cache(slot, S().targetByDescriptor, it->second.get());
   return *it->second;
 }
 
@@ -148,11 +135,3 @@ std::string GlobalEventRegistry::SignatureOf(std::string_view name) {
   return it == g.end() ? std::string() : it->second->sigText;
 }
 
-void GlobalEventRegistry::Reset() {
-  auto& s = events::detail::S();
-  s.targets.clear();
-  s.globals.clear();
-  s.targetNames.clear();
-  s.targetsAtLastSweep = 0;
-  ++events::detail::registryGeneration;
-}

@@ -17,7 +17,8 @@
 // An exception thrown by a listener ends the send and reaches the sender.
 //
 // Typed descriptors (EventName, EventText) check argument types at compile
-// time; the overloads taking a plain name check them at run time.
+// time; the overloads taking a plain name check them at run time. Names,
+// signatures and callbacks belong to the current context.
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/context.h"
 #include "engine/listeners.h"
 #include "engine/object.h"
 #include "framework/events/event_def.h"
@@ -94,16 +96,38 @@ struct TargetKeyHash {
   }
 };
 
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+// The registry of the current context.
+struct State {
+  std::unordered_map<std::string, std::unique_ptr<GlobalEntry>, NameHash, std::equal_to<>> globals;
+  std::unordered_map<std::string, std::unique_ptr<TargetName>, NameHash, std::equal_to<>> targetNames;
+  std::unordered_map<TargetKey, TargetEntry, TargetKeyHash> targets;
+  size_t targetsAtLastSweep = 0;
+  // The entries by descriptor number.
+  std::vector<GlobalEntry*> globalByDescriptor;
+  std::vector<TargetName*> targetByDescriptor;
+};
+inline State& Registry() { return engine::Slot<State>(); }
+
 // Registry internals shared by the templates below (defined in the .cpp).
-extern std::uint64_t registryGeneration;
 GlobalEntry& GlobalSlow(std::string_view name, EventSlot* slot);
 TargetName& TargetNameSlow(std::string_view name, EventSlot* slot);
 inline GlobalEntry& Global(std::string_view name, EventSlot* slot) {
-  if (slot && slot->global && slot->generation == registryGeneration) return *static_cast<GlobalEntry*>(slot->global);
+  if (slot && slot->id) {
+    const auto& byId = Registry().globalByDescriptor;
+    if (slot->id < byId.size() && byId[slot->id]) return *byId[slot->id];
+  }
   return GlobalSlow(name, slot);
 }
 inline TargetName& TargetNameOf(std::string_view name, EventSlot* slot) {
-  if (slot && slot->target && slot->generation == registryGeneration) return *static_cast<TargetName*>(slot->target);
+  if (slot && slot->id) {
+    const auto& byId = Registry().targetByDescriptor;
+    if (slot->id < byId.size() && byId[slot->id]) return *byId[slot->id];
+  }
   return TargetNameSlow(name, slot);
 }
 TargetEntry* TargetList(engine::Object* target, const TargetName& name, int arity, bool create);
@@ -334,7 +358,7 @@ class GlobalEventRegistry {
                                                                  events::detail::Norm<Args>(args)...);
   }
 
-  // ---- inspection and reset ---------------------------------------------------
+  // ---- inspection ----------------------------------------------------------
 
   // Live callbacks of a global name (0 if unknown).
   static size_t ListenerCount(std::string_view name);
@@ -346,9 +370,6 @@ class GlobalEventRegistry {
   static size_t TargetListenerCount(EventTarget target, std::string_view name, int arity);
   // The signature text a global name is fixed to (empty if none yet).
   static std::string SignatureOf(std::string_view name);
-
-  // Forgets every name, signature and callback (tests, shutdown).
-  static void Reset();
 
  private:
   template <class Sig, class... Sigs, class... Args>

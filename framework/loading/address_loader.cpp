@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/context.h"
 #include "engine/object.h"
 #include "framework/core/logger.h"
 
 namespace {
 
-std::vector<std::shared_ptr<AddressLoader>>& Pool() {
-  static std::vector<std::shared_ptr<AddressLoader>> pool;
-  return pool;
-}
+struct LoaderPool {
+  std::vector<std::shared_ptr<AddressLoader>> loaders;
+};
+std::vector<std::shared_ptr<AddressLoader>>& Pool() { return engine::Slot<LoaderPool>().loaders; }
 
 }  // namespace
 
@@ -33,8 +34,6 @@ void AddressLoader::Recovery(const std::shared_ptr<AddressLoader>& loader) {
 }
 
 const std::vector<std::shared_ptr<AddressLoader>>& AddressLoader::POOL() { return Pool(); }
-
-void AddressLoader::Reset() { Pool().clear(); }
 
 void AddressLoader::Load(const std::vector<std::string>& urls, std::any callBackData) {
   __urls = urls;

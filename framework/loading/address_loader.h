@@ -42,10 +42,8 @@ class AddressLoader : public std::enable_shared_from_this<AddressLoader> {
   static std::shared_ptr<AddressLoader> Create();
   // Puts a loader into the pool; a loader already pooled is refused with "重复回收！".
   static void Recovery(const std::shared_ptr<AddressLoader>& loader);
-  // The loaders waiting for reuse.
+  // The loaders waiting for reuse (the current context's).
   static const std::vector<std::shared_ptr<AddressLoader>>& POOL();
-  // Empties the pool (tests).
-  static void Reset();
 
   // Starts the batch; an empty list is refused with "加载内容未空！".
   void Load(const std::vector<std::string>& urls, std::any callBackData = {});
@@ -98,7 +96,6 @@ class AddressSceneLoader : public engine::Component {
   Delegate<const std::string&> loaderErrorHandler;
 
   bool loading() const { return __loading; }
-  const std::shared_ptr<engine::AsyncOperation>& sceneLoader() const { return __sceneLoader; }
 
   void Update() override;
 

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/context.h"
 #include "framework/core/logger.h"
 
 template <class T>
@@ -81,44 +82,30 @@ class ObjectPool {
   std::unordered_map<const T*, size_t> index_;
 };
 
-// A process-wide pool of std::vector<T>; a released list is emptied.
+// The current context's pool of std::vector<T>; a released list is emptied.
 template <class T>
 class ListPool {
  public:
   static std::vector<T>* Get() { return Pool().Get(); }
   static void Release(std::vector<T>* list) { Pool().Release(list); }
-  static ObjectPool<std::vector<T>>& Pool() {
-    if (!pool_) pool_ = Make();
-    return *pool_;
-  }
-  // Back to an empty pool (tests). Lists lent out before become invalid.
-  static void Reset() { pool_ = Make(); }
+  static ObjectPool<std::vector<T>>& Pool() { return engine::Slot<Shared>().pool; }
 
  private:
-  static std::unique_ptr<ObjectPool<std::vector<T>>> Make() {
-    return std::make_unique<ObjectPool<std::vector<T>>>(
-        nullptr, [](std::vector<T>& list) { list.clear(); });
-  }
-  static inline std::unique_ptr<ObjectPool<std::vector<T>>> pool_;
+  struct Shared {
+    ObjectPool<std::vector<T>> pool{nullptr, [](std::vector<T>& list) { list.clear(); }};
+  };
 };
 
-// A process-wide pool of std::unordered_set<T>; a released set is emptied.
+// The current context's pool of std::unordered_set<T>; a released set is emptied.
 template <class T>
 class HashSetPool {
  public:
   static std::unordered_set<T>* Get() { return Pool().Get(); }
   static void Release(std::unordered_set<T>* set) { Pool().Release(set); }
-  static ObjectPool<std::unordered_set<T>>& Pool() {
-    if (!pool_) pool_ = Make();
-    return *pool_;
-  }
-  // Back to an empty pool (tests). Sets lent out before become invalid.
-  static void Reset() { pool_ = Make(); }
+  static ObjectPool<std::unordered_set<T>>& Pool() { return engine::Slot<Shared>().pool; }
 
  private:
-  static std::unique_ptr<ObjectPool<std::unordered_set<T>>> Make() {
-    return std::make_unique<ObjectPool<std::unordered_set<T>>>(
-        nullptr, [](std::unordered_set<T>& set) { set.clear(); });
-  }
-  static inline std::unique_ptr<ObjectPool<std::unordered_set<T>>> pool_;
+  struct Shared {
+    ObjectPool<std::unordered_set<T>> pool{nullptr, [](std::unordered_set<T>& set) { set.clear(); }};
+  };
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/context.h"
 #include "engine/world.h"
 #include "framework/core/logger.h"
 #include "framework/data/table_view.h"
@@ -10,10 +11,7 @@ using Logger = LogSystem::Logger;
 
 // ---- TemplateCache --------------------------------------------------------------
 
-TemplateCache& TemplateCache::Instance() {
-  static TemplateCache cache;
-  return cache;
-}
+TemplateCache& TemplateCache::Instance() { return engine::Slot<TemplateCache>(); }
 
 void TemplateCache::CreateOne(const std::string& resourcePath, const std::string& name) {
   if (m_dicTree.count(name)) return;
@@ -29,8 +27,10 @@ engine::PrefabRef TemplateCache::Get(const std::string& name) const {
 
 // ---- ResoucesLoading ----------------------------------------------------------------
 
+ResoucesLoading::State& ResoucesLoading::ContextState() { return engine::Slot<State>(); }
+
 ResoucesLoading* ResoucesLoading::Instance() {
-  if (ResoucesLoading* r = s_instance.get()) return r;
+  if (ResoucesLoading* r = LiveInstance<ResoucesLoading>().get()) return r;
   if (engine::Object* o = engine::Object::FindByName(kObjectName)) {
     if (auto* r = o->GetComponent<ResoucesLoading>()) return r;
     return o->AddComponent<ResoucesLoading>();
@@ -40,15 +40,9 @@ ResoucesLoading* ResoucesLoading::Instance() {
   return o->AddComponent<ResoucesLoading>();
 }
 
-void ResoucesLoading::Reset() {
-  s_instance.reset();
-  TemplateCache::Reset();
-  PrepareEnemyAssets = nullptr;
-}
-
 void ResoucesLoading::Awake() {
-  s_instance = this;
-  if (PrepareEnemyAssets) PrepareEnemyAssets();
+  LiveInstance<ResoucesLoading>() = this;
+  if (const auto& prepare = ContextState().PrepareEnemyAssets) prepare();
 
   engine::SpawnPool* pool = engine::SpawnPools::Create(*object(), kPoolName);
   m_pool = pool;
@@ -71,7 +65,8 @@ void ResoucesLoading::Awake() {
 }
 
 void ResoucesLoading::OnDestroy() {
-  if (s_instance == engine::Handle<ResoucesLoading>(this)) s_instance.reset();
+  engine::Handle<ResoucesLoading>& live = LiveInstance<ResoucesLoading>();
+  if (live == engine::Handle<ResoucesLoading>(this)) live.reset();
 }
 
 engine::Object* ResoucesLoading::Instantiate(const std::string& name) {

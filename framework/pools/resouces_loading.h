@@ -18,6 +18,7 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/spawn_pool.h"
+#include "framework/pools/singleton.h"
 
 // What the pool needs of an enemy body; the enemy model implements it. An
 // instance carrying a component with this interface counts as an enemy body.
@@ -33,7 +34,7 @@ class PooledEnemyBody {
   virtual void SetBodyData(const std::string& enemyId) = 0;
 };
 
-// Loaded templates by name.
+// Loaded templates by name, of the current context.
 class TemplateCache {
  public:
   static TemplateCache& Instance();
@@ -43,7 +44,6 @@ class TemplateCache {
   engine::PrefabRef Get(const std::string& name) const;
   bool Has(const std::string& name) const { return m_dicTree.count(name) != 0; }
   void Clear() { m_dicTree.clear(); }
-  static void Reset() { Instance().Clear(); }
 
   std::map<std::string, engine::PrefabRef> m_dicTree;
 };
@@ -91,7 +91,7 @@ class ResoucesLoading : public engine::Component {
   // The single instance: the live one, else the one on the scene object
   // "ResoucesLoading", else a new persistent object of that name.
   static ResoucesLoading* Instance();
-  static bool HasInstance() { return s_instance.get() != nullptr; }
+  static bool HasInstance() { return LiveInstance<ResoucesLoading>().get() != nullptr; }
 
   engine::SpawnPool* pool() const { return m_pool.get(); }
 
@@ -116,12 +116,13 @@ class ResoucesLoading : public engine::Component {
   // Puts a body into the cache unless it is there already.
   void AddModelCache(PooledEnemyBody* model);
 
-  // Run before the pool is filled (the enemy layer prepares its animator
-  // controllers and behaviour-tree assets here).
-  static inline std::function<void()> PrepareEnemyAssets;
-
-  // Forgets the instance, the templates and the preparation step (tests).
-  static void Reset();
+  // What the class keeps for the current context.
+  struct State {
+    // Run before the pool is filled (the enemy layer prepares its animator
+    // controllers and behaviour-tree assets here).
+    std::function<void()> PrepareEnemyAssets;
+  };
+  static State& ContextState();
 
   void Awake() override;
   void OnDestroy() override;
@@ -131,5 +132,4 @@ class ResoucesLoading : public engine::Component {
   static engine::Component* ComponentOf(PooledEnemyBody* body);
 
   engine::Handle<engine::SpawnPool> m_pool;
-  static inline engine::Handle<ResoucesLoading> s_instance;
 };

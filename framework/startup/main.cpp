@@ -39,15 +39,16 @@ void Main::Reflect(engine::Fields& f) {
 }
 
 void Main::Awake() {
-  s_instance = engine::Handle<Main>(this);
-  GlobalData::m_curScene = "Enter";
+  LiveInstance<Main>() = this;
+  GlobalData::Instance().m_curScene = "Enter";
   engine::Application::SetTargetFrameRate(60);
   CreateStartObjects();
   engine::Object::DontDestroyOnLoad(object());
 }
 
 void Main::OnDestroy() {
-  if (s_instance.get() == this) s_instance.reset();
+  engine::Handle<Main>& live = LiveInstance<Main>();
+  if (live.get() == this) live.reset();
 }
 
 void Main::Start() {
@@ -100,7 +101,6 @@ void Main::__guiComplete() {
 }
 
 void Main::__engineProgress(float progress) {
-  LogSystem::Logger::Log("loading " + std::to_string(static_cast<int>(progress * 100 + 0.5f)) + "%");
   Startup::services().OnLoadingProgress(progress);
   LoadingView::Update(progress);
 }

@@ -1,10 +1,10 @@
 #pragma once
-// The start object of scene "Enter". When created it prepares the process
+// The start object of scene "Enter". When created it prepares the run
 // (current scene, frame rate, the audio manager and the loading settings
 // object, all kept across scenes); on its first frame it initialises the
 // game data and runs the start-up chain behind the loading screen, which
 // ends with the hall and the tutorial overlay. It lives for the whole
-// process and sends the lobby's one-second "UpdateCountdown" tick once the
+// run and sends the lobby's one-second "UpdateCountdown" tick once the
 // hall has been shown.
 #include <memory>
 #include <string>
@@ -12,6 +12,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "framework/pools/singleton.h"
 #include "framework/startup/initiators.h"
 
 class Main : public engine::Component {
@@ -19,7 +20,7 @@ class Main : public engine::Component {
   enum class LANGUAGE { Chinese = 0, English = 1 };
 
   // The one main object (null before it exists and after it is gone).
-  static Main* instance() { return s_instance.get(); }
+  static Main* instance() { return LiveInstance<Main>().get(); }
 
   // Set on the scene object.
   bool DebugLoad = false;
@@ -55,9 +56,6 @@ class Main : public engine::Component {
   static void CleanAllCatchData();
   static void OpenAllLevel();
 
-  // Forgets the instance (tests).
-  static void Reset() { s_instance.reset(); }
-
  private:
   void StartChain();
   void __languageComplete();
@@ -68,7 +66,6 @@ class Main : public engine::Component {
 
   bool m_startupDone = false;
   std::string m_failure;
-  static inline engine::Handle<Main> s_instance;
 };
 
 // Creates the persistent audio manager from "actor/common/AudioMgr" and, when

@@ -1,14 +1,16 @@
 #include "framework/startup/startup_services.h"
 
 #include <exception>
+#include <string>
 
+#include "engine/context.h"
 #include "framework/core/logger.h"
 
 namespace {
-std::shared_ptr<StartupServices>& Slot() {
-  static std::shared_ptr<StartupServices> s;
-  return s;
-}
+struct Installed {
+  std::shared_ptr<StartupServices> services;
+};
+std::shared_ptr<StartupServices>& Slot() { return engine::Slot<Installed>().services; }
 }  // namespace
 
 StartupServices& Startup::services() {
@@ -23,7 +25,6 @@ std::vector<std::string> Startup::RunGameDataSteps() {
   StartupServices& s = services();
   std::vector<std::string> failures;
   for (auto& step : s.GameDataSteps()) {
-    LogSystem::Logger::Log("init: " + step.name);
     s.OnGameDataStep(step.name);
     try {
       if (step.run) step.run();
@@ -36,4 +37,8 @@ std::vector<std::string> Startup::RunGameDataSteps() {
   return failures;
 }
 
-void Startup::Reset() { Slot().reset(); }
+void StartupServices::OnGameDataStep(std::string_view name) { LogSystem::Logger::Log("init: " + std::string(name)); }
+
+void StartupServices::OnLoadingProgress(double fraction) {
+  LogSystem::Logger::Log("loading " + std::to_string(static_cast<int>(fraction * 100 + 0.5)) + "%");
+}

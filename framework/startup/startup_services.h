@@ -62,12 +62,15 @@ class StartupServices {
   // Creates the older tutorial manager (scene component GameStart).
   virtual void CreateOlderGuideManager() {}
 
-  // --- observers (the executable prints these)
-  virtual void OnGameDataStep(std::string_view /*name*/) {}
-  virtual void OnLoadingProgress(double /*fraction*/) {}
+  // --- observers: a game-data step about to run and the loading progress
+  // are logged ("init: <name>", "loading <n>%") unless an implementation
+  // reports them its own way (the executable prints them, once each).
+  virtual void OnGameDataStep(std::string_view name);
+  virtual void OnLoadingProgress(double fraction);
   virtual void OnStartupFailed(std::string_view /*text*/) {}
 };
 
+// The current context's services (the default ones until some are installed).
 struct Startup {
   static StartupServices& services();
   // Null restores the default (no steps).
@@ -75,5 +78,4 @@ struct Startup {
   // Runs the game-data steps in order; a step that throws is logged as an
   // error and the next one still runs. Answers the failed steps' texts.
   static std::vector<std::string> RunGameDataSteps();
-  static void Reset();
 };

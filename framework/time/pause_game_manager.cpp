@@ -2,26 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <string>
 
+#include "engine/context.h"
 #include "engine/world.h"
 #include "framework/core/logger.h"
 
-namespace {
-std::unique_ptr<PauseGameManager>& InstanceSlot() {
-  static std::unique_ptr<PauseGameManager> p;
-  return p;
-}
-}  // namespace
-
-PauseGameManager& PauseGameManager::Instance() {
-  auto& p = InstanceSlot();
-  if (!p) p = std::make_unique<PauseGameManager>();
-  return *p;
-}
-
-void PauseGameManager::Reset() { InstanceSlot().reset(); }
+PauseGameManager& PauseGameManager::Instance() { return engine::Slot<PauseGameManager>(); }
 
 void PauseGameManager::PauseGame() {
   ++m_PauseCount;
@@ -35,11 +22,14 @@ void PauseGameManager::ResumeGame() {
   if (m_PauseCount < 0) m_PauseCount = 0;
 }
 
+TimeUtility& TimeUtility::Instance() { return engine::Slot<TimeUtility>(); }
+
 double TimeUtility::TimeScale() { return engine::Time::timeScale(); }
 
 double TimeUtility::InitialFixedTimeStep() {
-  if (m_InitialFixedTimeStep <= 0) m_InitialFixedTimeStep = engine::World::Get().fixedDeltaTime();
-  return m_InitialFixedTimeStep;
+  TimeUtility& u = Instance();
+  if (u.m_InitialFixedTimeStep <= 0) u.m_InitialFixedTimeStep = engine::World::Get().fixedDeltaTime();
+  return u.m_InitialFixedTimeStep;
 }
 
 void TimeUtility::SetTimeScale(double value) {
@@ -50,10 +40,11 @@ void TimeUtility::SetTimeScale(double value) {
 }
 
 double TimeUtility::ClampTimeScale(double t) {
-  if (t >= m_MinTimeScale && t <= m_MaxTimeScale) return t;
-  LogSystem::Logger::LogWarning("TimeScale out of range, supported range is " + std::to_string(m_MinTimeScale) +
-                                " to " + std::to_string(m_MaxTimeScale));
-  return std::clamp(t, m_MinTimeScale, m_MaxTimeScale);
+  const TimeUtility& u = Instance();
+  if (t >= u.m_MinTimeScale && t <= u.m_MaxTimeScale) return t;
+  LogSystem::Logger::LogWarning("TimeScale out of range, supported range is " + std::to_string(u.m_MinTimeScale) +
+                                " to " + std::to_string(u.m_MaxTimeScale));
+  return std::clamp(t, u.m_MinTimeScale, u.m_MaxTimeScale);
 }
 
 double TimeUtility::AdjustedTimeScale() {
@@ -70,22 +61,15 @@ void TimeUtility::FadeTimeScale(double target, double fadeSpeed) {
 }
 
 void TimeUtility::SetPaused(bool paused) {
-  if (paused == m_Paused) return;
+  TimeUtility& u = Instance();
+  if (paused == u.m_Paused) return;
   if (paused) {
-    m_Paused = true;
-    m_TimeScaleOnPause = TimeScale();
+    u.m_Paused = true;
+    u.m_TimeScaleOnPause = TimeScale();
     engine::Time::SetTimeScale(0);
   } else {
-    m_Paused = false;
-    engine::Time::SetTimeScale(m_TimeScaleOnPause);
-    m_TimeScaleOnPause = 1.0;
+    u.m_Paused = false;
+    engine::Time::SetTimeScale(u.m_TimeScaleOnPause);
+    u.m_TimeScaleOnPause = 1.0;
   }
-}
-
-void TimeUtility::Reset() {
-  m_MinTimeScale = 0.1;
-  m_MaxTimeScale = 1.0;
-  m_Paused = false;
-  m_TimeScaleOnPause = 1.0;
-  m_InitialFixedTimeStep = 0;
 }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <sstream>
 
+#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/world.h"
@@ -28,10 +29,7 @@ struct TimerState {
   int walking = 0;       // inside the per-frame walk
 };
 
-TimerState& S() {
-  static TimerState s;
-  return s;
-}
+TimerState& S() { return engine::Slot<TimerState>(); }
 
 template <class T>
 bool AppendIf(std::ostringstream& os, const std::any& a) {
@@ -238,13 +236,6 @@ int TimerUtil::EventId(int index) {
   auto& a = S().active;
   if (index < 0 || index >= int(a.size())) return 0;
   return a[size_t(index)]->Id;
-}
-
-void TimerUtil::Reset() {
-  auto& s = S();
-  if (engine::Object* o = s.mainObject.get()) engine::Object::Destroy(o);
-  if (s.sceneListener) engine::World::Get().scenes().RemoveLoadedListener(s.sceneListener);
-  s = TimerState();
 }
 
 void TimerUtil::Awake() {

@@ -11,9 +11,10 @@
 //   TimerUtil::CancelAll("ScanAim");
 //
 // The scheduler is a component on the persistent object "Timers", created on
-// the first scheduling. Each frame it walks the scheduled events from the last
-// to the first, visiting at most MaxEventsPerFrame of them and continuing the
-// walk in the next frame when there are more.
+// the first scheduling; its events belong to the current context. Each frame
+// it walks the scheduled events from the last to the first, visiting at most
+// MaxEventsPerFrame of them and continuing the walk in the next frame when
+// there are more.
 #include <any>
 #include <functional>
 #include <memory>
@@ -112,9 +113,6 @@ class TimerUtil : public engine::Component {
   static std::string EventDescription(int index);
   // Id of the active event at index (0 if none).
   static int EventId(int index);
-
-  // Destroys the "Timers" object and forgets every event and counter (tests).
-  static void Reset();
 
   void Awake() override;
   void Update() override;

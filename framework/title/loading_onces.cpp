@@ -16,11 +16,12 @@ void LoadingOnces::Reflect(engine::Fields& f) {
 }
 
 void LoadingOnces::Awake() {
-  s_instance = engine::Handle<LoadingOnces>(this);
-  LogSystem::Logger::EnableLog = isLogEnabled;
+  LiveInstance<LoadingOnces>() = this;
+  LogSystem::Logger::Instance().EnableLog = isLogEnabled;
   engine::Object::DontDestroyOnLoad(object());
 }
 
 void LoadingOnces::OnDestroy() {
-  if (s_instance.get() == this) s_instance.reset();
+  engine::Handle<LoadingOnces>& live = LiveInstance<LoadingOnces>();
+  if (live.get() == this) live.reset();
 }

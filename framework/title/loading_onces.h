@@ -3,10 +3,11 @@
 // "LoadingOnce/LoadingOnce" when none exists yet.
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "framework/pools/singleton.h"
 
 class LoadingOnces : public engine::Component {
  public:
-  static LoadingOnces* Instance() { return s_instance.get(); }
+  static LoadingOnces* Instance() { return LiveInstance<LoadingOnces>().get(); }
 
   bool isLoaded = false;
   int playTimes = 0;
@@ -23,9 +24,4 @@ class LoadingOnces : public engine::Component {
   // Registers itself, switches the game log by isLogEnabled and stays across scenes.
   void Awake() override;
   void OnDestroy() override;
-
-  static void Reset() { s_instance.reset(); }
-
- private:
-  static inline engine::Handle<LoadingOnces> s_instance;
 };

@@ -1,7 +1,5 @@
 #include "framework/title/title_main.h"
 
-#include <algorithm>
-
 #include "engine/application.h"
 #include "engine/canvas_ui.h"
 #include "engine/object.h"
@@ -12,6 +10,7 @@
 #include "framework/events/global_event_registry.h"
 #include "framework/data/global_data.h"
 #include "framework/core/logger.h"
+#include "framework/loading/scene_load.h"
 #include "framework/startup/main.h"
 #include "framework/startup/startup_services.h"
 #include "framework/title/loading_onces.h"
@@ -31,21 +30,18 @@ void TitleMain::Reflect(engine::Fields& f) {
   f.Field("_bannarShowTime", _bannarShowTime);
 }
 
+TitleMain::State& TitleMain::ContextState() { return engine::Slot<State>(); }
+
 void TitleMain::Awake() {
-  s_instance = engine::Handle<TitleMain>(this);
-  GlobalData::m_curScene = "TitleScene";
+  LiveInstance<TitleMain>() = this;
+  GlobalData::Instance().m_curScene = "TitleScene";
   engine::Application::SetTargetFrameRate(60);
   CreateStartObjects();
 }
 
 void TitleMain::OnDestroy() {
-  if (s_instance.get() == this) s_instance.reset();
-}
-
-void TitleMain::Reset() {
-  s_instance.reset();
-  m_isInit = true;
-  m_isSdk = true;
+  engine::Handle<TitleMain>& live = LiveInstance<TitleMain>();
+  if (live.get() == this) live.reset();
 }
 
 void TitleMain::Start() {
@@ -60,7 +56,8 @@ void TitleMain::Start() {
   }
 
   StartupServices& services = Startup::services();
-  if (m_isSdk) {
+  State& state = ContextState();
+  if (state.m_isSdk) {
     if (engine::Application::platform() == engine::Platform::Android) {
       AndroidActivity& jaro = TitlePlatform::currentActivity();
       services.SetChannel(jaro.request("getchannelid"));
@@ -70,17 +67,17 @@ void TitleMain::Start() {
         services.SetAnalyticsAppId(static_cast<int>(i), jaro.request("get" + analytics[i] + "appid"));
       services.SetVersion(jaro.request("getgameversion"));
     }
-    m_isSdk = false;
+    state.m_isSdk = false;
   }
 
-  if (m_isInit) {
+  if (state.m_isInit) {
     Startup::RunGameDataSteps();
     if (engine::Application::platform() == engine::Platform::Android) {
       bool off = !services.PlatformMusicOn();
       GlobalEventRegistry::Send(EventName::MUSIC, off);
       GlobalEventRegistry::Send(EventName::EFFECT, off);
     }
-    m_isInit = false;
+    state.m_isInit = false;
   }
 
   BindButton("StartButton", &TitleMain::LoadScene);
@@ -96,48 +93,21 @@ void TitleMain::BindButton(const std::string& name, void (TitleMain::*op)()) {
 }
 
 void TitleMain::LoadScene() {
-  GlobalData::m_nextScene = "MenuScene";
+  GlobalData::Instance().m_nextScene = "MenuScene";
   Startup::services().CheckToday();
-  StartRoutine(LoadRoutine("MenuScene"));
+  MeasureBarImage(_image_SliderContent, _bulletPositionY, _bulletWidth);
+  time = static_cast<float>(engine::Time::time());
+  StartRoutine(LoadSceneBehindBar(
+      {.scene = "MenuScene",
+       .minimum = _bannarShowTime,
+       .place = [this](double v) { PlaceBarImage(_image_SliderContent, _bulletWidth, _bulletPositionY, float(v)); },
+       .started = [this](const std::shared_ptr<engine::AsyncOperation>& op) { async = op; }}));
   engine::Object* grid = FindObject(bottomGrid);
   auto* rect = grid ? grid->GetComponent<engine::canvas::RectTransform>() : nullptr;
   if (rect && LoadingOnces::Instance()) {
     LoadingOnces::Instance()->screenWidth = rect->sizeDelta.x;
     LoadingOnces::Instance()->screenHeight = rect->sizeDelta.y;
   }
-}
-
-void TitleMain::PlaceBar(float value) {
-  engine::Object* o = FindObject(_image_SliderContent);
-  auto* rect = o ? o->GetComponent<engine::canvas::RectTransform>() : nullptr;
-  if (rect) rect->anchoredPosition = {_bulletWidth * value, _bulletPositionY};
-}
-
-engine::Routine TitleMain::LoadRoutine(std::string scene) {
-  if (engine::Object* o = FindObject(_image_SliderContent))
-    if (auto* rect = o->GetComponent<engine::canvas::RectTransform>()) {
-      _bulletPositionY = rect->anchoredPosition.y;
-      _bulletWidth = rect->sizeDelta.x;
-    }
-  PlaceBar(0);
-  time = static_cast<float>(engine::Time::time());
-  async = engine::SceneManager::LoadSceneAsync(scene);
-  async->SetAllowSceneActivation(false);
-  for (;;) {
-    if (async->failed()) {
-      LogSystem::Logger::LogError("loading scene '" + scene + "' failed: " + async->error());
-      co_return;
-    }
-    float elapsed = static_cast<float>(engine::Time::time()) - time;
-    if (async->progress() >= 0.9f && elapsed >= _bannarShowTime) break;
-    float t = std::clamp(elapsed / _bannarShowTime, 0.0f, 1.0f);
-    PlaceBar(async->progress() * t);
-    co_await engine::WaitFrame{};
-  }
-  co_await engine::WaitEndOfFrame{};
-  PlaceBar(1);
-  co_await engine::WaitForSeconds{0.1};
-  async->SetAllowSceneActivation(true);
 }
 
 void TitleMain::GoSetting() { AudioMusicManager::PlayEffectByID("UI_button"); }
@@ -151,7 +121,7 @@ void EnterGame::Start() {
 }
 
 void EnterGame::OnClick() {
-  GlobalData::m_nextScene = "MenuScene";
+  GlobalData::Instance().m_nextScene = "MenuScene";
   engine::SceneManager::LoadScene("loading");
   Startup::services().CheckToday();
 }

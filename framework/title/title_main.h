@@ -1,6 +1,6 @@
 #pragma once
 // The older start path of the canvas UI: scene "TitleScene" with its start
-// object TitleMain (intro video, platform ids, game data once per process,
+// object TitleMain (intro video, platform ids, game data once per run,
 // then the menu scene "MenuScene" behind its own loading bar), and the small
 // scene components of that path.
 #include <memory>
@@ -10,13 +10,18 @@
 #include "engine/handle.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
+#include "framework/pools/singleton.h"
 
 class TitleMain : public engine::Component {
  public:
-  static TitleMain* Instance() { return s_instance.get(); }
-  // Game data not yet initialised / platform ids not yet asked in this process.
-  static inline bool m_isInit = true;
-  static inline bool m_isSdk = true;
+  static TitleMain* Instance() { return LiveInstance<TitleMain>().get(); }
+  // What the class keeps for the current context (a run).
+  struct State {
+    // Game data not yet initialised / platform ids not yet asked in this run.
+    bool m_isInit = true;
+    bool m_isSdk = true;
+  };
+  static State& ContextState();
 
   // Scene object names of the bottom grid and of the loading bar's image.
   std::string bottomGrid = "bottomGrid";
@@ -41,14 +46,8 @@ class TitleMain : public engine::Component {
   void ClearAllCatch();
   void OpenAllLevel();
 
-  // Back to a fresh process (tests).
-  static void Reset();
-
  private:
-  engine::Routine LoadRoutine(std::string scene);
-  void PlaceBar(float value);
   void BindButton(const std::string& name, void (TitleMain::*op)());
-  static inline engine::Handle<TitleMain> s_instance;
 };
 
 // A click on its object (a canvas Button on it) goes to the loading scene,

@@ -1,5 +1,6 @@
 #include "framework/title/title_platform.h"
 
+#include "engine/context.h"
 #include "framework/core/logger.h"
 
 namespace {
@@ -7,10 +8,7 @@ struct Slots {
   std::shared_ptr<VideoPlayer> video;
   std::shared_ptr<AndroidActivity> activity;
 };
-Slots& S() {
-  static Slots s;
-  return s;
-}
+Slots& S() { return engine::Slot<Slots>(); }
 }  // namespace
 
 void RecordingVideoPlayer::PlayFullScreenMovie(const std::string& path, const std::string& background,
@@ -40,4 +38,3 @@ AndroidActivity& TitlePlatform::currentActivity() {
 }
 void TitlePlatform::SetVideo(std::shared_ptr<VideoPlayer> video) { S().video = std::move(video); }
 void TitlePlatform::SetActivity(std::shared_ptr<AndroidActivity> activity) { S().activity = std::move(activity); }
-void TitlePlatform::Reset() { S() = Slots{}; }

@@ -44,11 +44,11 @@ class RecordingActivity : public AndroidActivity {
   std::vector<std::string> requests;
 };
 
+// The current context's platform parts (recording ones until others are set).
 struct TitlePlatform {
   static VideoPlayer& video();
   // The application's current activity.
   static AndroidActivity& currentActivity();
   static void SetVideo(std::shared_ptr<VideoPlayer> video);
   static void SetActivity(std::shared_ptr<AndroidActivity> activity);
-  static void Reset();
 };

@@ -14,7 +14,6 @@ class FGUILoader : public engine::ui::GLoader {
   // the first load, unless set before).
   bool addressed = false;
   std::function<void(FGUILoader*)> loadComplete;
-  bool addressedLoadPending() const { return __loader != nullptr && !__loader->isDone(); }
 
  protected:
   void LoadExternal() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/context.h"
 #include "engine/world.h"
 #include "framework/core/logger.h"
 #include "framework/ui/layer_manager.h"
@@ -334,10 +335,10 @@ FGUIMediator* FGUIManager::GetMediator(const UIKey& info) {
 // --- facade ---------------------------------------------------------------------
 
 namespace {
-std::unique_ptr<IGUIManager>& Impl() {
-  static std::unique_ptr<IGUIManager> impl;
-  return impl;
-}
+struct Installed {
+  std::unique_ptr<IGUIManager> impl;
+};
+std::unique_ptr<IGUIManager>& Impl() { return engine::Slot<Installed>().impl; }
 }  // namespace
 
 IGUIManager& GUIManager::impl() {
@@ -345,17 +346,7 @@ IGUIManager& GUIManager::impl() {
   return *Impl();
 }
 void GUIManager::SetImpl(std::unique_ptr<IGUIManager> i) { Impl() = std::move(i); }
-void GUIManager::Reset() { Impl().reset(); }
 void GUIManager::InitLayer(GComponent* root, const std::vector<std::string>& layerIds) {
   LayerManager::Init(root, layerIds);
 }
 
-void ResetScreenFramework() {
-  GUIManager::Reset();
-  LayerManager::Reset();
-  LoadingView::Reset();
-  NoticeManager::Reset();
-  FGUIDragDropManager::Reset();
-  engine::Assets::Reset();
-  engine::ui::ResetToolkit();
-}

@@ -1,6 +1,6 @@
 #pragma once
 // The screen framework: screens are opened and closed by key through the
-// static facade GUIManager. One proxy per screen lives for the process: it
+// static facade GUIManager. One proxy per screen lives for the run: it
 // loads the package on first opening, creates the view and its mediator,
 // adds the view to its layer and calls the mediator's hooks.
 #include <map>
@@ -98,6 +98,7 @@ class FGUIManager : public IGUIManager {
   std::map<std::string, std::shared_ptr<FGUIProxy>> showedMap;
 };
 
+// The screen manager of the current context (an FGUIManager until one is set).
 struct GUIManager {
   static void Call(const UIKey& info, bool open, std::shared_ptr<ProxyData> data = nullptr) {
     impl().Call(info, open, std::move(data));
@@ -109,10 +110,4 @@ struct GUIManager {
 
   static IGUIManager& impl();
   static void SetImpl(std::unique_ptr<IGUIManager> impl);
-  // Back to start (tests): proxies are forgotten.
-  static void Reset();
 };
-
-// Back to start for the whole screen framework and the toolkit under it
-// (screens, layers, loading view, prompts, drag and drop, assets, packages).
-void ResetScreenFramework();

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/context.h"
+
 using engine::ui::GObject;
 
 void FGUILayer::addChildToLayer(GObject* child) { AddChild(child); }
@@ -34,10 +36,10 @@ ILayer* FGUILayerManager::GetLayer(const std::string& id) {
 }
 
 namespace {
-std::unique_ptr<ILayerManager>& Impl() {
-  static std::unique_ptr<ILayerManager> impl;
-  return impl;
-}
+struct Installed {
+  std::unique_ptr<ILayerManager> impl;
+};
+std::unique_ptr<ILayerManager>& Impl() { return engine::Slot<Installed>().impl; }
 }  // namespace
 
 ILayerManager& LayerManager::impl() {
@@ -45,4 +47,3 @@ ILayerManager& LayerManager::impl() {
   return *Impl();
 }
 void LayerManager::SetImpl(std::unique_ptr<ILayerManager> i) { Impl() = std::move(i); }
-void LayerManager::Reset() { Impl().reset(); }

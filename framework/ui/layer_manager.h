@@ -46,6 +46,7 @@ class FGUILayerManager : public ILayerManager {
   engine::Handle<engine::ui::GComponent> root;
 };
 
+// The layer manager of the current context (an FGUILayerManager until one is set).
 struct LayerManager {
   static void Init(engine::ui::GComponent* root, const std::vector<std::string>& layerIds) {
     impl().Init(root, layerIds);
@@ -53,6 +54,4 @@ struct LayerManager {
   static ILayer* GetLayer(const std::string& id) { return impl().GetLayer(id); }
   static ILayerManager& impl();
   static void SetImpl(std::unique_ptr<ILayerManager> impl);
-  // Back to start: the next use creates a new FGUILayerManager.
-  static void Reset();
 };

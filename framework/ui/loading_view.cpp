@@ -1,16 +1,16 @@
 #include "framework/ui/loading_view.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "engine/application.h"
 #include "engine/canvas_ui.h"
+#include "engine/context.h"
 #include "engine/random.h"
-#include "engine/scene.h"
 #include "engine/world.h"
 #include "framework/data/global_data.h"
 #include "framework/core/logger.h"
 #include "framework/data/table_view.h"
+#include "framework/loading/scene_load.h"
 #include "framework/ui/layer_manager.h"
 
 using engine::ui::GComponent;
@@ -21,51 +21,12 @@ struct Facade {
   std::shared_ptr<ILoadingView> owned;
   engine::Handle<FGUILoadingView> view;
 };
-Facade& F() {
-  static Facade f;
-  return f;
-}
+Facade& F() { return engine::Slot<Facade>(); }
 
 FGUILoadingView* BareView() {
   engine::Object* o = engine::Object::Create("FGUILoadingView");
   engine::Object::DontDestroyOnLoad(o);
   return o->AddComponent<FGUILoadingView>();
-}
-
-engine::Routine SceneSwitch(engine::Handle<FGUILoadingView> self, std::string scene, std::function<void()> finish) {
-  auto& w = engine::World::Get();
-  FGUILoadingView* v = self.get();
-  if (!v) co_return;
-  v->time = w.realtimeSinceStartup();
-  auto op = engine::SceneManager::LoadSceneAsync(scene);
-  v->UpdateProgress(0, std::nullopt, std::nullopt);
-  op->SetAllowSceneActivation(false);
-  v->_bannarShowTime = scene == "Menu" ? 1 : 3;
-  for (;;) {
-    v = self.get();
-    if (!v) co_return;
-    if (op->failed()) {
-      LogSystem::Logger::LogError("loading scene '" + scene + "' failed: " + op->error());
-      v->Hide({});
-      co_return;
-    }
-    double elapsed = w.realtimeSinceStartup() - v->time;
-    if (op->progress() >= 0.9f && elapsed + 1e-9 >= v->_bannarShowTime) break;
-    double t = std::clamp(elapsed / v->_bannarShowTime, 0.0, 1.0);
-    v->UpdateProgress(std::min(double(op->progress()) * t, double(op->progress())), std::nullopt, std::nullopt);
-    co_await engine::WaitEndOfFrame{};
-  }
-  co_await engine::WaitEndOfFrame{};
-  if (auto* vv = self.get()) vv->UpdateProgress(1, std::nullopt, std::nullopt);
-  co_await engine::WaitForRealSeconds{0.1};
-  op->SetAllowSceneActivation(true);
-  co_await engine::WaitForRealSeconds{0.1};
-  if (!op->isDone() || op->failed()) {
-    LogSystem::Logger::LogError("scene '" + scene + "' was not activated");
-    if (auto* vv = self.get()) vv->Hide({});
-    co_return;
-  }
-  if (finish) finish();
 }
 }  // namespace
 
@@ -139,16 +100,30 @@ void FGUILoadingView::UpdateProgress(double progress, const std::optional<std::s
     if (auto* tips = __tipsView.get()) tips->SetText(*msg);
 }
 
-void FGUILoadingView::__setBar(double fraction) { UpdateProgress(fraction, std::nullopt, std::nullopt); }
-
 engine::RoutineHandle FGUILoadingView::LoadScene(const std::string& sceneName, std::function<void()> callback) {
+  time = engine::Time::realtimeSinceStartup();
+  _bannarShowTime = sceneName == "Menu" ? 1 : 3;
+  engine::Handle<FGUILoadingView> self(this);
+  SceneLoadBar load{.scene = sceneName,
+                    .minimum = _bannarShowTime,
+                    .realTime = true,
+                    .place =
+                        [self](double v) {
+                          if (FGUILoadingView* view = self.get()) view->UpdateProgress(v, std::nullopt, std::nullopt);
+                        },
+                    .alive = [self] { return self.get() != nullptr; },
+                    .failed =
+                        [self] {
+                          if (FGUILoadingView* view = self.get()) view->Hide({});
+                        },
+                    .activated = callback ? std::move(callback) : [] {}};
   // Runs on the UI root, which is always active and kept across scenes.
-  return GRoot::inst()->StartRoutine(SceneSwitch(engine::Handle<FGUILoadingView>(this), sceneName, std::move(callback)));
+  return GRoot::inst()->StartRoutine(LoadSceneBehindBar(std::move(load)));
 }
 
 engine::RoutineHandle FGUILoadingView::StartLoadScene(std::function<void()> callback) {
   engine::Handle<FGUILoadingView> self(this);
-  return LoadScene(GlobalData::m_nextScene, [self, callback = std::move(callback)] {
+  return LoadScene(GlobalData::Instance().m_nextScene, [self, callback = std::move(callback)] {
     if (callback) callback();
     LoadingView::Hide();
     (void)self;
@@ -164,16 +139,6 @@ void Loading::Reflect(engine::Fields& f) {
 
 void Loading::Start() {
   // Releasing unused assets and collecting garbage have nothing to do here.
-  StartRoutine(LoadRoutine());
-}
-
-void Loading::PlaceBar(float value) {
-  engine::Object* o = engine::Object::FindByName(_image_SliderContent);
-  auto* rect = o ? o->GetComponent<engine::canvas::RectTransform>() : nullptr;
-  if (rect) rect->anchoredPosition = {_bulletWidth * value, _bulletPositionY};
-}
-
-engine::Routine Loading::LoadRoutine() {
   time = static_cast<float>(engine::Time::time());
   if (engine::Object* o = engine::Object::FindByName("TextTip"))
     if (auto* text = o->GetComponent<engine::canvas::Text>()) {
@@ -181,31 +146,14 @@ engine::Routine Loading::LoadRoutine() {
       const TableView& tips = FrameworkTables::Get("tips");
       text->text = tips.get(engine::Random::Range(0, tips.num() - 1), "tips_word");
     }
-  const std::string scene = GlobalData::m_nextScene;
-  async = engine::SceneManager::LoadSceneAsync(scene);
-  if (engine::Object* o = engine::Object::FindByName(_image_SliderContent))
-    if (auto* rect = o->GetComponent<engine::canvas::RectTransform>()) {
-      _bulletPositionY = rect->anchoredPosition.y;
-      _bulletWidth = rect->sizeDelta.x;
-    }
-  PlaceBar(0);
-  async->SetAllowSceneActivation(false);
+  const std::string scene = GlobalData::Instance().m_nextScene;
+  MeasureBarImage(_image_SliderContent, _bulletPositionY, _bulletWidth);
   if (scene == "MenuScene") _bannarShowTime = 1;
-  for (;;) {
-    if (async->failed()) {
-      LogSystem::Logger::LogError("loading scene '" + scene + "' failed: " + async->error());
-      co_return;
-    }
-    float elapsed = static_cast<float>(engine::Time::time()) - time;
-    if (async->progress() >= 0.9f && elapsed >= _bannarShowTime) break;
-    float t = std::clamp(elapsed / _bannarShowTime, 0.0f, 1.0f);
-    PlaceBar(std::min(async->progress() * t, async->progress()));
-    co_await engine::WaitEndOfFrame{};
-  }
-  co_await engine::WaitEndOfFrame{};
-  PlaceBar(1);
-  co_await engine::WaitForSeconds{0.1};
-  async->SetAllowSceneActivation(true);
+  StartRoutine(LoadSceneBehindBar(
+      {.scene = scene,
+       .minimum = _bannarShowTime,
+       .place = [this](double v) { PlaceBarImage(_image_SliderContent, _bulletWidth, _bulletPositionY, float(v)); },
+       .started = [this](const std::shared_ptr<engine::AsyncOperation>& op) { async = op; }}));
 }
 
 void HighRecommentInLoading::Start() {
@@ -262,7 +210,3 @@ void LoadingView::Init(const FGUILoadingData& data) {
   view->Init(data);
 }
 
-void LoadingView::Reset() {
-  F().owned.reset();
-  F().view.reset();
-}

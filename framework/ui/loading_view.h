@@ -42,11 +42,10 @@ class FGUILoadingView : public engine::Component, public ILoadingView {
   // then runs `callback`. A scene that fails to load ends the switch: the
   // failure is logged and the loading screen hides; `callback` does not run.
   engine::RoutineHandle LoadScene(const std::string& sceneName, std::function<void()> callback) override;
-  // Switches to GlobalData::m_nextScene, runs `callback` when the new scene is
+  // Switches to GlobalData::Instance().m_nextScene, runs `callback` when the new scene is
   // active, then hides the loading screen.
   engine::RoutineHandle StartLoadScene(std::function<void()> callback = {});
 
-  bool isShowing() const { return __isShowing; }
   bool onLayer() const;
   engine::ui::GComponent* view() const { return __view.get(); }
   engine::ui::GProgressBar* bar() const { return __barView.get(); }
@@ -64,11 +63,10 @@ class FGUILoadingView : public engine::Component, public ILoadingView {
 
  private:
   void __lookUpChildren();
-  void __setBar(double fraction);
 };
 
 // The loading scene "loading" of the canvas UI: shows a random tip of table
-// "tips" in the text "TextTip" and loads GlobalData::m_nextScene behind a
+// "tips" in the text "TextTip" and loads GlobalData::Instance().m_nextScene behind a
 // moving bar image, on game time, for at least _bannarShowTime seconds (1 s
 // for "MenuScene").
 class Loading : public engine::Component {
@@ -83,10 +81,6 @@ class Loading : public engine::Component {
 
   void Reflect(engine::Fields& f) override;
   void Start() override;
-
- private:
-  engine::Routine LoadRoutine();
-  void PlaceBar(float value);
 };
 
 // A store button of the canvas UI: a click opens the store page of
@@ -99,6 +93,7 @@ class HighRecommentInLoading : public engine::Component {
   void OnClick();
 };
 
+// The loading screen of the current context.
 struct LoadingView {
   static void Init(const FGUILoadingData& data);
   static void Show(int type) { impl().Show(type); }
@@ -113,5 +108,4 @@ struct LoadingView {
   static FGUILoadingView* fgui();
   static void SetImpl(std::shared_ptr<ILoadingView> impl);
   static void SetImpl(FGUILoadingView* view);
-  static void Reset();
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/context.h"
 #include "framework/ui/layer_manager.h"
 #include "framework/ui/ui_key.h"
 #include "ui_packages/Common.h"
@@ -21,10 +22,13 @@ void PromptView::Build() {
   view = engine::Handle<engine::ui::GComponent>(tips);
 }
 
-std::vector<engine::Handle<PromptView>>& FGUINoticeManager::objPool() {
-  static std::vector<engine::Handle<PromptView>> pool;
-  return pool;
-}
+namespace {
+struct PromptPool {
+  std::vector<engine::Handle<PromptView>> views;
+};
+}  // namespace
+
+std::vector<engine::Handle<PromptView>>& FGUINoticeManager::objPool() { return engine::Slot<PromptPool>().views; }
 
 PromptView* FGUINoticeManager::Take() {
   auto& pool = objPool();
@@ -150,22 +154,19 @@ void FGUINoticeManager::ShowPrompt(int type, const std::any&, float, Color, int)
 }
 
 namespace {
-std::unique_ptr<INoticeManager>& NImpl() {
-  static std::unique_ptr<INoticeManager> impl;
-  return impl;
-}
-std::unique_ptr<ITooltipManager>& TImpl() {
-  static std::unique_ptr<ITooltipManager> impl;
-  return impl;
-}
+struct Installed {
+  std::unique_ptr<INoticeManager> notices;
+  std::unique_ptr<ITooltipManager> tooltips;
+  std::unique_ptr<FGUIDragDropManager> dragDrop;
+};
+Installed& Managers() { return engine::Slot<Installed>(); }
+std::unique_ptr<INoticeManager>& NImpl() { return Managers().notices; }
+std::unique_ptr<ITooltipManager>& TImpl() { return Managers().tooltips; }
 ITooltipManager& Tooltips() {
   if (!TImpl()) throw std::logic_error("TooltipManager: no implementation set");
   return *TImpl();
 }
-std::unique_ptr<FGUIDragDropManager>& DImpl() {
-  static std::unique_ptr<FGUIDragDropManager> impl;
-  return impl;
-}
+std::unique_ptr<FGUIDragDropManager>& DImpl() { return Managers().dragDrop; }
 }  // namespace
 
 INoticeManager& NoticeManager::impl() {
@@ -173,26 +174,17 @@ INoticeManager& NoticeManager::impl() {
   return *NImpl();
 }
 void NoticeManager::SetImpl(std::unique_ptr<INoticeManager> i) { NImpl() = std::move(i); }
-void NoticeManager::Reset() {
-  NImpl().reset();
-  FGUINoticeManager::objPool().clear();
-}
 
 void TooltipManager::RegisterTooltipView(std::type_index d, std::type_index v) { Tooltips().RegisterTooltipView(d, v); }
 void TooltipManager::AddTooltip(ITooltip* t) { Tooltips().AddTooltip(t); }
 void TooltipManager::RemoveTooltip(ITooltip* t) { Tooltips().RemoveTooltip(t); }
 void TooltipManager::SetInstance(std::unique_ptr<ITooltipManager> i) { TImpl() = std::move(i); }
-void TooltipManager::Reset() { TImpl().reset(); }
 
 // --- drag and drop --------------------------------------------------------------
 
 FGUIDragDropManager& FGUIDragDropManager::inst() {
   if (!DImpl()) DImpl() = std::make_unique<FGUIDragDropManager>();
   return *DImpl();
-}
-void FGUIDragDropManager::Reset() {
-  if (DImpl()) DImpl()->Cancel();
-  DImpl().reset();
 }
 
 void FGUIDragDropManager::RegisterClass(std::type_index type, ViewFactory viewFactory) {
@@ -221,7 +213,7 @@ void FGUIDragDropManager::StartDrag(engine::ui::GObject* source, const std::any&
   if (!view) throw std::invalid_argument("drag view is not an IFGUIDragDropView");
   view->UpdateData(sourceData);
   _agent = engine::Handle<engine::ui::GComponent>(agent);
-  // Through the instance: the agent may outlive a reset manager.
+  // Through the context's instance, as the agent outlives this drag.
   agent->onDragEnd.Set([](engine::ui::EventContext& ctx) { FGUIDragDropManager::inst().__dragEnd(ctx); });
   _sourceData = sourceData;
   _source = engine::Handle<engine::ui::GObject>(source);

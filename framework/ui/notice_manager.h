@@ -39,12 +39,12 @@ class FGUINoticeManager : public INoticeManager {
                   engine::ui::Vec2 ownerPosition, int fontSize) override;
   void ShowPrompt(const std::string& message) override;
 
-  // Finished prompt views kept for reuse.
+  // Finished prompt views kept for reuse (the current context's).
   static std::vector<engine::Handle<PromptView>>& objPool();
   // The nine screen cells (x, y, w, h), built on the first typed prompt.
   std::vector<std::array<float, 4>> list;
   // Screen size used to map scene points (pixels).
-  static inline float screenWidth = 1280, screenHeight = 720;
+  static constexpr float screenWidth = 1280, screenHeight = 720;
   // Ends a prompt: off its parent and into the pool.
   static void EndPrompt(PromptView* view);
 
@@ -70,6 +70,7 @@ class PromptAnimation : public engine::Component {
   void Arrive();
 };
 
+// The prompt manager of the current context (an FGUINoticeManager until one is set).
 struct NoticeManager {
   static void ShowPrompt(const std::string& message) { impl().ShowPrompt(message); }
   static void ShowPrompt(const std::string& data, float time) {
@@ -84,7 +85,6 @@ struct NoticeManager {
   }
   static INoticeManager& impl();
   static void SetImpl(std::unique_ptr<INoticeManager> impl);
-  static void Reset();
 };
 
 class ITooltip {
@@ -101,13 +101,13 @@ class ITooltipManager {
   virtual void RemoveTooltip(ITooltip* tooltip) = 0;
 };
 
-// No implementation by default; calling without one throws std::logic_error.
+// The current context's tooltip manager. None by default; calling without one
+// throws std::logic_error.
 struct TooltipManager {
   static void RegisterTooltipView(std::type_index dataType, std::type_index viewType);
   static void AddTooltip(ITooltip* tooltip);
   static void RemoveTooltip(ITooltip* tooltip);
   static void SetInstance(std::unique_ptr<ITooltipManager> instance);
-  static void Reset();
 };
 
 // A view shown while a data object is dragged.
@@ -128,9 +128,8 @@ class FGUIDragDropManager {
   };
   using ViewFactory = std::function<engine::ui::GComponent*()>;
 
+  // The current context's manager.
   static FGUIDragDropManager& inst();
-  // Back to start; a drag in progress ends without a drop.
-  static void Reset();
 
   // Registers the view class of a data class; throws std::invalid_argument
   // for a class registered twice. The factory makes a toolkit component that

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ TEST(Options, DefaultsToEnterAndRunsUntilQuit) {
 }
 
 struct BadCase {
+  const char* name;
   std::vector<std::string> args;
   const char* message;
 };
@@ -49,9 +51,13 @@ TEST_P(BadOptions, AreRefusedWithAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadOptions,
-    ::testing::Values(BadCase{{"--bogus"}, "unknown option '--bogus'"}, BadCase{{"--frames"}, "--frames needs a value"},
-                      BadCase{{"--frames", "-3"}, "--frames needs"}, BadCase{{"--frames", "7x"}, "--frames needs"},
-                      BadCase{{"--seed", "abc"}, "--seed needs"}, BadCase{{"A", "B"}, "unexpected argument 'B'"}));
+    ::testing::Values(BadCase{"unknownOption", {"--bogus"}, "unknown option '--bogus'"},
+                      BadCase{"framesWithoutValue", {"--frames"}, "--frames needs a value"},
+                      BadCase{"negativeFrames", {"--frames", "-3"}, "--frames needs"},
+                      BadCase{"framesNotANumber", {"--frames", "7x"}, "--frames needs"},
+                      BadCase{"seedNotANumber", {"--seed", "abc"}, "--seed needs"},
+                      BadCase{"secondScene", {"A", "B"}, "unexpected argument 'B'"}),
+    testing_support::CaseName{});
 
 TEST(Options, SaveFolderFollowsXdgThenHome) {
   ::setenv("XDG_DATA_HOME", "/xdg", 1);

@@ -4,10 +4,13 @@
 
 #include <functional>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/game_setup.h"
+#include "app/game_context.h"
+#include "combat/weapons/weapon_data_manager.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/prefs.h"
@@ -17,11 +20,16 @@
 #include "framework/events/global_event_registry.h"
 #include "framework/data/global_data.h"
 #include "framework/startup/main.h"
+#include "framework/time/timer_util.h"
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/loading_view.h"
 #include "framework/ui/ui_names.h"
+#include "meta/buy_manager.h"
+#include "meta/item_manager.h"
+#include "meta/services.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
+#include "profile/services.h"
 #include "screens/lobby/hall_mediator.h"
 #include "support/world_fixture.h"
 
@@ -62,31 +70,26 @@ struct RunRecord {
 
 class StartupE2E : public ::testing::Test {
  protected:
-  StartupE2E() {
-    engine::Log::SetEcho(false);
-    app::ResetGame();
-    previousRoot_ = engine::DataFiles::Root();
-    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
-  }
   ~StartupE2E() override {
-    if (HasFailure())
-      for (const auto& e : log_.entries()) std::cerr << "log: " << e.text << "\n";
-    app::ResetGame();
-    engine::Prefs::Reset();
-    engine::DataFiles::SetRoot(previousRoot_);
-    engine::Log::SetEcho(true);
+    if (HasFailure() && log_)
+      for (const auto& e : log_->entries()) std::cerr << "log: " << e.text << "\n";
   }
 
-  // One process: a fresh world and managers over the SQLite store of the save folder.
+  // One process: a new game (the one before ends first) with its log, over the
+  // SQLite store of the save folder.
   RunRecord StartGame(const std::function<void()>& prepare = {}) {
-    app::ResetGame();
-    engine::Prefs::Reset();
+    log_.reset();
+    game_.reset();
+    game_ = std::make_unique<app::GameContext>();
+    log_.emplace();
+    engine::Log::SetEcho(false);
+    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
     EXPECT_TRUE(engine::PrefsBatch::UseSqlite(save_.path()));
     RunRecord r;
-    auto services = app::InstallGame();
-    services->onStep = [&r](std::string_view s) { r.steps.emplace_back(s); };
-    services->onProgress = [&r](double p) { r.progress.push_back(p); };
-    services->onFailed = [&r](std::string_view t) { r.failures.emplace_back(t); };
+    auto& services = game_->startup();
+    services.onStep = [&r](std::string_view s) { r.steps.emplace_back(s); };
+    services.onProgress = [&r](double p) { r.progress.push_back(p); };
+    services.onFailed = [&r](std::string_view t) { r.failures.emplace_back(t); };
     GUIManager::SetImpl(std::make_unique<RecordingGUIManager>(&r.requests));
     if (prepare) prepare();
     EXPECT_TRUE(engine::SceneManager::LoadScene("Enter"));
@@ -102,9 +105,62 @@ class StartupE2E : public ::testing::Test {
   static HallMediator* Hall() { return dynamic_cast<HallMediator*>(GUIManager::GetMediator(UINames::HALL_UI)); }
 
   testing_support::TempDir save_;
-  engine::LogCapture log_;
-  std::filesystem::path previousRoot_;
+  std::unique_ptr<app::GameContext> game_;  // the game of the current run
+  std::optional<engine::LogCapture> log_;   // its log
 };
+
+// What a started game holds in its managers, its timers, its event listeners
+// and its screens.
+struct GameState {
+  std::int32_t gold = 0, diamonds = 0;
+  bool musicOff = false;
+  float onlineTime = 0;
+  size_t modes = 0;
+  std::int32_t luckBag = 0;
+  std::int32_t grenades = 0;
+  bool owns1201 = false;
+  std::int32_t shownWeapon = 0, weaponClassSize = 0;
+  std::int32_t onceUpgrade = 0;
+  bool reborn = false;
+  int timers = 0;
+  size_t musicListeners = 0, gameOverListeners = 0, energyListeners = 0;
+  bool hallOpen = false;
+  bool guideShown = false;
+  bool operator==(const GameState&) const = default;
+};
+void PrintTo(const GameState& s, std::ostream* os) {
+  *os << "gold " << s.gold << ", diamonds " << s.diamonds << ", music off " << s.musicOff << ", online time "
+      << s.onlineTime << ", modes " << s.modes << ", lucky bag " << s.luckBag << ", grenades " << s.grenades
+      << ", owns 1201 " << s.owns1201 << ", shown weapon " << s.shownWeapon << " of " << s.weaponClassSize
+      << ", once upgrade " << s.onceUpgrade << ", reborn " << s.reborn << ", timers " << s.timers
+      << ", listeners MUSIC " << s.musicListeners << " GAMEOVER " << s.gameOverListeners << " CAN_GET_ENERGY "
+      << s.energyListeners << ", hall open " << s.hallOpen << ", guide shown " << s.guideShown;
+}
+GameState ReadState() {
+  GameState s;
+  auto& player = PlayerDataManager::GetInstance();
+  s.gold = player.GoldMoney();
+  s.diamonds = player.Diamonds();
+  s.musicOff = player.P_playerinfo.m_IsMusicClose;
+  auto& save = SaveManager::Instance();
+  s.onlineTime = save.OnlineTime;
+  s.modes = save.ModeGroup.size();
+  s.luckBag = profile::Services::Instance().luckBagNumber;
+  s.grenades = ItemManager::instance().getItemNumById(401);
+  auto& weapons = WeaponDataManager::Instance();
+  s.owns1201 = !weapons.IsNoHaveGunById(1201);
+  s.shownWeapon = weapons.m_curUiWeaponId;
+  s.weaponClassSize = weapons.WEAPONNUM;
+  s.onceUpgrade = BuyManager::GetInstance().OnceUpgrade;
+  s.reborn = meta::Services::Instance().m_isReborn;
+  s.timers = TimerUtil::ActiveCount();
+  s.musicListeners = GlobalEventRegistry::ListenerCount(EventName::MUSIC);
+  s.gameOverListeners = GlobalEventRegistry::ListenerCount(EventName::GAMEOVER);
+  s.energyListeners = GlobalEventRegistry::ListenerCount(EventName::CAN_GET_ENERGY);
+  s.hallOpen = GUIManager::isOpen(UINames::HALL_UI);
+  s.guideShown = GUIManager::GetMediator(UINames::GUIDE_UI) != nullptr;
+  return s;
+}
 
 const std::vector<std::string> kOrder = {
     "BugReportManager",           "WeaponDataManager.weaponDataInitLocal", "ItemManager.initItems",
@@ -129,13 +185,13 @@ TEST_F(StartupE2E, NewPlayerThenReturningPlayerKeepsMusicOff) {
   EXPECT_TRUE(Main::instance()->startupDone());
 
   // A new player: the defaults of initial_info, stored, and the flag set.
-  EXPECT_TRUE(GlobalData::m_isNewPlayer);
+  EXPECT_TRUE(GlobalData::Instance().m_isNewPlayer);
   EXPECT_EQ(engine::Prefs::GetInt("Firstgame"), 1);
   GameDefine::P_PlayerInfo stored = SaveManager::Instance().LoadPlayerInfo();
   EXPECT_EQ(stored.m_GoldMoney, 5000);
   EXPECT_EQ(stored.m_Diamonds, 100);
   EXPECT_FALSE(stored.m_IsMusicClose);
-  EXPECT_FALSE(AudioMusicManager::IsMusicClose);
+  EXPECT_FALSE(AudioMusicManager::Instance().IsMusicClose);
 
   // The player earns gold and switches music off, as the settings screen does.
   ASSERT_TRUE(PlayerDataManager::GetInstance().MoneyChange(250));
@@ -146,15 +202,77 @@ TEST_F(StartupE2E, NewPlayerThenReturningPlayerKeepsMusicOff) {
   ASSERT_TRUE(second.failures.empty()) << second.failures.front();
   EXPECT_EQ(second.steps, kOrder);
   EXPECT_EQ(second.progress, (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
-  EXPECT_FALSE(GlobalData::m_isNewPlayer);
+  EXPECT_FALSE(GlobalData::Instance().m_isNewPlayer);
   ASSERT_NE(Hall(), nullptr);
   const auto& info = PlayerDataManager::GetInstance().P_playerinfo;
   EXPECT_EQ(PlayerDataManager::GetInstance().GoldMoney(), 5250);
   EXPECT_TRUE(info.m_IsMusicClose);
-  EXPECT_TRUE(AudioMusicManager::IsMusicClose);
+  EXPECT_TRUE(AudioMusicManager::Instance().IsMusicClose);
   EXPECT_TRUE(GlobalData::isCloseMusic());
   EXPECT_FALSE(GlobalData::isCloseEffect());
   EXPECT_TRUE(SaveManager::Instance().LoadPlayerInfo().m_IsMusicClose);
+}
+
+// A new game after the first is destroyed starts from nothing: with an empty
+// store of its own, it is the same new player as the first, whatever the first
+// did after its start.
+TEST_F(StartupE2E, ANewGameKeepsNothingOfTheOneBefore) {
+  RunRecord first = StartGame();
+  ASSERT_TRUE(first.failures.empty()) << first.failures.front();
+  ASSERT_NE(Hall(), nullptr);
+  const GameState started = ReadState();
+  EXPECT_TRUE(started.hallOpen);
+  EXPECT_GT(started.musicListeners, 0u);
+  EXPECT_EQ(started.energyListeners, 1u);
+
+  // The first game goes on: every manager changes.
+  ASSERT_TRUE(PlayerDataManager::GetInstance().MoneyChange(250));
+  ASSERT_TRUE(PlayerDataManager::GetInstance().DiamondsChange(7));
+  GlobalEventRegistry::Send(EventName::MUSIC, true);
+  SaveManager::Instance().OnlineTime += 42;
+  SaveManager::Instance().LoadModeData();
+  profile::Services::Instance().luckBagNumber = 3;
+  ItemManager::instance().AddItem(401, 3);
+  WeaponDataManager::Instance().weaponUnLock(1201);
+  WeaponDataManager::Instance().weponChangeType(2);
+  WeaponDataManager::Instance().weponChange(+1);
+  BuyManager::GetInstance().OnceUpgrade = 2;
+  meta::Services::Instance().m_isReborn = true;
+  TimerUtil::In(600.0, [] {});
+  GlobalEventRegistry::Register(EventName::GAMEOVER, EventOwner(this), "left behind", [] {});
+  const GameState changed = ReadState();
+  EXPECT_EQ(changed.gold, started.gold + 250);
+  EXPECT_TRUE(changed.musicOff);
+  EXPECT_GT(changed.modes, 0u);
+  EXPECT_TRUE(changed.owns1201);
+  EXPECT_NE(changed.shownWeapon, started.shownWeapon);
+  EXPECT_EQ(changed.timers, started.timers + 1);
+  EXPECT_EQ(changed.gameOverListeners, started.gameOverListeners + 1);
+
+  RunRecord second = StartGame([this] {
+    // A store of its own: nothing can come back from the first game's save folder.
+    engine::PrefsBatch::UseMemory();
+    // The new game has made none of the first game's managers yet, and nothing
+    // below it remembers the first.
+    engine::Context& context = game_->context();
+    EXPECT_EQ(context.Find<PlayerDataManager>(), nullptr);
+    EXPECT_EQ(context.Find<SaveManager>(), nullptr);
+    EXPECT_EQ(context.Find<ItemManager>(), nullptr);
+    EXPECT_EQ(context.Find<WeaponDataManager>(), nullptr);
+    EXPECT_EQ(context.Find<BuyManager>(), nullptr);
+    EXPECT_EQ(TimerUtil::ActiveCount(), 0);
+    EXPECT_EQ(GlobalEventRegistry::ListenerCount(EventName::MUSIC), 0u);
+    EXPECT_EQ(GlobalEventRegistry::ListenerCount(EventName::GAMEOVER), 0u);
+    EXPECT_EQ(GlobalEventRegistry::ListenerCount(EventName::CAN_GET_ENERGY), 1u);  // the new reward service
+    EXPECT_FALSE(GUIManager::isOpen(UINames::HALL_UI));
+    EXPECT_EQ(GUIManager::GetMediator(UINames::HALL_UI), nullptr);
+    EXPECT_EQ(Main::instance(), nullptr);
+  });
+  ASSERT_TRUE(second.failures.empty()) << second.failures.front();
+  EXPECT_EQ(second.steps, kOrder);
+  EXPECT_TRUE(GlobalData::Instance().m_isNewPlayer);
+  ASSERT_EQ(second.requests.size(), 2u);
+  EXPECT_EQ(ReadState(), started);
 }
 
 TEST_F(StartupE2E, HallTicksOncePerSecondOfGameTime) {
@@ -181,7 +299,7 @@ TEST_F(StartupE2E, MissingStartAssetIsReportedOnTheLoadingScreen) {
   EXPECT_TRUE(v->onLayer());
   ASSERT_NE(v->tips(), nullptr);
   EXPECT_NE(v->tips()->text().find("Common_fui.bytes"), std::string::npos);
-  EXPECT_TRUE(log_.Contains("start-up failed"));
+  EXPECT_TRUE(log_->Contains("start-up failed"));
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 #pragma once
 // A started profile on the shipped tables over a journaled memory store, with
 // the weapon, item, reward and VIP services installed; events seen are counted.
+// Each run (the first one and every restart) has a context of its own; the
+// stored values live in the fixture and outlive the runs.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "combat/weapons/weapon_data_manager.h"
 #include "config/config_manager.h"
+#include "engine/context.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -17,36 +21,32 @@
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 #include "profile/services.h"
+#include "support/shared_store.h"
+#include "support/world_fixture.h"
 
 namespace testing_support {
 
 class EconomyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Log::SetEcho(false);
-    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
-    config::ConfigManager::ResetForTests();
     ResetAll();
-    engine::PrefsBatch::UseMemory();
     InstallServices();
     StartProfile();
   }
-  void TearDown() override {
-    ResetAll();
-    engine::Prefs::Reset();
-    engine::Log::SetEcho(true);
-  }
+  // The run ends while the fixture's fakes it refers to still live.
+  void TearDown() override { run_.reset(); }
 
   // Overridden by the meta tests to install their services too.
   virtual void InstallServices() { WeaponDataManager::Instance(); }
-  virtual void ResetServices() { WeaponDataManager::ResetForTests(); }
 
+  // Every manager and service of the run goes with its context; a new run
+  // context takes its place, over the same stored values.
   void ResetAll() {
-    ResetServices();
-    PlayerDataManager::ResetForTests();
-    SaveManager::ResetForTests();
-    profile::Services::Reset();
-    GlobalEventRegistry::Reset();
+    StartNextRun(run_);
+    engine::Log::SetEcho(false);
+    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
+    engine::Prefs::UseStore(std::make_unique<engine::JournaledPrefsStore>(
+        std::make_unique<SharedStore>(&stored_, /*persists=*/false)));
   }
 
   // The start-up order of the game data: weapons, items, the profile.
@@ -75,6 +75,8 @@ class EconomyTest : public ::testing::Test {
   int Seen(const std::string& name) { return seen_[name]; }
 
   std::map<std::string, int> seen_;
+  engine::PrefMap stored_;                // what the runs stored
+  std::unique_ptr<engine::Context> run_;  // the current run's managers and services
 };
 
 }  // namespace testing_support

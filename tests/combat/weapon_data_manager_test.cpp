@@ -11,6 +11,7 @@
 #include "engine/prefs.h"
 #include "profile/pref_keys.h"
 #include "profile/save_utilty.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST_F(Weapons, SuccessChanceIsReadAsANumber) {
 }
 
 // The gold path with an injected roll, against a chance of 0.5.
-struct RollCase { float roll; bool success; };
+struct RollCase { const char* name; float roll; bool success; };
 class GoldUpgrade : public EconomyTest, public ::testing::WithParamInterface<RollCase> {};
 
 TEST_P(GoldUpgrade, RollDecidesLevelButPriceAndCountersAreSpent) {
@@ -114,7 +115,9 @@ TEST_P(GoldUpgrade, RollDecidesLevelButPriceAndCountersAreSpent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rolls, GoldUpgrade,
-                         ::testing::Values(RollCase{0.f, true}, RollCase{0.5f, true}, RollCase{1.f, false}));
+                         ::testing::Values(RollCase{"LowestRoll", 0.f, true}, RollCase{"HalfRoll", 0.5f, true},
+                                           RollCase{"HighestRoll", 1.f, false}),
+                         testing_support::CaseName{});
 
 TEST_F(Weapons, ChanceZeroPassesOnlyOnZeroAndOneAlways) {
   auto& m = weapons();
@@ -259,8 +262,8 @@ class WeaponsWithBag : public EconomyTest {
  protected:
   void InstallServices() override {
     EconomyTest::InstallServices();
-    profile::Services::items = &bag_;
-    profile::Services::objects = &bag_;
+    profile::Services::Instance().items = &bag_;
+    profile::Services::Instance().objects = &bag_;
   }
   // Part 1 of 1101 from level 11 on needs one 501 (cost row 2) in the shipped tables.
   void RaiseToLevelEleven() {
@@ -338,7 +341,7 @@ TEST_F(Weapons, NavigationClampsAtClassEnds) {
   m.weaponGotoIndex(5);
   m.weponChange(+1);
   EXPECT_EQ(m.getWeaponId(), 1206);
-  EXPECT_EQ(WDM::WEAPONNUM, 6);
+  EXPECT_EQ(m.WEAPONNUM, 6);
   EXPECT_EQ(m.getCurrentWeaponWithLevelId(), 1206001);
 }
 

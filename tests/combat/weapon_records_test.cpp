@@ -41,7 +41,6 @@ class BeamProbe : public engine::Component {
 class Lasers : public testing_support::WorldTest {
  protected:
   void SetUp() override {
-    GlobalEventRegistry::Reset();
     engine::ComponentRegistry::Register<BeamProbe>("BeamProbe");
     for (const char* path : {"effect/laser1", "effect/Laser1", "effect/Laser2"}) {
       const std::string name = std::string(path).substr(7);
@@ -51,7 +50,6 @@ class Lasers : public testing_support::WorldTest {
     slot_ = Object::Create("slot");
     slot_->transform().SetPosition(glm::vec3(1, 2, 3));
   }
-  void TearDown() override { GlobalEventRegistry::Reset(); }
 
   // The beams under the slot: their names and the indices they were sent.
   std::vector<std::pair<std::string, int>> Beams() const {
@@ -121,7 +119,6 @@ TEST_F(Lasers, NineBeamsFanOutAroundTheSlotDirection) {
 // The player's spread widens with the crosshair and is measured on the table's
 // accuracy, not on the total.
 TEST(HeroSpread, WidensWithTheCrosshairAndUsesTheBaseAccuracy) {
-  GlobalEventRegistry::Reset();
   engine::Random::InitState(7);
   HeroWeaponData w;
   w.accuracy_angle = 10;
@@ -147,7 +144,6 @@ TEST(HeroSpread, WidensWithTheCrosshairAndUsesTheBaseAccuracy) {
   const float wide = widest();  // range 5 * (1 * 2 + 1) = 15
   EXPECT_LE(wide, 15.01f);
   EXPECT_GT(wide, 12.f);
-  GlobalEventRegistry::Reset();
 }
 
 class Records : public testing_support::EconomyTest {};

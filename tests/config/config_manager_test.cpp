@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "engine/context.h"
 #include "engine/log.h"
 #include "temp_data.h"
 
@@ -16,7 +17,6 @@ using engine::LogType;
 class ConfigManagerTest : public ::testing::Test {
  protected:
   void SetUp() override { engine::Log::SetEcho(false); }
-  void TearDown() override { engine::Log::SetEcho(true); }
   config_test::TempData data_;
 };
 
@@ -66,18 +66,24 @@ TEST_F(ConfigManagerTest, RegistryHoldsEveryTable) {
   }
 }
 
-TEST_F(ConfigManagerTest, ResetReadsTheTextAgain) {
+TEST_F(ConfigManagerTest, ANewRunReadsTheTextAgain) {
   data_.Table("tips", "tips\nID,tips_word\n1,a\n");
   auto& before = tables::tips::Instance();
   EXPECT_EQ(before.num(), 1);
   data_.Table("tips", "tips\nID,tips_word\n1,a\n2,b\n");
-  ConfigManager::ResetForTests();
+  {
+    engine::Context next;
+    data_.UseInThisRun();
+    EXPECT_EQ(tables::tips::Instance().num(), 2);
+  }
+  // The run before keeps its tables.
   EXPECT_EQ(&tables::tips::Instance(), &before);
-  EXPECT_EQ(before.num(), 2);
+  EXPECT_EQ(before.num(), 1);
 }
 
 TEST_F(ConfigManagerTest, ConcurrentFirstUseLoadsOnce) {
   data_.Table("hero", "heroes\nhero_ID,hero_HP\n1,100\n");
+  ConfigManager::IsTableName("hero");  // the registry is made here; the table's first use is the threads'
   std::vector<std::thread> threads;
   std::vector<CSVReader*> seen(8);
   for (size_t i = 0; i < seen.size(); ++i)
@@ -94,6 +100,7 @@ TEST_F(ConfigManagerTest, ConcurrentFirstUseAnswersOnlyTheLoadedTable) {
   std::string text = "heroes\nhero_ID,hero_HP\n";
   for (int i = 1; i <= kRows; ++i) text += std::to_string(i) + ",100\n";
   data_.Table("hero_up", text);
+  ConfigManager::IsTableName("hero_up");  // the registry is made here; the table's first use is the threads'
   std::vector<std::thread> threads;
   std::vector<int> rowsSeen(8, -1);
   for (size_t i = 0; i < rowsSeen.size(); ++i)

@@ -15,7 +15,6 @@ using engine::LogType;
 class CsvReaderTest : public ::testing::Test {
  protected:
   void SetUp() override { engine::Log::SetEcho(false); }
-  void TearDown() override { engine::Log::SetEcho(true); }
 
   CSVReader& Make(const std::string& text, const std::string& name = "enemy") {
     reader_.LoadText(name, text);

@@ -2,6 +2,7 @@
 // table names exist in the table they point to.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "config/config_manager.h"
 #include "config/function_switch.h"
+#include "config/row_binding.h"
 #include "engine/files.h"
 #include "engine/log.h"
 
@@ -28,9 +30,7 @@ class DataCheck : public ::testing::Test {
   void SetUp() override {
     engine::Log::SetEcho(false);
     engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
-    ConfigManager::ResetForTests();
   }
-  void TearDown() override { engine::Log::SetEcho(true); }
 
   static bool Has(const CSVReader& t, const std::string& id) { return t.FindRow(id) != nullptr; }
   static std::string Cell(const CSVReader& t, int idx, const char* col) { return t.get(idx, col).value_or("<none>"); }
@@ -285,13 +285,43 @@ TEST_F(DataCheck, RewardsGoodsAndProfile) {
 
 // Every column the game code reads as a number (getIntById, getFloatById,
 // getInt, getFloat, GetVect3ById with a literal column, or a literal family
-// such as "obj_ID_" + n) holds numbers in every shipped table that has it.
-// The code is scanned, so a new numeric read is checked against the data too.
+// such as "obj_ID_" + n; or a field of a row binding, config::Int(&R::m,
+// "column") and the like, with "#" for the number of a family) holds numbers
+// in every shipped table that has it. The code is scanned, so a new numeric
+// read is checked against the data too.
 struct NumericRead {
-  enum Kind { Int, Float, Vector } kind;
+  enum Kind { Int, Int64, Float, Double, Vector } kind;
   bool byIndex;  // getInt / getFloat: an empty cell is not a number either
   std::string where;
 };
+
+// The lookups scanned for. A binding may read its row by id or by index, so
+// its number columns are held to the rule of both: no empty cells.
+struct Lookup {
+  const char* name;
+  NumericRead::Kind kind;
+  bool byIndex;
+  bool bindingField;
+};
+constexpr Lookup kLookups[] = {
+    {"getIntById", NumericRead::Int, false, false},   {"getFloatById", NumericRead::Float, false, false},
+    {"getInt", NumericRead::Int, true, false},        {"getFloat", NumericRead::Float, true, false},
+    {"GetVect3ById", NumericRead::Vector, false, false}, {"Int", NumericRead::Int, true, true},
+    {"Int64", NumericRead::Int64, true, true},        {"Bool", NumericRead::Int, true, true},
+    {"Float", NumericRead::Float, true, true},        {"Double", NumericRead::Double, true, true},
+    {"Vect3", NumericRead::Vector, true, true},
+};
+
+// Whether the call at `at` is the lookup itself: not the tail of a longer
+// name; a binding field kind neither a member call nor of another namespace.
+bool IsLookupCall(const std::string& text, size_t at, const Lookup& lookup) {
+  const char before = at > 0 ? text[at - 1] : ' ';
+  if (std::isalnum(static_cast<unsigned char>(before)) || before == '_') return false;
+  if (!lookup.bindingField) return true;
+  if (before == '.' || before == '>') return false;
+  if (before == ':') return at >= 8 && text.compare(at - 8, 8, "config::") == 0;
+  return true;
+}
 
 // The last top-level argument of the call whose arguments start at `open` + 1.
 std::string LastArgument(const std::string& text, size_t open, size_t* end) {
@@ -337,9 +367,10 @@ std::string ColumnPattern(const std::string& arg) {
       if (close == std::string::npos) return {};
       const std::string lit = arg.substr(i + 1, close - i - 1);
       for (char c : lit)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return {};
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '#') return {};
       operand.clear();
-      pattern += lit;
+      // A binding family numbers its columns at "#".
+      for (char c : lit) pattern += c == '#' ? std::string("[0-9]+") : std::string(1, c);
       literalSeen = true;
       i = close;
     } else if (arg[i] == '+') {
@@ -352,8 +383,25 @@ std::string ColumnPattern(const std::string& arg) {
   return literalSeen ? pattern : std::string();
 }
 
-std::map<std::string, std::vector<NumericRead>> NumericReadsOfTheCode() {
-  std::map<std::string, std::vector<NumericRead>> reads;
+using NumericReads = std::map<std::string, std::vector<NumericRead>>;
+
+// Adds the numeric reads of one source text.
+void ScanText(const std::string& text, const std::string& where, NumericReads& reads) {
+  for (const Lookup& lookup : kLookups) {
+    const std::string fn = lookup.name;
+    for (size_t at = text.find(fn + "("); at != std::string::npos; at = text.find(fn + "(", at + 1)) {
+      if (!IsLookupCall(text, at, lookup)) continue;
+      size_t end = 0;
+      const size_t open = at + fn.size();
+      const std::string pattern = ColumnPattern(LastArgument(text, open, &end));
+      if (pattern.empty()) continue;
+      reads[pattern].push_back({lookup.kind, lookup.byIndex, where + " " + fn});
+    }
+  }
+}
+
+NumericReads NumericReadsOfTheCode() {
+  NumericReads reads;
   const std::filesystem::path root(SP_SOURCE_DIR);
   for (const char* folder :
        {"app", "battle", "combat", "config", "enemies", "framework", "meta", "profile", "screens"}) {
@@ -364,24 +412,7 @@ std::map<std::string, std::vector<NumericRead>> NumericReadsOfTheCode() {
       std::ifstream in(entry.path());
       std::stringstream buffer;
       buffer << in.rdbuf();
-      const std::string text = buffer.str();
-      for (const std::string fn : {"getIntById", "getFloatById", "getInt", "getFloat", "GetVect3ById"}) {
-        for (size_t at = text.find(fn + "("); at != std::string::npos; at = text.find(fn + "(", at + 1)) {
-          const char before = at > 0 ? text[at - 1] : ' ';
-          if (std::isalnum(static_cast<unsigned char>(before)) || before == '_') continue;
-          size_t end = 0;
-          const size_t open = at + fn.size();
-          const std::string pattern = ColumnPattern(LastArgument(text, open, &end));
-          if (pattern.empty()) continue;
-          NumericRead r;
-          r.kind = fn == "GetVect3ById"                     ? NumericRead::Vector
-                   : (fn == "getIntById" || fn == "getInt") ? NumericRead::Int
-                                                            : NumericRead::Float;
-          r.byIndex = fn == "getInt" || fn == "getFloat";
-          r.where = std::filesystem::relative(entry.path(), root).string() + " " + fn;
-          reads[pattern].push_back(r);
-        }
-      }
+      ScanText(buffer.str(), std::filesystem::relative(entry.path(), root).string(), reads);
     }
   }
   return reads;
@@ -390,11 +421,65 @@ std::map<std::string, std::vector<NumericRead>> NumericReadsOfTheCode() {
 bool HoldsNumber(const NumericRead& r, const std::string& cell) {
   if (cell.empty()) return !r.byIndex;  // by id an empty cell answers -1
   if (r.kind == NumericRead::Int) return ParseInt(cell).has_value();
+  if (r.kind == NumericRead::Int64) return ParseInt64(cell).has_value();
   if (r.kind == NumericRead::Float) return ParseFloat(cell).has_value();
+  if (r.kind == NumericRead::Double) return ParseDouble(cell).has_value();
   if (cell == "-1") return true;
   for (std::string_view part : SplitArray(cell))
     if (!ParseFloat(part)) return false;
   return true;
+}
+
+// The scan reads a binding declaration as the binding reads its row: every
+// column it reads as a number, of the kind it reads.
+struct SampleRecord {
+  std::int32_t i = 0;
+  std::int64_t wide = 0;
+  float f = 0;
+  double d = 0;
+  bool flag = false;
+  std::string text;
+  std::vector<std::string> parts;
+  glm::vec3 v{};
+  std::array<std::int32_t, 2> family{};
+  std::vector<SampleRecord> group;
+};
+#define SP_SAMPLE_BINDING                                                                                         \
+  config::Bind<SampleRecord>(                                                                                     \
+      config::Int(&SampleRecord::i, "s_int"), config::Int64(&SampleRecord::wide, "s_wide"),                     \
+      config::Float(&SampleRecord::f, "s_float").AtLeast(0), config::Double(&SampleRecord::d, "s_double"),       \
+      config::Bool(&SampleRecord::flag, "s_flag"), config::Text(&SampleRecord::text, "s_text"),                  \
+      config::Array(&SampleRecord::parts, "s_parts"), config::Vect3(&SampleRecord::v, "s_vector"),               \
+      config::Int(&SampleRecord::family, "s_family_#"),                                                           \
+      config::Group(&SampleRecord::group, &SampleRecord::i,                                                       \
+                    config::Keep(config::Int(&SampleRecord::i, "s_#_count"), [](std::int32_t n) { return n > 0; }), \
+                    config::Float(&SampleRecord::f, "s_#_float")))
+#define SP_TEXT_OF(x) #x
+#define SP_TEXT(x) SP_TEXT_OF(x)
+
+TEST(DataCheckScan, FindsEveryNumberFieldOfABinding) {
+  const auto binding = SP_SAMPLE_BINDING;
+  NumericReads scanned;
+  ScanText(SP_TEXT(SP_SAMPLE_BINDING), "sample", scanned);
+  std::multiset<std::pair<std::string, NumericRead::Kind>> found;
+  for (const auto& [pattern, list] : scanned)
+    for (const NumericRead& r : list) {
+      EXPECT_TRUE(r.byIndex) << pattern << ": a bound number is held to the by-index rule";
+      found.insert({pattern, r.kind});
+    }
+  std::multiset<std::pair<std::string, NumericRead::Kind>> declared;
+  for (const NumberColumn& c : binding.NumberColumns()) {
+    std::string pattern;
+    for (char ch : c.column) pattern += ch == '#' ? std::string("[0-9]+") : std::string(1, ch);
+    const NumericRead::Kind kind = c.kind == CellKind::Int64    ? NumericRead::Int64
+                                   : c.kind == CellKind::Float  ? NumericRead::Float
+                                   : c.kind == CellKind::Double ? NumericRead::Double
+                                   : c.kind == CellKind::Vect3  ? NumericRead::Vector
+                                                                : NumericRead::Int;
+    declared.insert({pattern, kind});
+  }
+  EXPECT_EQ(found, declared);
+  EXPECT_EQ(declared.size(), 9u);
 }
 
 TEST_F(DataCheck, ColumnsReadAsNumbersHoldNumbers) {
@@ -402,6 +487,7 @@ TEST_F(DataCheck, ColumnsReadAsNumbersHoldNumbers) {
   ASSERT_GT(reads.size(), 100u) << "the scan of the code found too few reads";
   ASSERT_TRUE(reads.contains("hero_model"));
   ASSERT_TRUE(reads.contains("obj_ID_[0-9]+"));
+  ASSERT_TRUE(reads.contains("obj_nub_[0-9]+"));
   // Literal columns by name; families ("obj_ID_[0-9]+") as patterns.
   std::vector<std::pair<std::regex, const std::vector<NumericRead>*>> families;
   for (const auto& [pattern, list] : reads)

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/application.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "temp_data.h"
 
@@ -15,7 +18,14 @@ using engine::LogType;
 class FunctionSwitchTest : public ::testing::Test {
  protected:
   void SetUp() override { engine::Log::SetEcho(false); }
-  void TearDown() override { engine::Log::SetEcho(true); }
+  // A new run over the test's data folder: the next Instance() sets the
+  // switches up again from the tables.
+  std::unique_ptr<engine::Context> NextRun() const {
+    auto run = std::make_unique<engine::Context>();
+    engine::Log::SetEcho(false);
+    data_.UseInThisRun();
+    return run;
+  }
   config_test::TempData data_;
 };
 
@@ -26,7 +36,7 @@ TEST_F(FunctionSwitchTest, TutorialSwitchFollowsIsGuide) {
   };
   for (const Case& c : {Case{"1", true}, Case{"0", false}, Case{"-1", false}, Case{"2", true}}) {
     data_.Table("BUILD_CONFIG", std::string("build\nID,isGuide,sdk\n1,") + c.cell + ",0\n");
-    FunctionSwitch::ResetForTests();
+    auto run = NextRun();
     EXPECT_EQ(FunctionSwitch::Instance().m_isGuide, c.guide) << c.cell;
   }
 }
@@ -46,13 +56,11 @@ TEST_F(FunctionSwitchTest, ReadsVersionAndSdkAndDefaults) {
 }
 
 TEST_F(FunctionSwitchTest, DebugFollowsTheEnginesDevelopmentBuildFlag) {
-  const bool before = engine::Application::isDevelopmentBuild();
   for (bool development : {false, true}) {
+    auto run = NextRun();
     engine::Application::SetDevelopmentBuild(development);
-    FunctionSwitch::ResetForTests();
     EXPECT_EQ(FunctionSwitch::Instance().m_isDebug, development);
   }
-  engine::Application::SetDevelopmentBuild(before);
 }
 
 TEST_F(FunctionSwitchTest, SettingsComeFromGameConfigWhenGiven) {
@@ -80,12 +88,14 @@ TEST_F(FunctionSwitchTest, MissingOrBadBuildConfigFallsBackToOff) {
   EXPECT_EQ(log.Count(LogType::Error, "BUILD_CONFIG (no row) column isGuide"), 1u);
 
   data_.Table("BUILD_CONFIG", "build\nID,isGuide,sdk\n1,yes,x\n");
-  FunctionSwitch::ResetForTests();
-  log.Clear();
-  auto& bad = FunctionSwitch::Instance();
-  EXPECT_FALSE(bad.m_isGuide);
-  EXPECT_EQ(bad.SDK, 0);
-  EXPECT_EQ(log.Count(LogType::Error, "BUILD_CONFIG line 3 column sdk"), 1u);
+  auto run = NextRun();
+  {
+    LogCapture log;  // the new run's log
+    auto& bad = FunctionSwitch::Instance();
+    EXPECT_FALSE(bad.m_isGuide);
+    EXPECT_EQ(bad.SDK, 0);
+    EXPECT_EQ(log.Count(LogType::Error, "BUILD_CONFIG line 3 column sdk"), 1u);
+  }
 }
 
 }  // namespace

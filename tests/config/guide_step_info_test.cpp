@@ -52,11 +52,7 @@ std::string Table(const std::vector<std::string>& rows) {
   return out;
 }
 
-class GuideStepTest : public ::testing::Test {
- protected:
-  GuideStepTest() { DictManager::Reset(); }
-  ~GuideStepTest() override { DictManager::Reset(); }
-};
+class GuideStepTest : public ::testing::Test {};
 
 TEST_F(GuideStepTest, ShippedTableReadsRowByRow) {
   auto bytes = engine::ReadFile(std::filesystem::path(SP_TEST_DATA_DIR) / "assets/Config/Dict/GuideStepInfo.bytes");
@@ -94,7 +90,6 @@ TEST_F(GuideStepTest, EmptyAndMissingTablesAnswerNothing) {
   DictManager::LoadConfigs({Asset("GuideStepInfo", Table({}))});
   EXPECT_EQ(DictManager::GetList<GuideStepInfo>()->Count(), 0);
   EXPECT_EQ(DictManager::Get<GuideStepInfo>(1), nullptr);
-  DictManager::Reset();
   engine::LogCapture log;
   DictManager::LoadConfigs({Asset("Other", "x")});
   EXPECT_TRUE(log.Contains("Dict file not found! GuideStepInfo"));

@@ -1,6 +1,6 @@
 #pragma once
-// A private data folder for table tests: files written below it, the data root
-// pointed at it and the table registry emptied; all undone at destruction.
+// A private data folder for table tests: files written below it and the data
+// root pointed at it; the folder is removed at destruction.
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -14,18 +14,13 @@ namespace config_test {
 
 class TempData {
  public:
-  TempData() : m_previous(engine::DataFiles::Root()) {
+  TempData() {
     std::random_device rd;
     m_path = std::filesystem::temp_directory_path() / ("sp_config_" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(m_path / "tables");
-    engine::DataFiles::SetRoot(m_path);
-    config::ConfigManager::ResetForTests();
-    config::FunctionSwitch::ResetForTests();
+    UseInThisRun();
   }
   ~TempData() {
-    engine::DataFiles::SetRoot(m_previous);
-    config::ConfigManager::ResetForTests();
-    config::FunctionSwitch::ResetForTests();
     std::error_code ec;
     std::filesystem::remove_all(m_path, ec);
   }
@@ -36,9 +31,10 @@ class TempData {
     std::ofstream(m_path / "tables" / (name + ".csv"), std::ios::binary) << text;
   }
   const std::filesystem::path& Path() const { return m_path; }
+  // Points the current context's data root at the folder (for a new run).
+  void UseInThisRun() const { engine::DataFiles::SetRoot(m_path); }
 
  private:
-  std::filesystem::path m_previous;
   std::filesystem::path m_path;
 };
 

@@ -10,12 +10,10 @@ const std::string kPng = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x02\
 class AssetsTest : public testing_support::WorldTest {
  protected:
   AssetsTest() {
-    engine::Assets::Reset();
     data_.Write("ui/A_fui.bytes", "a");
     data_.Write("ui/B_atlas0.png", kPng);
     data_.Write("assets/Config/Dict/C.bytes", "c");
   }
-  ~AssetsTest() override { engine::Assets::Reset(); }
 };
 
 TEST_F(AssetsTest, AddressesMapToFilesBelowTheDataFolder) {

@@ -8,17 +8,11 @@ namespace {
 class AudioSourceTest : public testing_support::WorldTest {
  protected:
   AudioSourceTest() {
-    engine::AudioClips::Reset();
-    engine::AudioOutput::Reset();
     engine::ComponentRegistry::Register<engine::AudioSource>("AudioSource");
     shortClip_ = engine::AudioClips::Add("audio/sound/short", "short", 0.5);
     longClip_ = engine::AudioClips::Add("audio/sound/long", "long", 2.0);
     obj_ = engine::Object::Create("speaker");
     src_ = obj_->AddComponent<engine::AudioSource>();
-  }
-  ~AudioSourceTest() override {
-    engine::AudioClips::Reset();
-    engine::AudioOutput::Reset();
   }
   engine::AudioClipRef shortClip_, longClip_;
   engine::Object* obj_ = nullptr;
@@ -26,7 +20,6 @@ class AudioSourceTest : public testing_support::WorldTest {
 };
 
 TEST_F(AudioSourceTest, ClipIndexFromDataFolder) {
-  engine::AudioClips::Reset();
   data_.Write("audio/clips.json", R"({"clips": {"audio/music/a": {"name": "BG_a", "length": 12.5}}})");
   auto clip = engine::AudioClips::Load("audio/music/a");
   ASSERT_TRUE(clip);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/context.h"
 #include "engine/log.h"
+#include "support/shared_store.h"
 
 namespace {
 
@@ -11,26 +13,15 @@ using engine::MemoryPrefsStore;
 using engine::Prefs;
 using engine::PrefsBatch;
 using Change = JournaledPrefsStore::Change;
-
-// A memory store whose contents the test can look at after Prefs owns it.
-struct SharedStore final : engine::PrefsStore {
-  explicit SharedStore(engine::PrefMap* m) : map(m) {}
-  engine::PrefMap LoadAll() override { return *map; }
-  bool Put(std::string_view k, const engine::PrefValue& v) override { (*map)[std::string(k)] = v; ++writes; return true; }
-  bool Erase(std::string_view k) override { map->erase(std::string(k)); return true; }
-  bool Clear() override { map->clear(); return true; }
-  bool persistent() const override { return true; }
-  std::string Describe() const override { return "shared"; }
-  engine::PrefMap* map;
-  int writes = 0;
-};
+using testing_support::SharedStore;
 
 class PrefsBatchTest : public ::testing::Test {
  protected:
   void SetUp() override { engine::Log::SetEcho(false); }
-  void TearDown() override { Prefs::Reset(); engine::Log::SetEcho(true); }
   void Use() { Prefs::UseStore(std::make_unique<JournaledPrefsStore>(std::make_unique<SharedStore>(&disk_))); }
   engine::PrefMap disk_;
+  // The run's store ends before the map it writes to.
+  engine::Context run_;
 };
 
 TEST(PrefsJournal, EncodeDecodeRoundTripAndRejectsDamage) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "support/pipe_io.h"
@@ -59,15 +60,10 @@ bool ReadAck(int fd, uint32_t& seq) { return testing_support::ReadAll(fd, &seq, 
 
 class PrefsDurability : public ::testing::TestWithParam<uint32_t> {
  protected:
-  void SetUp() override {
-    Log::SetEcho(false);
-    Prefs::Reset();
-  }
-  void TearDown() override {
-    Prefs::Reset();
-    Log::SetEcho(true);
-  }
+  void SetUp() override { Log::SetEcho(false); }
   TempDir dir_;
+  // The run's store closes before its folder goes.
+  engine::Context run_;
 };
 
 TEST_P(PrefsDurability, EveryAcknowledgedWriteSurvivesSigkill) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/clock.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "support/world_fixture.h"
@@ -164,15 +165,7 @@ std::vector<ValueCase> ValueCases() {
 
 class PrefsFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Log::SetEcho(false);
-    Prefs::Reset();
-  }
-  void TearDown() override {
-    Prefs::Reset();
-    engine::Clock::UseSystem();
-    Log::SetEcho(true);
-  }
+  void SetUp() override { Log::SetEcho(false); }
 
   fs::path dbFile() const { return dir_.path() / SqlitePrefsStore::kFileName; }
 
@@ -187,6 +180,8 @@ class PrefsFixture : public ::testing::Test {
   }
 
   TempDir dir_;
+  // The run's store closes before its folder goes.
+  engine::Context run_;
 };
 
 // ---------------------------------------------------------------------------
@@ -331,14 +326,15 @@ INSTANTIATE_TEST_SUITE_P(Stores, PrefsOnEachStore,
 // ---------------------------------------------------------------------------
 // Store switching.
 
-TEST_F(PrefsFixture, ResetAndUseMemoryStartEmptyAndForgetTheFile) {
+TEST_F(PrefsFixture, ANewRunAndUseMemoryStartEmptyAndForgetTheFile) {
   ASSERT_TRUE(Prefs::UseSqlite(dir_.path()));
   Prefs::SetInt("k", 1);
   Prefs::UseMemory();
   EXPECT_FALSE(Prefs::IsPersistent());
   ExpectAbsent("k");
   Prefs::SetInt("memory.only", 2);
-  Prefs::Reset();
+  engine::Context next;
+  Log::SetEcho(false);
   EXPECT_FALSE(Prefs::IsPersistent());
   ExpectAbsent("memory.only");
   // The file kept what was written to it, and nothing written to memory.
@@ -478,7 +474,7 @@ TEST_F(PrefsFixture, ABadFileNeverOverwritesAnEarlierOneMovedAside) {
     originals.push_back("garbage number " + std::to_string(round));
     WriteBytes(dbFile(), originals.back());
     ASSERT_TRUE(Prefs::UseSqlite(dir_.path()));
-    Prefs::Reset();
+    Prefs::UseMemory();
   }
   const std::string base = (dir_.path() / "prefs.db.corrupt-20300102T030405Z").string();
   EXPECT_EQ(ReadBytes(base), originals[0]);
@@ -518,7 +514,7 @@ TEST_F(PrefsFixture, TheWalOfABadFileGoesAsideWithItAndIsNotReplayed) {
   EXPECT_TRUE(ReadBytes(aside + "-wal") == wal) << "the WAL must be moved as it was";
   EXPECT_FALSE(Prefs::HasKey("from.wal"));
   Prefs::SetInt("fresh", 1);
-  Prefs::Reset();
+  Prefs::UseMemory();
   EXPECT_EQ(OnDisk(), (PrefMap{{"fresh", int32_t{1}}}));
 }
 

@@ -17,6 +17,7 @@
 
 #include "engine/application.h"
 #include "engine/clock.h"
+#include "engine/context.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -376,10 +377,6 @@ TEST(Calendar, ExtremeInstantsAreClampedNotOverflowed) {
 class ClockTest : public ::testing::Test {
  protected:
   void SetUp() override { engine::Log::SetEcho(false); }
-  void TearDown() override {
-    Clock::UseSystem();
-    engine::Log::SetEcho(true);
-  }
 };
 
 TEST_F(ClockTest, AFakeClockStandsStillUntilAdvanced) {
@@ -496,18 +493,7 @@ TEST_F(ClockTest, TheSystemClockUsesTheLocalTimeZone) {
 // ---------------------------------------------------------------------------
 // Application
 
-class ApplicationTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    previousRoot_ = engine::DataFiles::Root();
-    engine::Application::Reset();
-  }
-  void TearDown() override {
-    engine::Application::Reset();
-    engine::DataFiles::SetRoot(previousRoot_);
-  }
-  std::filesystem::path previousRoot_;
-};
+class ApplicationTest : public ::testing::Test {};
 
 void ExpectStartState() {
   using engine::Application;
@@ -521,7 +507,7 @@ void ExpectStartState() {
   EXPECT_EQ(Application::exitCode(), 0);
 }
 
-TEST_F(ApplicationTest, SettingsHoldUntilResetRestoresTheStartState) {
+TEST_F(ApplicationTest, SettingsHoldForTheRunAndANewRunStartsFromTheStartState) {
   using engine::Application;
   ExpectStartState();
   Application::SetPlatform(engine::Platform::Android);
@@ -539,7 +525,7 @@ TEST_F(ApplicationTest, SettingsHoldUntilResetRestoresTheStartState) {
   EXPECT_TRUE(Application::quitRequested());
   EXPECT_EQ(Application::exitCode(), 3);
 
-  Application::Reset();
+  engine::Context next;
   ExpectStartState();
 }
 

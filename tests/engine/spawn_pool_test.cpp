@@ -14,7 +14,6 @@ struct Counter : engine::Component {
 class SpawnPoolTest : public testing_support::WorldTest {
  protected:
   SpawnPoolTest() {
-    engine::SpawnPools::Reset();
     engine::ComponentRegistry::Register<Marker>("Marker");
     engine::ComponentRegistry::Register<Counter>("Counter");
     Counter::awakes = 0;
@@ -23,7 +22,6 @@ class SpawnPoolTest : public testing_support::WorldTest {
     host_ = engine::Object::Create("Host");
     pool_ = engine::SpawnPools::Create(*host_, "MyGame");
   }
-  ~SpawnPoolTest() override { engine::SpawnPools::Reset(); }
   engine::Object* host_ = nullptr;
   engine::SpawnPool* pool_ = nullptr;
 };

@@ -31,11 +31,9 @@ const char* kPackage = R"({"format": "sp-ui-package", "version": 1, "id": "pk000
 class UiToolkitTest : public testing_support::WorldTest {
  protected:
   UiToolkitTest() {
-    ResetToolkit();
     data_.Write("ui/Demo_fui.bytes", kPackage);
     UIPackage::AddPackage("Assets/FGUI/Res/Demo");
   }
-  ~UiToolkitTest() override { ResetToolkit(); }
   GComponent* Main() {
     auto* m = UIPackage::CreateObject("Demo", "Main")->asCom();
     GRoot::inst()->AddChild(m);

@@ -83,13 +83,11 @@ TEST(ValueJson, RoundTripKeepsTypes) {
 class DataFolder : public testing_support::WorldTest {
  protected:
   DataFolder() {
-    engine::Assets::Reset();
     outside_.Write("secret.txt", "secret");
     outside_.Write("assets/x.bytes", "secret");
     data_.Write("inside.txt", "inside");
     data_.Write("assets/in.bytes", "in");
   }
-  ~DataFolder() override { engine::Assets::Reset(); }
   void Link(const std::filesystem::path& target, const std::string& name) {
     std::filesystem::create_symlink(target, data_.path() / name);
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "support/case_names.h"
 #include "support/world_fixture.h"
 
 using engine::Component;
@@ -76,7 +77,14 @@ TEST_P(NoticeTeardown, ASiblingTakenDownByAnEarlierReceiverGetsNoNotice) {
 INSTANTIATE_TEST_SUITE_P(Cases, NoticeTeardown,
                          ::testing::Combine(::testing::Values(Teardown::DestroyComponent, Teardown::DeactivateObject,
                                                               Teardown::DestroyObject),
-                                            ::testing::Bool()));
+                                            ::testing::Bool()),
+                         [](const auto& i) {
+                           const Teardown what = std::get<0>(i.param);
+                           const char* name = what == Teardown::DestroyComponent   ? "DestroyComponent"
+                                              : what == Teardown::DeactivateObject ? "DeactivateObject"
+                                                                                   : "DestroyObject";
+                           return std::string(name) + (std::get<1>(i.param) ? "OnQuit" : "OnFocus");
+                         });
 
 // --- synchronous scene loads from inside the old scene -------------------------------
 
@@ -140,7 +148,8 @@ TEST_P(SceneSwitchFromHook, TheCallerOutlivesItsCallAndTheNewSceneStartsNextFram
   EXPECT_EQ(log_.Count(engine::LogType::Error), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromUpdateOrRoutine, SceneSwitchFromHook, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(FromUpdateOrRoutine, SceneSwitchFromHook, ::testing::Bool(),
+                         [](const auto& i) { return std::string(i.param ? "FromRoutine" : "FromUpdate"); });
 
 // --- template instances marked inactive -----------------------------------------------
 
@@ -243,6 +252,7 @@ TEST_F(KeptAfterReparenting, AGrandchildTakenOutOfASceneTreeGoesWithTheScene) {
 // --- unusable time values ---------------------------------------------------------------
 
 struct ScaleCase {
+  const char* name;
   double set;
   double expected;
 };
@@ -259,10 +269,11 @@ TEST_P(TimeScaleValues, NonFiniteScalesAreIgnoredNegativeOnesStopTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimeScaleValues,
-                         ::testing::Values(ScaleCase{std::numeric_limits<double>::quiet_NaN(), 0.5},
-                                           ScaleCase{std::numeric_limits<double>::infinity(), 0.5},
-                                           ScaleCase{-std::numeric_limits<double>::infinity(), 0.5},
-                                           ScaleCase{-2, 0}, ScaleCase{2, 2}));
+                         ::testing::Values(ScaleCase{"NaN", std::numeric_limits<double>::quiet_NaN(), 0.5},
+                                           ScaleCase{"Infinity", std::numeric_limits<double>::infinity(), 0.5},
+                                           ScaleCase{"MinusInfinity", -std::numeric_limits<double>::infinity(), 0.5},
+                                           ScaleCase{"Negative", -2, 0}, ScaleCase{"Double", 2, 2}),
+                         testing_support::CaseName{});
 
 class FrameSteps : public testing_support::WorldTest {};
 

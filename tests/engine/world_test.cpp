@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "support/case_names.h"
 #include "support/world_fixture.h"
 
 using engine::Component;
@@ -126,6 +127,7 @@ TEST_F(WorldCore, StartRunsBeforeFirstUpdateEvenWhenAddedDuringAFrame) {
 }
 
 struct PhysicsCase {
+  const char* name;
   double scale;
   int frames;
   int expectedSteps;
@@ -149,8 +151,10 @@ TEST_P(PhysicsSteps, StepsFollowScaledTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, PhysicsSteps,
-                         ::testing::Values(PhysicsCase{1.0, 10, 10}, PhysicsCase{0.5, 10, 5},
-                                           PhysicsCase{0.0, 10, 0}, PhysicsCase{2.0, 5, 10}));
+                         ::testing::Values(PhysicsCase{"NormalTime", 1.0, 10, 10}, PhysicsCase{"HalfTime", 0.5, 10, 5},
+                                           PhysicsCase{"StoppedTime", 0.0, 10, 0},
+                                           PhysicsCase{"DoubleTime", 2.0, 5, 10}),
+                         testing_support::CaseName{});
 
 TEST_F(WorldCore, PhysicsStepsComeBeforeUpdates) {
   auto* p = Object::Create("a")->AddComponent<Probe>();
@@ -207,9 +211,9 @@ TEST_F(WorldCore, HandlesOfDestroyedObjectsAnswerGone) {
   EXPECT_FALSE(Handle<Object>().assigned());
 }
 
-TEST_F(WorldCore, HandlesDoNotSurviveAWorldReset) {
+TEST_F(WorldCore, HandlesDoNotSurviveIntoANewContext) {
   Handle<Object> h(Object::Create("a"));
-  World::Reset();
+  engine::Context next;
   Object::Create("b");
   EXPECT_TRUE(h.gone());
 }

@@ -166,14 +166,14 @@ TEST_F(Purchases, KindEffects) {
   EXPECT_TRUE(buy().GoodBuy(K::e_ReBornPre));
   EXPECT_TRUE(buy().GoodBuy(K::e_ReBornPre));
   EXPECT_EQ(engine::Prefs::GetInt("GameFirstReBorn"), 2);
-  EXPECT_TRUE(meta::Services::m_isReborn);
+  EXPECT_TRUE(meta::Services::Instance().m_isReborn);
   Count(EventText::PartLevelUpMax, "part");
   buy().AddObject(K::e_OnceMaxLevel);
   EXPECT_EQ(Seen("part"), 0);
-  BuyManager::OnceUpgrade = 1;
+  BuyManager::GetInstance().OnceUpgrade = 1;
   buy().AddObject(K::e_OnceMaxLevel);
   EXPECT_EQ(Seen("part"), 1);
-  EXPECT_EQ(BuyManager::OnceUpgrade, 0);
+  EXPECT_EQ(BuyManager::GetInstance().OnceUpgrade, 0);
   EXPECT_FALSE(buy().IsHavedByKindId(K::e_VIPPre));
   EXPECT_TRUE(buy().ShopBuy(K::e_VIPPre));
   EXPECT_TRUE(VipManage::GetInstance().GetIsBuyVip());
@@ -249,7 +249,6 @@ TEST_F(Purchases, TimedEnergyWindowBounds) {
   EXPECT_EQ(energy_.energy, 0);
   EXPECT_EQ(energy_.saves, saves);
   EXPECT_EQ(Seen("change"), 0);
-  engine::Clock::UseSystem();
 }
 
 }  // namespace

@@ -53,20 +53,10 @@ class MetaTest : public EconomyTest {
     ItemManager::instance();
     AddObjectManager::Instance();
     VipManage::GetInstance();
-    meta::Services::popUi = &boards_;
-    meta::Services::energy = &energy_;
+    meta::Services::Instance().popUi = &boards_;
+    meta::Services::Instance().energy = &energy_;
     NoticeManager::SetImpl(std::make_unique<FakePrompts>(&screens_));
     GUIManager::SetImpl(std::make_unique<FakeScreens>(&screens_));
-  }
-  void ResetServices() override {
-    EconomyTest::ResetServices();
-    BuyManager::ResetForTests();
-    AddObjectManager::ResetForTests();
-    ItemManager::ResetForTests();
-    VipManage::ResetForTests();
-    meta::Services::Reset();
-    NoticeManager::Reset();
-    GUIManager::Reset();
   }
   void StartProfile() override {
     WeaponDataManager::Instance().weaponDataInitLocal();

@@ -125,8 +125,7 @@ TEST_P(PurchaseDurability, NoPurchaseIsHalfApplied) {
   EXPECT_EQ(items().getItemNumById(401), base[0] + 3 * packs);
   EXPECT_EQ(items().getItemNumById(501), base[1] + 5 * kits);
   EXPECT_EQ(items().getItemNumById(502), base[2] + 2 * kits);
-  ResetAll();
-  engine::Prefs::Reset();
+  ResetAll();  // a new run: the file is closed before its folder goes
   fs::remove_all(dir_);
 }
 

@@ -193,22 +193,22 @@ TEST_F(Routes, KindEffects) {
   for (const Case& c : {Case{30, 0, 0, 0}, Case{30, 1, 1, 0}, Case{30, 2, 0, 1}, Case{47, 1, 0, 0}, Case{30, 3, 0, 0}}) {
     SCOPED_TRACE("kind " + std::to_string(c.kind) + " upgrade " + std::to_string(c.onceUpgrade));
     Fresh(0, 0, false);
-    BuyManager::OnceUpgrade = c.onceUpgrade;
+    BuyManager::GetInstance().OnceUpgrade = c.onceUpgrade;
     buy().AddObject(static_cast<K>(c.kind));
     EXPECT_EQ(Seen("part"), c.part);
     EXPECT_EQ(Seen("equip"), c.equip);
-    EXPECT_EQ(BuyManager::OnceUpgrade, 0);
+    EXPECT_EQ(BuyManager::GetInstance().OnceUpgrade, 0);
   }
 
   Fresh(0, 100, false);
   EXPECT_TRUE(buy().GoodBuy(K::e_ReBornPre));
-  EXPECT_TRUE(meta::Services::m_isReborn);
+  EXPECT_TRUE(meta::Services::Instance().m_isReborn);
   EXPECT_TRUE(buy().GoodBuy(K::e_ReBornPre));
   EXPECT_EQ(engine::Prefs::GetInt("GameFirstReBorn"), 2);
-  meta::Services::m_isReborn = false;
+  meta::Services::Instance().m_isReborn = false;
   EXPECT_TRUE(buy().GoodBuy(K::e_CheapReborn));  // its own count
   EXPECT_EQ(engine::Prefs::GetInt("GameFirstReBorn"), 1);
-  EXPECT_TRUE(meta::Services::m_isReborn);
+  EXPECT_TRUE(meta::Services::Instance().m_isReborn);
 
   EXPECT_TRUE(buy().ShopBuy(K::e_NewBiePre));
   EXPECT_EQ(engine::Prefs::GetString("isBuyNewbiePresent"), "True");
@@ -277,7 +277,7 @@ TEST_F(Routes, WaitingPurchasesAreMadeInOrderWithoutKindEffects) {
   EXPECT_EQ(items().getItemNumById(403), cartridges + 2);
   EXPECT_EQ(Bought(18), 1);
   EXPECT_FALSE(engine::Prefs::HasKey("GameFirstReBorn"));
-  EXPECT_FALSE(meta::Services::m_isReborn);
+  EXPECT_FALSE(meta::Services::Instance().m_isReborn);
   EXPECT_EQ(profile().Diamonds(), 1 + 100 - 20);
 }
 
@@ -325,7 +325,6 @@ TEST_F(Routes, TimedEnergyWindowsIncludeBothEnds) {
     EXPECT_EQ(energy_.saves, 1);  // stored and announced in every answered case
     EXPECT_EQ(Seen("change"), 1);
   }
-  engine::Clock::UseSystem();
 }
 
 TEST_F(Routes, EachTypeHasItsBagAndKeys) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/application.h"
+#include "engine/context.h"
 #include "meta/sdk_manager.h"
 #include "meta_fixture.h"
 #include "profile/save_utilty.h"
@@ -170,11 +171,11 @@ TEST_F(Goods, MissingRowGrantsNothingButCountsAndAnnounces) {
 TEST_F(Goods, OnceMaxAnnouncesEquipmentForKindTwo) {
   Count(EventText::EquipLevelUpMax, "equip");
   Count(EventText::PartLevelUpMax, "part");
-  BuyManager::OnceUpgrade = 2;
+  BuyManager::GetInstance().OnceUpgrade = 2;
   EXPECT_TRUE(buy().ShopBuy(K::e_OnceMaxLevel));
   EXPECT_EQ(Seen("equip"), 1);
   EXPECT_EQ(Seen("part"), 0);
-  EXPECT_EQ(BuyManager::OnceUpgrade, 0);
+  EXPECT_EQ(BuyManager::GetInstance().OnceUpgrade, 0);
 }
 
 TEST_F(Goods, GiftCodesByType) {
@@ -196,24 +197,22 @@ TEST_F(Goods, WeaponRewardOf1201FinishesTheShopTutorialStep) {
   EXPECT_FALSE(weapons().IsNoHaveGunById(1201));
 }
 
-TEST_F(Goods, RewardServiceOutlivesARegistryReset) {
-  // The reward service's handler may already be gone when the service is dropped.
-  GlobalEventRegistry::Reset();
-  EXPECT_NO_THROW(AddObjectManager::ResetForTests());
+TEST_F(Goods, RewardServiceOutlivesItsRegistry) {
+  // The reward service's handler may already be gone when the service is
+  // dropped: here the registry current then is another run's.
+  engine::Context& first = *run_;
+  engine::Context other;
+  EXPECT_NO_THROW(first.Drop<AddObjectManager>());
   AddObjectManager::Instance();
   EXPECT_EQ(GlobalEventRegistry::ListenerCount(EventName::CAN_GET_ENERGY), 1u);
 }
 
 TEST(Sdk, MoreGameOpensTheStorePageOnceSet) {
-  engine::Application::Reset();
-  SdkManager::ResetForTests();
   SdkManager::GetInstance().MoreGame();
   EXPECT_TRUE(engine::Application::openedUrls().empty());
   SdkManager::GetInstance().SetMoreGameUrl("https://store.example/dev?id=7");
   SdkManager::GetInstance().MoreGame();
   EXPECT_EQ(engine::Application::openedUrls(), std::vector<std::string>{"https://store.example/dev?id=7"});
-  SdkManager::ResetForTests();
-  engine::Application::Reset();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "engine/context.h"
 #include "engine/prefs.h"
 
 namespace {
@@ -53,7 +54,7 @@ TEST(HttpCrypt, FrameLimit) {
   EXPECT_FALSE(HttpCrypt::Encrypt(in.data(), 8190, out, &outlen));
   EXPECT_EQ(HttpCrypt::LastFrame().size(), 16384u);
   EXPECT_EQ(HttpCrypt::LastFrame()[2], 'x');
-  HttpCrypt::ResetForTests();
+  engine::Context fresh;  // no frame built yet
   EXPECT_FALSE(HttpCrypt::Encrypt(in.data(), 8191, out, &outlen));
   EXPECT_TRUE(HttpCrypt::LastFrame().empty());  // no frame built
   // A length near the top of int is refused without overflowing the bound.
@@ -66,5 +67,4 @@ TEST(ArchiveData, PurchaseFlag) {
   EXPECT_EQ(ArchiveData::GetInstance().GetIsCostMoney(), 0);
   ArchiveData::GetInstance().SetIsCostMoney(1);
   EXPECT_EQ(engine::Prefs::GetInt("IsCostMoney"), 1);
-  engine::Prefs::Reset();
 }

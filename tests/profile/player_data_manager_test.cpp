@@ -34,7 +34,7 @@ class RecordingWeapons final : public profile::WeaponDataManager {
 
 TEST_F(ProfileTest, NewPlayerGetsTheInitialInfoDefaults) {
   RecordingWeapons weapons;
-  profile::Services::weapons = &weapons;
+  profile::Services::Instance().weapons = &weapons;
   auto& p = PlayerDataManager::GetInstance();
   p.StartUp();
 
@@ -66,7 +66,7 @@ TEST_F(ProfileTest, NewPlayerGetsTheInitialInfoDefaults) {
 }
 
 TEST_F(ProfileTest, NarrowScreenGivesSensitivity60) {
-  profile::Services::screenWidth = 1000;
+  profile::Services::Instance().screenWidth = 1000;
   PlayerDataManager::GetInstance().StartUp();
   EXPECT_EQ(PlayerDataManager::GetInstance().P_playerinfo.m_TouchSen, 60);
 }
@@ -152,7 +152,7 @@ TEST_F(ProfileTest, CanAddRefusesAGainThatWouldPassTheCap) {
 
 TEST_F(ProfileTest, DiamondSpendIsReportedAsThePositiveCount) {
   RecordingActivities act;
-  profile::Services::activities = &act;
+  profile::Services::Instance().activities = &act;
   auto& p = PlayerDataManager::GetInstance();
   p.StartUp();
   ASSERT_TRUE(p.DiamondsChange(-30));

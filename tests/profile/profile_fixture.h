@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "config/config_manager.h"
 #include "engine/clock.h"
+#include "engine/context.h"
 #include "engine/files.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
@@ -24,35 +26,22 @@ namespace profile_test {
 // 2024-03-05 12:00:00 UTC.
 inline constexpr std::int64_t kStart = 1709640000;
 
-inline void ResetProfileState() {
-  PlayerDataManager::ResetForTests();
-  SaveManager::ResetForTests();
-  GlobalEventRegistry::Reset();
-  profile::Services::Reset();
-}
-
 class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousRoot_ = engine::DataFiles::Root();
+    testing_support::StartNextRun(run_);
     engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
-    config::ConfigManager::ResetForTests();
     engine::Clock::SetFake(kStart, 0);
     engine::Random::InitState(7);
-    ResetProfileState();
     ASSERT_TRUE(engine::Prefs::UseSqlite(save_.path()));
   }
-  void TearDown() override {
-    ResetProfileState();
-    engine::Prefs::Reset();
-    engine::Clock::UseSystem();
-    config::ConfigManager::ResetForTests();
-    engine::DataFiles::SetRoot(previousRoot_);
-  }
+  // The run ends, its store closed, before the save folder goes.
+  void TearDown() override { EndRun(); }
 
-  // A new run on the same save folder: fresh store connection and managers.
+  // A new run on the same save folder: fresh context, store connection and
+  // managers; the clock and the random stream go on.
   void Restart() {
-    ResetProfileState();
+    testing_support::StartNextRun(run_);
     ASSERT_TRUE(engine::Prefs::UseSqlite(save_.path()));
   }
 
@@ -63,8 +52,11 @@ class ProfileTest : public ::testing::Test {
     return n;
   }
 
+  // The end of a run: its managers and services go with its context.
+  void EndRun() { run_.reset(); }
+
+  std::unique_ptr<engine::Context> run_;  // the current run's managers and services
   testing_support::TempDir save_;
-  std::filesystem::path previousRoot_;
   int changes_ = 0;
 };
 

@@ -47,7 +47,7 @@ TEST_P(SaveManagerKeys, WriteStoresTheKeyAndTheReadAnswersIt) {
     EXPECT_EQ(Prefs::GetString(c.key), std::get<std::string>(c.stored));
   }
   // A new run reads the value back from the store, not from memory.
-  SaveManager::ResetForTests();
+  Restart();
   EXPECT_EQ(c.read(SaveManager::Instance()), c.readBack);
 }
 
@@ -122,9 +122,18 @@ const KeyCase kKeyCases[] = {
      "CharacterId", 5, [](SaveManager& s) { return s.GetCharacterId(); }, 5},
     {"ChapterDiamondBox", [](SaveManager& s) { s.SetChapterDimandFlag(3, 2); },
      "Chapter_3", 2, [](SaveManager& s) { return s.GetChapterDimandFlag(3) * 10 + s.GetChapterDimandFlag(4); }, 20},
-    {"LuckBag", [](SaveManager&) { profile::Services::luckBagNumber = 4; SaveManager::Instance().saveLuckBag(); },
+    {"LuckBag",
+     [](SaveManager&) {
+       profile::Services::Instance().luckBagNumber = 4;
+       SaveManager::Instance().saveLuckBag();
+     },
      "LuckBagNumber", 4,
-     [](SaveManager& s) { profile::Services::luckBagNumber = 0; s.loadLuckBag(); return profile::Services::luckBagNumber; },
+     [](SaveManager& s) {
+       auto& services = profile::Services::Instance();
+       services.luckBagNumber = 0;
+       s.loadLuckBag();
+       return services.luckBagNumber;
+     },
      4},
     {"FirstGame", [](SaveManager& s) { s.SaveFirstGame(1); },
      "Firstgame", 1, [](SaveManager& s) { return s.LoadFirstGame(); }, 1},
@@ -176,7 +185,7 @@ TEST_F(ProfileTest, VipPackTellsTheVipService) {
     void SetIsBuyVip(bool b) override { calls.push_back(b); }
     std::vector<bool> calls;
   } vip;
-  profile::Services::vip = &vip;
+  profile::Services::Instance().vip = &vip;
   SaveManager::Instance().saveVIPPresent();
   EXPECT_EQ(vip.calls, (std::vector<bool>{true}));
 }
@@ -231,7 +240,7 @@ TEST_F(ProfileTest, ProfileRecordsUseTheirKeys) {
   EXPECT_EQ(Prefs::GetInt("PlayerInfo_m_IsEffectclose", -1), 0);
   EXPECT_EQ(Prefs::GetInt("GameData_m_level_no_d"), 3);
 
-  SaveManager::ResetForTests();
+  Restart();
   auto& again = SaveManager::Instance();
   auto r = again.LoadPlayerData();
   EXPECT_EQ(r.m_level, 4);
@@ -269,7 +278,7 @@ TEST_F(ProfileTest, StarArraysAreModeZerosOwnAndShowLaterChanges) {
   EXPECT_EQ(save.loadLevelStarForLevel(0), 0);
   EXPECT_EQ(save.loadLevelStarForLevel(81), 0);
   // Read back by a new run.
-  SaveManager::ResetForTests();
+  Restart();
   EXPECT_EQ(SaveManager::Instance().loadLevelStarForLevel(3), 2);
   EXPECT_EQ(SaveManager::Instance().loadLevelStatusForLevel(3), 2);
 }
@@ -320,7 +329,7 @@ TEST_F(ProfileTest, OnlineDataRoundTripsThroughTheStore) {
   save.OnlineTime = 125.5f;
   save.SetOnlineStates(0, 3);
   save.SetOnlineStates(1, 2);
-  SaveManager::ResetForTests();
+  Restart();
   auto& again = SaveManager::Instance();
   again.LoadOnlineData();
   EXPECT_EQ(again.OnlineStates, (std::vector<std::int32_t>{3, 2, 0}));
@@ -348,7 +357,7 @@ TEST_F(ProfileTest, OnlineDataDiscardedForAnotherTableStaysDiscardedInTheNextRun
   SaveManager::Instance().LoadOnlineData();
   EXPECT_EQ(SaveManager::Instance().OnlineStates, (std::vector<std::int32_t>{0, 0, 0}));
   // The run ends before anything else is saved.
-  SaveManager::ResetForTests();
+  Restart();
   auto& again = SaveManager::Instance();
   again.LoadOnlineData();
   EXPECT_EQ(again.OnlineStates, (std::vector<std::int32_t>{0, 0, 0}));
@@ -403,7 +412,7 @@ TEST_F(ProfileTest, ResetOnlineDataAndTheEnergyDayChange) {
 
 TEST_F(ProfileTest, UsedGiftCodesAccumulateAcrossRuns) {
   SaveManager::Instance().SaveCdKeyInDB("AB12");
-  SaveManager::ResetForTests();
+  Restart();
   auto& save = SaveManager::Instance();
   save.SaveCdKeyInDB("CD34");
   EXPECT_TRUE(save.IsHaveCdKeyInDB("AB12"));
@@ -436,7 +445,7 @@ TEST_F(ProfileTest, WeaponLoadRunsTheManagerThenSavesLevelsAndLists) {
     std::unique_ptr<profile::LoadoutWeapon> NewLoadoutWeapon() override { return nullptr; }
     std::string calls;
   } weapons;
-  profile::Services::weapons = &weapons;
+  profile::Services::Instance().weapons = &weapons;
   SaveManager::Instance().loadWeaponData();
   EXPECT_EQ(weapons.calls, "load levels locks ");
   EXPECT_EQ(SaveUtilty::GetIntArray(prefkeys::kWeaponLevel), std::vector<std::int32_t>(18, 0));

@@ -26,7 +26,7 @@ class RecordingMissions final : public profile::MissionManager {
 
 TEST_F(ProfileTest, DailyResetRunsOnceOnANewLocalDayFromTheProfileStart) {
   RecordingMissions missions;
-  profile::Services::missions = &missions;
+  profile::Services::Instance().missions = &missions;
   auto& save = SaveManager::Instance();
   PlayerDataManager::GetInstance().StartUp();  // first day: the stamp is written
   EXPECT_EQ(Prefs::GetInt(prefkeys::kDayStamp), 2024 * 10000 + 65);
@@ -34,13 +34,13 @@ TEST_F(ProfileTest, DailyResetRunsOnceOnANewLocalDayFromTheProfileStart) {
   save.addDailyDataByType(8, 1);
 
   Restart();
-  profile::Services::missions = &missions;
+  profile::Services::Instance().missions = &missions;
   engine::Clock::Advance(3600);  // same day
   PlayerDataManager::GetInstance().StartUp();
   EXPECT_EQ(SaveManager::Instance().loadDailyDataByType(5), 3);
 
   Restart();
-  profile::Services::missions = &missions;
+  profile::Services::Instance().missions = &missions;
   engine::Clock::Advance(24 * 3600);
   PlayerDataManager::GetInstance().StartUp();
   EXPECT_EQ(SaveManager::Instance().loadDailyDataByType(5), 0);
@@ -174,7 +174,6 @@ TEST(SaveUtilty, ArrayForms) {
   SaveUtilty::SetVector3("v", {1, 2, 3});
   EXPECT_EQ(SaveUtilty::GetVector3("v"), glm::vec3(1, 2, 3));
   EXPECT_EQ(SaveUtilty::GetVector3("none"), glm::vec3(0));
-  engine::Prefs::Reset();
 }
 
 TEST(ModeData, ChapterStarsUnlockAndTextForms) {
@@ -244,7 +243,7 @@ class RankTables : public ProfileTest {
 
 TEST_F(RankTables, RankAwardsDrawFromTheirRangeAndGiveTheWeaponRewards) {
   OwnedWeapons weapons({1106, 1306});
-  profile::Services::weapons = &weapons;
+  profile::Services::Instance().weapons = &weapons;
   auto& save = SaveManager::Instance();
   auto awards = save.LoadRankAward();
   ASSERT_EQ(awards.size(), 5u);
@@ -267,7 +266,7 @@ TEST_F(RankTables, RankAwardsDrawFromTheirRangeAndGiveTheWeaponRewards) {
   EXPECT_EQ(again[1].m_state, 2);
   EXPECT_EQ(again[4].m_rewardID, 10500);
   OwnedWeapons no1304({1304});
-  profile::Services::weapons = &no1304;
+  profile::Services::Instance().weapons = &no1304;
   EXPECT_EQ(save.LoadRankAward()[0].m_rewardID, 10100);
 }
 

@@ -1,8 +1,12 @@
 #include "support/world_fixture.h"
 
 #include <atomic>
+#include <cstdint>
 #include <fstream>
 #include <unistd.h>
+
+#include "engine/clock.h"
+#include "engine/random.h"
 
 namespace testing_support {
 
@@ -29,17 +33,25 @@ void TempDir::Write(const std::string& relative, const std::string& content) con
   std::ofstream(p, std::ios::binary) << content;
 }
 
-WorldTest::WorldTest() {
-  engine::Log::SetEcho(false);
-  engine::World::Reset();
-  previousRoot_ = engine::DataFiles::Root();
-  engine::DataFiles::SetRoot(data_.path());
+void StartNextRun(std::unique_ptr<engine::Context>& run) {
+  const std::filesystem::path root = engine::DataFiles::Root();
+  const bool fakeClock = engine::Clock::IsFake();
+  const std::int64_t millis = engine::Clock::UnixMillis();
+  const int offset = engine::Clock::UtcOffsetMinutes();
+  const engine::RandomGenerator stream = engine::Random::Generator();
+  run.reset();
+  run = std::make_unique<engine::Context>();
+  engine::DataFiles::SetRoot(root);
+  if (fakeClock) {
+    engine::Clock::SetFake(0, offset);
+    engine::Clock::AdvanceMillis(millis);
+  }
+  engine::Random::Generator() = stream;
 }
 
-WorldTest::~WorldTest() {
-  engine::World::Reset();
-  engine::DataFiles::SetRoot(previousRoot_);
-  engine::Log::SetEcho(true);
+WorldTest::WorldTest() {
+  engine::Log::SetEcho(false);
+  engine::DataFiles::SetRoot(data_.path());
 }
 
 void WorldTest::WriteScene(const std::string& name, const std::string& json) const {

@@ -1,9 +1,10 @@
 #pragma once
-// Fixture for tests that run the world: a fresh world, captured log, and a
-// private data folder for scenes and templates.
+// Fixture for tests that run the world (the test's own context has a fresh
+// one): captured log and a private data folder for scenes and templates.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/engine.h"
@@ -26,10 +27,15 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Ends `run` (if any) and starts the next run of a test in a fresh context. As
+// a process started again would, the new run finds the data folder, the wall
+// clock (a fake one goes on from where it stood) and the random stream of the
+// run before.
+void StartNextRun(std::unique_ptr<engine::Context>& run);
+
 class WorldTest : public ::testing::Test {
  protected:
   WorldTest();
-  ~WorldTest() override;
 
   engine::World& world() { return engine::World::Get(); }
   void Step(int frames = 1, double dt = 1.0 / 60.0) { world().StepFrames(frames, dt); }
@@ -39,7 +45,6 @@ class WorldTest : public ::testing::Test {
 
   TempDir data_;
   engine::LogCapture log_;
-  std::filesystem::path previousRoot_;
 };
 
 }  // namespace testing_support

@@ -8,6 +8,7 @@
 #include "framework/core/logger.h"
 #include "framework/audio/single_audio_source.h"
 #include "framework/data/table_view.h"
+#include "support/case_names.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -18,11 +19,6 @@ using engine::AudioSource;
 class AudioManagerTest : public testing_support::WorldTest {
  protected:
   AudioManagerTest() {
-    AudioMusicManager::Reset();
-    FrameworkTables::Reset();
-    GlobalEventRegistry::Reset();
-    engine::AudioClips::Reset();
-    AudioOutput::Reset();
     RegisterFrameworkAudioComponents();
     engine::AudioClips::Add("audio/sound/UI_button", "UI_button", 0.3);
     engine::AudioClips::Add("audio/sound/fight_bomb", "fight_bomb", 1.0);
@@ -43,13 +39,6 @@ class AudioManagerTest : public testing_support::WorldTest {
     mgr_ = engine::Resources::Instantiate("actor/common/AudioMgr");
     Step();
   }
-  ~AudioManagerTest() override {
-    AudioMusicManager::Reset();
-    FrameworkTables::Reset();
-    GlobalEventRegistry::Reset();
-    engine::AudioClips::Reset();
-    AudioOutput::Reset();
-  }
   AudioSource* Default() { return mgr_->GetComponent<AudioSource>(); }
   AudioSource* Child(int i) { return mgr_->children()[static_cast<size_t>(i)]->GetComponent<AudioSource>(); }
   AudioSource* Scene3D(const char* name) {
@@ -59,12 +48,12 @@ class AudioManagerTest : public testing_support::WorldTest {
 };
 
 TEST_F(AudioManagerTest, BankLoadsOnceWithVolumesAndTheFirstOfARepeatedName) {
-  EXPECT_EQ(AudioMusicManager::audioList.size(), 4u);
-  EXPECT_FLOAT_EQ(AudioMusicManager::audioVolumeList["UI_button"], 0.6f);
-  EXPECT_EQ(AudioMusicManager::audioList["UI_button"]->name, "UI_button");
-  EXPECT_EQ(AudioMusicManager::audioList["no_clip"], nullptr);
+  EXPECT_EQ(AudioMusicManager::Instance().audioList.size(), 4u);
+  EXPECT_FLOAT_EQ(AudioMusicManager::Instance().audioVolumeList["UI_button"], 0.6f);
+  EXPECT_EQ(AudioMusicManager::Instance().audioList["UI_button"]->name, "UI_button");
+  EXPECT_EQ(AudioMusicManager::Instance().audioList["no_clip"], nullptr);
   EXPECT_EQ(log_.Count(engine::LogType::Error, "UI_button"), 1u);
-  EXPECT_EQ(AudioMusicManager::m_audiosourceObj.get(), Default());
+  EXPECT_EQ(AudioMusicManager::Instance().m_audiosourceObj.get(), Default());
   // A second manager object reuses the bank.
   engine::Resources::Instantiate("actor/common/AudioMgr");
   EXPECT_EQ(log_.Count(engine::LogType::Error, "UI_button"), 1u);
@@ -78,7 +67,7 @@ TEST_F(AudioManagerTest, PlayEffectByIdPlaysAOneShotWithTableVolume) {
   EXPECT_EQ(p.clip, "fight_bomb");
   EXPECT_FLOAT_EQ(p.volume, 0.8f);
   EXPECT_EQ(p.emitter, "AudioMgr");
-  EXPECT_TRUE(AudioMusicManager::playingEffectPool.empty());
+  EXPECT_TRUE(AudioMusicManager::Instance().playingEffectPool.empty());
 }
 
 TEST_F(AudioManagerTest, UnknownNameWarnsAndPlaysNothing) {
@@ -107,12 +96,12 @@ TEST_F(AudioManagerTest, MissingOrInactiveEmittersAreHandled) {
 }
 
 TEST_F(AudioManagerTest, EffectsOffKeepTheClipAndStartNothing) {
-  AudioMusicManager::IsEffectClose = true;
+  AudioMusicManager::Instance().IsEffectClose = true;
   AudioSource* e = Scene3D("gun");
   AudioMusicManager::PlayEffectByID("fight_bomb", e, 0, false);
   EXPECT_EQ(e->clip(), nullptr);
   EXPECT_EQ(log_.Count(engine::LogType::Warning, "sound not Add to AudioMgr:fight_bomb"), 1u);
-  e->SetClip(AudioMusicManager::audioList["UI_button"]);
+  e->SetClip(AudioMusicManager::Instance().audioList["UI_button"]);
   AudioMusicManager::PlayEffectByID("fight_bomb", e, 0, false);
   EXPECT_EQ(e->clip()->name, "UI_button");  // not replaced
   AudioMusicManager::Play3DEffectByID("fight_bomb", e);
@@ -128,7 +117,7 @@ TEST_F(AudioManagerTest, LoopingPlayIsPooledOnceAndStopTakesTheFirst) {
   AudioMusicManager::PlayEffectByID("fight_bomb", b, 0, true);
   EXPECT_TRUE(a->isPlayingClip());
   EXPECT_TRUE(b->isPlayingClip());
-  ASSERT_EQ(AudioMusicManager::playingEffectPool.size(), 1u);
+  ASSERT_EQ(AudioMusicManager::Instance().playingEffectPool.size(), 1u);
   EXPECT_TRUE(AudioMusicManager::CheckIsPlayingEffect("fight_bomb"));
   AudioMusicManager::StopEffectByID("fight_bomb");
   EXPECT_FALSE(a->isPlaying());
@@ -146,7 +135,7 @@ TEST_F(AudioManagerTest, DestroyedPooledEmittersAreSkipped) {
   AudioMusicManager::PauseAllEffect();
   AudioMusicManager::RecoverAllEffect();
   AudioMusicManager::ClearPool();
-  EXPECT_TRUE(AudioMusicManager::playingEffectPool.empty());
+  EXPECT_TRUE(AudioMusicManager::Instance().playingEffectPool.empty());
 }
 
 TEST_F(AudioManagerTest, DelayedPlayStartsAfterTheDelay) {
@@ -173,21 +162,22 @@ TEST_F(AudioManagerTest, ThreeDPlayIgnoresTableVolumeAndPoolsLongClips) {
   e->object()->transform().SetPosition(glm::vec3(4, 0, 2));
   e->SetVolume(0.5f);
   AudioMusicManager::Play3DEffectByID("fight_bomb", e);
-  EXPECT_TRUE(AudioMusicManager::playingEffectPool.empty());
+  EXPECT_TRUE(AudioMusicManager::Instance().playingEffectPool.empty());
   AudioMusicManager::Play3DEffectByID("BOSS_warning", e);
   ASSERT_EQ(AudioOutput::Plays().size(), 2u);
   EXPECT_FLOAT_EQ(AudioOutput::Plays()[0].volume, 0.5f);  // emitter volume x 1.0
   EXPECT_EQ(AudioOutput::Plays()[1].position, glm::vec3(4, 0, 2));
   EXPECT_EQ(e->clip()->name, "BOSS_warning");
   EXPECT_TRUE(AudioMusicManager::CheckIsPlayingEffect("BOSS_warning"));
-  AudioMusicManager::Play3DEffectByID(AudioMusicManager::audioList["BOSS_warning"], Scene3D("other"));
-  EXPECT_EQ(AudioMusicManager::playingEffectPool.size(), 1u);
-  AudioMusicManager::isPause = true;
+  AudioMusicManager::Play3DEffectByID(AudioMusicManager::Instance().audioList["BOSS_warning"], Scene3D("other"));
+  EXPECT_EQ(AudioMusicManager::Instance().playingEffectPool.size(), 1u);
+  AudioMusicManager::Instance().isPause = true;
   AudioMusicManager::Play3DEffectByID("fight_bomb", e);
   EXPECT_EQ(AudioOutput::Plays().size(), 3u);
 }
 
 struct PitchCase {
+  const char* name;
   double timeScale;
   float pitch;
 };
@@ -203,7 +193,9 @@ TEST_P(AudioPitchTest, PitchFollowsTheTimeScaleButNeverZero) {
   EXPECT_FLOAT_EQ(t->pitch(), GetParam().pitch);
 }
 INSTANTIATE_TEST_SUITE_P(Scales, AudioPitchTest,
-                         ::testing::Values(PitchCase{1.0, 1.0f}, PitchCase{0.5, 0.5f}, PitchCase{0.0, 1.0f}));
+                         ::testing::Values(PitchCase{"NormalTime", 1.0, 1.0f}, PitchCase{"HalfTime", 0.5, 0.5f},
+                                           PitchCase{"StoppedTime", 0.0, 1.0f}),
+                         testing_support::CaseName{});
 
 TEST_F(AudioManagerTest, TimedEffectStopsAfterItsTimeOnGameTime) {
   AudioSource* e = Scene3D("fuse");
@@ -211,7 +203,7 @@ TEST_F(AudioManagerTest, TimedEffectStopsAfterItsTimeOnGameTime) {
   EXPECT_TRUE(e->loop());
   EXPECT_TRUE(AudioMusicManager::CheckIsPlayingSpecifyEffect(e));
   AudioMusicManager::PlayEffectByIDSpecityTime(e, "UI_button", 5.0f, 0);
-  EXPECT_EQ(AudioMusicManager::playingOnSpecifyTime.size(), 1u);
+  EXPECT_EQ(AudioMusicManager::Instance().playingOnSpecifyTime.size(), 1u);
   Step(45, 0.02);  // 0.9 s
   EXPECT_TRUE(e->isPlaying());
   Step(10, 0.02);
@@ -224,16 +216,16 @@ TEST_F(AudioManagerTest, TimedEffectStopsAfterItsTimeOnGameTime) {
 TEST_F(AudioManagerTest, TimedEffectWhileSilencedIsStillCounted) {
   for (bool paused : {false, true}) {
     SCOPED_TRACE(paused ? "paused" : "effects off");
-    AudioMusicManager::IsEffectClose = !paused;
-    AudioMusicManager::isPause = paused;
+    AudioMusicManager::Instance().IsEffectClose = !paused;
+    AudioMusicManager::Instance().isPause = paused;
     AudioSource* e = Scene3D("fuse");
     AudioMusicManager::PlayEffectByIDSpecityTime(e, "UI_button", 0.5f, 0);
     EXPECT_TRUE(AudioOutput::Plays().empty());
     EXPECT_EQ(e->clip(), nullptr);  // the clip is not taken either
     ASSERT_TRUE(AudioMusicManager::CheckIsPlayingSpecifyEffect(e));
-    EXPECT_FLOAT_EQ(AudioMusicManager::playingOnSpecifyTime[0].m_time, 0.5f);
+    EXPECT_FLOAT_EQ(AudioMusicManager::Instance().playingOnSpecifyTime[0].m_time, 0.5f);
     AudioMusicManager::PlayEffectByIDSpecityTime(e, "UI_button", 3.0f, 0);
-    EXPECT_EQ(AudioMusicManager::playingOnSpecifyTime.size(), 1u);
+    EXPECT_EQ(AudioMusicManager::Instance().playingOnSpecifyTime.size(), 1u);
     Step(30, 0.02);
     EXPECT_FALSE(AudioMusicManager::CheckIsPlayingSpecifyEffect(e));
     AudioMusicManager::ClearPool();
@@ -246,7 +238,7 @@ TEST_F(AudioManagerTest, TimedEffectStartedAtTimeScaleZeroWaitsForTime) {
   AudioMusicManager::PlayEffectByIDSpecityTime(e, "UI_button", 0.5f, 0);
   Step(200, 0.02);
   EXPECT_TRUE(e->isPlaying());
-  EXPECT_FLOAT_EQ(AudioMusicManager::playingOnSpecifyTime[0].m_time, 0.5f);
+  EXPECT_FLOAT_EQ(AudioMusicManager::Instance().playingOnSpecifyTime[0].m_time, 0.5f);
   world().SetTimeScale(1);
   Step(30, 0.02);
   EXPECT_FALSE(e->isPlaying());
@@ -255,16 +247,16 @@ TEST_F(AudioManagerTest, TimedEffectStartedAtTimeScaleZeroWaitsForTime) {
 TEST_F(AudioManagerTest, RepeatCountPlaysTwiceTheLengthOfTheRepetitions) {
   AudioSource* e = Scene3D("alarm");
   AudioMusicManager::PlayEffectByIDSpecityTimes(e, "fight_bomb", 3, 0);
-  ASSERT_EQ(AudioMusicManager::playingOnSpecifyTime.size(), 1u);
-  EXPECT_FLOAT_EQ(AudioMusicManager::playingOnSpecifyTime[0].m_time, 6.0f);
+  ASSERT_EQ(AudioMusicManager::Instance().playingOnSpecifyTime.size(), 1u);
+  EXPECT_FLOAT_EQ(AudioMusicManager::Instance().playingOnSpecifyTime[0].m_time, 6.0f);
 }
 
 TEST_F(AudioManagerTest, RepeatCountWithoutAClipDoesNotCrash) {
   AudioSource* e = Scene3D("alarm");
   AudioMusicManager::PlayEffectByIDSpecityTimes(e, "nope", 2, 0);
-  AudioMusicManager::IsEffectClose = true;
+  AudioMusicManager::Instance().IsEffectClose = true;
   AudioMusicManager::PlayEffectByIDSpecityTimes(e, "fight_bomb", 2, 0);
-  EXPECT_TRUE(AudioMusicManager::playingOnSpecifyTime.empty());
+  EXPECT_TRUE(AudioMusicManager::Instance().playingOnSpecifyTime.empty());
   EXPECT_FALSE(e->isPlaying());
 }
 
@@ -274,22 +266,22 @@ TEST_F(AudioManagerTest, PauseStopsEverythingAndRecoverRestartsOnlyLoops) {
   AudioMusicManager::PlayEffectByID("fight_bomb", loop, 0, true);
   AudioMusicManager::PlayEffectByIDSpecityTime(timed, "UI_button", 5, 0);
   Step(10, 0.02);
-  AudioMusicManager::isPause = true;
+  AudioMusicManager::Instance().isPause = true;
   AudioMusicManager::PauseAllEffect();
   EXPECT_FALSE(loop->isPlaying());
   EXPECT_FALSE(timed->isPlaying());
-  EXPECT_EQ(AudioMusicManager::playingEffectPool.size(), 1u);
-  EXPECT_TRUE(AudioMusicManager::playingOnSpecifyTime.empty());
+  EXPECT_EQ(AudioMusicManager::Instance().playingEffectPool.size(), 1u);
+  EXPECT_TRUE(AudioMusicManager::Instance().playingOnSpecifyTime.empty());
   AudioMusicManager::RecoverAllEffect();  // still paused: nothing
   EXPECT_FALSE(loop->isPlaying());
-  AudioMusicManager::isPause = false;
+  AudioMusicManager::Instance().isPause = false;
   AudioMusicManager::RecoverAllEffect();
   EXPECT_TRUE(loop->isPlayingClip());
   EXPECT_DOUBLE_EQ(loop->time(), 0.0);  // from its start
   EXPECT_FALSE(timed->isPlaying());
   AudioMusicManager::ClearPool();
   EXPECT_FALSE(loop->isPlaying());
-  EXPECT_TRUE(AudioMusicManager::playingEffectPool.empty());
+  EXPECT_TRUE(AudioMusicManager::Instance().playingEffectPool.empty());
 }
 
 TEST_F(AudioManagerTest, LocalSoundSetCopiesThePlayersSwitches) {
@@ -299,8 +291,8 @@ TEST_F(AudioManagerTest, LocalSoundSetCopiesThePlayersSwitches) {
   };
   AudioMusicManager::SetSoundSettings(std::make_shared<Profile>());
   AudioMusicManager::LocalSoundSet();
-  EXPECT_TRUE(AudioMusicManager::IsMusicClose);
-  EXPECT_TRUE(AudioMusicManager::IsEffectClose);
+  EXPECT_TRUE(AudioMusicManager::Instance().IsMusicClose);
+  EXPECT_TRUE(AudioMusicManager::Instance().IsEffectClose);
 }
 
 class MusicTest : public AudioManagerTest {
@@ -308,8 +300,9 @@ class MusicTest : public AudioManagerTest {
   engine::Object* MakeMusic(bool playOnAwake) {
     engine::Object* o = engine::Object::Create("music");
     auto* a = o->AddComponent<AudioSource>();
-    a->SetClip(AudioMusicManager::audioList.count("UI_button") ? engine::AudioClips::Load("audio/music/BG_in_music")
-                                                                : nullptr);
+    a->SetClip(AudioMusicManager::Instance().audioList.count("UI_button")
+                   ? engine::AudioClips::Load("audio/music/BG_in_music")
+                   : nullptr);
     auto* m = o->AddComponent<SingleAudioSource>();
     m->isPlayOnAwake = playOnAwake;
     Step();
@@ -327,14 +320,14 @@ TEST_F(MusicTest, PlaysOnItsFirstFrameWhenMusicIsOn) {
 }
 
 TEST_F(MusicTest, MusicStopAppliesTheCurrentSwitch) {
-  AudioMusicManager::IsMusicClose = true;
+  AudioMusicManager::Instance().IsMusicClose = true;
   engine::Object* o = MakeMusic(true);
   auto* a = o->GetComponent<AudioSource>();
   EXPECT_FALSE(a->isPlaying());
-  AudioMusicManager::IsMusicClose = false;
+  AudioMusicManager::Instance().IsMusicClose = false;
   GlobalEventRegistry::Send(EventName::MUSICSTOP, true);  // the value is ignored
   EXPECT_TRUE(a->isPlayingClip());
-  AudioMusicManager::IsMusicClose = true;
+  AudioMusicManager::Instance().IsMusicClose = true;
   GlobalEventRegistry::Send(EventName::MUSICSTOP, false);
   EXPECT_FALSE(a->isPlaying());
 }
@@ -354,7 +347,7 @@ TEST_F(MusicTest, FollowsThePlayersSwitchBeforeTheManagerHearsOfIt) {
   ASSERT_TRUE(a->isPlayingClip());
   profile->musicOff = true;
   GlobalEventRegistry::Send(EventName::MUSICSTOP, true);
-  EXPECT_FALSE(AudioMusicManager::IsMusicClose);
+  EXPECT_FALSE(AudioMusicManager::Instance().IsMusicClose);
   EXPECT_FALSE(a->isPlaying());
 }
 
@@ -370,12 +363,7 @@ TEST_F(MusicTest, DestroyingUnregistersAndStops) {
 // The shipped template and clip index.
 TEST(AudioDataTest, ShippedAudioManagerTemplateHasADefaultAndChildEmitters) {
   engine::Log::SetEcho(false);
-  engine::World::Reset();
-  auto previous = engine::DataFiles::Root();
   engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
-  AudioMusicManager::Reset();
-  FrameworkTables::Reset();
-  engine::AudioClips::Reset();
   RegisterFrameworkAudioComponents();
   engine::Object* o = engine::Resources::Instantiate("actor/common/AudioMgr");
   ASSERT_TRUE(o);
@@ -388,11 +376,6 @@ TEST(AudioDataTest, ShippedAudioManagerTemplateHasADefaultAndChildEmitters) {
   ASSERT_TRUE(clip);
   EXPECT_EQ(clip->name, "UI_button");
   EXPECT_GT(clip->length, 0);
-  engine::World::Reset();
-  AudioMusicManager::Reset();
-  engine::AudioClips::Reset();
-  engine::DataFiles::SetRoot(previous);
-  engine::Log::SetEcho(true);
 }
 
 }  // namespace

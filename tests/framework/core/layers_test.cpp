@@ -14,17 +14,13 @@ class LayersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::SetEcho(false);
-    engine::LayerNames::Reset();
+    SetLayerTable();
+  }
+  static void SetLayerTable() {
     const std::pair<int, const char*> names[] = {
         {8, "Enemy"}, {9, "Police"}, {10, "People"}, {11, "Debris"}, {12, "Empty"},
         {13, "Crate"}, {14, "Sand"}, {15, "Floor"}, {16, "RPG"}, {17, "PlayerCover"}};
     for (auto [n, name] : names) engine::LayerNames::Set(n, name);
-    Layers::Reset();
-  }
-  void TearDown() override {
-    engine::LayerNames::Reset();
-    Layers::Reset();
-    engine::Log::SetEcho(true);
   }
   static std::uint32_t Bit(int n) { return std::uint32_t{1} << n; }
   engine::LogCapture capture;
@@ -59,19 +55,23 @@ TEST_F(LayersTest, Masks) {
   EXPECT_NE(Layers::Mask::BulletBlockers() & Bit(Layers::Enemy()), 0u);
 }
 
-TEST_F(LayersTest, NumbersAreResolvedOnceUntilReset) {
+TEST_F(LayersTest, NumbersAreResolvedOncePerRun) {
   EXPECT_EQ(Layers::Enemy(), 8);
   engine::LayerNames::Set(8, "");
   engine::LayerNames::Set(20, "Enemy");
   EXPECT_EQ(Layers::Enemy(), 8);
-  Layers::Reset();
+  engine::Context next;  // a run whose layer table has Enemy at 20
+  SetLayerTable();
+  engine::LayerNames::Set(8, "");
+  engine::LayerNames::Set(20, "Enemy");
   EXPECT_EQ(Layers::Enemy(), 20);
   EXPECT_EQ(Layers::Mask::EnemyBlockers() & Bit(20), 0u);
 }
 
 TEST_F(LayersTest, MissingLayerAddsNoBitAndIsReported) {
-  engine::LayerNames::Reset();  // only the built-in names
-  Layers::Reset();
+  engine::Context next;  // only the built-in names
+  engine::Log::SetEcho(false);
+  engine::LogCapture capture;
   EXPECT_EQ(Layers::Debris(), -1);
   EXPECT_EQ(Layers::Mask::BulletBlockers(), 0xFFFFFFFFu);
   EXPECT_EQ(Layers::Mask::Players(), 0u);

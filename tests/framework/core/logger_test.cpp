@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/clock.h"
+#include "engine/context.h"
 #include "engine/log.h"
 
 namespace {
@@ -18,13 +19,7 @@ class LoggerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::SetEcho(false);
-    Logger::Reset();
     SetLocalTime(2024, 3, 9, 7, 5, 4, 32);
-  }
-  void TearDown() override {
-    Logger::Reset();
-    engine::Clock::UseSystem();
-    engine::Log::SetEcho(true);
   }
   // Local time at UTC+8, the offset the players' devices mostly use.
   static void SetLocalTime(int y, int mo, int d, int h, int mi, int s, int ms) {
@@ -72,10 +67,10 @@ TEST_F(LoggerTest, ErrorIsWrittenAsEngineError) {
 }
 
 TEST_F(LoggerTest, FullTimeFormatAddsTheDate) {
-  Logger::UseFullTimeFormat = true;
+  Logger::Instance().UseFullTimeFormat = true;
   EXPECT_EQ(Logger::GetTimeFormat(), "yyyy-MM-dd HH:mm:ss.fff");
   EXPECT_EQ(Logger::GetTime(), "2024-03-09 07:05:04.032");
-  Logger::UseFullTimeFormat = false;
+  Logger::Instance().UseFullTimeFormat = false;
   EXPECT_EQ(Logger::GetTimeFormat(), "HH:mm:ss.fff");
   EXPECT_EQ(Logger::GetTime(), "07:05:04.032");
 }
@@ -83,7 +78,7 @@ TEST_F(LoggerTest, FullTimeFormatAddsTheDate) {
 TEST_F(LoggerTest, TimeFieldsArePaddedToTheirWidth) {
   SetLocalTime(2024, 12, 31, 23, 59, 59, 999);
   EXPECT_EQ(Logger::GetTime(), "23:59:59.999");
-  Logger::UseFullTimeFormat = true;
+  Logger::Instance().UseFullTimeFormat = true;
   SetLocalTime(2025, 1, 1, 0, 0, 0, 0);
   EXPECT_EQ(Logger::GetTime(), "2025-01-01 00:00:00.000");
 }
@@ -96,9 +91,9 @@ TEST_F(LoggerTest, WithoutStackTheTimeFollowsTheMessageDirectly) {
 }
 
 TEST_F(LoggerTest, SwitchedOffWritesNothingAtAnyLevel) {
-  Logger::EnableLog = false;
+  Logger::Instance().EnableLog = false;
   for (LogLevel lv : {LogLevel::Info, LogLevel::Warning, LogLevel::Error}) {
-    Logger::LogLv = lv;
+    Logger::Instance().LogLv = lv;
     Logger::Log("a");
     Logger::LogWarning("b");
     Logger::LogError("c");
@@ -120,7 +115,7 @@ TEST_F(LoggerTest, LevelDecidesWhatIsWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.level));
     capture.Clear();
-    Logger::LogLv = c.level;
+    Logger::Instance().LogLv = c.level;
     Logger::Log("i");
     Logger::LogWarning("w");
     Logger::LogError("e");
@@ -130,14 +125,15 @@ TEST_F(LoggerTest, LevelDecidesWhatIsWritten) {
   }
 }
 
-TEST_F(LoggerTest, ResetRestoresTheStartState) {
-  Logger::EnableLog = false;
-  Logger::UseFullTimeFormat = true;
-  Logger::LogLv = LogLevel::Error;
-  Logger::Reset();
-  EXPECT_TRUE(Logger::EnableLog);
-  EXPECT_FALSE(Logger::UseFullTimeFormat);
-  EXPECT_EQ(Logger::LogLv, LogLevel::Info);
+TEST_F(LoggerTest, ANewRunStartsFromTheStartState) {
+  Logger::Instance().EnableLog = false;
+  Logger::Instance().UseFullTimeFormat = true;
+  Logger::Instance().LogLv = LogLevel::Error;
+  engine::Context next;
+  SetLocalTime(2024, 3, 9, 7, 5, 4, 32);
+  EXPECT_TRUE(Logger::Instance().EnableLog);
+  EXPECT_FALSE(Logger::Instance().UseFullTimeFormat);
+  EXPECT_EQ(Logger::Instance().LogLv, LogLevel::Info);
   EXPECT_EQ(Logger::GetTime(), "07:05:04.032");
 }
 

@@ -10,11 +10,7 @@
 
 namespace {
 
-class GlobalDataTest : public ::testing::Test {
- protected:
-  GlobalDataTest() { GlobalData::Reset(); }
-  ~GlobalDataTest() override { GlobalData::Reset(); }
-};
+class GlobalDataTest : public ::testing::Test {};
 
 class Levels : public GlobalLevelTable {
  public:
@@ -74,21 +70,21 @@ TEST_F(GlobalDataTest, ABrokenLevelCountDoesNotDivideByZero) {
 TEST_F(GlobalDataTest, LevelAndModeSetTheNextScene) {
   GlobalData::SetLevelTable(std::make_shared<Levels>());
   GlobalData::levelNum(7);
-  EXPECT_EQ(GlobalData::m_nextScene, "PlayScene_Desert");
+  EXPECT_EQ(GlobalData::Instance().m_nextScene, "PlayScene_Desert");
   EXPECT_EQ(GlobalData::nextLevelNum(), 8);
   GlobalData::SetModeType(EN_MODETYPE::E_Infinite);
-  EXPECT_EQ(GlobalData::m_levelNum, 7);
-  EXPECT_EQ(GlobalData::m_nextScene, "PlayScene_Base");
-  GlobalData::InfiniteLevelCount = 3;
+  EXPECT_EQ(GlobalData::Instance().m_levelNum, 7);
+  EXPECT_EQ(GlobalData::Instance().m_nextScene, "PlayScene_Base");
+  GlobalData::Instance().InfiniteLevelCount = 3;
   EXPECT_EQ(GlobalData::GetCurrentSelectLevelName(), "Endless mode_wave3");
   GlobalData::SetModeType(EN_MODETYPE::E_Adventure);
-  EXPECT_EQ(GlobalData::m_nextScene, "PlayScene_Desert");
+  EXPECT_EQ(GlobalData::Instance().m_nextScene, "PlayScene_Desert");
   EXPECT_EQ(GlobalData::GetCurrentSelectLevelName(), "Level_7");
   GlobalData::SetModeType(EN_MODETYPE::E_Zombie);
-  EXPECT_EQ(GlobalData::m_nextScene, "PlayScene_Desert");
+  EXPECT_EQ(GlobalData::Instance().m_nextScene, "PlayScene_Desert");
   GlobalData::SetLevelTable(nullptr);  // the default answers the table fallback
   GlobalData::levelNum(99);
-  EXPECT_EQ(GlobalData::m_nextScene, "PlayScene_-1");
+  EXPECT_EQ(GlobalData::Instance().m_nextScene, "PlayScene_-1");
 }
 
 TEST_F(GlobalDataTest, RatiosDropTheFraction) {

@@ -22,7 +22,6 @@ using Rows = std::vector<MemoryTable::Row>;
 class EffectTest : public testing_support::WorldTest {
  protected:
   EffectTest() {
-    Clean();
     RegisterFrameworkAudioComponents();
     FrameworkTables::Set("effectConfig", std::make_shared<MemoryTable>("ResourceID", Rows{
         {{"ResourceID", "1"}, {"name", "ef_levelup"}, {"path", "effect/ef_levelup"}, {"delay", "0"},
@@ -41,17 +40,6 @@ class EffectTest : public testing_support::WorldTest {
         {"type": "AudioSource"}, {"type": "AudioMusicManager"}]})");
     engine::Resources::Instantiate("actor/common/AudioMgr");
     Step();  // game time runs before anything is scheduled
-  }
-  ~EffectTest() override { Clean(); }
-  static void Clean() {
-    TimerUtil::Reset();
-    ResetEffectComponents();
-    AudioMusicManager::Reset();
-    FrameworkTables::Reset();
-    GlobalEventRegistry::Reset();
-    PauseGameManager::Reset();
-    engine::AudioClips::Reset();
-    engine::AudioOutput::Reset();
   }
 };
 
@@ -191,11 +179,11 @@ TEST_F(EffectTest, PausePanelTogglesPauseAndEffects) {
   t->ToggleActive();  // hidden: show and pause
   EXPECT_TRUE(panel->activeSelf());
   EXPECT_EQ(world().timeScale(), 0);
-  EXPECT_TRUE(AudioMusicManager::isPause);
+  EXPECT_TRUE(AudioMusicManager::Instance().isPause);
   t->ToggleActive();
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_EQ(world().timeScale(), 1);
-  EXPECT_FALSE(AudioMusicManager::isPause);
+  EXPECT_FALSE(AudioMusicManager::Instance().isPause);
   EXPECT_EQ(guide, (std::vector<int>{45, 46}));
 }
 
@@ -209,12 +197,15 @@ struct FakeHud : OlderBattleHud {
 };
 
 TEST_F(EffectTest, PausePanelClicksAndPausesPooledLoops) {
+  engine::Context run;  // a manager whose bank comes from the table below
+  engine::Log::SetEcho(false);
+  engine::DataFiles::SetRoot(data_.path());
+  RegisterFrameworkAudioComponents();
   engine::AudioClips::Add("audio/sound/UI_button", "UI_button", 0.2);
   engine::AudioClips::Add("audio/sound/fire_loop", "fire_loop", 1.0);
   FrameworkTables::Set("allAudio", std::make_shared<MemoryTable>("ID", Rows{
       {{"ID", "1"}, {"name", "UI_button"}, {"path", "audio/sound/UI_button"}, {"volume", "1"}},
       {{"ID", "2"}, {"name", "fire_loop"}, {"path", "audio/sound/fire_loop"}, {"volume", "1"}}}));
-  AudioMusicManager::Reset();
   engine::Resources::Instantiate("actor/common/AudioMgr");
   Step();
   auto* loop = engine::Object::Create("fire")->AddComponent<engine::AudioSource>();
@@ -243,7 +234,7 @@ TEST_F(EffectTest, PausePanelHidesTheHudMaskOnlyBeyondArrive) {
     auto hud = std::make_shared<FakeHud>();
     hud->stage = c.stage;
     hud->mask = engine::Object::Create("EventMask");
-    ActiveStateToggler::Hud = hud;
+    ActiveStateToggler::Instance().Hud = hud;
     engine::Object* panel = engine::Object::Create("pause");
     auto* t = panel->AddComponent<ActiveStateToggler>();
     t->ToggleActive();  // an active panel: hide it and resume
@@ -261,7 +252,7 @@ TEST_F(EffectTest, BuffEffectStagesTheThreeChildren) {
   engine::Object* c3 = engine::Object::Create(BufferEffect::kThird, fx);
   for (engine::Object* c : {c1, c2, c3}) c->SetActive(false);
   std::vector<engine::Object*> shown;
-  BufferEffect::ShowBuffInterface = [&](engine::Object* b) { shown.push_back(b); };
+  BufferEffect::Instance().ShowBuffInterface = [&](engine::Object* b) { shown.push_back(b); };
   auto* buff = fx->AddComponent<BufferEffect>();
   Step();
   auto states = [&] { return std::vector<bool>{c1->activeSelf(), c2->activeSelf(), c3->activeSelf()}; };
@@ -283,16 +274,16 @@ TEST_F(EffectTest, BuffEffectStagesTheThreeChildren) {
   EXPECT_EQ(states(), (std::vector<bool>{false, false, false}));
 }
 
-TEST_F(EffectTest, ResetRemovesTheInstalledHooks) {
-  SelfRotataion::CurrentWeaponIndex = [] { return 0; };
-  BufferEffect::ShowBuffInterface = [](engine::Object*) {};
-  ActiveStateToggler::Hud = std::make_shared<FakeHud>();
+TEST_F(EffectTest, ANewContextHasNoneOfTheInstalledHooks) {
+  SelfRotataion::Instance().CurrentWeaponIndex = [] { return 0; };
+  BufferEffect::Instance().ShowBuffInterface = [](engine::Object*) {};
+  ActiveStateToggler::Instance().Hud = std::make_shared<FakeHud>();
   engine::Object* o = engine::Object::Create("cam");
   GameCommomHandle::GetInstance().LerpPosition(o, glm::vec3(1, 0, 0), 1.0f, 0.25f, [] {});
-  ResetEffectComponents();
-  EXPECT_FALSE(SelfRotataion::CurrentWeaponIndex);
-  EXPECT_FALSE(BufferEffect::ShowBuffInterface);
-  EXPECT_FALSE(ActiveStateToggler::Hud);
+  engine::Context next;
+  EXPECT_FALSE(SelfRotataion::Instance().CurrentWeaponIndex);
+  EXPECT_FALSE(BufferEffect::Instance().ShowBuffInterface);
+  EXPECT_FALSE(ActiveStateToggler::Instance().Hud);
   EXPECT_FALSE(TimerUtil::IsPending("PositionUpdate"));
 }
 
@@ -302,10 +293,8 @@ class ShippedEffectsTest : public testing_support::WorldTest {
  protected:
   ShippedEffectsTest() {
     engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
-    FrameworkTables::Reset();
     RegisterFrameworkAudioComponents();
   }
-  ~ShippedEffectsTest() override { FrameworkTables::Reset(); }
 };
 
 TEST_F(ShippedEffectsTest, EveryRowReadsWithoutFallbacks) {
@@ -370,7 +359,7 @@ TEST_F(EffectTest, WeaponPreviewScaleByIndex) {
   o->AddComponent<SelfRotataion>();
   EXPECT_NEAR(o->transform().localEulerAngles().x, 348, 1e-3);  // -12
   int index = 0;
-  SelfRotataion::CurrentWeaponIndex = [&] { return index; };
+  SelfRotataion::Instance().CurrentWeaponIndex = [&] { return index; };
   struct Case {
     int index;
     float scale;

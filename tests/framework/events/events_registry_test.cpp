@@ -17,8 +17,6 @@ class Probe : public engine::Component {};
 
 class RegistryTest : public testing_support::WorldTest {
  protected:
-  RegistryTest() { R::Reset(); }
-  ~RegistryTest() override { R::Reset(); }
   int owner_ = 0;  // a plain owner
   int other_ = 0;
 };
@@ -376,7 +374,7 @@ TEST_F(RegistryTest, TargetTypesBelongToTheLiveCallbacksOfOneObject) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    R::Reset();
+    engine::Context run;  // a registry of its own
     std::vector<std::string> calls;
     if (c.throws) {
       EXPECT_THROW(c.run(calls), EventRegistryError);

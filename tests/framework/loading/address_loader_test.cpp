@@ -33,15 +33,9 @@ struct Recorder {
 class AddressLoaderTest : public testing_support::WorldTest {
  protected:
   AddressLoaderTest() {
-    engine::Assets::Reset();
-    AddressLoader::Reset();
     data_.Write("ui/A_fui.bytes", "a");
     data_.Write("ui/B_atlas0.png", kPng);
     data_.Write("assets/Config/Dict/C.bytes", "c");
-  }
-  ~AddressLoaderTest() override {
-    AddressLoader::Reset();
-    engine::Assets::Reset();
   }
 };
 

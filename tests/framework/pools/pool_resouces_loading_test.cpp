@@ -31,7 +31,6 @@ using Rows = std::vector<MemoryTable::Row>;
 class ResoucesLoadingTest : public testing_support::WorldTest {
  protected:
   ResoucesLoadingTest() {
-    Clean();
     RegisterFrameworkAudioComponents();
     engine::ComponentRegistry::Register<FakeEnemyBody>("FakeEnemyBody");
     WriteTemplate("prefabs/PlayerGunBullet", R"({"name": "PlayerGunBullet"})");
@@ -55,17 +54,11 @@ class ResoucesLoadingTest : public testing_support::WorldTest {
         {{"ID", "2"}, {"enemy_ID", "1003"}, {"enemy_nub", "0"}},
     }));
   }
-  ~ResoucesLoadingTest() override { Clean(); }
-  static void Clean() {
-    ResoucesLoading::Reset();
-    engine::SpawnPools::Reset();
-    FrameworkTables::Reset();
-  }
 };
 
 TEST_F(ResoucesLoadingTest, InstanceLoadsThePoolTableAndPrebuildsEndlessBodies) {
   int prepared = 0;
-  ResoucesLoading::PrepareEnemyAssets = [&] { ++prepared; };
+  ResoucesLoading::ContextState().PrepareEnemyAssets = [&] { ++prepared; };
   ResoucesLoading* r = ResoucesLoading::Instance();
   ASSERT_TRUE(r);
   EXPECT_EQ(ResoucesLoading::Instance(), r);
@@ -228,15 +221,7 @@ class ShippedPoolTest : public testing_support::WorldTest {
  protected:
   ShippedPoolTest() {
     engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
-    ResoucesLoading::Reset();
-    engine::SpawnPools::Reset();
-    FrameworkTables::Reset();
     RegisterFrameworkAudioComponents();
-  }
-  ~ShippedPoolTest() override {
-    ResoucesLoading::Reset();
-    engine::SpawnPools::Reset();
-    FrameworkTables::Reset();
   }
 };
 

@@ -18,11 +18,7 @@ struct Thing {
 
 class PoolTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::Log::SetEcho(false);
-    LogSystem::Logger::Reset();
-  }
-  void TearDown() override { engine::Log::SetEcho(true); }
+  void SetUp() override { engine::Log::SetEcho(false); }
 
   size_t Errors(const char* text) const { return capture.Count(engine::LogType::Error, text); }
 
@@ -106,7 +102,6 @@ TEST_F(PoolTest, ForeignOrNullObjectIsRefused) {
 }
 
 TEST_F(PoolTest, ListPoolEmptiesReleasedLists) {
-  ListPool<int>::Reset();
   std::vector<int>* list = ListPool<int>::Get();
   list->assign({1, 2, 3});
   ListPool<int>::Release(list);
@@ -116,19 +111,18 @@ TEST_F(PoolTest, ListPoolEmptiesReleasedLists) {
   ListPool<int>::Release(list);
   ListPool<int>::Release(list);
   EXPECT_EQ(Errors("already released to pool"), 1u);
-  ListPool<int>::Reset();
+  engine::Context next;  // a pool of its own
   EXPECT_EQ(ListPool<int>::Pool().countAll(), 0);
 }
 
 TEST_F(PoolTest, HashSetPoolEmptiesReleasedSets) {
-  HashSetPool<std::string>::Reset();
   auto* set = HashSetPool<std::string>::Get();
   set->insert("a");
   set->insert("b");
   HashSetPool<std::string>::Release(set);
   EXPECT_TRUE(set->empty());
   EXPECT_EQ(HashSetPool<std::string>::Pool().countInactive(), 1);
-  HashSetPool<std::string>::Reset();
+  engine::Context next;  // a pool of its own
   EXPECT_EQ(HashSetPool<std::string>::Pool().countAll(), 0);
 }
 

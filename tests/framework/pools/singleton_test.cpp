@@ -32,11 +32,9 @@ class Counted : public Singleton<Counted> {
 class SingletonTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Counted::Release();
     Counted::made = 0;
     Counted::inits = 0;
   }
-  void TearDown() override { Counted::Release(); }
 };
 
 TEST_F(SingletonTest, CreatedOnFirstUseAndInitialisedOnce) {
@@ -75,15 +73,13 @@ class ShopData : public SingleDataBase<ShopData> {
   int rows = 0;
 };
 
-TEST(SingleDataBaseTest, OneInstanceUntilReset) {
-  ShopData::ResetInstance();
+TEST(SingleDataBaseTest, OneInstancePerContext) {
   EXPECT_FALSE(ShopData::hasInstance());
   ShopData::Instance().rows = 3;
   EXPECT_EQ(&ShopData::Instance(), &ShopData::Instance());
   EXPECT_EQ(ShopData::Instance().rows, 3);
-  ShopData::ResetInstance();
+  engine::Context next;
   EXPECT_EQ(ShopData::Instance().rows, 0);
-  ShopData::ResetInstance();
 }
 
 // A single-instance source is a screen data source like any other: a mediator
@@ -94,7 +90,6 @@ class ReadySource : public SingleDataBase<ReadySource> {
 };
 
 TEST(SingleDataBaseTest, IsADataSourceHeldByTheSharedInstance) {
-  ReadySource::ResetInstance();
   std::shared_ptr<DataBase> source = ReadySource::Shared();
   EXPECT_EQ(source.get(), &ReadySource::Instance());
   int owner = 0;
@@ -103,20 +98,15 @@ TEST(SingleDataBaseTest, IsADataSourceHeldByTheSharedInstance) {
                            [&](const std::string& key, const std::any&, const std::any&) { heard.push_back(key); });
   source->Init();
   EXPECT_EQ(heard, std::vector<std::string>{"event.init"});
-  // A reset forgets the instance; a holder keeps its own.
-  ReadySource::ResetInstance();
+  // A new context has an instance of its own; a holder keeps the old one.
+  engine::Context next;
   EXPECT_NE(source.get(), &ReadySource::Instance());
   EXPECT_EQ(source->eventHandler.Count(), 1u);
-  ReadySource::ResetInstance();
 }
 
 class Hud : public SingletonBehaviour<Hud> {};
 
-class SingletonBehaviourTest : public testing_support::WorldTest {
- protected:
-  void SetUp() override { Hud::ResetInstance(); }
-  void TearDown() override { Hud::ResetInstance(); }
-};
+class SingletonBehaviourTest : public testing_support::WorldTest {};
 
 TEST_F(SingletonBehaviourTest, LastCreatedIsTheInstance) {
   EXPECT_EQ(Hud::Instance(), nullptr);

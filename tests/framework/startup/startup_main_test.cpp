@@ -34,16 +34,6 @@ struct Recorder : StartupServices {
 
 class MainTest : public testing_support::WorldTest {
  protected:
-  MainTest() { Reset(); }
-  ~MainTest() override { Reset(); }
-  static void Reset() {
-    GlobalEventRegistry::Reset();
-    Startup::Reset();
-    Main::Reset();
-    LoadingOnces::Reset();
-    GlobalData::Reset();
-    engine::Assets::Reset();
-  }
   Main* MakeMain(bool debugGuide = false, bool debugLoad = false) {
     engine::Object* o = engine::Object::Create("Main");
     Main* m = o->AddComponent<Main>();
@@ -61,7 +51,7 @@ class MainTest : public testing_support::WorldTest {
 TEST_F(MainTest, CreationPreparesTheProcess) {
   Main* m = MakeMain();
   EXPECT_EQ(Main::instance(), m);
-  EXPECT_EQ(GlobalData::m_curScene, "Enter");
+  EXPECT_EQ(GlobalData::Instance().m_curScene, "Enter");
   EXPECT_EQ(engine::Application::targetFrameRate(), 60);
 }
 
@@ -78,6 +68,34 @@ TEST_F(MainTest, FirstFrameRunsStepsInOrderThenSendsTheStoredSwitches) {
   std::vector<std::string> head(journal.begin(), journal.begin() + 8);
   EXPECT_EQ(head, (std::vector<std::string>{"guide:7", "grenade:0", "one", "two", "MUSIC:1", "EFFECT:0", "unlock",
                                             "guide:888"}));
+  EXPECT_TRUE(log_.Contains("init step broken failed: bad table"));
+}
+
+// Services that report the steps and the loading progress themselves (the
+// executable prints them) replace the log lines; by default they are logged.
+struct Reporting : Recorder {
+  using Recorder::Recorder;
+  void OnGameDataStep(std::string_view name) override { journal->push_back("step:" + std::string(name)); }
+  void OnLoadingProgress(double fraction) override { journal->push_back("progress:" + std::to_string(fraction)); }
+};
+
+TEST_F(MainTest, EachStepAndProgressIsLoggedOnceUnlessTheServicesReportIt) {
+  std::vector<std::string> journal;
+  Startup::SetServices(std::make_shared<Recorder>(&journal));
+  Startup::RunGameDataSteps();
+  Startup::services().OnLoadingProgress(0.25);
+  EXPECT_EQ(log_.Count(engine::LogType::Info, "init: one"), 1u);
+  EXPECT_EQ(log_.Count(engine::LogType::Info, "init: broken"), 1u);
+  EXPECT_EQ(log_.Count(engine::LogType::Info, "loading 25%"), 1u);
+
+  log_.Clear();
+  journal.clear();
+  Startup::SetServices(std::make_shared<Reporting>(&journal));
+  Startup::RunGameDataSteps();
+  Startup::services().OnLoadingProgress(0.25);
+  EXPECT_EQ(journal, (std::vector<std::string>{"step:one", "one", "step:broken", "step:two", "two", "progress:0.250000"}));
+  EXPECT_FALSE(log_.Contains("init: "));
+  EXPECT_FALSE(log_.Contains("loading 25%"));
   EXPECT_TRUE(log_.Contains("init step broken failed: bad table"));
 }
 

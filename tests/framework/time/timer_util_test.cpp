@@ -18,14 +18,6 @@ class Owner : public engine::Component {
 
 class TimerTest : public testing_support::WorldTest {
  protected:
-  TimerTest() {
-    TimerUtil::Reset();
-    PauseGameManager::Reset();
-  }
-  ~TimerTest() override {
-    TimerUtil::Reset();
-    PauseGameManager::Reset();
-  }
   // A callback that records the game time of each run.
   TimerUtil::Callback Recorder(std::vector<double>& times, const char* name = "Record") {
     return TimerUtil::Callback(nullptr, name, [&times] { times.push_back(engine::Time::time()); });
@@ -56,8 +48,7 @@ TEST_F(TimerTest, RunsAtTheScheduledGameTimes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    TimerUtil::Reset();
-    engine::World::Reset();
+    engine::Context run;  // a fresh scheduler and world: game time starts at 0
     std::vector<double> times;
     if (c.endless)
       TimerUtil::InSchedule(c.delay, Recorder(times), c.interval);
@@ -220,7 +211,7 @@ TEST_F(TimerTest, With1200EventsEachIsVisitedOnceEveryThreeFrames) {
   EXPECT_EQ(runsPerFrame, (std::vector<int>{500, 500, 200, 0}));
 
   // Endless events at interval 0: each runs on one frame of three.
-  TimerUtil::Reset();
+  engine::Context next;  // a fresh scheduler
   std::vector<int> hits(1200, 0);
   for (int i = 0; i < 1200; ++i) TimerUtil::InSchedule(0, [&hits, i] { ++hits[size_t(i)]; }, 0);
   Step(9, kDt);
@@ -254,8 +245,7 @@ TEST_F(TimerTest, NestedPausePairs) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    PauseGameManager::Reset();
-    engine::Time::SetTimeScale(1);
+    engine::Context run;  // a fresh pause count at time scale 1
     for (char op : c.ops) {
       if (op == 'p') PauseGameManager::Instance().PauseGame();
       if (op == 'r') PauseGameManager::Instance().ResumeGame();
@@ -267,7 +257,6 @@ TEST_F(TimerTest, NestedPausePairs) {
 }
 
 TEST_F(TimerTest, TimeUtilityClampsAndRemembers) {
-  TimeUtility::Reset();
   struct Case {
     double in, out;
     bool warns;
@@ -285,7 +274,6 @@ TEST_F(TimerTest, TimeUtilityClampsAndRemembers) {
   TimeUtility::SetPaused(false);
   EXPECT_EQ(engine::Time::timeScale(), 0.5);
   TimeUtility::SetTimeScale(1);
-  TimeUtility::Reset();
 }
 
 }  // namespace

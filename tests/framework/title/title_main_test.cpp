@@ -48,7 +48,6 @@ constexpr const char* kTitle = R"({"objects": [
 class TitleTest : public testing_support::WorldTest {
  protected:
   TitleTest() {
-    Reset();
     RegisterStartupComponents();
     services = std::make_shared<TitleServices>();
     Startup::SetServices(services);
@@ -63,18 +62,6 @@ class TitleTest : public testing_support::WorldTest {
     GlobalEventRegistry::Register(EventName::MUSIC, EventOwner(this), "m", [this](bool off) { music.push_back(off); });
     GlobalEventRegistry::Register(EventName::EFFECT, EventOwner(this), "e", [this](bool off) { effect.push_back(off); });
   }
-  ~TitleTest() override { Reset(); }
-  static void Reset() {
-    GlobalEventRegistry::Reset();
-    Startup::Reset();
-    TitleMain::Reset();
-    TitlePlatform::Reset();
-    LoadingOnces::Reset();
-    GlobalData::Reset();
-    engine::Prefs::Reset();
-    engine::Application::Reset();
-    FrameworkTables::Reset();
-  }
   void EnterTitle() {
     ASSERT_TRUE(engine::SceneManager::LoadScene("TitleScene"));
     Step(1);
@@ -87,7 +74,7 @@ class TitleTest : public testing_support::WorldTest {
 
 TEST_F(TitleTest, InitialisesOncePerProcessAndPlaysTheVideoEveryTime) {
   EnterTitle();
-  EXPECT_EQ(GlobalData::m_curScene, "TitleScene");
+  EXPECT_EQ(GlobalData::Instance().m_curScene, "TitleScene");
   ASSERT_NE(LoadingOnces::Instance(), nullptr);
   EXPECT_EQ(LoadingOnces::Instance()->object()->name(), "LoadingOnces");
   EnterTitle();
@@ -121,7 +108,7 @@ TEST_F(TitleTest, StartButtonLoadsTheMenuSceneAfterTheMinimumTime) {
   EnterTitle();
   auto* button = engine::Object::FindByName("StartButton")->GetComponent<engine::canvas::Button>();
   button->Click();
-  EXPECT_EQ(GlobalData::m_nextScene, "MenuScene");
+  EXPECT_EQ(GlobalData::Instance().m_nextScene, "MenuScene");
   EXPECT_EQ(services->checks, 1);
   EXPECT_FLOAT_EQ(LoadingOnces::Instance()->screenWidth, 1600);
   EXPECT_FLOAT_EQ(LoadingOnces::Instance()->screenHeight, 900);
@@ -177,7 +164,7 @@ TEST_P(LoadingScene, ShowsATipAndWaitsTheMinimumGameTime) {
   engine::Object::FindByName("Enter")->GetComponent<engine::canvas::Button>()->Click();
   EXPECT_EQ(services->checks, 1);
   EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "loading");
-  GlobalData::m_nextScene = c.next;  // EnterGame always names the menu scene
+  GlobalData::Instance().m_nextScene = c.next;  // EnterGame always names the menu scene
   const double start = engine::Time::time();
   Step(1);
   EXPECT_EQ(engine::Object::FindByName("TextTip")->GetComponent<engine::canvas::Text>()->text, c.shown);

@@ -3,6 +3,7 @@
 #include "framework/data/global_data.h"
 #include "framework/time/timer_util.h"
 #include "screen_fixture.h"
+#include "support/case_names.h"
 #include "ui_packages/Common.h"
 
 using namespace screen_test;
@@ -49,7 +50,7 @@ struct SwitchCase {
 class SceneSwitch : public LoadingTest, public ::testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(SceneSwitch, LastsTheMinimumRealTimeEvenWithGameTimeStopped) {
-  GlobalData::m_nextScene = GetParam().scene;
+  GlobalData::Instance().m_nextScene = GetParam().scene;
   world().SetTimeScale(0);
   LoadingView::Show(0);
   double start = world().realtimeSinceStartup(), at = -1;
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SceneSwitch,
                          [](const auto& i) { return std::string(i.param.scene); });
 
 TEST_F(LoadingTest, AMissingSceneEndsTheSwitchInsteadOfHanging) {
-  GlobalData::m_nextScene = "NoSuchScene";
+  GlobalData::Instance().m_nextScene = "NoSuchScene";
   LoadingView::Show(0);
   bool called = false;
   view()->StartLoadScene([&] { called = true; });
@@ -86,7 +87,7 @@ TEST_F(LoadingTest, AMissingSceneEndsTheSwitchInsteadOfHanging) {
 
 TEST_F(LoadingTest, ASlowLoadIsActivatedOnlyOnceItReachedNinetyPercent) {
   world().scenes().SetLoadFrames(240);  // 4 s to reach 0.9
-  GlobalData::m_nextScene = "Menu";
+  GlobalData::Instance().m_nextScene = "Menu";
   LoadingView::Show(0);
   bool called = false;
   view()->StartLoadScene([&] { called = true; });
@@ -101,7 +102,7 @@ TEST_F(LoadingTest, ASlowLoadIsActivatedOnlyOnceItReachedNinetyPercent) {
 }
 
 TEST_F(LoadingTest, TheNewSceneDropsOldTimersButKeepsThoseItsScreensSet) {
-  GlobalData::m_nextScene = "Menu";
+  GlobalData::Instance().m_nextScene = "Menu";
   LoadingView::Show(0);
   int old = 0, fresh = 0;
   TimerUtil::In(2.0, [&] { ++old; });
@@ -110,7 +111,6 @@ TEST_F(LoadingTest, TheNewSceneDropsOldTimersButKeepsThoseItsScreensSet) {
   EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu");
   EXPECT_EQ(old, 0);
   EXPECT_EQ(fresh, 1);
-  TimerUtil::Reset();
 }
 
 TEST_F(ScreenTest, PromptsReuseTheirViewsAfterTheTransitionEnded) {
@@ -212,14 +212,14 @@ TEST_F(ScreenTest, DropWithNoListenerUpToTheRootIsDroppedSilently) {
   EXPECT_EQ(dynamic_cast<WeaponAgent*>(dd.dragAgent())->shown, 2);
 }
 
-TEST_F(ScreenTest, DragEndAfterTheManagerWasResetIsHarmless) {
+TEST_F(ScreenTest, DragEndAfterACancelIsHarmless) {
   FGUIDragDropManager::inst().RegisterClass<Weapon, WeaponAgent>();
   GRoot::inst()->TouchBegin(0, 10, 10);
   FGUIDragDropManager::inst().StartDrag(GRoot::inst(), Weapon{1}, 0);
   engine::Handle<engine::ui::GComponent> agent(FGUIDragDropManager::inst().dragAgent());
-  FGUIDragDropManager::Reset();
+  FGUIDragDropManager::inst().Cancel();
   ASSERT_NE(agent.get(), nullptr);
-  EXPECT_EQ(agent->parent(), nullptr);  // the reset ends the drag
+  EXPECT_EQ(agent->parent(), nullptr);  // the cancel ends the drag
   GRoot::inst()->TouchMove(0, 20, 20);
   GRoot::inst()->TouchEnd(0, 20, 20);
   EXPECT_FALSE(FGUIDragDropManager::inst().dragging());
@@ -228,6 +228,7 @@ TEST_F(ScreenTest, DragEndAfterTheManagerWasResetIsHarmless) {
 // A prompt moved by PromptAnimation ends 300 above its start and returns to
 // the pool, also when its per-frame step would jump over the end.
 struct PromptFlight {
+  const char* name;
   float time;
   int framesToEnd;  // 300 / (200 / time / 60), rounded up
 };
@@ -262,9 +263,10 @@ TEST_P(PromptAnimationFlight, EndsThreeHundredAboveAndReturnsToThePool) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, PromptAnimationFlight,
-                         testing::Values(PromptFlight{1.0f, 90},    // 3.33 per frame
-                                         PromptFlight{0.45f, 41},   // 7.41 per frame: no frame within 1
-                                         PromptFlight{0.0f, 0}));   // no time: at once
+                         testing::Values(PromptFlight{"OneSecond", 1.0f, 90},  // 3.33 per frame
+                                         PromptFlight{"Short", 0.45f, 41},     // 7.41 per frame: no frame within 1
+                                         PromptFlight{"NoTime", 0.0f, 0}),     // no time: at once
+                         testing_support::CaseName{});
 
 TEST_F(ScreenTest, APromptEndedTwiceIsPooledOnce) {
   NoticeManager::ShowPrompt("Gold not enough!");

@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "screen_fixture.h"
+#include "support/case_names.h"
 #include "ui_packages/Battle.h"
 #include "ui_packages/Common.h"
 #include "ui_packages/EquipInfo.h"
@@ -121,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChildCase{&UINames::ITEMINFO_UI, "sellInfoScaleCom.sellInfoCom.item", Is<Common::UI_Com_reward>()},
         ChildCase{&UINames::ITEMINFO_UI, "itemInfoScaleCom.itemInfoCom.useBtn", Is<GButton>()},
         ChildCase{&UINames::HEROINFO_UI, "heroModel", Is<GGraph>()},
-        ChildCase{&UINames::HEROINFO_UI, "infoTCom.infoCom.failres", Is<GTextField>()}));
+        ChildCase{&UINames::HEROINFO_UI, "infoTCom.infoCom.failres", Is<GTextField>()}),
+    [](const auto& i) { return i.param.key->key + "_" + testing_support::NamePart(i.param.path); });
 
 TEST_F(PackagesTest, TypedFieldsFollowTheIndicesOfTheScreens) {
   auto* battle = dynamic_cast<Battle::UI_Battle*>(Root(UINames::BATTLE_UI));
@@ -215,6 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TabCase{&UINames::WEAPON_UI, "bagTabCom", "medalTab", 3},
                       TabCase{&UINames::WEAPONINFO_UI, "attributeScaleCom.attributeCom.attributeTab", "maxTab", 1},
                       TabCase{&UINames::UPGRADEINFO_UI, "upgradeInfoScaleCom.upgradeInfoCom.partTabCom", "partBtn5", 4},
-                      TabCase{&UINames::HEROINFO_UI, "infoTCom.infoCom", "recordBtn", 1}));
+                      TabCase{&UINames::HEROINFO_UI, "infoTCom.infoCom", "recordBtn", 1}),
+    [](const auto& i) { return i.param.key->key + "_" + std::string(i.param.button); });
 
 }  // namespace

@@ -51,7 +51,6 @@ struct FakeLoading : ILoadingView {
 class ScreenTest : public testing_support::WorldTest {
  protected:
   ScreenTest() {
-    ResetAll();
     Journal().clear();
     UINames::BindAll();
     engine::Assets::AddSearchRoot(SP_TEST_DATA_DIR);  // atlases and sounds of the shipped data
@@ -63,9 +62,7 @@ class ScreenTest : public testing_support::WorldTest {
   ~ScreenTest() override {
     if (HasFailure())
       for (const auto& e : log_.entries()) std::cerr << "log: " << e.text << "\n";
-    ResetAll();
   }
-  static void ResetAll() { ResetScreenFramework(); }
   engine::ui::GComponent* Layer(const std::string& id) {
     return dynamic_cast<engine::ui::GComponent*>(LayerManager::GetLayer(id));
   }

@@ -1,4 +1,4 @@
-#include "app/game_setup.h"
+#include "app/game_context.h"
 
 #include <algorithm>
 
@@ -9,6 +9,7 @@
 #include "config/guide_step_info.h"
 #include "engine/application.h"
 #include "engine/assets.h"
+#include "engine/battle_components.h"
 #include "engine/audio.h"
 #include "engine/spawn_pool.h"
 #include "engine/ui/ui.h"
@@ -33,11 +34,7 @@
 #include "framework/ui/notice_manager.h"
 #include "framework/ui/ui_names.h"
 #include "meta/add_object_manager.h"
-#include "meta/buy_manager.h"
-#include "meta/sdk_manager.h"
-#include "meta/vip_manage.h"
 #include "meta/item_manager.h"
-#include "meta/services.h"
 #include "meta/startup_services.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
@@ -61,7 +58,7 @@ class LevelTable final : public GlobalLevelTable {
 
 class SaveState final : public GlobalSaveState {
  public:
-  int MaxLevelCount() const override { return SaveManager::m_maxLevelCount; }
+  int MaxLevelCount() const override { return SaveManager::Instance().m_maxLevelCount; }
   int MaxReachedLevel() const override { return SaveManager::Instance().GetMaxLevel(); }
   ModeData* ModeGroupEntry(int mode) override {
     auto& save = SaveManager::Instance();
@@ -74,16 +71,12 @@ class SaveState final : public GlobalSaveState {
 // The profile's view of the sound switches and effect player.
 class ProfileAudio final : public profile::AudioMusicManager {
  public:
-  void SetMusicClose(bool off) override { ::AudioMusicManager::IsMusicClose = off; }
-  void SetEffectClose(bool off) override { ::AudioMusicManager::IsEffectClose = off; }
+  void SetMusicClose(bool off) override { ::AudioMusicManager::Instance().IsMusicClose = off; }
+  void SetEffectClose(bool off) override { ::AudioMusicManager::Instance().IsEffectClose = off; }
   void PauseAllEffect() override { ::AudioMusicManager::PauseAllEffect(); }
   void RecoverAllEffect() override { ::AudioMusicManager::RecoverAllEffect(); }
+  ~ProfileAudio() override { profile::Uninstall(&profile::Services::audio, this); }
 };
-
-ProfileAudio& TheProfileAudio() {
-  static ProfileAudio audio;
-  return audio;
-}
 
 // The editor-only push configuration: the text of table Sample, row 0.
 engine::Value SamplePushConfig() {
@@ -111,7 +104,7 @@ std::vector<GameDataStep> GameStartupServices::GameDataSteps() {
   steps.push_back({"ItemManager.initItems", [] { ItemManager::instance().initItems(); }});
   steps.push_back({"SaveManager.LoadFirstGame", [this] {
                      newPlayer = SaveManager::Instance().LoadFirstGame() == 0;
-                     GlobalData::m_isNewPlayer = newPlayer;
+                     GlobalData::Instance().m_isNewPlayer = newPlayer;
                      auto& player = PlayerDataManager::GetInstance();
                      if (newPlayer)
                        player.initDefaultData();
@@ -178,14 +171,20 @@ void GameStartupServices::SetAnalyticsAppId(int service, const std::string& id) 
   analyticsAppIds[static_cast<size_t>(service)] = id;
 }
 void GameStartupServices::SetVersion(const std::string& version) { config::FunctionSwitch::Instance().VERSION = version; }
-bool GameStartupServices::PlatformMusicOn() { return meta::startup::BuyCallBackManager::isMusic; }
+bool GameStartupServices::PlatformMusicOn() { return meta::startup::BuyCallBackManager::Instance().isMusic; }
 void GameStartupServices::CreateOlderGuideManager() { LogSystem::Logger::Log("GuideManager.Instance"); }
 
 void GameStartupServices::OnGameDataStep(std::string_view name) {
-  if (onStep) onStep(name);
+  if (onStep)
+    onStep(name);
+  else
+    StartupServices::OnGameDataStep(name);
 }
 void GameStartupServices::OnLoadingProgress(double fraction) {
-  if (onProgress) onProgress(fraction);
+  if (onProgress)
+    onProgress(fraction);
+  else
+    StartupServices::OnLoadingProgress(fraction);
 }
 void GameStartupServices::OnStartupFailed(std::string_view text) {
   if (onFailed) onFailed(text);
@@ -198,16 +197,18 @@ class ProfileSoundSettings final : public AudioSoundSettings {
   bool IsMusicClose() const override { return PlayerDataManager::GetInstance().P_playerinfo.m_IsMusicClose; }
   bool IsEffectClose() const override { return PlayerDataManager::GetInstance().P_playerinfo.m_IsEffectclose; }
 };
-}  // namespace
 
+// Every component class the scenes and screens name.
 void RegisterGameComponents() {
+  engine::RegisterBattleComponents();
   RegisterFrameworkAudioComponents();
   RegisterStartupComponents();
   engine::ComponentRegistry::Register<HallMediator>(UINames::HALL_UI.mediatorClass);
   engine::ComponentRegistry::Register<GameGuideMediator>(UINames::GUIDE_UI.mediatorClass);
 }
+}  // namespace
 
-std::shared_ptr<GameStartupServices> InstallGame() {
+GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   RegisterGameComponents();
   FrameworkTables::SetProvider([](std::string_view name) -> std::shared_ptr<TableView> {
     if (!config::ConfigManager::IsTableName(name)) return nullptr;
@@ -215,48 +216,14 @@ std::shared_ptr<GameStartupServices> InstallGame() {
   });
   GlobalData::SetLevelTable(std::make_shared<LevelTable>());
   GlobalData::SetSaveState(std::make_shared<SaveState>());
-  profile::Services::audio = &TheProfileAudio();
+  profile::Services::Instance().audio = &context_.Emplace<ProfileAudio>();
   AudioMusicManager::SetSoundSettings(std::make_shared<ProfileSoundSettings>());
-  (void)AddObjectManager::Instance();
-  auto services = std::make_shared<GameStartupServices>();
-  Startup::SetServices(services);
-  return services;
+  // The reward service is there from the start: it answers the timed-energy check.
+  AddObjectManager::Instance();
+  Startup::SetServices(context_.Share<GameStartupServices>());
 }
 
-void ResetGame() {
-  engine::World::Reset();
-  ResetScreenFramework();
-  GlobalData::Reset();
-  AudioMusicManager::Reset();
-  ResetEffectComponents();
-  ResoucesLoading::Reset();
-  TemplateCache::Reset();
-  TimerUtil::Reset();
-  PauseGameManager::Reset();
-  FrameworkTables::Reset();
-  Startup::Reset();
-  Main::Reset();
-  LoadingOnces::Reset();
-  TitleMain::Reset();
-  TitlePlatform::Reset();
-  meta::startup::BugReportManager::ResetForTests();
-  meta::startup::Services::Reset();
-  meta::startup::BuyCallBackManager::Reset();
-  meta::Services::Reset();
-  AddObjectManager::ResetForTests();
-  BuyManager::ResetForTests();
-  VipManage::ResetForTests();
-  SdkManager::ResetForTests();
-  ItemManager::ResetForTests();
-  WeaponDataManager::ResetForTests();
-  PlayerDataManager::ResetForTests();
-  SaveManager::ResetForTests();
-  profile::Services::Reset();
-  Dict::DictManager::Reset();
-  config::FunctionSwitch::ResetForTests();
-  config::ConfigManager::ResetForTests();
-  GlobalEventRegistry::Reset();
-  engine::Application::Reset();
-}
+// The game ends with its context: every manager and service it made, newest first.
+GameContext::~GameContext() = default;
 
 }  // namespace app

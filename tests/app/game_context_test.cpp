@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/game_setup.h"
+#include "app/game_context.h"
 #include "engine/log.h"
-#include "engine/prefs.h"
 #include "framework/audio/audio_music_manager.h"
 #include "profile/player_data_manager.h"
 
@@ -10,22 +9,13 @@ namespace {
 
 class GameSetup : public ::testing::Test {
  protected:
-  GameSetup() {
-    engine::Log::SetEcho(false);
-    app::ResetGame();
-    engine::Prefs::UseMemory();
-  }
-  ~GameSetup() override {
-    app::ResetGame();
-    engine::Prefs::Reset();
-    engine::Log::SetEcho(true);
-  }
+  GameSetup() { engine::Log::SetEcho(false); }
 };
 
 // The audio manager must follow the player's stored switches, not its own
 // copy: the settings screen stores the switch before it tells the music.
 TEST_F(GameSetup, AudioFollowsTheProfileSwitches) {
-  app::InstallGame();
+  app::GameContext game;
   auto& info = PlayerDataManager::GetInstance().P_playerinfo;
   struct Case {
     bool music, effect;

@@ -1,11 +1,12 @@
 #pragma once
-// Wires the layers together for a run of the game: component classes, table
-// readers for the framework, the services the profile, GlobalData and the
-// start paths ask for, and the reset of every process-wide instance.
+// The game of one run: the context that owns every manager and service, and
+// the one place where the layers are wired together.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/context.h"
 #include "framework/startup/startup_services.h"
 
 namespace app {
@@ -35,18 +36,34 @@ class GameStartupServices : public StartupServices {
   // Whether this start found a new player.
   bool newPlayer = false;
   std::vector<std::string> analyticsAppIds;
-  // Observers of the executable (may be empty).
+  // Observers of the executable; an empty step or progress observer leaves
+  // those to the log.
   std::function<void(std::string_view)> onStep;
   std::function<void(double)> onProgress;
   std::function<void(std::string_view)> onFailed;
 };
 
-// Registers every component class the scenes and screens name.
-void RegisterGameComponents();
-// Installs table providers and services; answers the start-up services.
-std::shared_ptr<GameStartupServices> InstallGame();
-// Every process-wide instance back to its start state, except the stored
-// preferences (the caller decides about those).
-void ResetGame();
+// One game. Its context is current from construction to destruction; the
+// constructor assembles the game in it: the component classes the scenes and
+// screens name, the table readers of the framework, the level and save views
+// of GlobalData, the services the profile and the economy ask for, and the
+// start paths' services. Destroying it ends the game and everything it made,
+// the open preference store too; a new one starts from nothing. Which store
+// the game uses is the caller's choice (an empty memory store until it opens one).
+class GameContext {
+ public:
+  GameContext();
+  ~GameContext();
+  GameContext(const GameContext&) = delete;
+  GameContext& operator=(const GameContext&) = delete;
+
+  engine::Context& context() { return context_; }
+  // The start paths' services of this game.
+  GameStartupServices& startup() { return startup_; }
+
+ private:
+  engine::Context context_;
+  GameStartupServices& startup_;
+};
 
 }  // namespace app

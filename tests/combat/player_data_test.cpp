@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "combat/action_fixture.h"
+#include "engine/audio.h"
+#include "framework/audio/audio_music_manager.h"
+#include "framework/data/table_view.h"
+#include "profile/player_data_manager.h"
+
+namespace {
+
+using testing_support::ActionTest;
+using GS = GameDefine::E_GameState;
+
+class PlayerDataTest : public ActionTest {
+ protected:
+  void SetUp() override {
+    ActionTest::SetUp();
+    FrameworkTables::Set("allAudio", std::make_shared<MemoryTable>(
+                                         "ID", std::vector<MemoryTable::Row>{{{"ID", "1"},
+                                                                              {"name", "fight_heart"},
+                                                                              {"path", "audio/sound/fight_heart"},
+                                                                              {"volume", "1"}}}));
+    auto* bank = engine::Object::Create("AudioMgr");
+    bank->AddComponent<engine::AudioSource>();
+    bank->AddComponent<AudioMusicManager>();
+    player_->AddComponent<engine::AudioSource>();
+    Count(EventName::PLAYER_HURT, "hurt");
+    GlobalEventRegistry::Register(EventName::UIHPEFEECT, EventOwner(this), MethodTag("hp"),
+                                  [this](bool on) { effects_.push_back(on); });
+    profile().m_gameState = GS::E_GamePlay;
+  }
+  void TearDown() override {
+    AudioMusicManager::Reset();
+    FrameworkTables::Set("allAudio", nullptr);
+    ActionTest::TearDown();
+  }
+  int Max() const { return data_->HeroData1()->hero_total_HP; }
+  std::vector<bool> effects_;
+};
+
+TEST_F(PlayerDataTest, DamageWhileRevivingOrDeadStoresNothing) {
+  for (GS state : {GS::E_God, GS::E_Dead}) {
+    profile().m_gameState = state;
+    data_->ChangeHp(-100);
+    EXPECT_EQ(data_->Hero_CurHP(), Max());
+  }
+  EXPECT_EQ(Seen("hurt"), 0);
+  profile().m_gameState = GS::E_GamePlay;
+  data_->ChangeHp(-1);
+  EXPECT_EQ(data_->Hero_CurHP(), Max() - 1);
+  EXPECT_EQ(Seen("hurt"), 1);
+}
+
+TEST_F(PlayerDataTest, HealingEndsAtTheMaximum) {
+  data_->ChangeHp(-50);
+  data_->ChangeHp(1000000);
+  EXPECT_EQ(data_->Hero_CurHP(), Max());
+}
+
+TEST_F(PlayerDataTest, HeartbeatStartsOnceAtThirtyPercentAndStopsAbove) {
+  ASSERT_GT(Max(), 10);
+  const int low = static_cast<int>(0.3 * Max());
+  data_->ChangeHp(low - Max());
+  EXPECT_TRUE(AudioMusicManager::CheckIsPlayingEffect("fight_heart"));
+  auto* source = player_->GetComponent<engine::AudioSource>();
+  EXPECT_TRUE(source->loop());
+  EXPECT_EQ(engine::AudioOutput::CountOf("fight_heart"), 1u);
+  data_->ChangeHp(-1);
+  EXPECT_EQ(engine::AudioOutput::CountOf("fight_heart"), 1u) << "restarted while playing";
+  data_->ChangeHp(Max());
+  EXPECT_FALSE(AudioMusicManager::CheckIsPlayingEffect("fight_heart"));
+  EXPECT_EQ(effects_, (std::vector<bool>{true, true, false}));
+}
+
+struct BuffCase {
+  const char* name;
+  std::int32_t id;
+  float value;
+  int expectHp;  // -1: 1.5 times the plain maximum
+};
+class Buffs : public PlayerDataTest, public ::testing::WithParamInterface<BuffCase> {};
+
+TEST_P(Buffs, PreBattleBuffOnHitPoints) {
+  const int plain = Max();
+  profile().m_battlebuffID = GetParam().id;
+  profile().m_battlebuffValue = GetParam().value;
+  data_->initAll(profile().P_playerData, profile().P_weaponData);
+  const int want = GetParam().expectHp < 0 ? static_cast<int>(1.5f * static_cast<float>(plain)) : GetParam().expectHp;
+  EXPECT_EQ(Max(), want);
+  EXPECT_EQ(data_->Hero_CurHP(), want);
+  EXPECT_EQ(data_->ItemData4().Item_ID(), std::to_string(GetParam().id));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, Buffs,
+                         ::testing::Values(BuffCase{"HalfMore", 601, 0.5f, -1}, BuffCase{"Fixed", 606, 0.2f, 9999}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WeaponRowKey, LevelsZeroAndOneNameTheWeaponRow) {
+  EXPECT_EQ(PlayerData::WeaponRowKey(1101000), "1101");
+  EXPECT_EQ(PlayerData::WeaponRowKey(1101001), "1101");
+  EXPECT_EQ(PlayerData::WeaponRowKey(1101002), "1101002");
+  EXPECT_EQ(PlayerData::WeaponRowKey(1203040), "1203040");
+}
+
+TEST_F(PlayerDataTest, SlotsAreWeaponClassesAndAnEmptySlotIsNeverHeld) {
+  auto weapons = profile().P_weaponData;
+  const int sniper = 1201001;
+  weapons[1].m_weaponID = sniper;
+  weapons[0] = {};
+  data_->initAll(profile().P_playerData, weapons);
+  EXPECT_EQ(data_->HeroData1()->hero_cur_weaponID, sniper);
+  EXPECT_GT(data_->WeaponData()->Weapon_fire_rate(), 0);
+  EXPECT_EQ(data_->HeldSlot(), 1);
+  data_->ChangeWeapon(0);  // no gun there
+  EXPECT_EQ(data_->HeldSlot(), 1);
+  data_->ChangeWeapon(7);
+  EXPECT_EQ(data_->HeldSlot(), 1);
+  // No gun at all: the default weapon, still with a fire rate.
+  data_->initAll(profile().P_playerData, std::array<GameDefine::P_WeaponData, 3>{});
+  EXPECT_GT(data_->WeaponData()->Weapon_fire_rate(), 0);
+  // An unknown weapon id is refused.
+  data_->initAll(profile().P_playerData, profile().P_weaponData);
+  const int held = data_->HeroData1()->hero_cur_weaponID;
+  data_->ChangeWeaponByID(9999001);
+  EXPECT_EQ(data_->HeroData1()->hero_cur_weaponID, held);
+  EXPECT_GT(data_->WeaponData()->Weapon_fire_rate(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/context.h"
+#include "engine/engine.h"
+#include "engine/physics/physics.h"
+#include "engine/tween/tween.h"
+#include "support/world_fixture.h"
+
+using engine::BoxCollider;
+using engine::CapsuleCollider;
+using engine::Collider;
+using engine::Object;
+using engine::Physics;
+using engine::RaycastHit;
+using engine::Rigidbody;
+using engine::SphereCollider;
+
+namespace {
+
+constexpr glm::vec3 kForward{0, 0, 1};
+
+class PhysicsTest : public testing_support::WorldTest {
+ protected:
+  SphereCollider* Sphere(const std::string& name, glm::vec3 at, float radius, int layer = 0) {
+    Object* o = Object::Create(name);
+    o->SetLayer(layer);
+    o->transform().SetPosition(at);
+    auto* c = o->AddComponent<SphereCollider>();
+    c->SetRadius(radius);
+    return c;
+  }
+  BoxCollider* Box(const std::string& name, glm::vec3 at, glm::vec3 size, int layer = 0) {
+    Object* o = Object::Create(name);
+    o->SetLayer(layer);
+    o->transform().SetPosition(at);
+    auto* c = o->AddComponent<BoxCollider>();
+    c->SetSize(size);
+    return c;
+  }
+  static std::vector<std::string> Names(const std::vector<Collider*>& cs) {
+    std::vector<std::string> out;
+    for (auto* c : cs) out.push_back(c->object()->name());
+    return out;
+  }
+};
+
+TEST_F(PhysicsTest, RaycastFindsNearestHitWithPointNormalAndDistance) {
+  Box("far", {0, 0, 20}, {2, 2, 2}, 8);
+  auto* near = Sphere("near", {0, 0, 10}, 1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, kForward, &hit, 100));
+  EXPECT_EQ(hit.collider, near);
+  EXPECT_EQ(hit.object(), near->object());
+  EXPECT_NEAR(hit.distance, 9, 1e-3);
+  EXPECT_NEAR(hit.point.z, 9, 1e-3);
+  EXPECT_NEAR(hit.normal.z, -1, 1e-3);
+}
+
+TEST_F(PhysicsTest, MasksSelectLayers) {
+  Sphere("near", {0, 0, 10}, 1, 0);
+  auto* far = Box("far", {0, 0, 20}, {2, 2, 2}, 8);
+  struct Case {
+    uint32_t mask;
+    const char* want;  // null: no hit
+  } cases[] = {
+      {engine::kAllLayers, "near"},
+      {engine::LayerMask({8}), "far"},
+      {engine::LayerMask({3, 9}), nullptr},
+      {0, nullptr},
+  };
+  for (const auto& c : cases) {
+    RaycastHit hit;
+    bool got = Physics::Raycast({0, 0, 0}, kForward, &hit, 100, c.mask);
+    EXPECT_EQ(got, c.want != nullptr) << c.mask;
+    if (got && c.want) {
+      EXPECT_EQ(hit.object()->name(), c.want);
+    }
+  }
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, kForward, &hit, 100, engine::LayerMask({8})));
+  EXPECT_NEAR(hit.distance, 19, 1e-3);
+  EXPECT_NEAR(hit.normal.z, -1, 1e-3);
+  EXPECT_EQ(hit.collider, far);
+  // The layer is read when the query runs.
+  far->object()->SetLayer(9);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, kForward, nullptr, 100, engine::LayerMask({8})));
+}
+
+TEST_F(PhysicsTest, RaycastRespectsMaxDistanceAndRefusesBadDirections) {
+  Sphere("s", {0, 0, 10}, 1);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, kForward, 8.5f));
+  EXPECT_TRUE(Physics::Raycast({0, 0, 0}, kForward, 9.5f));
+  EXPECT_TRUE(Physics::Raycast({0, 0, 0}, kForward));  // endless
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, 100));
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {NAN, 0, 1}, 100));
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, kForward, -1));
+  EXPECT_TRUE(Physics::Linecast({0, 0, 0}, {0, 0, 12}));
+  EXPECT_FALSE(Physics::Linecast({0, 0, 0}, {0, 0, 8}));
+}
+
+TEST_F(PhysicsTest, RaycastAllListsEveryHitNearestFirst) {
+  Box("b", {0, 0, 20}, {2, 2, 2});
+  Sphere("a", {0, 0, 10}, 1);
+  Sphere("off", {5, 0, 15}, 1);
+  auto hits = Physics::RaycastAll({0, 0, 0}, kForward, 100);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].object()->name(), "a");
+  EXPECT_EQ(hits[1].object()->name(), "b");
+  EXPECT_NEAR(hits[1].distance, 19, 1e-3);
+}
+
+TEST_F(PhysicsTest, DisabledAndInactiveCollidersAreIgnored) {
+  auto* a = Sphere("a", {0, 0, 10}, 1);
+  Sphere("b", {0, 0, 20}, 1);
+  RaycastHit hit;
+  a->SetEnabled(false);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, kForward, &hit, 100));
+  EXPECT_EQ(hit.object()->name(), "b");
+  a->SetEnabled(true);
+  a->object()->SetActive(false);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, kForward, &hit, 100));
+  EXPECT_EQ(hit.object()->name(), "b");
+  a->object()->SetActive(true);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, kForward, &hit, 100));
+  EXPECT_EQ(hit.object()->name(), "a");
+  Object::Destroy(a->object());
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, kForward, &hit, 100));
+  EXPECT_EQ(hit.object()->name(), "b");
+  EXPECT_EQ(Physics::colliderCount(), 1u);
+}
+
+TEST_F(PhysicsTest, CollidersMoveWithTheirObjectsAndParents) {
+  Object* root = Object::Create("root");
+  Object* arm = Object::Create("arm", root);
+  arm->transform().SetLocalPosition({0, 0, 10});
+  auto* c = arm->AddComponent<SphereCollider>();
+  c->SetCenter({0, 1, 0});  // local offset
+  RaycastHit hit;
+  EXPECT_TRUE(Physics::Raycast({0, 1, 0}, kForward, &hit, 100));
+  EXPECT_NEAR(hit.distance, 9.5, 1e-3);
+
+  root->transform().SetPosition({0, 0, 20});
+  // Seen after the next frame, or at once after a sync.
+  Step();
+  ASSERT_TRUE(Physics::Raycast({0, 1, 0}, kForward, &hit, 100));
+  EXPECT_NEAR(hit.distance, 29.5, 1e-3);
+  root->transform().SetPosition({50, 0, 0});
+  Physics::SyncTransforms();
+  EXPECT_FALSE(Physics::Raycast({0, 1, 0}, kForward, &hit, 100));
+  ASSERT_TRUE(Physics::Raycast({50, 1, 0}, kForward, &hit, 100));
+  EXPECT_NEAR(hit.distance, 9.5, 1e-3);
+
+  // Scale reaches the shape.
+  root->transform().SetLocalScale({2, 2, 2});
+  Physics::SyncTransforms();
+  ASSERT_TRUE(Physics::Raycast({50, 2, 0}, kForward, &hit, 100));
+  EXPECT_NEAR(hit.distance, 19, 1e-3);  // centre at z 20, radius 1
+}
+
+// Casts in both per-frame hooks.
+class Looker : public engine::Component {
+ public:
+  void Update() override { early = Physics::Raycast({0, 0, 0}, kForward, 100); }
+  void LateUpdate() override { late = Physics::Raycast({0, 0, 0}, kForward, 100); }
+  bool early = false, late = false;
+};
+
+TEST_F(PhysicsTest, MovesByTheUpdateServicesAreSeenLaterInTheFrame) {
+  auto* target = Sphere("target", {20, 0, 10}, 1);
+  auto* looker = Object::Create("looker")->AddComponent<Looker>();
+  Step();
+  EXPECT_FALSE(looker->late);
+  engine::tween::Move(target->transform(), {0, 0, 10}, 0.01f);  // arrives within the next frame
+  Step();
+  EXPECT_FALSE(looker->early);  // before the tween ran
+  EXPECT_TRUE(looker->late);
+}
+
+TEST_F(PhysicsTest, SphereCastCountsStartOverlapsAtZero) {
+  auto* touching = Sphere("touching", {0.8f, 0, 0}, 0.5f);
+  auto* ahead = Sphere("ahead", {0, 0, 10}, 1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.5f, kForward, &hit, 0.01f));
+  EXPECT_EQ(hit.collider, touching);
+  EXPECT_EQ(hit.distance, 0);
+  EXPECT_NEAR(hit.normal.z, -1, 1e-5);
+
+  touching->SetEnabled(false);
+  EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.5f, kForward, &hit, 0.01f));
+  ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.5f, kForward, &hit, 100));
+  EXPECT_EQ(hit.collider, ahead);
+  EXPECT_NEAR(hit.distance, 8.5, 1e-2);
+  EXPECT_NEAR(hit.point.z, 9, 1e-2);
+  EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.5f, kForward, &hit, 100, engine::LayerMask({4})));
+}
+
+TEST_F(PhysicsTest, OverlapSphereKeepsTheOrderCollidersWereAdded) {
+  // Added far-to-near on purpose: the answer follows the adding order, not space.
+  auto order = [&] {
+    std::vector<std::string> names;
+    for (int i = 9; i >= 0; --i) Sphere("s" + std::to_string(i), {float(i) * 0.3f, 0, 0}, 0.2f);
+    Box("box", {0, 1, 0}, {1, 1, 1}, 3);
+    Sphere("outside", {20, 0, 0}, 1);
+    return Names(Physics::OverlapSphere({1, 0, 0}, 3));
+  };
+  const auto first = order();
+  ASSERT_EQ(first.size(), 11u);
+  EXPECT_EQ(first.front(), "s9");
+  EXPECT_EQ(first[9], "s0");
+  EXPECT_EQ(first.back(), "box");
+  EXPECT_EQ(Names(Physics::OverlapSphere({1, 0, 0}, 3, engine::LayerMask({3}))), std::vector<std::string>{"box"});
+  // The same in a run of its own.
+  {
+    engine::Context run;
+    EXPECT_EQ(order(), first);
+  }
+  EXPECT_TRUE(Physics::OverlapSphere({50, 50, 50}, 1).empty());
+}
+
+TEST_F(PhysicsTest, ReEnabledColliderComesAfterTheOthers) {
+  auto* a = Sphere("a", {0, 0, 0}, 1);
+  Sphere("b", {0.5f, 0, 0}, 1);
+  a->SetEnabled(false);
+  a->SetEnabled(true);
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 1)), (std::vector<std::string>{"b", "a"}));
+}
+
+TEST_F(PhysicsTest, CapsuleFollowsItsAxis) {
+  Object* o = Object::Create("cap");
+  o->transform().SetPosition({0, 0, 10});
+  auto* c = o->AddComponent<CapsuleCollider>();
+  c->SetRadius(0.5f);
+  c->SetHeight(4);  // y from -2 to 2
+  EXPECT_TRUE(Physics::Raycast({0, 1.8f, 0}, kForward, 100));
+  EXPECT_FALSE(Physics::Raycast({1.8f, 0, 0}, kForward, 100));
+  c->SetDirection(0);
+  EXPECT_FALSE(Physics::Raycast({0, 1.8f, 0}, kForward, 100));
+  EXPECT_TRUE(Physics::Raycast({1.8f, 0, 0}, kForward, 100));
+}
+
+TEST_F(PhysicsTest, RigidbodiesFallInTheFixedStepUnlessKinematic) {
+  Object* a = Object::Create("a");
+  a->transform().SetPosition({0, 10, 0});
+  auto* body = a->AddComponent<Rigidbody>();
+  Object* k = Object::Create("k");
+  k->transform().SetPosition({0, 10, 0});
+  auto* kin = k->AddComponent<Rigidbody>();
+  kin->isKinematic = true;
+  world().SetFixedDeltaTime(0.02);
+  Step(50, 0.02);  // one second
+  EXPECT_LT(a->transform().position().y, 10 - 4.5f);
+  EXPECT_GT(a->transform().position().y, 10 - 5.5f);
+  EXPECT_EQ(k->transform().position().y, 10);
+
+  body->useGravity = false;
+  body->velocity = {};
+  body->mass = 2;
+  body->AddForce({4, 0, 0});
+  EXPECT_FLOAT_EQ(body->velocity.x, 2);
+  kin->AddForce({4, 0, 0});
+  EXPECT_EQ(kin->velocity.x, 0);
+  const float x = a->transform().position().x;
+  Step(1, 0.02);
+  EXPECT_NEAR(a->transform().position().x, x + 0.04f, 1e-4);
+  // Time stopped: no fixed steps.
+  world().SetTimeScale(0);
+  Step(10, 0.02);
+  EXPECT_NEAR(a->transform().position().x, x + 0.04f, 1e-4);
+}
+
+TEST_F(PhysicsTest, ExplosionForceFadesWithDistanceAndStopsAtTheRadius) {
+  auto make = [&](glm::vec3 at) {
+    Object* o = Object::Create("body");
+    o->transform().SetPosition(at);
+    auto* b = o->AddComponent<Rigidbody>();
+    b->useGravity = false;
+    return b;
+  };
+  auto* close = make({1, 0, 0});
+  auto* mid = make({5, 0, 0});
+  auto* out = make({11, 0, 0});
+  for (auto* b : {close, mid, out}) b->AddExplosionForce(100, {0, 0, 0}, 10);
+  EXPECT_NEAR(close->velocity.x, 90, 1e-3);
+  EXPECT_NEAR(mid->velocity.x, 50, 1e-3);
+  EXPECT_EQ(out->velocity, glm::vec3(0));
+  // Upwards modifier lifts the push; radius 0 reaches at full force.
+  auto* up = make({4, 0, 0});
+  up->AddExplosionForce(10, {0, 0, 0}, 0, 3);
+  EXPECT_NEAR(up->velocity.x, 8, 1e-3);
+  EXPECT_NEAR(up->velocity.y, 6, 1e-3);
+}
+
+TEST_F(PhysicsTest, SceneFilesDeclareCollidersAndBodies) {
+  engine::RegisterPhysicsComponents();
+  WriteScene("Phys", R"({"objects": [
+    {"name": "wall", "layer": 8, "position": [0, 0, 10], "components": [
+      {"type": "BoxCollider", "fields": {"size": [4, 4, 1], "center": [0, 1, 0]}}]},
+    {"name": "ball", "position": [0, 0, 30], "components": [
+      {"type": "SphereCollider", "fields": {"radius": 2}},
+      {"type": "Rigidbody", "fields": {"isKinematic": true, "mass": 3}}]},
+    {"name": "pole", "position": [0, 0, 40], "components": [
+      {"type": "CapsuleCollider", "enabled": false, "fields": {"radius": 1, "height": 3, "direction": 2}}]}
+  ]})");
+  ASSERT_TRUE(engine::SceneManager::LoadScene("Phys"));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 2.5f, 0}, kForward, &hit, 100));
+  EXPECT_EQ(hit.object()->name(), "wall");
+  EXPECT_NEAR(hit.distance, 9.5, 1e-3);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, kForward, &hit, 100, ~engine::LayerMask({8})));
+  EXPECT_EQ(hit.object()->name(), "ball");
+  EXPECT_NEAR(hit.distance, 28, 1e-3);
+  auto* rb = hit.collider->attachedRigidbody();
+  ASSERT_NE(rb, nullptr);
+  EXPECT_TRUE(rb->isKinematic);
+  EXPECT_EQ(rb->mass, 3);
+  EXPECT_EQ(Physics::colliderCount(), 2u);
+}
+
+}  // namespace
+namespace {
+// A shot from inside a body (the shooter's own capsule) does not stop at it.
+TEST_F(PhysicsTest, RaysStartingInsideAColliderPassThroughIt) {
+  Sphere("self", {0, 0, 0}, 1);
+  Box("wall", {0, 0, 10}, {2, 2, 2});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, kForward, &hit, 100));
+  EXPECT_EQ(hit.object()->name(), "wall");
+  EXPECT_NEAR(hit.distance, 9, 1e-3);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 10}, kForward, &hit, 100));
+}
+}  // namespace
