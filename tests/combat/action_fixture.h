@@ -82,7 +82,6 @@ class ActionTest : public EconomyTest {
 
   void SetUp() override {
     EconomyTest::SetUp();
-    engine::World::Reset();
     GUIManager::SetImpl(std::make_unique<RecordingScreens>(&screens_));
     player_ = engine::Object::Create("Police");
     anim_ = player_->AddComponent<engine::Animator>();
@@ -96,8 +95,6 @@ class ActionTest : public EconomyTest {
     mgr_ = player_->AddComponent<ActionManager>();
   }
   void TearDown() override {
-    engine::World::Reset();
-    GUIManager::Reset();
     EconomyTest::TearDown();
   }
 

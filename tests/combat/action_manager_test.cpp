@@ -284,7 +284,6 @@ TEST_F(ActionTest, DebugKeysNeverActInReleaseCode) {
   mgr_->DebugControll<false>();
   EXPECT_TRUE(mgr_->queue().empty());
   EXPECT_EQ(gifts, 0);
-  engine::Application::Reset();
 }
 
 #if defined(SP_DEVELOPMENT_BUILD)
@@ -297,7 +296,6 @@ TEST_F(ActionTest, DebugKeysOfADevelopmentBuildOnlyWithTheDevelopmentFlag) {
   engine::Keyboard::Release("v");
   Step();
   EXPECT_TRUE(Active(RAT::E_Vectory));
-  engine::Application::Reset();
 }
 #endif
 

@@ -30,7 +30,6 @@ class PlayerDataTest : public ActionTest {
     profile().m_gameState = GS::E_GamePlay;
   }
   void TearDown() override {
-    AudioMusicManager::Reset();
     FrameworkTables::Set("allAudio", nullptr);
     ActionTest::TearDown();
   }

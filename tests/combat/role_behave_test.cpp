@@ -13,8 +13,6 @@ class RoleBehaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::SetEcho(false);
-    engine::World::Reset();
-    GlobalEventRegistry::Reset();
     engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
     role_ = engine::Object::Create("Enemy");
     anim_ = role_->AddComponent<engine::Animator>();
@@ -24,8 +22,6 @@ class RoleBehaveTest : public ::testing::Test {
     Step();
   }
   void TearDown() override {
-    engine::World::Reset();
-    GlobalEventRegistry::Reset();
     engine::Log::SetEcho(true);
   }
   void Step(int n = 1) { engine::World::Get().StepFrames(n, 1.0 / 60.0); }
