@@ -7,6 +7,7 @@
 #include "config/config_manager.h"
 #include "config/function_switch.h"
 #include "config/guide_step_info.h"
+#include "config/table_check.h"
 #include "engine/application.h"
 #include "engine/assets.h"
 #include "engine/battle_components.h"
@@ -93,6 +94,15 @@ engine::Value SamplePushConfig() {
 }  // namespace
 
 std::string GameStartupServices::AudioManagerName() { return std::string(config::FunctionSwitch::AUDIOMGR); }
+
+std::string GameStartupServices::CheckRequiredTables() {
+  // What the start objects, the game-data steps and a new profile read, and
+  // the rest of the weapon and item records.
+  static constexpr std::string_view kRequired[] = {
+      "allAudio", "hero",  "hero_up", "initial_info", "wpnConfig", "wpn_parts",
+      "wpn_up",   "items", "equip",   "equip_up",     "defense",   "online_time_reward"};
+  return config::CheckTables(kRequired);
+}
 
 std::vector<GameDataStep> GameStartupServices::GameDataSteps() {
   std::vector<GameDataStep> steps;

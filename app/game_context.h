@@ -15,6 +15,7 @@ namespace app {
 class GameStartupServices : public StartupServices {
  public:
   std::string AudioManagerName() override;
+  std::string CheckRequiredTables() override;
   std::vector<GameDataStep> GameDataSteps() override;
   SoundSwitches SavedSoundSwitches() override;
   void LoadPackedTables(const std::vector<engine::AssetPtr>& assets) override;

@@ -31,7 +31,10 @@ std::string Usage() {
          "  --frames N    stop after N frames\n"
          "  --fast        step frames as fast as possible instead of at the target frame rate\n"
          "  --help        show this text\n"
-         "SCENE is the first scene to load (default: Enter).\n";
+         "SCENE is the first scene to load (default: Enter). Without --frames the run ends once the hall\n"
+         "is open, which needs the main object of scene Enter; it fails after 3600 frames without the hall.\n"
+         "Exit status: 0 done, 1 the start failed, 2 bad options or no data folder,\n"
+         "3 progress was not saved (the save store could not be opened or refused a change).\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "app/save_watch.h"
 #include "engine/application.h"
 #include "engine/assets.h"
 #include "engine/engine.h"
@@ -71,6 +72,8 @@ int Run(const Options& options, GameContext& game) {
   engine::Random::InitState(static_cast<int>(options.seed));
   // Journaled, so that a purchase reaches the store whole or not at all.
   engine::PrefsBatch::UseSqlite(options.saveDir);
+  SaveWatch save;
+  save.Poll();
 
   GameStartupServices& services = game.startup();
   bool failed = false;
@@ -93,8 +96,16 @@ int Run(const Options& options, GameContext& game) {
     std::fprintf(stderr, "strikepoint: cannot load scene '%s'\n", options.scene.c_str());
     return 1;
   }
-  // Without a frame count, a start through the main object ends once the hall is open.
-  const bool untilHall = options.frames < 0 && Main::instance() != nullptr;
+  // Without a frame count the run ends once the hall is open, which only the
+  // main object leads to: a first scene without it would run for ever.
+  if (options.frames < 0 && Main::instance() == nullptr) {
+    std::fprintf(stderr,
+                 "strikepoint: scene '%s' has no main object, so the hall never opens; "
+                 "give --frames N to run it for N frames\n",
+                 options.scene.c_str());
+    return 1;
+  }
+  const bool untilHall = options.frames < 0;
 
   ScreenWatch watch;
   auto next = Clock::now();
@@ -111,6 +122,7 @@ int Run(const Options& options, GameContext& game) {
     world.Step(dt);
     ++frames;
     watch.Poll();
+    save.Poll();
     if (!hallAnnounced && HallReached(watch)) {
       hallAnnounced = true;
       std::printf("start-up: hall open after %lld frames\n", static_cast<long long>(frames));
@@ -134,6 +146,12 @@ int Run(const Options& options, GameContext& game) {
               world.time(), real);
   std::fflush(stdout);
   if (code == 0) code = engine::Application::exitCode();
+  save.Poll();
+  if (!save.problem().empty()) {
+    std::printf("strikepoint: progress was not saved: %s\n", save.problem().c_str());
+    std::fflush(stdout);
+    code = kExitNotSaved;
+  }
   return code;
 }
 

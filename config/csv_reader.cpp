@@ -1,5 +1,10 @@
 #include "config/csv_reader.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
 #include "engine/files.h"
 #include "framework/core/logger.h"
 
@@ -8,12 +13,6 @@ namespace {
 
 constexpr std::string_view kMissing = "-1";
 constexpr size_t kMaxIssuesLogged = 10;
-
-// Owns one parsed text and the row objects handed out for it.
-struct RowStore {
-  std::shared_ptr<const TableBlock> block;
-  std::vector<TableRow> rows;
-};
 
 uint32_t HashId(std::string_view id) {
   uint64_t h = 1469598103934665603ull;
@@ -25,6 +24,20 @@ uint32_t HashId(std::string_view id) {
 }
 
 }  // namespace
+
+// One parsed text and the row objects handed out for it (made on first use).
+struct CSVReader::RowStore {
+  std::shared_ptr<const TableBlock> block;
+  std::vector<TableRow> rows;
+
+  const TableRow* Shared(size_t index) {
+    if (rows.empty()) {
+      rows.reserve(block->rows.size());
+      for (const TableBlock::Row& row : block->rows) rows.emplace_back(block.get(), &row);
+    }
+    return &rows[index];
+  }
+};
 
 void RowIndex::Clear() {
   m_entries.clear();
@@ -71,6 +84,96 @@ const TableRowPtr* RowIndex::Find(std::string_view id) const {
     if (m_slots[i].hash == hash && e.id == id) return &e.row;
   }
   return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// IdIndex
+
+void CSVReader::IdIndex::Clear() {
+  m_slots.clear();
+  m_slots.shrink_to_fit();
+  m_posMask = 0;
+  m_bits = 0;
+  m_count = 0;
+}
+
+void CSVReader::IdIndex::Reset(size_t count) {
+  // At most 70% full: short probe runs, about 5.7 bytes a row.
+  m_slots.assign(count + count * 3 / 7 + 8, 0);
+  m_slots.shrink_to_fit();
+  m_bits = static_cast<int>(std::bit_width(count + 1));
+  m_posMask = m_bits >= 32 ? UINT32_MAX : (uint32_t{1} << m_bits) - 1;
+  m_count = 0;
+}
+
+// The index's hash: eight bytes at a time, then mixed so that its high bits
+// (where a probe starts) differ for ids that differ only in their last characters.
+uint32_t CSVReader::IdIndex::Hash(std::string_view id) {
+  const char* p = id.data();
+  size_t n = id.size();
+  uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    h = (h ^ word) * 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 29;
+  }
+  if (n > 0) {
+    // The last 1 to 7 bytes without a byte-wise copy: two overlapping 4-byte
+    // reads, or three single bytes (together they fix the bytes, n being known).
+    uint64_t word;
+    if (n >= 4) {
+      uint32_t first, last;
+      std::memcpy(&first, p, 4);
+      std::memcpy(&last, p + n - 4, 4);
+      word = first | uint64_t{last} << 32;
+    } else {
+      const auto byte = [&](size_t k) { return uint64_t{static_cast<unsigned char>(p[k])}; };
+      word = byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
+    }
+    h = (h ^ word) * 0xbf58476d1ce4e5b9ull;
+  }
+  h ^= h >> 32;
+  h *= 0x94d049bb133111ebull;
+  h ^= h >> 29;
+  return static_cast<uint32_t>(h >> 32);
+}
+
+bool CSVReader::IdIndex::Insert(const CSVReader& reader, std::string_view id, uint32_t hash, uint32_t pos) {
+  // Reset sized the table for every position: there is always a free slot.
+  const uint32_t tag = Tag(hash);
+  size_t i = Home(hash);
+  while (m_slots[i] != 0) {
+    const uint32_t slot = m_slots[i];
+    if ((slot & ~m_posMask) == tag && reader.IdAt((slot & m_posMask) - 1) == id) return false;
+    if (++i == m_slots.size()) i = 0;
+  }
+  m_slots[i] = tag | (pos + 1);
+  ++m_count;
+  return true;
+}
+
+std::optional<uint32_t> CSVReader::IdIndex::Find(const CSVReader& reader, std::string_view id) const {
+  if (m_slots.empty()) return std::nullopt;
+  const uint32_t hash = Hash(id);
+  const uint32_t tag = Tag(hash);
+  for (size_t i = Home(hash); m_slots[i] != 0;) {
+    const uint32_t slot = m_slots[i];
+    if ((slot & ~m_posMask) == tag) {
+      const uint32_t pos = (slot & m_posMask) - 1;
+      if (reader.IdAt(pos) == id) return pos;
+    }
+    if (++i == m_slots.size()) i = 0;
+  }
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+
+std::optional<std::string_view> CSVReader::RowView::Cell(std::string_view column) const {
+  auto slot = block->Slot(column);
+  if (!slot) return std::nullopt;
+  return block->CellAt(*row, *slot);
 }
 
 std::optional<std::string_view> TableRow::Cell(std::string_view column) const {
@@ -122,10 +225,14 @@ void CSVReader::ReadText(std::string text) {
     return;
   }
   m_keys = block.keys;
-  store->rows.reserve(block.rows.size());
-  for (const TableBlock::Row& row : block.rows) store->rows.emplace_back(&block, &row);
-  m_dataList.reserve(m_dataList.size() + store->rows.size());
-  for (const TableRow& row : store->rows) m_dataList.emplace_back(store, &row);
+  if (block.rows.empty()) return;
+  if (m_listMode) {
+    m_dataList.reserve(m_dataList.size() + block.rows.size());
+    for (size_t i = 0; i < block.rows.size(); ++i) m_dataList.emplace_back(store, store->Shared(i));
+  }
+  m_storeStarts.push_back(m_rowCount);
+  m_rowCount += block.rows.size();
+  m_stores.push_back(std::move(store));
 }
 
 void CSVReader::ReportIssues(const TableBlock& block) const {
@@ -140,63 +247,160 @@ void CSVReader::ReportIssues(const TableBlock& block) const {
   }
 }
 
-void CSVReader::RefreshDataDic() {
+CSVReader::RowView CSVReader::RowAt(size_t pos) const {
+  if (m_listMode) {
+    const TableRow& row = *m_dataList[pos];
+    return {&row.Block(), &row.Raw()};
+  }
+  size_t s = 0;
+  if (m_stores.size() > 1)
+    s = static_cast<size_t>(std::upper_bound(m_storeStarts.begin(), m_storeStarts.end(), pos) - m_storeStarts.begin()) - 1;
+  const TableBlock& block = *m_stores[s]->block;
+  return {&block, &block.rows[pos - m_storeStarts[s]]};
+}
+
+const TableRow* CSVReader::TableRowAt(size_t pos) const {
+  if (m_listMode) return m_dataList[pos].get();
+  size_t s = 0;
+  if (m_stores.size() > 1)
+    s = static_cast<size_t>(std::upper_bound(m_storeStarts.begin(), m_storeStarts.end(), pos) - m_storeStarts.begin()) - 1;
+  return m_stores[s]->Shared(pos - m_storeStarts[s]);
+}
+
+std::optional<std::string_view> CSVReader::IdAt(uint32_t pos) const {
+  if (pos >= RowCount() || m_keys.empty()) return std::nullopt;
+  if (m_listMode) return m_dataList[pos]->Cell(m_keys[0]);
+  size_t s = 0;
+  if (m_stores.size() > 1)
+    s = static_cast<size_t>(std::upper_bound(m_storeStarts.begin(), m_storeStarts.end(), pos) - m_storeStarts.begin()) - 1;
+  if (s >= m_idSlots.size() || !m_idSlots[s]) return std::nullopt;
+  const TableBlock& block = *m_stores[s]->block;
+  return block.CellAt(block.rows[pos - m_storeStarts[s]], *m_idSlots[s]);
+}
+
+void CSVReader::ShareRows() const {
+  if (m_listMode) return;
+  m_dataList.reserve(m_rowCount);
+  for (const auto& store : m_stores)
+    for (size_t i = 0; i < store->block->rows.size(); ++i) m_dataList.emplace_back(store, store->Shared(i));
+  m_listMode = true;
+}
+
+std::vector<TableRowPtr>& CSVReader::DataList() {
+  ShareRows();
+  return m_dataList;
+}
+
+const std::vector<TableRowPtr>& CSVReader::DataList() const {
+  ShareRows();
+  return m_dataList;
+}
+
+void CSVReader::RebuildDatadic() const {
+  ShareRows();
   m_datadic.Clear();
-  if (m_keys.empty()) return;
-  m_datadic.Reserve(m_dataList.size());
-  const TableBlock* lastBlock = nullptr;
-  std::optional<uint32_t> idSlot;
-  for (const TableRowPtr& row : m_dataList) {
-    const TableBlock& block = row->Block();
-    if (&block != lastBlock) {
-      lastBlock = &block;
-      idSlot = block.Slot(m_keys[0]);
-    }
-    std::optional<std::string_view> id = idSlot ? block.CellAt(row->Raw(), *idSlot) : std::nullopt;
-    if (!id) {
-      LogSystem::Logger::LogWarning(m_fileName + " line " + std::to_string(row->LineNumber()) + ": no cell under " + m_keys[0]);
+  m_datadic.Reserve(m_ids.size());
+  std::vector<uint32_t> positions;
+  positions.reserve(m_ids.size());
+  m_ids.ForEach([&](uint32_t pos) { positions.push_back(pos); });
+  std::sort(positions.begin(), positions.end());
+  for (uint32_t pos : positions)
+    if (auto id = IdAt(pos)) m_datadic.Insert(*id, m_dataList[pos]);
+}
+
+RowIndex& CSVReader::Datadic() {
+  if (!m_datadicShared) RebuildDatadic();
+  m_datadicShared = true;
+  return m_datadic;
+}
+
+const RowIndex& CSVReader::Datadic() const {
+  if (!m_datadicShared) RebuildDatadic();
+  m_datadicShared = true;
+  return m_datadic;
+}
+
+void CSVReader::RefreshDataDic() {
+  m_ids.Clear();
+  m_idSlots.clear();
+  if (m_keys.empty()) {
+    if (m_datadicShared) m_datadic.Clear();
+    return;
+  }
+  for (const auto& store : m_stores) m_idSlots.push_back(store->block->Slot(m_keys[0]));
+  const size_t count = RowCount();
+  m_ids.Reset(count);
+  // Ids are read and hashed a few rows ahead, so that their slots are fetched
+  // by the time they are entered.
+  struct Ahead {
+    std::optional<std::string_view> id;
+    uint32_t hash = 0;
+  };
+  constexpr size_t kAhead = 16;
+  std::array<Ahead, kAhead> ahead;
+  auto fetch = [&](size_t pos) {
+    Ahead& a = ahead[pos % kAhead];
+    a.id = IdAt(static_cast<uint32_t>(pos));
+    if (!a.id) return;
+    a.hash = IdIndex::Hash(*a.id);
+    m_ids.Prefetch(a.hash);
+  };
+  for (size_t pos = 0; pos < std::min(count, kAhead); ++pos) fetch(pos);
+  for (size_t pos = 0; pos < count; ++pos) {
+    const Ahead current = ahead[pos % kAhead];
+    if (pos + kAhead < count) fetch(pos + kAhead);
+    if (!current.id) {
+      LogSystem::Logger::LogWarning(m_fileName + " line " + std::to_string(RowAt(pos).LineNumber()) + ": no cell under " + m_keys[0]);
       continue;
     }
-    if (!m_datadic.Insert(*id, row)) {
-      LogSystem::Logger::LogError(m_fileName + " " + m_keys[0] + "   " + std::string(*id) + "  have added");
+    if (!m_ids.Insert(*this, *current.id, current.hash, static_cast<uint32_t>(pos))) {
+      LogSystem::Logger::LogError(m_fileName + " " + m_keys[0] + "   " + std::string(*current.id) + "  have added");
     }
   }
+  if (m_datadicShared) RebuildDatadic();
 }
 
 void CSVReader::Clear() {
   m_fileName.clear();
   m_keys.clear();
-  m_datadic.Clear();
+  m_stores.clear();
+  m_storeStarts.clear();
+  m_rowCount = 0;
+  m_idSlots.clear();
+  m_ids.Clear();
+  m_listMode = false;
   m_dataList.clear();
+  m_datadic.Clear();
+  m_datadicShared = false;
   m_reported.clear();
 }
 
 const TableRow* CSVReader::FindRow(std::string_view id) const {
-  const TableRowPtr* row = m_datadic.Find(id);
-  return row ? row->get() : nullptr;
+  auto pos = m_ids.Find(*this, id);
+  return pos ? TableRowAt(*pos) : nullptr;
 }
 
 std::optional<std::string_view> CSVReader::CellById(std::string_view id, std::string_view column,
-                                                    const TableRow** rowOut) const {
-  *rowOut = nullptr;
+                                                    RowView* rowOut) const {
+  *rowOut = {};
   if (m_keys.empty()) return kMissing;
-  const TableRow* row = FindRow(id);
-  if (!row) return kMissing;
-  *rowOut = row;
-  auto cell = row->Cell(column);
+  auto pos = m_ids.Find(*this, id);
+  if (!pos) return kMissing;
+  *rowOut = RowAt(*pos);
+  auto cell = rowOut->Cell(column);
   if (!cell) return std::nullopt;
   if (cell->empty()) return kMissing;
   return cell;
 }
 
-void CSVReader::ReportBadNumber(const TableRow* row, std::string_view column, std::string_view text) const {
-  std::string where = row ? "line " + std::to_string(row->LineNumber()) : std::string("no row");
+void CSVReader::ReportBadNumber(RowView row, std::string_view column, std::string_view text) const {
+  std::string where = row ? "line " + std::to_string(row.LineNumber()) : std::string("no row");
   std::string key = where;
   key += '\n';
   key += column;
   if (!m_reported.insert(key).second) return;
   std::string message = m_fileName + " " + where + " column " + std::string(column);
-  if (row && !row->Cell(column)) {
+  if (row && !row.Cell(column)) {
     message += ": no such cell";
   } else {
     message += ": \"" + std::string(text) + "\" is not a number";
@@ -205,14 +409,14 @@ void CSVReader::ReportBadNumber(const TableRow* row, std::string_view column, st
 }
 
 std::optional<std::string> CSVReader::getById(std::string_view id, std::string_view typeName) const {
-  const TableRow* row = nullptr;
+  RowView row;
   auto cell = CellById(id, typeName, &row);
   if (!cell) return std::nullopt;
   return std::string(*cell);
 }
 
 int32_t CSVReader::getIntById(std::string_view id, std::string_view typeName) const {
-  const TableRow* row = nullptr;
+  RowView row;
   auto cell = CellById(id, typeName, &row);
   if (!cell) return -1;
   auto value = ParseInt(*cell);
@@ -224,7 +428,7 @@ int32_t CSVReader::getIntById(std::string_view id, std::string_view typeName) co
 }
 
 float CSVReader::getFloatById(std::string_view id, std::string_view typeName) const {
-  const TableRow* row = nullptr;
+  RowView row;
   auto cell = CellById(id, typeName, &row);
   auto value = cell ? ParseFloat(*cell) : std::nullopt;
   if (value) return *value;
@@ -235,7 +439,7 @@ float CSVReader::getFloatById(std::string_view id, std::string_view typeName) co
 }
 
 std::vector<std::string> CSVReader::getArrayById(std::string_view id, std::string_view typeName) const {
-  const TableRow* row = nullptr;
+  RowView row;
   auto cell = CellById(id, typeName, &row);
   std::vector<std::string> parts;
   if (!cell || *cell == kMissing) return parts;
@@ -244,7 +448,7 @@ std::vector<std::string> CSVReader::getArrayById(std::string_view id, std::strin
 }
 
 glm::vec3 CSVReader::GetVect3ById(std::string_view id, std::string_view typeName) const {
-  const TableRow* row = nullptr;
+  RowView row;
   auto cell = CellById(id, typeName, &row);
   if (!cell || *cell == kMissing) return glm::vec3(0.0f);
   auto parts = SplitArray(*cell);
@@ -261,14 +465,14 @@ glm::vec3 CSVReader::GetVect3ById(std::string_view id, std::string_view typeName
 
 std::optional<std::string> CSVReader::get(int dataIdx, std::string_view typeName) const {
   if (dataIdx < 0 || dataIdx >= num()) return std::string();
-  auto cell = m_dataList[static_cast<size_t>(dataIdx)]->Cell(typeName);
+  auto cell = RowAt(static_cast<size_t>(dataIdx)).Cell(typeName);
   if (!cell) return std::nullopt;
   return std::string(*cell);
 }
 
 int32_t CSVReader::getInt(int dataIdx, std::string_view typeName) const {
-  const TableRow* row = (dataIdx >= 0 && dataIdx < num()) ? m_dataList[static_cast<size_t>(dataIdx)].get() : nullptr;
-  auto cell = row ? row->Cell(typeName) : std::nullopt;
+  const RowView row = (dataIdx >= 0 && dataIdx < num()) ? RowAt(static_cast<size_t>(dataIdx)) : RowView{};
+  auto cell = row ? row.Cell(typeName) : std::nullopt;
   auto value = cell ? ParseInt(*cell) : std::nullopt;
   if (value) return *value;
   ReportBadNumber(row, typeName, cell.value_or(std::string_view()));
@@ -276,8 +480,8 @@ int32_t CSVReader::getInt(int dataIdx, std::string_view typeName) const {
 }
 
 float CSVReader::getFloat(int dataIdx, std::string_view typeName) const {
-  const TableRow* row = (dataIdx >= 0 && dataIdx < num()) ? m_dataList[static_cast<size_t>(dataIdx)].get() : nullptr;
-  auto cell = row ? row->Cell(typeName) : std::nullopt;
+  const RowView row = (dataIdx >= 0 && dataIdx < num()) ? RowAt(static_cast<size_t>(dataIdx)) : RowView{};
+  auto cell = row ? row.Cell(typeName) : std::nullopt;
   auto value = cell ? ParseFloat(*cell) : std::nullopt;
   if (value) return *value;
   ReportBadNumber(row, typeName, cell.value_or(std::string_view()));

@@ -65,6 +65,9 @@ class RowIndex {
   std::vector<Slot> m_slots;
 };
 
+// A table. Its rows are kept as lines of the text read (a few bytes each
+// beside the text) and indexed by id; the shared row objects of DataList,
+// Datadic and FindRow are made on their first use.
 class CSVReader {
  public:
   // The splitting rules as patterns (the splitter in csv_text implements them).
@@ -92,14 +95,16 @@ class CSVReader {
   // Back to the empty reader (used by the test reset of the table registry).
   void Clear();
 
-  std::vector<TableRowPtr>& DataList() { return m_dataList; }
-  const std::vector<TableRowPtr>& DataList() const { return m_dataList; }
-  RowIndex& Datadic() { return m_datadic; }
-  const RowIndex& Datadic() const { return m_datadic; }
+  // The rows as shared row objects. A list changed through the non-const form
+  // holds the reader's rows from then on (RefreshDataDic indexes it again).
+  std::vector<TableRowPtr>& DataList();
+  const std::vector<TableRowPtr>& DataList() const;
+  RowIndex& Datadic();
+  const RowIndex& Datadic() const;
   const std::string& FileName() const { return m_fileName; }
   const std::vector<std::string>& Keys() const { return m_keys; }
 
-  int num() const { return static_cast<int>(m_dataList.size()); }
+  int num() const { return static_cast<int>(RowCount()); }
   int keynum() const { return static_cast<int>(m_keys.size()); }
 
   // By row id. getById: "-1" without keys, for an unknown id or an empty cell;
@@ -120,15 +125,74 @@ class CSVReader {
   const TableRow* FindRow(std::string_view id) const;
 
  private:
-  std::optional<std::string_view> CellById(std::string_view id, std::string_view column, const TableRow** row) const;
+  struct RowStore;
+  // A row without its shared object: its block and line.
+  struct RowView {
+    const TableBlock* block = nullptr;
+    const TableBlock::Row* row = nullptr;
+    explicit operator bool() const { return row != nullptr; }
+    size_t LineNumber() const { return static_cast<size_t>(row->line) + 1; }
+    std::optional<std::string_view> Cell(std::string_view column) const;
+  };
+  // Row positions by id, in open addressing: a slot holds the position + 1 and
+  // spare high bits of the id's hash; ids themselves are read from the rows.
+  class IdIndex {
+   public:
+    void Clear();
+    // Room for `count` rows, positions 0 .. count-1; drops what was entered.
+    void Reset(size_t count);
+    static uint32_t Hash(std::string_view id);
+    // Starts fetching the slot where an id of that hash goes (the index of a
+    // large table does not fit the cache).
+    void Prefetch(uint32_t hash) const {
+      if (!m_slots.empty()) __builtin_prefetch(&m_slots[Home(hash)]);
+    }
+    // Enters position `pos` (below the count given to Reset) under `id` (of
+    // that hash) unless the id is present.
+    bool Insert(const CSVReader& reader, std::string_view id, uint32_t hash, uint32_t pos);
+    std::optional<uint32_t> Find(const CSVReader& reader, std::string_view id) const;
+    size_t size() const { return m_count; }
+    // Calls fn(position) for every entry.
+    template <class Fn>
+    void ForEach(Fn&& fn) const {
+      for (uint32_t slot : m_slots)
+        if (slot != 0) fn((slot & m_posMask) - 1);
+    }
+
+   private:
+    // The slot a hash starts at (its high bits) and its tag (its low bits).
+    size_t Home(uint32_t hash) const { return static_cast<size_t>((uint64_t{hash} * m_slots.size()) >> 32); }
+    uint32_t Tag(uint32_t hash) const { return m_bits >= 32 ? 0 : hash << m_bits; }
+    std::vector<uint32_t> m_slots;
+    uint32_t m_posMask = 0;
+    int m_bits = 0;
+    size_t m_count = 0;
+  };
+
+  size_t RowCount() const { return m_listMode ? m_dataList.size() : m_rowCount; }
+  RowView RowAt(size_t pos) const;
+  const TableRow* TableRowAt(size_t pos) const;
+  std::optional<std::string_view> IdAt(uint32_t pos) const;
+  // Makes the shared row objects of every row; from then on m_dataList holds the rows.
+  void ShareRows() const;
+  void RebuildDatadic() const;
+
+  std::optional<std::string_view> CellById(std::string_view id, std::string_view column, RowView* row) const;
   // Reports a cell that is not the number asked for, once per line and column.
-  void ReportBadNumber(const TableRow* row, std::string_view column, std::string_view text) const;
+  void ReportBadNumber(RowView row, std::string_view column, std::string_view text) const;
   void ReportIssues(const TableBlock& block) const;
 
   std::string m_fileName;
   std::vector<std::string> m_keys;
-  std::vector<TableRowPtr> m_dataList;
-  RowIndex m_datadic;
+  std::vector<std::shared_ptr<RowStore>> m_stores;  // texts read, each with rows
+  std::vector<size_t> m_storeStarts;                // position of each store's first row
+  size_t m_rowCount = 0;
+  std::vector<std::optional<uint32_t>> m_idSlots;   // per store: the slot of the id key
+  IdIndex m_ids;
+  mutable bool m_listMode = false;
+  mutable std::vector<TableRowPtr> m_dataList;
+  mutable RowIndex m_datadic;
+  mutable bool m_datadicShared = false;
   mutable std::unordered_set<std::string> m_reported;
 };
 

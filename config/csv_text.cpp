@@ -1,9 +1,15 @@
 #include "config/csv_text.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace config {
 namespace {
@@ -18,14 +24,7 @@ std::string_view Trim(std::string_view s) {
 
 size_t CountQuotes(std::string_view s) {
   size_t n = 0;
-  const char* p = s.data();
-  const char* const end = p + s.size();
-  while (p < end) {
-    const void* hit = std::memchr(p, '"', static_cast<size_t>(end - p));
-    if (!hit) break;
-    ++n;
-    p = static_cast<const char*>(hit) + 1;
-  }
+  for (const char c : s) n += c == '"';
   return n;
 }
 
@@ -39,49 +38,184 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 
 namespace {
 
+// Calls cell(view) for each cell of a line until it answers false. `quotes` is
+// the number of double quotes in the line: a comma splits when an even number
+// of them follows it.
+template <class Cell>
+void ForEachCell(std::string_view line, size_t quotes, Cell&& cell) {
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  const char* start = begin;
+  if (quotes % 2 == 0) {
+    for (const char* p = begin; (p = detail::NextSplit(p, end, quotes != 0)) != end;) {
+      if (!cell(std::string_view(start, static_cast<size_t>(p - start)))) return;
+      start = p = p + 1;
+    }
+  } else {
+    // An odd count (a stray quote): the parity flips at every quote.
+    size_t quotesAfter = quotes;
+    for (const char* p = begin; p < end; ++p) {
+      if (*p == '"') {
+        --quotesAfter;
+      } else if (*p == ',' && quotesAfter % 2 == 0) {
+        if (!cell(std::string_view(start, static_cast<size_t>(p - start)))) return;
+        start = p + 1;
+      }
+    }
+  }
+  cell(std::string_view(start, static_cast<size_t>(end - start)));
+}
+
 // Splits line into out; answers the number of double quotes in the line.
 size_t SplitCellsCounting(std::string_view line, std::vector<std::string_view>& out) {
   out.clear();
-  const char* const begin = line.data();
-  const char* const end = begin + line.size();
   const size_t quotes = CountQuotes(line);
-  const char* start = begin;
-  if (quotes == 0) {
-    // No quotes: every comma splits.
-    for (const char* p = begin; p < end;) {
-      const void* hit = std::memchr(p, ',', static_cast<size_t>(end - p));
-      if (!hit) break;
-      const char* comma = static_cast<const char*>(hit);
-      out.emplace_back(start, static_cast<size_t>(comma - start));
-      start = p = comma + 1;
-    }
-  } else {
-    // Between two quotes the parity of the quotes after a comma is constant:
-    // split at every comma of a segment with an even count after it.
-    size_t quotesAfter = quotes;
-    const char* p = begin;
-    while (p <= end) {
-      const void* q = p < end ? std::memchr(p, '"', static_cast<size_t>(end - p)) : nullptr;
-      const char* segEnd = q ? static_cast<const char*>(q) : end;
-      if (quotesAfter % 2 == 0) {
-        for (const char* c = p; c < segEnd;) {
-          const void* hit = std::memchr(c, ',', static_cast<size_t>(segEnd - c));
-          if (!hit) break;
-          const char* comma = static_cast<const char*>(hit);
-          out.emplace_back(start, static_cast<size_t>(comma - start));
-          start = c = comma + 1;
-        }
-      }
-      if (!q) break;
-      --quotesAfter;
-      p = segEnd + 1;
-    }
-  }
-  out.emplace_back(start, static_cast<size_t>(end - start));
+  ForEachCell(line, quotes, [&](std::string_view c) {
+    out.push_back(c);
+    return true;
+  });
   return quotes;
 }
 
+// One line of a text as ScanLines finds it.
+struct LineMarks {
+  size_t begin, end;  // the line, without its break
+  uint32_t commas;    // all of them
+  uint32_t outside;   // those outside quoted spans (the splitting ones when quotes is even)
+  uint32_t quotes;
+  size_t index;
+};
+
+// Width of the line break at i: "\r\n" and "\n\r" are one break.
+size_t BreakWidth(const char* base, size_t n, size_t i) {
+  const char c = base[i];
+  return i + 1 < n && ((c == '\r' && base[i + 1] == '\n') || (c == '\n' && base[i + 1] == '\r')) ? 2 : 1;
+}
+
+// Counts up to a position: commas after an even and after an odd number of
+// quotes from the start of the text, and quotes.
+struct Marks {
+  uint64_t even = 0, odd = 0, quotes = 0;
+};
+
+#if defined(__SSE2__)
+// Bits set in a 16-bit mask, by table (the baseline instruction set has no popcount).
+constexpr auto kBits = [] {
+  std::array<uint8_t, 256> t{};
+  for (unsigned i = 0; i < 256; ++i) t[i] = static_cast<uint8_t>(std::popcount(i));
+  return t;
+}();
+inline uint32_t Bits16(uint32_t x) { return uint32_t{kBits[x & 0xff]} + kBits[(x >> 8) & 0xff]; }
+
+// Adds the commas and quotes of block masks to m; `parity` has bit j set
+// when an odd number of quotes lies before position j of the text.
+inline void AddMarks(Marks& m, uint32_t commaBits, uint32_t quoteBits, uint32_t parity) {
+  if ((quoteBits | parity) == 0) {  // the common case: no quote anywhere near
+    m.even += Bits16(commaBits);
+    return;
+  }
+  m.even += Bits16(commaBits & ~parity);
+  m.odd += Bits16(commaBits & parity);
+  m.quotes += Bits16(quoteBits);
+}
+#endif
+
+// Calls line(marks) for every line of a text (as ForEachLine splits it), with
+// the commas and double quotes it holds, in one pass over the text: 16 bytes
+// at a time where SSE2 is there, else byte by byte.
+template <class Line>
+void ScanLines(std::string_view text, Line&& line) {
+  const char* const base = text.data();
+  const size_t n = text.size();
+  size_t start = 0, index = 0, i = 0;
+  Marks at;      // before position i (before the block, in the SSE2 loop)
+  Marks before;  // before the current line
+  auto emit = [&](size_t end, const Marks& m) {
+    const uint64_t even = m.even - before.even, odd = m.odd - before.odd;
+    // Inside the line, "outside quotes" means after an even number of its own quotes.
+    const uint64_t outside = (before.quotes % 2 == 0) ? even : odd;
+    line(LineMarks{start, end, static_cast<uint32_t>(even + odd), static_cast<uint32_t>(outside),
+                   static_cast<uint32_t>(m.quotes - before.quotes), index++});
+    if (end < n) start = end + BreakWidth(base, n, end);
+    before = m;  // a break holds neither commas nor quotes
+  };
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  const __m128i comma = _mm_set1_epi8(','), quote = _mm_set1_epi8('"');
+  uint32_t carry = 0;  // 0xffff while an odd number of quotes lies before the block
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+    uint32_t breaks = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+    const auto commaBits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma)));
+    const auto quoteBits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)));
+    uint32_t parity = carry;
+    if (quoteBits != 0) {
+      // Prefix parity of the quotes up to each position, then the carry.
+      parity = quoteBits;
+      parity ^= parity << 1;
+      parity ^= parity << 2;
+      parity ^= parity << 4;
+      parity ^= parity << 8;
+      parity = (parity ^ carry) & 0xffff;
+    }
+    if (breaks != 0) {
+      // The second character of a two-character break before this block.
+      if (start > i) breaks &= ~((uint32_t{1} << (start - i)) - 1);
+      while (breaks != 0) {
+        const auto bit = static_cast<unsigned>(std::countr_zero(breaks));
+        const uint32_t below = (uint32_t{1} << bit) - 1;
+        Marks m = at;
+        AddMarks(m, commaBits & below, quoteBits & below, parity);
+        emit(i + bit, m);
+        breaks &= ~((uint32_t{1} << (start > i + 16 ? 16 : start - i)) - 1);
+      }
+    }
+    AddMarks(at, commaBits, quoteBits, parity);
+    carry = (parity & 0x8000) ? 0xffff : 0;
+  }
+#endif
+  for (; i < n; ++i) {
+    const char c = base[i];
+    if (c == ',') {
+      ++(at.quotes % 2 == 0 ? at.even : at.odd);
+    } else if (c == '"') {
+      ++at.quotes;
+    } else if ((c == '\n' || c == '\r') && i >= start) {
+      emit(i, at);
+    }
+  }
+  emit(n, at);
+}
+
+// Lines of a text: its "\n" count and one.
+size_t CountLines(std::string_view text) {
+  size_t lines = 1;
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+  while (i + 16 <= text.size()) {
+    __m128i lanes = zero;
+    for (int k = 0; k < 255 && i + 16 <= text.size(); ++k, i += 16)
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i)), lf));
+    const __m128i sum = _mm_sad_epu8(lanes, zero);
+    lines += static_cast<size_t>(_mm_cvtsi128_si32(sum) + _mm_extract_epi16(sum, 4));
+  }
+#endif
+  return lines + static_cast<size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), '\n'));
+}
+
 }  // namespace
+
+std::optional<std::string_view> detail::NthCellOddQuotes(std::string_view line, size_t index) {
+  std::optional<std::string_view> found;
+  size_t n = 0;
+  ForEachCell(line, CountQuotes(line), [&](std::string_view c) {
+    if (n++ != index) return true;
+    found = c;
+    return false;
+  });
+  return found;
+}
 
 void SplitCells(std::string_view line, std::vector<std::string_view>& out) { SplitCellsCounting(line, out); }
 
@@ -133,16 +267,60 @@ std::optional<uint32_t> TableBlock::Slot(std::string_view column) const {
   return it->second;
 }
 
-std::optional<std::string_view> TableBlock::CellAt(const Row& row, uint32_t slot) const {
-  if (slot >= slotCount) return std::nullopt;
-  const Cell& cell = cells[row.firstCell + slot];
-  if (cell.offset == kAbsent) return std::nullopt;
-  return std::string_view(text).substr(cell.offset, cell.length);
+std::optional<std::string_view> TableBlock::CellOfRepeatedKey(const Row& row, uint32_t slot) const {
+  const std::string_view line = Line(row);
+  for (size_t j = slotOfKey.size(); j-- > 0;) {
+    if (slotOfKey[j] != slot) continue;
+    if (auto cell = NthCell(line, j, row.quotes())) return cell;
+  }
+  return std::nullopt;
 }
+
+namespace {
+
+// The key line (line 1).
+[[gnu::noinline]] void ReadKeys(TableBlock& b, std::string_view line, std::string_view rest) {
+  std::vector<std::string_view> cells;
+  SplitCellsCounting(line, cells);
+  b.hasKeys = true;
+  for (std::string_view key : cells) {
+    b.keys.emplace_back(key);
+    auto [it, added] = b.slots.emplace(key, b.slotCount);
+    if (added) ++b.slotCount;
+    b.slotOfKey.push_back(it->second);
+  }
+  b.rows.reserve(CountLines(rest));
+}
+
+// A row line that needs more than the common path: a stray quote, or too
+// few cells. Adds its issues and its row (unless its first cell is empty).
+[[gnu::noinline]] void AddUnusualRow(TableBlock& b, std::string_view line, const LineMarks& m, uint32_t offset) {
+  const size_t keyCount = b.keys.size();
+  if (m.quotes % 2 != 0) b.issues.push_back({m.index, "unbalanced double quote"});
+  size_t cellCount = size_t{m.outside} + 1;
+  bool idEmpty = line.empty() || line.front() == ',';
+  if (m.quotes % 2 != 0) {
+    cellCount = 0;
+    ForEachCell(line, m.quotes, [&](std::string_view c) {
+      if (cellCount++ == 0) idEmpty = c.empty();
+      return true;
+    });
+  }
+  if (idEmpty) return;
+  if (cellCount < keyCount) {
+    b.issues.push_back({m.index, "has " + std::to_string(cellCount) + " of " + std::to_string(keyCount) + " cells"});
+  }
+  auto size = static_cast<uint32_t>(line.size());
+  if (m.quotes != 0) size |= TableBlock::Row::kQuoted;
+  if (m.quotes % 2 != 0) size |= TableBlock::Row::kOddQuotes;
+  b.rows.push_back({offset, size, static_cast<uint32_t>(m.index)});
+}
+
+}  // namespace
 
 std::shared_ptr<TableBlock> ParseTableText(std::string text) {
   auto block = std::make_shared<TableBlock>();
-  if (text.size() >= TableBlock::kAbsent) {
+  if (text.size() > TableBlock::kMaxTextSize) {
     block->issues.push_back({0, "text too large"});
     return block;
   }
@@ -150,40 +328,24 @@ std::shared_ptr<TableBlock> ParseTableText(std::string text) {
   TableBlock& b = *block;
   const std::string_view all(b.text);
 
-  std::vector<uint32_t> slotOfKey;  // key position -> slot
-  std::vector<std::string_view> cells;
-  cells.reserve(64);
-  const size_t lineCount = static_cast<size_t>(std::count(all.begin(), all.end(), '\n')) + 1;
-
-  ForEachLine(all, [&](std::string_view line, size_t index) {
-    if (index == 0) return;
-    if (SplitCellsCounting(line, cells) % 2 != 0) b.issues.push_back({index, "unbalanced double quote"});
-    if (index == 1) {
-      b.hasKeys = true;
-      for (std::string_view key : cells) {
-        b.keys.emplace_back(key);
-        auto [it, added] = b.slots.emplace(key, b.slotCount);
-        if (added) ++b.slotCount;
-        slotOfKey.push_back(it->second);
-      }
-      b.rows.reserve(lineCount);
-      b.cells.reserve(lineCount * b.slotCount);
+  ScanLines(all, [&](const LineMarks& m) {
+    const std::string_view line(all.data() + m.begin, m.end - m.begin);
+    const auto offset = static_cast<uint32_t>(m.begin);
+    if (m.index < 2) [[unlikely]] {
+      if (m.index == 0) return;
+      if (m.quotes % 2 != 0) b.issues.push_back({m.index, "unbalanced double quote"});
+      ReadKeys(b, line, all.substr(m.end));
       return;
     }
-    if (cells.front().empty()) return;
-    const size_t keyCount = slotOfKey.size();
-    if (cells.size() < keyCount) {
-      b.issues.push_back({index, "has " + std::to_string(cells.size()) + " of " + std::to_string(keyCount) + " cells"});
+    // Without a stray quote the first cell is empty exactly when the line
+    // starts with a comma, and the commas outside quoted spans split.
+    if (m.quotes % 2 != 0 || m.outside + 1 < b.keys.size()) [[unlikely]] {
+      AddUnusualRow(b, line, m, offset);
+      return;
     }
-    const auto first = static_cast<uint32_t>(b.cells.size());
-    b.cells.resize(b.cells.size() + b.slotCount);
-    const size_t used = std::min(keyCount, cells.size());
-    for (size_t j = 0; j < used; ++j) {
-      TableBlock::Cell& cell = b.cells[first + slotOfKey[j]];
-      cell.offset = static_cast<uint32_t>(cells[j].data() - all.data());
-      cell.length = static_cast<uint32_t>(cells[j].size());
-    }
-    b.rows.push_back({first, static_cast<uint32_t>(index)});
+    if (line.empty() || line.front() == ',') return;
+    b.rows.push_back({offset, static_cast<uint32_t>(line.size()) | (m.quotes != 0 ? TableBlock::Row::kQuoted : 0u),
+                      static_cast<uint32_t>(m.index)});
   });
   return block;
 }

@@ -65,38 +65,96 @@ std::vector<std::string_view> SplitArray(std::string_view cell);
 std::optional<int32_t> ParseInt(std::string_view text);
 std::optional<float> ParseFloat(std::string_view text);
 
-// One table text split into keys and rows. Cells point into the owned text.
-struct TableBlock {
-  struct Cell {
-    uint32_t offset = kAbsent;
-    uint32_t length = 0;
-  };
-  static constexpr uint32_t kAbsent = UINT32_MAX;
+// How many double quotes a line holds, as far as splitting it is concerned.
+enum class QuoteCount : uint8_t { None, Even, Odd };
 
+// One table text split into keys and rows. A row is its line of the owned
+// text; its cells are found in the line when asked for (no copy, no per-cell
+// index), so a block takes little more memory than its text.
+struct TableBlock {
   struct Issue {
     size_t line;  // 0-based line index in the text
     std::string what;
   };
 
   struct Row {
-    uint32_t firstCell;  // index into cells; slotCount cells follow
-    uint32_t line;       // 0-based line index in the text
+    // Flags in the high bits of size: the line holds double quotes, an odd number of them.
+    static constexpr uint32_t kQuoted = 0x80000000u;
+    static constexpr uint32_t kOddQuotes = 0x40000000u;
+    uint32_t offset;  // first byte of the line in the text
+    uint32_t size;    // bytes of the line, with the flags
+    uint32_t line;    // 0-based line index in the text
+    uint32_t length() const { return size & ~(kQuoted | kOddQuotes); }
+    QuoteCount quotes() const {
+      return (size & kOddQuotes) ? QuoteCount::Odd : (size & kQuoted) ? QuoteCount::Even : QuoteCount::None;
+    }
   };
+  // Texts up to this size are split; a larger one gives a block without keys.
+  static constexpr size_t kMaxTextSize = 0x3fffffff;
 
   std::string text;
   std::vector<std::string> keys;                            // as read, in order
   std::unordered_map<std::string_view, uint32_t> slots;    // key -> cell slot
-  uint32_t slotCount = 0;
-  std::vector<Cell> cells;
+  std::vector<uint32_t> slotOfKey;                          // key position -> slot
+  uint32_t slotCount = 0;  // slotCount < keys.size() when a key repeats
   std::vector<Row> rows;
   std::vector<Issue> issues;  // unbalanced quotes, short rows, oversize text
   bool hasKeys = false;
 
   // Slot of a column, or none when the table has no such key.
   std::optional<uint32_t> Slot(std::string_view column) const;
-  // Cell of a row in a slot; none when the row lacks it.
+  // Cell of a row in a slot; none when the row lacks it. A repeated key takes
+  // the cell of its last position the row has.
   std::optional<std::string_view> CellAt(const Row& row, uint32_t slot) const;
+  std::string_view Line(const Row& row) const { return {text.data() + row.offset, row.length()}; }
+
+ private:
+  std::optional<std::string_view> CellOfRepeatedKey(const Row& row, uint32_t slot) const;
 };
+
+namespace detail {
+// The next comma at or after p that splits cells, or end. With an even number
+// of quotes in the line a comma splits exactly when it lies outside the spans
+// between an opening and a closing quote; `quoted` says whether there are any.
+// Cells are short: a plain loop beats a library search per cell.
+inline const char* NextSplit(const char* p, const char* end, bool quoted) {
+  if (!quoted) {
+    while (p < end && *p != ',') ++p;
+    return p;
+  }
+  for (; p < end; ++p) {
+    if (*p == ',') return p;
+    if (*p == '"') {
+      const auto* close = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1)));
+      if (!close) return end;
+      p = close;
+    }
+  }
+  return end;
+}
+std::optional<std::string_view> NthCellOddQuotes(std::string_view line, size_t index);
+}  // namespace detail
+
+// Cell `index` (from 0) of a line; none when the line has fewer cells.
+inline std::optional<std::string_view> NthCell(std::string_view line, size_t index, QuoteCount quotes) {
+  if (quotes == QuoteCount::Odd) return detail::NthCellOddQuotes(line, index);
+  const bool quoted = quotes == QuoteCount::Even;
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  for (size_t k = 0; k < index; ++k) {
+    p = detail::NextSplit(p, end, quoted);
+    if (p == end) return std::nullopt;
+    ++p;
+  }
+  return std::string_view(p, static_cast<size_t>(detail::NextSplit(p, end, quoted) - p));
+}
+
+inline std::optional<std::string_view> TableBlock::CellAt(const Row& row, uint32_t slot) const {
+  if (slot >= slotCount) return std::nullopt;
+  // Without a repeated key a slot is the key's position.
+  if (slotCount == slotOfKey.size()) return NthCell(Line(row), slot, row.quotes());
+  return CellOfRepeatedKey(row, slot);
+}
 
 // Splits text into a block. Never fails: a text of fewer than two lines gives a
 // block without keys.

@@ -85,12 +85,19 @@ void ReadLabelsFile() {
   if (S().labelsFileRead) return;
   S().labelsFileRead = true;
   for (const auto& root : Roots()) {
-    auto text = ReadFile(root / "assets/labels.json");
+    const auto file = root / "assets/labels.json";
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) continue;
+    if (!PathStaysInside(root, file)) {
+      Log::Error("asset labels file " + file.string() + " leads out of its folder; not read");
+      continue;
+    }
+    auto text = ReadFile(file);
     if (!text) continue;
     std::string err;
     auto v = Value::ParseJson(*text, &err);
     if (!v || !v->isObject()) {
-      Log::Error("asset labels file " + (root / "assets/labels.json").string() + " is broken: " + err);
+      Log::Error("asset labels file " + file.string() + " is broken: " + err);
       continue;
     }
     for (const auto& [label, list] : v->asObject())

@@ -1,8 +1,13 @@
 #include "engine/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <system_error>
 
 #include "engine/context.h"
@@ -62,14 +67,41 @@ bool DataFiles::Exists(std::string_view relative) {
 }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(ss).str();
+  // Non-blocking, so that a named pipe in the way is refused rather than waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  // One read of the size the file has, plus a byte that shows the end was
+  // reached; a file that grew meanwhile (or reports no size) is read on.
+  std::string text;
+  size_t used = 0;
+  size_t want = static_cast<size_t>(info.st_size) + 1;
+  bool ok = true;
+  while (true) {
+    if (text.size() < used + want) text.resize(used + want);
+    const ssize_t got = ::read(fd, text.data() + used, want);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    used += static_cast<size_t>(got);
+    if (got == 0) break;
+    if (static_cast<size_t>(got) < want) {
+      if (used >= static_cast<size_t>(info.st_size)) break;  // the whole file
+      want -= static_cast<size_t>(got);  // cut short (a signal): read the rest
+      continue;
+    }
+    want = std::max<size_t>(used, 4096);
+  }
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  text.resize(used);
+  return text;
 }
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content) {

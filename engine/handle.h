@@ -11,7 +11,15 @@ class Entity;
 namespace detail {
 // Resolves a slot to its entity; null when freed, reused or marked destroyed.
 Entity* ResolveSlot(uint32_t index, uint32_t generation);
+// Grows whenever a handle that resolved may stop resolving: an entity is
+// marked destroyed or leaves its slot, a world ends. Process-wide and only
+// growing, like the handle generations; it holds nothing of a run.
+inline uint64_t handleDeaths = 0;
 }  // namespace detail
+
+// "These handles all resolved when the stamp was s" stays true while the stamp
+// is still s: callers holding many handles check them only after it moved.
+inline uint64_t HandleDeathStamp() { return detail::handleDeaths; }
 
 // Base of everything a handle can point at (scene objects and components).
 class Entity {

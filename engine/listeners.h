@@ -12,8 +12,12 @@
 // Every listener carries a key that identifies it for removal. A key with an
 // `alive()` member also tells whether its listener still counts: once it is
 // not alive the listener is never called again and is dropped in passing.
+// Such a key may also name a stamp (`static uint64_t LifeStamp()`) that moves
+// whenever a key that was alive may stop being so; while it stands still, a
+// dispatch does not ask keys it already found alive again.
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -30,6 +34,10 @@ struct NoKey {
 template <class Key>
 concept LivingKey = requires(const Key& k) {
   { k.alive() } -> std::convertible_to<bool>;
+};
+template <class Key>
+concept StampedKey = LivingKey<Key> && requires {
+  { Key::LifeStamp() } -> std::convertible_to<std::uint64_t>;
 };
 
 // One listener: its key and its removal mark. The callback lives in the
@@ -70,6 +78,7 @@ class ListenerList {
       if (c.dirty) Compact(c);
     }
     c.items.push_back(std::move(node));
+    c.aliveAt = kUnknown;  // the new key is not checked yet
   }
 
   // Removes the last listener with this key; false if there is none.
@@ -144,11 +153,20 @@ class ListenerList {
     const size_t count = c->items.size();
     if (count == 0) return;
     Scope scope(*c);
+    [[maybe_unused]] std::uint64_t stamp = 0;
+    [[maybe_unused]] bool known = false;  // every key alive at the stamp
+    if constexpr (StampedKey<Key>) {
+      stamp = Key::LifeStamp();
+      known = c->aliveAt == stamp;
+    }
     for (size_t i = 0; i < count; ++i) {
       Node& n = *c->items[i];
       if (n.removed) continue;
       if constexpr (LivingKey<Key>) {
-        if (!n.key.alive()) {
+        bool ask = true;
+        // A listener may have ended a key: from then on each one is asked.
+        if constexpr (StampedKey<Key>) ask = !known || Key::LifeStamp() != stamp;
+        if (ask && !n.key.alive()) {
           Mark(*c, n);
           continue;
         }
@@ -159,11 +177,16 @@ class ListenerList {
         visit(n);
       }
     }
+    // Every key asked or known alive, none ended since, none added meanwhile.
+    if constexpr (StampedKey<Key>)
+      if (!known && Key::LifeStamp() == stamp && c->items.size() == count) c->aliveAt = stamp;
   }
 
  private:
+  static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
   struct Core {
     std::vector<std::unique_ptr<Node>> items;
+    std::uint64_t aliveAt = kUnknown;  // the stamp at which every key was alive
     int depth = 0;          // dispatches running
     bool dirty = false;     // removed nodes wait for the end of the outermost dispatch
     bool orphaned = false;  // the list was destroyed during a dispatch

@@ -62,12 +62,15 @@ struct SqliteStatements {
   sqlite3_stmt* erase = nullptr;
   sqlite3_stmt* clear = nullptr;
   sqlite3_stmt* selectAll = nullptr;
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
+  sqlite3_stmt* rollback = nullptr;
 
   SqliteStatements() = default;
   SqliteStatements(const SqliteStatements&) = delete;
   SqliteStatements& operator=(const SqliteStatements&) = delete;
   ~SqliteStatements() {
-    for (sqlite3_stmt* s : {upsert, erase, clear, selectAll}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {upsert, erase, clear, selectAll, begin, commit, rollback}) sqlite3_finalize(s);
   }
 };
 
@@ -174,6 +177,9 @@ Opened TryOpen(const std::filesystem::path& file,
         {&statements->erase, "DELETE FROM prefs WHERE key = ?1"},
         {&statements->clear, "DELETE FROM prefs"},
         {&statements->selectAll, "SELECT key, type, value FROM prefs"},
+        {&statements->begin, SqlitePrefsStore::kBeginSql},
+        {&statements->commit, SqlitePrefsStore::kCommitSql},
+        {&statements->rollback, SqlitePrefsStore::kRollbackSql},
     };
     for (const auto& [target, sql] : toPrepare) {
       const int prc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, target, nullptr);
@@ -187,7 +193,20 @@ Opened TryOpen(const std::filesystem::path& file,
     if (auto failed = prepare()) return std::move(*failed);
   }
 
+  // A brand-new file holds nothing a crash could lose: its switch to WAL needs
+  // no journal file (that would cost three syncs of its own). Any other file
+  // switches through its rollback journal as usual.
+  std::string pages;
+  rc = QueryText(db, "PRAGMA page_count", pages);
+  if (rc != SQLITE_OK) return fail(Classify(rc), ErrorText(db, rc));
+  const bool brandNew = pages == "0";
+  if (brandNew) {
+    rc = sqlite3_exec(db, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(Classify(rc), ErrorText(db, rc));
+  }
   rc = QueryText(db, SqlitePrefsStore::kJournalModeSql, result.journalMode);
+  if (rc == SQLITE_OK && brandNew && result.journalMode != "wal")
+    rc = QueryText(db, "PRAGMA journal_mode=DELETE", result.journalMode);
   if (rc != SQLITE_OK) return fail(Classify(rc), ErrorText(db, rc));
   if (result.journalMode != "wal") {
     Log::Warning("prefs: " + Quoted(file) + " runs in journal mode '" + result.journalMode +
@@ -196,18 +215,27 @@ Opened TryOpen(const std::filesystem::path& file,
   rc = sqlite3_exec(db, SqlitePrefsStore::kSynchronousSql, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return fail(Classify(rc), ErrorText(db, rc));
 
-  if (!hasTable) {
-    rc = sqlite3_exec(db, SqlitePrefsStore::kCreateTableSql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(Classify(rc), ErrorText(db, rc));
-    if (auto failed = prepare()) return std::move(*failed);
-  }
-
-  if (version < SqlitePrefsStore::kSchemaVersion) {
-    const std::string sql =
-        "PRAGMA user_version=" + std::to_string(SqlitePrefsStore::kSchemaVersion);
+  // The table and the schema version: one transaction, one sync.
+  if (!hasTable || version < SqlitePrefsStore::kSchemaVersion) {
+    std::string sql = "BEGIN IMMEDIATE; ";
+    if (!hasTable) sql += std::string(SqlitePrefsStore::kCreateTableSql) + "; ";
+    if (version < SqlitePrefsStore::kSchemaVersion)
+      sql += "PRAGMA user_version=" + std::to_string(SqlitePrefsStore::kSchemaVersion) + "; ";
+    sql += "COMMIT";
     rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(Classify(rc), ErrorText(db, rc));
+    if (rc != SQLITE_OK) return fail(Classify(rc), ErrorText(db, rc));  // closing undoes it
+    if (!hasTable) {
+      if (auto failed = prepare()) return std::move(*failed);
+    }
   }
+  // A file that reads but cannot be written (read-only, or another process
+  // holds the write lock) is no store for a game: found now, not at the first save.
+  if (sqlite3_db_readonly(db, "main") == 1)
+    return fail(Verdict::Unavailable, "cannot write to it: the file is read-only");
+  rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail(Verdict::Unavailable, "cannot write to it: " + ErrorText(db, rc));
+  rc = sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail(Classify(rc), ErrorText(db, rc));
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   result.verdict = Verdict::Ok;
   return result;
@@ -261,13 +289,16 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
 
 }  // namespace
 
-std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::path& saveDir) {
+std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::path& saveDir,
+                                                         std::string* error) {
+  auto failed = [error](std::string text) -> std::unique_ptr<SqlitePrefsStore> {
+    Log::Error("prefs: " + text);
+    if (error) *error = std::move(text);
+    return nullptr;
+  };
   std::error_code ec;
   std::filesystem::create_directories(saveDir, ec);
-  if (ec) {
-    Log::Error("prefs: cannot create the save folder " + Quoted(saveDir) + ": " + ec.message());
-    return nullptr;
-  }
+  if (ec) return failed("cannot create the save folder " + Quoted(saveDir) + ": " + ec.message());
   const std::filesystem::path file = saveDir / kFileName;
   std::unique_ptr<SqliteStatements> statements;
   Opened opened = TryOpen(file, statements);
@@ -277,19 +308,16 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
     std::string moveError;
     auto moved = MoveAside(file, moveError);
     if (!moved) {
-      Log::Error("prefs: the store file " + Quoted(file) + " is unusable (" + opened.reason +
-                 ") and was left in place: " + moveError);
-      return nullptr;
+      return failed("the store file " + Quoted(file) + " is unusable (" + opened.reason +
+                    ") and was left in place: " + moveError);
     }
     movedTo = *moved;
     Log::Error("prefs: the store file " + Quoted(file) + " is unusable (" + opened.reason +
                "); moved it to " + Quoted(movedTo) + " and started a fresh store");
     opened = TryOpen(file, statements);
   }
-  if (opened.verdict != Verdict::Ok) {
-    Log::Error("prefs: cannot open the store file " + Quoted(file) + ": " + opened.reason);
-    return nullptr;
-  }
+  if (opened.verdict != Verdict::Ok)
+    return failed("cannot open the store file " + Quoted(file) + ": " + opened.reason);
   std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(
       opened.db.release(), file, std::move(opened.journalMode), std::move(statements)));
   store->movedAside_ = std::move(movedTo);
@@ -319,9 +347,11 @@ bool SqlitePrefsStore::Run(sqlite3_stmt* statement, std::string_view what,
   if (rc == SQLITE_DONE) return true;
   std::string line = "prefs: cannot ";
   line.append(what);
-  if (statement != statements_->clear) line.append(" '").append(key).append("'");
+  if (!key.empty() || statement == statements_->upsert || statement == statements_->erase)
+    line.append(" '").append(key).append("'");
   line += " in " + Quoted(path_) + ": " + error;
   Log::Error(line);
+  if (problem_.empty()) problem_ = line.substr(std::string_view("prefs: ").size());
   return false;
 }
 
@@ -353,6 +383,25 @@ bool SqlitePrefsStore::Erase(std::string_view key) {
 }
 
 bool SqlitePrefsStore::Clear() { return Run(statements_->clear, "delete all values", {}); }
+
+bool SqlitePrefsStore::BeginGroup() {
+  // A transaction left open by a failed commit is undone first.
+  if (!sqlite3_get_autocommit(db_)) RollbackGroup();
+  return Run(statements_->begin, "start a group of changes", {});
+}
+
+bool SqlitePrefsStore::CommitGroup() {
+  if (Run(statements_->commit, "store a group of changes", {})) return true;
+  // A failed COMMIT can leave the transaction open (a busy lock): undo it, so
+  // that none of the group is stored and later changes autocommit again.
+  RollbackGroup();
+  return false;
+}
+
+void SqlitePrefsStore::RollbackGroup() {
+  if (sqlite3_get_autocommit(db_)) return;  // SQLite already undid it
+  Run(statements_->rollback, "undo a group of changes", {});
+}
 
 PrefMap SqlitePrefsStore::LoadAll() {
   PrefMap values;
@@ -415,6 +464,7 @@ struct PrefsState {
   std::mutex mutex;
   std::unique_ptr<PrefsStore> store = std::make_unique<MemoryPrefsStore>();
   Cache cache;
+  std::string refused;  // the first change the store answered false to
 };
 
 PrefsState& State() { return Slot<PrefsState>(); }
@@ -427,10 +477,18 @@ bool Same(const PrefValue& a, const PrefValue& b) {
   return a == b;
 }
 
+// Caller holds the mutex.
+void NoteRefused(PrefsState& s, std::string_view what, std::string_view key) {
+  if (!s.refused.empty()) return;
+  s.refused = s.store->Describe() + " refused to " + std::string(what);
+  if (!key.empty()) s.refused += " '" + std::string(key) + "'";
+}
+
 // Caller holds the mutex and has dropped the previous store.
 void Install(PrefsState& s, std::unique_ptr<PrefsStore> store) {
   s.store = store ? std::move(store) : std::make_unique<MemoryPrefsStore>();
   s.cache.clear();
+  s.refused.clear();
   for (auto& [key, value] : s.store->LoadAll())
     s.cache.emplace(key, CacheEntry{std::move(value), true});
 }
@@ -442,6 +500,7 @@ void Set(std::string_view key, PrefValue value) {
   // Unchanged values are not written again (games tend to save the same setting often).
   if (it != s.cache.end() && it->second.stored && Same(it->second.value, value)) return;
   const bool stored = s.store->Put(key, value);
+  if (!stored) NoteRefused(s, "store", key);
   if (it == s.cache.end()) {
     s.cache.emplace(std::string(key), CacheEntry{std::move(value), stored});
   } else {
@@ -491,14 +550,14 @@ void Prefs::DeleteKey(std::string_view key) {
   std::lock_guard lock(s.mutex);
   auto it = s.cache.find(key);
   if (it == s.cache.end()) return;
-  s.store->Erase(key);
+  if (!s.store->Erase(key)) NoteRefused(s, "delete", key);
   s.cache.erase(it);
 }
 
 void Prefs::DeleteAll() {
   auto& s = State();
   std::lock_guard lock(s.mutex);
-  s.store->Clear();
+  if (!s.store->Clear()) NoteRefused(s, "delete all values", {});
   s.cache.clear();
 }
 
@@ -506,11 +565,13 @@ bool Prefs::UseSqlite(const std::filesystem::path& saveDir) {
   auto& s = State();
   std::lock_guard lock(s.mutex);
   s.store.reset();  // close any earlier file before opening, perhaps the same one
-  auto store = SqlitePrefsStore::Open(saveDir);
+  std::string error;
+  std::unique_ptr<PrefsStore> store = SqlitePrefsStore::Open(saveDir, &error);
   const bool opened = store != nullptr;
   if (!opened) {
     Log::Error("prefs: no store in " + Quoted(saveDir) +
                "; preferences are kept in memory and will be lost at exit");
+    store = std::make_unique<MemoryPrefsStore>(std::move(error));
   }
   Install(s, std::move(store));
   return opened;
@@ -529,6 +590,13 @@ bool Prefs::IsPersistent() {
   auto& s = State();
   std::lock_guard lock(s.mutex);
   return s.store->persistent();
+}
+
+std::string Prefs::StoreProblem() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  std::string problem = s.store->problem();
+  return problem.empty() ? s.refused : problem;
 }
 
 }  // namespace engine

@@ -35,27 +35,46 @@ class PrefsStore {
   virtual bool Erase(std::string_view key) = 0;
   virtual bool Clear() = 0;
 
+  // A group of changes that the store itself keeps all together or not at all
+  // (one transaction, one durable write). BeginGroup answers false when the store
+  // cannot do that; the caller then keeps a journal of its own. Between a true
+  // BeginGroup and CommitGroup or RollbackGroup, changes are made but not yet
+  // durable. CommitGroup answers false, with the group undone and the reason
+  // logged, when it could not store the group.
+  virtual bool BeginGroup() { return false; }
+  virtual bool CommitGroup() { return false; }
+  virtual void RollbackGroup() {}
+
   // True if the values outlive the process.
   virtual bool persistent() const = 0;
   // For log lines: "memory" or the file path.
   virtual std::string Describe() const = 0;
+  // Why changes given to this store may not outlive the process although they
+  // were meant to (the first refused write, or a store standing in for one
+  // that could not be opened); empty while there is no such reason.
+  virtual std::string problem() const { return {}; }
 };
 
 class MemoryPrefsStore final : public PrefsStore {
  public:
+  MemoryPrefsStore() = default;
+  // Stands in for a store that could not be opened: `problem` says why.
+  explicit MemoryPrefsStore(std::string problem) : problem_(std::move(problem)) {}
   PrefMap LoadAll() override { return values_; }
   bool Put(std::string_view key, const PrefValue& value) override;
   bool Erase(std::string_view key) override;
   bool Clear() override;
   bool persistent() const override { return false; }
   std::string Describe() const override { return "memory"; }
+  std::string problem() const override { return problem_; }
 
  private:
   PrefMap values_;
+  std::string problem_;
 };
 
 // One SQLite file, <saveDir>/prefs.db, in WAL mode with synchronous=FULL, one
-// autocommit transaction per change.
+// autocommit transaction per change; a group is one explicit transaction.
 class SqlitePrefsStore final : public PrefsStore {
  public:
   static constexpr const char* kFileName = "prefs.db";
@@ -80,14 +99,20 @@ class SqlitePrefsStore final : public PrefsStore {
   static constexpr const char* kUpsertSql =
       "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
       "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+  // A group: the write lock is taken at the start, so no change of it waits.
+  static constexpr const char* kBeginSql = "BEGIN IMMEDIATE";
+  static constexpr const char* kCommitSql = "COMMIT";
+  static constexpr const char* kRollbackSql = "ROLLBACK";
   static constexpr int kSchemaVersion = 1;
 
   // Opens or creates <saveDir>/prefs.db (creating the folder too). A file that is
   // not an SQLite database, fails its quick check or has an unusable table is
   // logged as an error naming it, renamed to prefs.db.corrupt-<UTC time> (never
   // overwritten or deleted) and replaced by a fresh store. Null, with an error
-  // logged, if no store can be opened there (folder not writable, file locked...).
-  static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& saveDir);
+  // logged (and given in `error`), if no store that takes writes can be opened
+  // there (folder not writable, the file read-only or locked by another process...).
+  static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& saveDir,
+                                                std::string* error = nullptr);
 
   ~SqlitePrefsStore() override;
   SqlitePrefsStore(const SqlitePrefsStore&) = delete;
@@ -97,8 +122,12 @@ class SqlitePrefsStore final : public PrefsStore {
   bool Put(std::string_view key, const PrefValue& value) override;
   bool Erase(std::string_view key) override;
   bool Clear() override;
+  bool BeginGroup() override;
+  bool CommitGroup() override;
+  void RollbackGroup() override;
   bool persistent() const override { return true; }
   std::string Describe() const override { return path_.string(); }
+  std::string problem() const override { return problem_; }
 
   const std::filesystem::path& path() const { return path_; }
   // Where an unusable file found by Open was moved; empty if there was none.
@@ -116,6 +145,7 @@ class SqlitePrefsStore final : public PrefsStore {
   std::filesystem::path movedAside_;
   std::string journalMode_;
   std::unique_ptr<SqliteStatements> statements_;
+  std::string problem_;  // the first refused write
 };
 
 // The game's preferences. Reads come from a cache loaded when a store is chosen;
@@ -139,7 +169,8 @@ class Prefs {
   static void Save() {}
 
   // Switches to <saveDir>/prefs.db and loads it. If it cannot be opened, logs an
-  // error and goes on with an empty memory store; returns false then.
+  // error and goes on with an empty memory store (whose problem says why);
+  // returns false then.
   static bool UseSqlite(const std::filesystem::path& saveDir);
   // A fresh, empty memory store.
   static void UseMemory();
@@ -147,6 +178,10 @@ class Prefs {
   static void UseStore(std::unique_ptr<PrefsStore> store);
   // True while the values outlive the process.
   static bool IsPersistent();
+  // Why changes made since the store was chosen may be lost: the store could
+  // not be opened, or it refused a change (each is logged as it happens).
+  // Empty while every change was stored.
+  static std::string StoreProblem();
 };
 
 }  // namespace engine

@@ -253,6 +253,19 @@ bool JournaledPrefsStore::Clear() {
   return inner_->Clear();
 }
 
+bool JournaledPrefsStore::ApplyGroup(const std::vector<Change>& changes) {
+  for (const Change& c : changes) {
+    bool ok = false;
+    switch (c.kind) {
+      case Change::Kind::Put: ok = inner_->Put(c.key, c.value); break;
+      case Change::Kind::Erase: ok = inner_->Erase(c.key); break;
+      case Change::Kind::Clear: ok = inner_->Clear(); break;
+    }
+    if (!ok) return false;  // the rest would be undone with it
+  }
+  return true;
+}
+
 bool JournaledPrefsStore::Commit() {
   std::lock_guard lock(mutex_);
   if (pending_.empty()) return true;
@@ -260,6 +273,14 @@ bool JournaledPrefsStore::Commit() {
   changes.swap(pending_);
   // A single change is one durable write already.
   if (changes.size() == 1 && changes[0].kind != Change::Kind::Clear) return Apply(changes, nullptr);
+  // A store with transactions of its own: the group is one of them, no journal.
+  if (inner_->BeginGroup()) {
+    if (ApplyGroup(changes) && inner_->CommitGroup()) return true;
+    inner_->RollbackGroup();
+    Log::Error("prefs: none of a group of " + std::to_string(changes.size()) + " changes was stored in " +
+               inner_->Describe());
+    return false;
+  }
   if (!inner_->Put(kJournalKey, Encode(changes))) {
     Log::Error("prefs: cannot write the change journal in " + inner_->Describe() +
                "; storing " + std::to_string(changes.size()) + " changes one by one");
@@ -287,11 +308,12 @@ bool PrefsBatch::Active() { return Batch().depth.load() > 0; }
 bool PrefsBatch::UseSqlite(const std::filesystem::path& saveDir) {
   // Close any earlier store first: it may hold the same file.
   Prefs::UseMemory();
-  auto store = SqlitePrefsStore::Open(saveDir);
+  std::string error;
+  auto store = SqlitePrefsStore::Open(saveDir, &error);
   if (!store) {
     Log::Error("prefs: no store in '" + saveDir.string() +
                "'; preferences are kept in memory and will be lost at exit");
-    Prefs::UseStore(std::make_unique<JournaledPrefsStore>(nullptr));
+    Prefs::UseStore(std::make_unique<JournaledPrefsStore>(std::make_unique<MemoryPrefsStore>(std::move(error))));
     return false;
   }
   Prefs::UseStore(std::make_unique<JournaledPrefsStore>(std::move(store)));

@@ -11,11 +11,13 @@
 //
 // The store must be a JournaledPrefsStore (PrefsBatch::UseSqlite installs one).
 // While a batch is open, its store keeps the changes in memory (Prefs reads
-// already see them through its cache). The commit writes the whole group as one
-// journal value (a single durable write), applies it key by key and then erases
-// the journal. A store opened with a journal still present finishes that group
-// before anything is read, so a kill at any point leaves either the state before
-// the group or the state after it.
+// already see them through its cache). On a store with transactions of its own
+// (SQLite) the commit is one transaction: one durable write for the whole group.
+// On any other store it writes the whole group as one journal value (a single
+// durable write), applies it key by key and then erases the journal; a store
+// opened with a journal still present finishes that group before anything is
+// read. Either way a kill at any point leaves either the state before the group
+// or the state after it.
 //
 // With any other store a batch does nothing: each change is stored at once.
 // Main thread only, like the game code that opens batches.
@@ -50,6 +52,7 @@ class JournaledPrefsStore final : public PrefsStore {
   bool Clear() override;
   bool persistent() const override { return inner_->persistent(); }
   std::string Describe() const override { return inner_->Describe(); }
+  std::string problem() const override { return inner_->problem(); }
 
   // Writes the changes held since the batch opened; true if all were stored.
   bool Commit();
@@ -70,6 +73,8 @@ class JournaledPrefsStore final : public PrefsStore {
 
  private:
   bool Apply(const std::vector<Change>& changes, PrefMap* values);
+  // Inside the inner store's own transaction; stops at the first refusal.
+  bool ApplyGroup(const std::vector<Change>& changes);
 
   mutable std::mutex mutex_;
   std::unique_ptr<PrefsStore> inner_;

@@ -98,7 +98,9 @@ class ValueFields final : public Fields {
 
 // --- building ---------------------------------------------------------------------
 
-Object* SceneLoader::BuildInactive(const Value& d, Object* parent, const std::string& context, int depth) {
+Object* SceneLoader::BuildInactive(const Value& d, Object* parent, const std::string& context, int depth,
+                                   BuildBudget& budget) {
+  if (budget.exceeded) return nullptr;
   if (depth > 64) {
     Log::Error(context + ": objects nested too deep (a template includes itself?)");
     return nullptr;
@@ -116,9 +118,13 @@ Object* SceneLoader::BuildInactive(const Value& d, Object* parent, const std::st
       Log::Error(context + ": template '" + path + "' not found");
       return nullptr;
     }
-    o = BuildInactive(*t, parent, "template '" + path + "'", depth + 1);
-    if (!o) return nullptr;
+    o = BuildInactive(*t, parent, "template '" + path + "'", depth + 1, budget);
+    if (!o || budget.exceeded) return o;
   } else {
+    if (++budget.objects > kMaxObjectsPerBuild) {
+      budget.exceeded = true;
+      return nullptr;
+    }
     o = w.CreateObject(d.has("name") ? d["name"].asString() : "Object", parent);
   }
   if (d.has("name")) o->SetName(d["name"].asString());
@@ -152,16 +158,30 @@ Object* SceneLoader::BuildInactive(const Value& d, Object* parent, const std::st
     World::Guard("Reflect", [&] { c->Reflect(fields); });
     fields.ReportUnknown();
   }
-  for (const auto& child : d["children"].asArray()) BuildInactive(child, o, context, depth + 1);
+  for (const auto& child : d["children"].asArray()) {
+    BuildInactive(child, o, context, depth + 1, budget);
+    if (budget.exceeded) return o;
+  }
   if (d["persistent"].asBool(false) && !parent) w.DontDestroyOnLoad(o);
   return o;
+}
+
+Object* SceneLoader::BuildWhole(const Value& description, Object* parent, const std::string& context,
+                                BuildBudget& budget) {
+  Object* o = BuildInactive(description, parent, context, 0, budget);
+  if (!budget.exceeded) return o;
+  if (o) World::Get().Destroy(o);
+  Log::Error(context + ": builds more than " + std::to_string(kMaxObjectsPerBuild) +
+             " objects in one instantiation; refused");
+  return nullptr;
 }
 
 Object* SceneLoader::Build(const Value& description, Object* parent, const std::string& context) {
   Object* o;
   {
     World::ConstructionScope scope;
-    o = BuildInactive(description, parent, context, 0);
+    BuildBudget budget;
+    o = BuildWhole(description, parent, context, budget);
   }
   if (o) World::Get().Awaken(o);
   return o;
@@ -206,7 +226,8 @@ Object* SceneLoader::Instantiate(const std::string& path, const glm::vec3& posit
   Object* o;
   {
     World::ConstructionScope scope;
-    o = BuildInactive(*t, parent, "template '" + path + "'", 0);
+    BuildBudget budget;
+    o = BuildWhole(*t, parent, "template '" + path + "'", budget);
     if (o) {
       o->transform().SetPosition(position);
       o->transform().SetRotation(rotation);
@@ -302,8 +323,15 @@ void SceneLoader::Activate(const std::string& name, const Value& description) {
   std::vector<Object*> built;
   {
     World::ConstructionScope scope;
-    for (const auto& od : description["objects"].asArray())
-      if (Object* o = BuildInactive(od, nullptr, "scene '" + name + "'", 0)) built.push_back(o);
+    BuildBudget budget;  // for the whole scene
+    for (const auto& od : description["objects"].asArray()) {
+      if (Object* o = BuildWhole(od, nullptr, "scene '" + name + "'", budget)) built.push_back(o);
+      if (budget.exceeded) {
+        for (Object* o : built) w.Destroy(o);
+        built.clear();
+        break;
+      }
+    }
   }
   for (Object* o : built) w.Awaken(o);
   if (superseded()) return;

@@ -8,6 +8,7 @@
 //    "persistent": false, "template": "resource/path" (optional base),
 //    "components": [{"type": "ClassName", "enabled": true, "fields": {...}}],
 //    "children": [ <object>, ... ]}
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -80,12 +81,25 @@ class SceneLoader {
   // Builds objects from a description (a scene object or template).
   Object* Build(const Value& description, Object* parent, const std::string& context);
 
+  // Objects one instantiation (or one scene) may build; a description that
+  // expands past it (a template holding itself twice doubles at each level)
+  // is refused whole, with an error naming it.
+  static constexpr int64_t kMaxObjectsPerBuild = 20000;
+
   // Called by the world at the end of each frame.
   void ProcessPending();
 
  private:
+  struct BuildBudget {
+    int64_t objects = 0;
+    bool exceeded = false;
+  };
   void Activate(const std::string& name, const Value& description);
-  Object* BuildInactive(const Value& description, Object* parent, const std::string& context, int depth);
+  // One whole instantiation: null, nothing left behind and an error logged
+  // when it goes over the budget.
+  Object* BuildWhole(const Value& description, Object* parent, const std::string& context, BuildBudget& budget);
+  Object* BuildInactive(const Value& description, Object* parent, const std::string& context, int depth,
+                        BuildBudget& budget);
   std::optional<Value> ReadScene(const std::string& name, std::string* error) const;
 
   std::string activeScene_;

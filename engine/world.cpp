@@ -33,6 +33,7 @@ World& World::Get() {
 World::World() : scenes_(std::make_unique<SceneLoader>()) { slots_.push_back({}); }
 
 World::~World() {
+  ++detail::handleDeaths;  // no handle of this world resolves any more
   for (auto& r : routines_)
     if (r->coro) r->coro.destroy();
   routines_.clear();
@@ -69,6 +70,7 @@ void World::Unregister(Entity* e) {
     s.entity = nullptr;
     s.generation = 0;
     freeSlots_.push_back(e->slot_);
+    ++detail::handleDeaths;
   }
 }
 
@@ -255,6 +257,7 @@ void World::Destroy(Object* o) {
 
 void World::DestroyTree(Object* o) {
   o->destroyed_ = true;
+  ++detail::handleDeaths;
   --liveObjects_;
   pendingFreeObjects_.push_back(o);
   std::vector<Component*> comps;
@@ -282,6 +285,7 @@ void World::DestroyComponentNow(Component* c) {
   for (int l = 0; l < 3; ++l) RemoveFromList(c, static_cast<List>(l));
   if (c->awakened_) CallHook(c, "OnDestroy", &Component::OnDestroy);
   c->destroyed_ = true;
+  ++detail::handleDeaths;
 }
 
 void World::FreePending() {

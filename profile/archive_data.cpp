@@ -127,6 +127,7 @@ std::string EncryptHelper::Base64Encode(std::string_view bytes) {
 }
 
 std::optional<std::string> EncryptHelper::Base64Decode(std::string_view text) {
+  // Canonical text only: whole groups of four, padding only at the very end.
   if (text.size() % 4 != 0) return std::nullopt;
   std::string out;
   for (size_t i = 0; i < text.size(); i += 4) {
@@ -145,6 +146,8 @@ std::optional<std::string> EncryptHelper::Base64Decode(std::string_view text) {
     }
     unsigned bits = (static_cast<unsigned>(v[0]) << 18) | (static_cast<unsigned>(v[1]) << 12) |
                     (static_cast<unsigned>(v[2]) << 6) | static_cast<unsigned>(v[3]);
+    // The bits below the last whole byte must be zero: "QR==" is not "QQ==".
+    if ((pad == 1 && (bits & 0xFF) != 0) || (pad == 2 && (bits & 0xFFFF) != 0)) return std::nullopt;
     out += static_cast<char>((bits >> 16) & 255);
     if (pad < 2) out += static_cast<char>((bits >> 8) & 255);
     if (pad < 1) out += static_cast<char>(bits & 255);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/config_manager.h"
+#include "engine/prefs_batch.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/core/logger.h"
@@ -89,6 +90,8 @@ void PlayerDataManager::Destory() {
 }
 
 void PlayerDataManager::StartUp() {
+  // One stored group: the profile's saves are made key by key.
+  engine::PrefsBatch batch;
   auto& save = SaveManager::Instance();
   save.loadWeaponData();
   bool first = save.LoadFirstGame() == 0;

@@ -25,3 +25,6 @@ if(SP_PYTHON3)
 else()
   message(STATUS "python3 not found: layering tests skipped")
 endif()
+
+# The process tests of app_tests run the executable.
+add_dependencies(app_tests strikepoint)

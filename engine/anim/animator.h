@@ -133,6 +133,7 @@ class Animator : public Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  using Component::Start;  // the first-frame hook, beside the state start below
 
  private:
   struct Playing {

@@ -53,6 +53,7 @@ void Write(LogType type, std::string_view message, bool isShowStack, const Logge
 Logger& Logger::Instance() { return engine::Slot<Logger>(); }
 
 std::string Logger::CallerName(std::string_view fn, std::string_view file_name) {
+  constexpr std::string_view kAnonymous = "(anonymous namespace)";
   // Cut the parameter list: the first '(' outside template brackets. The
   // symbols of an operator name ("operator()", "operator<<") are skipped.
   int depth = 0;
@@ -68,6 +69,11 @@ std::string Logger::CallerName(std::string_view fn, std::string_view file_name) 
       while (i < fn.size() && std::string_view("<>=!+-*/%^&|~,").find(fn[i]) != std::string_view::npos)
         ++i;
       --i;
+      continue;
+    }
+    // clang names an unnamed namespace "(anonymous namespace)".
+    if (fn.substr(i).starts_with(kAnonymous)) {
+      i += kAnonymous.size() - 1;
       continue;
     }
     const char c = fn[i];

@@ -6,9 +6,12 @@
 //
 // The caller is taken from std::source_location at the call site.
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
+#include <version>
+#if __cpp_lib_source_location
+#include <source_location>
+#endif
 
 namespace engine {
 class Object;
@@ -16,11 +19,37 @@ class Object;
 
 namespace LogSystem {
 
+#if __cpp_lib_source_location
+using CallSite = std::source_location;
+#else
+// Compilers whose library lacks std::source_location (clang 14 with
+// libstdc++ 12) get the same interface from the builtins; the function is
+// then its bare name, so the class is taken from the file name.
+struct CallSite {
+  static constexpr CallSite current(const char* file = __builtin_FILE(), const char* function = __builtin_FUNCTION(),
+                                    unsigned line = __builtin_LINE()) {
+    CallSite c;
+    c.file_ = file;
+    c.function_ = function;
+    c.line_ = line;
+    return c;
+  }
+  constexpr const char* file_name() const { return file_; }
+  constexpr const char* function_name() const { return function_; }
+  constexpr unsigned line() const { return line_; }
+
+ private:
+  const char* file_ = "";
+  const char* function_ = "";
+  unsigned line_ = 0;
+};
+#endif
+
 enum class LogLevel : std::int32_t { Info = 0, Warning = 1, Error = 2 };
 
 class Logger {
  public:
-  using Where = std::source_location;
+  using Where = CallSite;
 
   // The settings of the current context, made on first use. Without a
   // context (process start and end) lines are written with the start values.

@@ -48,6 +48,7 @@ class DataContainer : public DataModel {
     if (model) model->Update(value);
     if (dispatchEvent) DispatchEvent(DataEvent::EVENT_UPDATE, std::any(model), std::any());
   }
+  using DataModel::Update;  // the container itself as a model
 
   bool ContainsKey(const Key& key) const { return Find(key) != container_.end(); }
   Value Get(const Key& key) const {

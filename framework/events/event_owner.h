@@ -72,5 +72,6 @@ struct ListenerKey {
   EventOwner owner;
   MethodTag tag;
   bool alive() const { return owner.alive(); }
+  static std::uint64_t LifeStamp() { return engine::HandleDeathStamp(); }
   friend bool operator==(const ListenerKey&, const ListenerKey&) = default;
 };

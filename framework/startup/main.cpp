@@ -42,7 +42,8 @@ void Main::Awake() {
   LiveInstance<Main>() = this;
   GlobalData::Instance().m_curScene = "Enter";
   engine::Application::SetTargetFrameRate(60);
-  CreateStartObjects();
+  m_tableProblem = Startup::services().CheckRequiredTables();
+  if (m_tableProblem.empty()) CreateStartObjects();
   engine::Object::DontDestroyOnLoad(object());
 }
 
@@ -53,6 +54,13 @@ void Main::OnDestroy() {
 
 void Main::Start() {
   StartupServices& services = Startup::services();
+  if (!m_tableProblem.empty()) {
+    // Nothing of the profile is read or stored from damaged tables: the chain
+    // only goes as far as the loading screen, which tells what is wrong.
+    LogSystem::Logger::LogError("start-up stopped before the game data: " + m_tableProblem);
+    StartChain();
+    return;
+  }
   if (BeDebugGuide) {
     services.SetGuideId(DebugGuideId);
     services.SetGuideThrowGrend(0);
@@ -91,6 +99,10 @@ void Main::__languageComplete() {
 }
 
 void Main::__guiComplete() {
+  if (!m_tableProblem.empty()) {
+    __engineError(m_tableProblem);
+    return;
+  }
   __engine = std::make_shared<VellEngine>();
   __engine->AddInitiator(std::make_shared<ConfigInitiator>());
   __engine->AddInitiator(std::make_shared<PreloadingInitiator>());

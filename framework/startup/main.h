@@ -66,6 +66,7 @@ class Main : public engine::Component {
 
   bool m_startupDone = false;
   std::string m_failure;
+  std::string m_tableProblem;  // found before the start read or stored anything
 };
 
 // Creates the persistent audio manager from "actor/common/AudioMgr" and, when

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/context.h"
+#include "engine/prefs_batch.h"
 #include "framework/core/logger.h"
 
 namespace {
@@ -24,6 +25,9 @@ void Startup::SetServices(std::shared_ptr<StartupServices> services) { Slot() = 
 std::vector<std::string> Startup::RunGameDataSteps() {
   StartupServices& s = services();
   std::vector<std::string> failures;
+  // The steps save key by key; together they are one stored group (one durable
+  // write instead of one per key, and never half a new profile after a kill).
+  engine::PrefsBatch batch;
   for (auto& step : s.GameDataSteps()) {
     s.OnGameDataStep(step.name);
     try {

@@ -29,6 +29,10 @@ class StartupServices {
 
   // Name of the persistent audio manager object.
   virtual std::string AudioManagerName() { return "AudioMgr"; }
+  // Checks the tables the start reads (the new profile, the weapon records...)
+  // before any of them is read or anything is stored: empty when they are
+  // sound, else what is wrong, naming the table, the line and the reason.
+  virtual std::string CheckRequiredTables() { return {}; }
   // The game-data initialisation, in order (crash-report set-up, weapon
   // records, items, first-game flag, profile start and save, ranking,
   // online-time data, energy).

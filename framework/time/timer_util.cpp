@@ -1,8 +1,11 @@
 #include "framework/time/timer_util.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
+#include <deque>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/context.h"
 #include "engine/object.h"
@@ -14,17 +17,48 @@ namespace {
 
 constexpr const char* kObjectName = "Timers";
 
+struct NameList;
+
+// One event and its places in the lists. Nodes never move: they live in a
+// deque and go back and forth between the scheduled list and the free list.
+struct Node {
+  TimerUtil::Event event;
+  Node* prev = nullptr;  // scheduled list (in scheduling order); free list: unused
+  Node* next = nullptr;
+  NameList* names = nullptr;  // while live (id not 0): the events of its method name
+  Node* namePrev = nullptr;
+  Node* nameNext = nullptr;
+};
+
+// The live events of one method name, for cancelling and asking by name.
+struct NameList {
+  Node* head = nullptr;
+};
+
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct TimerState {
   engine::Handle<engine::Object> mainObject;
   engine::Handle<TimerUtil> component;
   int sceneListener = 0;
-  std::vector<std::unique_ptr<TimerUtil::Event>> active;
-  std::vector<std::unique_ptr<TimerUtil::Event>> pool;
+  std::deque<Node> nodes;  // every event made, scheduled or recycled
+  Node* head = nullptr;    // scheduled events, oldest first
+  Node* tail = nullptr;
+  int activeCount = 0;
+  Node* free = nullptr;  // recycled events, last recycled first
+  int freeCount = 0;
+  std::unordered_map<std::string, NameList, NameHash, std::equal_to<>> byName;
   // Events dropped by DestroyAll while a callback runs; freed after the walk.
-  std::vector<std::unique_ptr<TimerUtil::Event>> graveyard;
+  std::vector<std::deque<Node>> graveyard;
+  std::uint64_t epoch = 0;  // counts DestroyAll: every node pointer held before is stale
   int eventCount = 0;
   int eventBatch = 0;
-  int eventIterator = 0;
+  int eventIterator = 0;  // position of the walk in the scheduled list
+  Node* cursor = nullptr;  // the event at that position (valid while cursorEpoch == epoch)
+  std::uint64_t cursorEpoch = 0;
   bool walkDone = true;  // the next frame starts a new walk at the last event
   int walking = 0;       // inside the per-frame walk
 };
@@ -54,9 +88,40 @@ std::string ArgumentText(const std::any& a) {
   return a.type().name();
 }
 
+// The scheduled event at a position (diagnostics and the rare re-seat of the walk).
+Node* NodeAt(int index) {
+  auto& s = S();
+  if (index < 0 || index >= s.activeCount) return nullptr;
+  Node* n;
+  if (index < s.activeCount / 2) {
+    n = s.head;
+    for (int i = 0; i < index; ++i) n = n->next;
+  } else {
+    n = s.tail;
+    for (int i = s.activeCount - 1; i > index; --i) n = n->prev;
+  }
+  return n;
+}
+
+// Marks an event cancelled: it stays scheduled until the walk reaches it.
+void Kill(Node* n) {
+  if (n->event.Id == 0) return;
+  n->event.Id = 0;
+  if (NameList* list = n->names) {
+    if (n->namePrev)
+      n->namePrev->nameNext = n->nameNext;
+    else
+      list->head = n->nameNext;
+    if (n->nameNext) n->nameNext->namePrev = n->namePrev;
+  }
+  n->names = nullptr;
+  n->namePrev = n->nameNext = nullptr;
+}
+
 // Back to the pool: the event keeps no callback, argument or owner.
-void Recycle(TimerUtil::Event* e) {
-  e->Id = 0;
+void Recycle(Node* n) {
+  Kill(n);
+  TimerUtil::Event* e = &n->event;
   e->DueTime = 0;
   e->StartTime = 0;
   e->CancelOnLoad = true;
@@ -66,33 +131,32 @@ void Recycle(TimerUtil::Event* e) {
   e->Owner = EventOwner();
   e->Name.clear();
   auto& s = S();
-  auto& a = s.active;
-  auto it = a.end();
-  if (s.eventIterator >= 0 && s.eventIterator < int(a.size()) && a[size_t(s.eventIterator)].get() == e)
-    it = a.begin() + s.eventIterator;
-  else
-    it = std::find_if(a.begin(), a.end(), [e](const auto& p) { return p.get() == e; });
-  if (it == a.end()) return;
-  s.pool.push_back(std::move(*it));
-  a.erase(it);
+  (n->prev ? n->prev->next : s.head) = n->next;
+  (n->next ? n->next->prev : s.tail) = n->prev;
+  --s.activeCount;
+  n->prev = nullptr;
+  n->next = s.free;
+  s.free = n;
+  ++s.freeCount;
 }
 
-void Execute(TimerUtil::Event* e) {
+void Execute(Node* n) {
+  TimerUtil::Event* e = &n->event;
   // Only the id marks a dead event: a due time of 0 (delay 0 scheduled at
   // game time 0) is a real due time, so such a callback still runs.
   if (e->Id == 0) {
-    Recycle(e);
+    Recycle(n);
     return;
   }
   if (!e->Owner.alive()) {  // the owner was destroyed: never call into it
-    Recycle(e);
+    Recycle(n);
     return;
   }
   auto& s = S();
-  const size_t graveBefore = s.graveyard.size();
+  const std::uint64_t epoch = s.epoch;
   if (!e->Function && !e->ArgFunction) {
     LogSystem::Logger::LogError("Error: (" + e->Description() + ") Aborted event because function is null.");
-    Recycle(e);
+    Recycle(n);
     return;
   }
   try {
@@ -106,10 +170,10 @@ void Execute(TimerUtil::Event* e) {
     LogSystem::Logger::LogError("Error: (TimerUtil) callback " + e->MethodName() + " failed");
   }
   // DestroyAll ran inside the callback: the event is no longer scheduled.
-  if (s.graveyard.size() != graveBefore) return;
+  if (s.epoch != epoch) return;
   if (e->Iterations > 0) {
     if (--e->Iterations < 1) {
-      Recycle(e);
+      Recycle(n);
       return;
     }
   }
@@ -125,10 +189,10 @@ void EnsureObject() {
   o->AddComponent<TimerUtil>();
 }
 
-void CancelWhere(const std::function<bool(const TimerUtil::Event&)>& match) {
-  auto& a = S().active;
-  for (auto it = a.rbegin(); it != a.rend(); ++it)
-    if (match(**it)) (*it)->Id = 0;
+template <class Match>
+void CancelWhere(const Match& match) {
+  for (Node* n = S().tail; n; n = n->prev)
+    if (n->event.Id != 0 && match(n->event)) Kill(n);
 }
 
 }  // namespace
@@ -157,13 +221,14 @@ void TimerUtil::Schedule(double time, Function func, ArgFunction argFunc, std::a
   iterations = std::max(0, iterations);
   interval = interval == -1 ? time : std::max(0.0, interval);
 
-  std::unique_ptr<Event> e;
-  if (!s.pool.empty()) {
-    e = std::move(s.pool.front());
-    s.pool.erase(s.pool.begin());
+  Node* n = s.free;
+  if (n) {
+    s.free = n->next;
+    --s.freeCount;
   } else {
-    e = std::make_unique<Event>();
+    n = &s.nodes.emplace_back();
   }
+  Event* e = &n->event;
   e->Id = ++s.eventCount;
   if (func) {
     e->Function = std::move(func);
@@ -181,7 +246,22 @@ void TimerUtil::Schedule(double time, Function func, ArgFunction argFunc, std::a
   e->LifeTime = 0;
   e->Paused = false;
   e->CancelOnLoad = true;
-  s.active.push_back(std::move(e));
+
+  n->next = nullptr;
+  n->prev = s.tail;
+  (s.tail ? s.tail->next : s.head) = n;
+  s.tail = n;
+  ++s.activeCount;
+
+  const std::string_view method = e->Name.empty() || e->Name[0] == '<' ? std::string_view("delegate") : e->Name;
+  auto it = s.byName.find(method);
+  if (it == s.byName.end()) it = s.byName.emplace(std::string(method), NameList{}).first;
+  NameList* list = &it->second;
+  n->names = list;
+  n->namePrev = nullptr;
+  n->nameNext = list->head;
+  if (list->head) list->head->namePrev = n;
+  list->head = n;
 }
 
 void TimerUtil::In(double delay, Callback c) { In(delay, std::move(c), 1, -1); }
@@ -203,39 +283,41 @@ void TimerUtil::CancelAll() {
 }
 
 void TimerUtil::CancelAll(const std::string& methodName) {
-  CancelWhere([&](const Event& e) { return e.MethodName() == methodName; });
+  auto& s = S();
+  auto it = s.byName.find(std::string_view(methodName));
+  if (it == s.byName.end()) return;
+  while (Node* n = it->second.head) Kill(n);
 }
 
 void TimerUtil::DestroyAll() {
   auto& s = S();
-  if (s.walking) {
-    for (auto& e : s.active) s.graveyard.push_back(std::move(e));
-    for (auto& e : s.pool) s.graveyard.push_back(std::move(e));
-  }
-  s.active.clear();
-  s.pool.clear();
+  ++s.epoch;
+  if (s.walking) s.graveyard.push_back(std::move(s.nodes));
+  s.nodes.clear();
+  s.head = s.tail = s.free = nullptr;
+  s.cursor = nullptr;
+  s.activeCount = s.freeCount = 0;
+  s.byName.clear();
 }
 
 bool TimerUtil::IsPending(const std::string& methodName) {
-  for (const auto& e : S().active)
-    if (e->Id != 0 && e->MethodName() == methodName) return true;
-  return false;
+  auto& s = S();
+  auto it = s.byName.find(std::string_view(methodName));
+  return it != s.byName.end() && it->second.head != nullptr;
 }
 
-int TimerUtil::CreatedCount() { return int(S().active.size() + S().pool.size()); }
-int TimerUtil::InactiveCount() { return int(S().pool.size()); }
-int TimerUtil::ActiveCount() { return int(S().active.size()); }
+int TimerUtil::CreatedCount() { return S().activeCount + S().freeCount; }
+int TimerUtil::InactiveCount() { return S().freeCount; }
+int TimerUtil::ActiveCount() { return S().activeCount; }
 
 std::string TimerUtil::EventDescription(int index) {
-  auto& a = S().active;
-  if (index < 0 || index >= int(a.size())) return "Argument out of range.";
-  return a[size_t(index)]->Description();
+  const Node* n = NodeAt(index);
+  return n ? n->event.Description() : "Argument out of range.";
 }
 
 int TimerUtil::EventId(int index) {
-  auto& a = S().active;
-  if (index < 0 || index >= int(a.size())) return 0;
-  return a[size_t(index)]->Id;
+  const Node* n = NodeAt(index);
+  return n ? n->event.Id : 0;
 }
 
 void TimerUtil::Awake() {
@@ -271,21 +353,30 @@ void TimerUtil::Update() {
   const double dt = engine::Time::deltaTime();
   ++s.walking;
   s.eventBatch = 0;
-  if (s.walkDone && !s.active.empty()) {
-    s.eventIterator = int(s.active.size()) - 1;
+  if (s.walkDone && s.activeCount > 0) {
+    s.eventIterator = s.activeCount - 1;
+    s.cursor = s.tail;
+    s.cursorEpoch = s.epoch;
     s.walkDone = false;
   }
-  while (!s.active.empty() && s.eventBatch < MaxEventsPerFrame) {
-    const int last = int(s.active.size()) - 1;
-    if (s.eventIterator > last) s.eventIterator = last;
-    Event* e = s.active[size_t(s.eventIterator)].get();
+  while (s.activeCount > 0 && s.eventBatch < MaxEventsPerFrame) {
+    // After a DestroyAll the walk goes on at the same position of the new list.
+    if (s.cursorEpoch != s.epoch || s.eventIterator > s.activeCount - 1) {
+      s.eventIterator = std::min(s.eventIterator, s.activeCount - 1);
+      s.cursor = NodeAt(s.eventIterator);
+      s.cursorEpoch = s.epoch;
+    }
+    Node* n = s.cursor;
+    Node* before = n->prev;  // stays scheduled: only the visited event leaves the list
+    Event* e = &n->event;
     if (now >= e->DueTime || e->Id == 0) {
-      Execute(e);
+      Execute(n);
     } else if (e->Paused) {
       e->DueTime += dt;
     } else {
       e->LifeTime += dt;
     }
+    s.cursor = before;
     --s.eventIterator;
     ++s.eventBatch;
     if (s.eventIterator < 0) {
@@ -293,7 +384,7 @@ void TimerUtil::Update() {
       break;
     }
   }
-  if (s.active.empty()) s.walkDone = true;
+  if (s.activeCount == 0) s.walkDone = true;
   --s.walking;
   if (s.walking == 0) s.graveyard.clear();
 }

@@ -60,6 +60,7 @@ class PromptAnimation : public engine::Component {
   // Starts from the owner's position; `time` (seconds) sets the speed,
   // 200 / time / 60 per frame. A non-positive time arrives at once.
   void Start(float time);
+  using engine::Component::Start;  // the engine's first-frame hook, unused here
   void Update() override;
 
   engine::Handle<PromptView> owner;

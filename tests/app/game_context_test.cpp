@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_context.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "framework/audio/audio_music_manager.h"
 #include "profile/player_data_manager.h"
@@ -26,6 +27,11 @@ TEST_F(GameSetup, AudioFollowsTheProfileSwitches) {
     EXPECT_EQ(AudioMusicManager::soundSettings().IsMusicClose(), c.music);
     EXPECT_EQ(AudioMusicManager::soundSettings().IsEffectClose(), c.effect);
   }
+}
+
+TEST_F(GameSetup, TheShippedTablesTheStartNeedsAreSound) {
+  engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
+  EXPECT_EQ(app::GameStartupServices().CheckRequiredTables(), "");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/game_context.h"
+#include "app/save_watch.h"
 #include "combat/weapons/weapon_data_manager.h"
 #include "engine/engine.h"
 #include "engine/files.h"
@@ -23,6 +24,7 @@
 #include "framework/time/timer_util.h"
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/loading_view.h"
+#include "framework/ui/notice_manager.h"
 #include "framework/ui/ui_names.h"
 #include "meta/buy_manager.h"
 #include "meta/item_manager.h"
@@ -77,7 +79,7 @@ class StartupE2E : public ::testing::Test {
 
   // One process: a new game (the one before ends first) with its log, over the
   // SQLite store of the save folder.
-  RunRecord StartGame(const std::function<void()>& prepare = {}) {
+  RunRecord StartGame(const std::function<void()>& prepare = {}, const std::function<void()>& everyFrame = {}) {
     log_.reset();
     game_.reset();
     game_ = std::make_unique<app::GameContext>();
@@ -95,6 +97,7 @@ class StartupE2E : public ::testing::Test {
     EXPECT_TRUE(engine::SceneManager::LoadScene("Enter"));
     for (r.frames = 0; r.frames < 600; ++r.frames) {
       engine::World::Get().Step(1.0 / 60.0);
+      if (everyFrame) everyFrame();
       if (FGUILoadingView* v = LoadingView::fgui(); v && v->onLayer()) r.loadingShown = true;
       if (Hall() && GUIManager::GetMediator(UINames::GUIDE_UI) && engine::Assets::runningCount() == 0) break;
     }
@@ -300,6 +303,65 @@ TEST_F(StartupE2E, MissingStartAssetIsReportedOnTheLoadingScreen) {
   ASSERT_NE(v->tips(), nullptr);
   EXPECT_NE(v->tips()->text().find("Common_fui.bytes"), std::string::npos);
   EXPECT_TRUE(log_->Contains("start-up failed"));
+}
+
+TEST_F(StartupE2E, ADamagedTableIsReportedOnTheLoadingScreenBeforeAnythingIsStored) {
+  testing_support::TempDir damaged;
+  std::filesystem::copy(SP_TEST_DATA_DIR, damaged.path(), std::filesystem::copy_options::recursive);
+  damaged.Write("tables/initial_info.csv", "new player\nID,gold_nub,diamond_nub\n1,\"5000,100\n");
+  RunRecord r = StartGame([&] { engine::DataFiles::SetRoot(damaged.path()); });
+  const std::string problem = "table initial_info line 3: unbalanced double quote";
+  ASSERT_EQ(r.failures, std::vector<std::string>{problem});
+  EXPECT_TRUE(r.steps.empty());
+  EXPECT_TRUE(r.requests.empty());
+  FGUILoadingView* v = LoadingView::fgui();
+  ASSERT_NE(v, nullptr);
+  EXPECT_TRUE(v->onLayer());
+  ASSERT_NE(v->tips(), nullptr);
+  EXPECT_EQ(v->tips()->text(), "Start-up failed: " + problem);
+  for (const char* key : {"Firstgame", "PlayerInfo_m_GoldMoney", "tujiGunlock", "dailyData1"})
+    EXPECT_FALSE(engine::Prefs::HasKey(key)) << key;
+}
+
+class RecordingNotices : public INoticeManager {
+ public:
+  explicit RecordingNotices(std::vector<std::string>* shown) : shown_(shown) {}
+  void ShowPrompt(int, const std::any&, float, engine::ui::Color, int) override {}
+  void ShowPrompt(const std::string&, engine::ui::Vec2, engine::ui::Color, engine::ui::Vec2, int) override {}
+  void ShowPrompt(const std::string& message) override { shown_->push_back(message); }
+
+ private:
+  std::vector<std::string>* shown_;
+};
+
+TEST_F(StartupE2E, ProgressThatIsNotSavedIsToldOnTheLoadingScreenAndOnceInTheHall) {
+  testing_support::TempDir elsewhere;
+  elsewhere.Write("file", "x");
+  const std::string expected = "Progress is not being saved: cannot create the save folder '" +
+                               (elsewhere.path() / "file").string() + "': Not a directory";
+  app::SaveWatch watch;
+  std::vector<std::string> prompts;
+  std::vector<std::string> tips;
+  RunRecord r = StartGame(
+      [&] {
+        EXPECT_FALSE(engine::PrefsBatch::UseSqlite(elsewhere.path() / "file"));  // a file where the folder goes
+        NoticeManager::SetImpl(std::make_unique<RecordingNotices>(&prompts));
+        watch.Poll();
+      },
+      [&] {
+        watch.Poll();
+        if (FGUILoadingView* v = LoadingView::fgui(); v && v->onLayer() && v->tips())
+          if (tips.empty() || tips.back() != v->tips()->text()) tips.push_back(v->tips()->text());
+      });
+  ASSERT_TRUE(r.failures.empty()) << r.failures.front();
+  ASSERT_NE(Hall(), nullptr);
+  EXPECT_EQ(watch.problem(), expected.substr(std::string("Progress is not being saved: ").size()));
+  // On the loading screen from the frame it shows, for as long as it is up.
+  EXPECT_EQ(tips, std::vector<std::string>{expected});
+  EXPECT_EQ(prompts, std::vector<std::string>{expected});
+  engine::World::Get().StepFrames(30);
+  watch.Poll();
+  EXPECT_EQ(prompts.size(), 1u);
 }
 
 }  // namespace

@@ -154,6 +154,30 @@ TEST_F(CsvReaderTest, LaterReadsAppendRows) {
   EXPECT_EQ(log.Count(LogType::Error, "have added"), 1u);
 }
 
+TEST_F(CsvReaderTest, RowObjectsAreOneWhicheverWayTheyAreReached) {
+  auto& t = Make("c\nID,a\n1,x\n2,y\n");
+  const TableRow* byId = t.FindRow("2");
+  ASSERT_NE(byId, nullptr);
+  EXPECT_EQ(t.DataList()[1].get(), byId);
+  EXPECT_EQ(t.Datadic().Find("2")->get(), byId);
+  EXPECT_EQ(byId->Cell("a"), "y");
+  // Rows read later join the list; the index waits for RefreshDataDic.
+  t.ReadText("c\nID,a\n3,z\n");
+  ASSERT_EQ(t.DataList().size(), 3u);
+  EXPECT_EQ(t.DataList()[2]->Cell("a"), "z");
+  EXPECT_EQ(t.Datadic().Find("3"), nullptr);
+  t.RefreshDataDic();
+  EXPECT_EQ(t.Datadic().Find("3")->get(), t.DataList()[2].get());
+  EXPECT_EQ(t.getById("3", "a"), "z");
+  // A list changed from outside holds the rows from then on.
+  t.DataList().erase(t.DataList().begin());
+  t.RefreshDataDic();
+  EXPECT_EQ(t.num(), 2);
+  EXPECT_EQ(t.getById("1", "a"), "-1");
+  EXPECT_EQ(t.get(0, "a"), "y");
+  EXPECT_EQ(t.Datadic().size(), 2u);
+}
+
 TEST_F(CsvReaderTest, ReadsTheTableResourceOfItsName) {
   config_test::TempData data;
   data.Table("sample", "caption\nID,v\n1,2.5\n");

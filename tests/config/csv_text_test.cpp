@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <locale>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,53 @@ TEST(CsvTableText, UnbalancedQuoteIsReported) {
   ASSERT_EQ(block->issues.size(), 1u);
   EXPECT_EQ(block->issues[0].line, 2u);
   EXPECT_EQ(block->issues[0].what, "unbalanced double quote");
+}
+
+
+// The table splitter reads a whole text in blocks; its rows, cells and issues
+// must be those that the line and cell splitters give line by line, wherever
+// lines, quotes and two-character breaks fall against the blocks.
+TEST(CsvTableText, AgreesWithTheLineAndCellSplittersOnAnyText) {
+  std::mt19937 rng(20240611);
+  const char pieces[] = {'a', '7', ',', ',', '"', '\n', '\r', 'x'};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = "caption\nID,a,b,a\n";  // a repeated key too
+    const size_t length = rng() % 300;
+    for (size_t i = 0; i < length; ++i) text += pieces[rng() % sizeof pieces];
+    const auto block = ParseTableText(text);
+    SCOPED_TRACE(text);
+
+    // The same text line by line.
+    const auto lines = SplitLines(text);
+    ASSERT_TRUE(block->hasKeys);
+    const size_t keyCount = SplitCells(lines[1]).size();
+    std::vector<std::vector<std::string_view>> rows;
+    std::vector<std::pair<size_t, std::string>> issues;
+    for (size_t index = 1; index < lines.size(); ++index) {
+      const auto cells = SplitCells(lines[index]);
+      const size_t quotes = static_cast<size_t>(std::count(lines[index].begin(), lines[index].end(), '"'));
+      if (quotes % 2 != 0) issues.emplace_back(index, "unbalanced double quote");
+      if (index == 1 || cells.front().empty()) continue;
+      if (cells.size() < keyCount)
+        issues.emplace_back(index, "has " + std::to_string(cells.size()) + " of " + std::to_string(keyCount) + " cells");
+      rows.push_back(cells);
+    }
+    ASSERT_EQ(block->rows.size(), rows.size());
+    ASSERT_EQ(block->issues.size(), issues.size());
+    for (size_t k = 0; k < issues.size(); ++k) {
+      EXPECT_EQ(block->issues[k].line, issues[k].first);
+      EXPECT_EQ(block->issues[k].what, issues[k].second);
+    }
+    const uint32_t slotA = *block->Slot("a"), slotB = *block->Slot("b"), slotId = *block->Slot("ID");
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const auto& cells = rows[r];
+      auto cell = [&](size_t j) { return j < cells.size() ? std::optional<std::string_view>(cells[j]) : std::nullopt; };
+      const TableBlock::Row& row = block->rows[r];
+      EXPECT_EQ(block->CellAt(row, slotId), cell(0));
+      EXPECT_EQ(block->CellAt(row, slotB), cell(2));
+      EXPECT_EQ(block->CellAt(row, slotA), cells.size() > 3 ? cell(3) : cell(1));  // the later "a" wins
+    }
+  }
 }
 
 }  // namespace

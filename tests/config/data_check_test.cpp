@@ -16,6 +16,7 @@
 #include "config/config_manager.h"
 #include "config/function_switch.h"
 #include "config/row_binding.h"
+#include "config/table_check.h"
 #include "engine/files.h"
 #include "engine/log.h"
 
@@ -533,6 +534,20 @@ TEST_F(DataCheck, RewardRangesNameOnlyRewards) {
         EXPECT_TRUE(Has(reward::Instance(), std::to_string(id))) << t->FileName() << " " << id;
     }
   }
+}
+
+// Every shipped table lines up with its keys: the rule the start holds its tables to.
+TEST_F(DataCheck, EveryShippedTableRowLinesUpWithItsKeys) {
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(SP_TEST_DATA_DIR) / "tables")) {
+    if (entry.path().extension() != ".csv") continue;
+    const std::string name = entry.path().stem().string();
+    if (name == "endless_level_all2") continue;  // keys only: filled at run time from endless_level_all
+    const std::string_view names[] = {name};
+    EXPECT_EQ(CheckTables(names), "");
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
 
 #include "engine/files.h"
 #include "support/world_fixture.h"
@@ -27,6 +29,23 @@ TEST(WriteFileAtomic, AFailedReplaceLeavesTheTargetAndNoTemporary) {
   EXPECT_FALSE(engine::WriteFileAtomic(p, "data"));
   EXPECT_TRUE(fs::is_directory(p / "inside"));
   EXPECT_FALSE(fs::exists(p.string() + ".tmp"));
+}
+
+TEST(ReadFile, ReadsWholeFilesOfAnySizeAndRefusesWhatIsNoFile) {
+  TempDir dir;
+  for (size_t size : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{1} << 20}) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 131 + 7);
+    const fs::path p = dir.path() / ("f" + std::to_string(size));
+    ASSERT_TRUE(engine::WriteFileAtomic(p, bytes));
+    EXPECT_EQ(engine::ReadFile(p), bytes) << size;
+  }
+  EXPECT_EQ(engine::ReadFile(dir.path() / "missing"), std::nullopt);
+  EXPECT_EQ(engine::ReadFile(dir.path()), std::nullopt);  // a folder
+  // A named pipe without a writer: refused at once, not waited on.
+  const fs::path fifo = dir.path() / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(engine::ReadFile(fifo), std::nullopt);
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/object.h"
+#include "support/world_fixture.h"
+
 namespace {
 
 using Named = engine::Listeners<void(), std::string>;
@@ -193,6 +196,53 @@ TEST(Listeners, AListenerWhoseKeyDiedIsNeverCalledAndNoLongerCounts) {
   EXPECT_TRUE(list.empty());
   list.Send(calls);
   EXPECT_EQ(calls, 1);
+}
+
+// A key held by handle, asked only after some handle may have stopped resolving.
+struct EntityKey {
+  engine::Handle<engine::Entity> owner;
+  bool alive() const { return owner.get() != nullptr; }
+  static std::uint64_t LifeStamp() { return engine::HandleDeathStamp(); }
+};
+
+class StampedKeys : public testing_support::WorldTest {};
+
+TEST_F(StampedKeys, OwnersEndedBeforeOrDuringADispatchOrBeforeTheirRegistrationAreNotCalled) {
+  engine::Listeners<void(std::string&), EntityKey> list;
+  auto* a = engine::Object::Create("a");
+  auto* b = engine::Object::Create("b");
+  auto* c = engine::Object::Create("c");
+  bool endC = false;
+  list.Add({a}, [&](std::string& calls) {
+    calls += 'a';
+    if (endC) engine::Object::Destroy(c);
+  });
+  list.Add({b}, [](std::string& calls) { calls += 'b'; });
+  list.Add({c}, [](std::string& calls) { calls += 'c'; });
+  std::string calls;
+  list.Send(calls);
+  list.Send(calls);  // every key known alive
+  EXPECT_EQ(calls, "abcabc");
+
+  calls.clear();
+  endC = true;
+  list.Send(calls);  // c ends during the dispatch
+  EXPECT_EQ(calls, "ab");
+  endC = false;
+  engine::Object::Destroy(b);
+  list.Send(calls);  // b ended between two dispatches
+  EXPECT_EQ(calls, "aba");
+  EXPECT_EQ(list.size(), 1u);
+
+  // Added with an owner that ended before the last dispatch: asked all the same.
+  auto* d = engine::Object::Create("d");
+  engine::Object::Destroy(d);
+  list.Send(calls);
+  list.Add({d}, [](std::string& calls) { calls += 'd'; });
+  calls.clear();
+  list.Send(calls);
+  EXPECT_EQ(calls, "a");
+  EXPECT_EQ(list.size(), 1u);
 }
 
 TEST(Listeners, AListDestroyedByItsListenerCallsNobodyAfterIt) {

@@ -20,6 +20,7 @@
 #include "engine/context.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/prefs_batch.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -570,6 +571,39 @@ TEST_F(PrefsFixture, AStoreFileThatCannotBeOpenedIsLeftAloneNotMovedAside) {
         << entry.path();
 }
 
+TEST_F(PrefsFixture, AStoreThatCannotBeOpenedIsTheProblemOfTheRunUntilAnotherIsChosen) {
+  const fs::path blocker = dir_.path() / "blocker";
+  WriteBytes(blocker, "x");
+  ASSERT_TRUE(Prefs::UseSqlite(dir_.path()));
+  EXPECT_EQ(Prefs::StoreProblem(), "");
+  EXPECT_FALSE(Prefs::UseSqlite(blocker));
+  EXPECT_EQ(Prefs::StoreProblem(), "cannot create the save folder '" + blocker.string() + "': Not a directory");
+  Prefs::SetInt("k", 1);  // the memory store takes it; the problem stays
+  EXPECT_NE(Prefs::StoreProblem(), "");
+  Prefs::UseMemory();
+  EXPECT_EQ(Prefs::StoreProblem(), "");
+}
+
+TEST_F(PrefsFixture, AFileLockedByAnotherWriterIsNotOpenedAndStaysAsItWas) {
+  ASSERT_TRUE(Prefs::UseSqlite(dir_.path()));
+  Prefs::SetInt("gold", 5);
+  Prefs::UseMemory();  // closes the file
+  const std::string before = ReadBytes(dbFile());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(dbFile().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  LogCapture log;
+  std::string error;
+  EXPECT_EQ(SqlitePrefsStore::Open(dir_.path(), &error), nullptr);  // after the 2 s busy wait
+  EXPECT_EQ(error, "cannot open the store file '" + dbFile().string() +
+                       "': cannot write to it: database is locked (code 5)");
+  EXPECT_EQ(log.Count(LogType::Error, "database is locked"), 1u);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(ReadBytes(dbFile()), before);
+  EXPECT_EQ(OnDisk().size(), 1u);
+}
+
 // ---------------------------------------------------------------------------
 // A store that refuses writes.
 
@@ -607,6 +641,39 @@ TEST_F(PrefsFixture, AFailedWriteStillServesTheValueAndIsRetriedOnTheNextSet) {
   EXPECT_EQ(puts, 2);
   Prefs::SetInt("k", 2);
   EXPECT_EQ(puts, 3);
+}
+
+TEST_F(PrefsFixture, ARefusedWriteIsTheProblemOfTheRunEvenOnceALaterOneIsStored) {
+  int puts = 0;
+  bool fail = false;
+  Prefs::UseStore(std::make_unique<FlakyStore>(&puts, &fail));
+  Prefs::SetInt("a", 1);
+  EXPECT_EQ(Prefs::StoreProblem(), "");
+  fail = true;
+  Prefs::SetInt("b", 1);
+  fail = false;
+  Prefs::SetInt("c", 1);
+  EXPECT_EQ(Prefs::StoreProblem(), "flaky refused to store 'b'");
+}
+
+TEST_F(PrefsFixture, WritesRefusedOnDiskAreTheProblemOfTheRunAlsoInsideABatch) {
+  for (bool batched : {false, true}) {
+    SCOPED_TRACE(batched ? "in a batch" : "alone");
+    fs::remove_all(dir_.path());
+    ASSERT_TRUE(engine::PrefsBatch::UseSqlite(dir_.path()));
+    RawExec(dbFile(),
+            "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN new.key = 'gold' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    {
+      std::optional<engine::PrefsBatch> batch;
+      if (batched) batch.emplace();
+      Prefs::SetInt("level", 2);
+      Prefs::SetInt("gold", 10);
+    }
+    EXPECT_NE(Prefs::StoreProblem().find("cannot store 'gold' in '" + dbFile().string() + "'"), std::string::npos)
+        << Prefs::StoreProblem();
+    Prefs::UseMemory();
+  }
 }
 
 TEST_F(PrefsFixture, WritesThatFailOnDiskAreLoggedWithTheKey) {

@@ -273,6 +273,41 @@ TEST_F(Scenes, TemplatesInstantiateWithHooksAndMissingPathsAnswerNone) {
   EXPECT_FALSE(engine::Resources::Exists("actor/missing"));
 }
 
+TEST_F(Scenes, ATemplateHoldingItselfTwiceIsRefusedWithoutBuildingOnTowardsBillions) {
+  WriteTemplate("twice", R"({"name": "twice", "components": [{"type": "Recorder"}],
+                             "children": [{"template": "twice"}, {"template": "twice"}]})");
+  WriteScene("Loop", R"({"objects": [{"name": "first"}, {"template": "twice"}]})");
+  const size_t before = world().objectCount();
+  EXPECT_EQ(engine::Resources::Instantiate("twice", {1, 0, 0}, glm::quat(1, 0, 0, 0)), nullptr);
+  EXPECT_EQ(log_.Count(engine::LogType::Error, "template 'twice': builds more than 20000 objects"), 1u);
+  // A scene holding it is refused whole: no object of it stays.
+  ASSERT_TRUE(engine::SceneManager::LoadScene("Loop"));
+  EXPECT_EQ(log_.Count(engine::LogType::Error, "scene 'Loop': builds more than 20000 objects"), 1u);
+  EXPECT_EQ(Object::FindByName("first"), nullptr);
+  Step();
+  EXPECT_EQ(world().objectCount(), before);
+  for (const std::string& entry : g_log) EXPECT_EQ(entry.find("Awake"), std::string::npos) << entry;
+}
+
+TEST_F(Scenes, TheObjectBoundCountsEveryObjectOfOneInstantiation) {
+  // grid = 1 + 7 rows * (1 + 2856 leaves) = 20000 objects, the most allowed.
+  std::string leaves;
+  for (int i = 0; i < 2856; ++i) leaves += std::string(i ? "," : "") + R"({"name": "leaf"})";
+  WriteTemplate("row", R"({"name": "row", "children": [)" + leaves + "]}");
+  std::string rows;
+  for (int i = 0; i < 7; ++i) rows += std::string(i ? "," : "") + R"({"template": "row"})";
+  WriteTemplate("grid", R"({"name": "grid", "children": [)" + rows + "]}");
+  WriteTemplate("grid+1", R"({"template": "grid", "children": [{"name": "one more"}]})");
+  const size_t before = world().objectCount();
+  Object* grid = engine::Resources::Instantiate("grid");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(world().objectCount(), before + 20000);
+  EXPECT_EQ(engine::Resources::Instantiate("grid+1"), nullptr);
+  EXPECT_EQ(log_.Count(engine::LogType::Error, "template 'grid+1': builds more than 20000 objects"), 1u);
+  // Each instantiation has its own count.
+  EXPECT_NE(engine::Resources::Instantiate("row"), nullptr);
+}
+
 TEST_F(Scenes, UnknownComponentsAndFieldsAreReportedNotFatal) {
   WriteScene("Odd", R"({"objects": [{"name": "o", "components": [{"type": "Nope"},
                        {"type": "Recorder", "fields": {"cuont": 1, "count": "x"}}]}]})");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/assets.h"
+#include "engine/context.h"
 #include "engine/files.h"
 #include "engine/value.h"
 #include "support/world_fixture.h"
@@ -119,6 +120,21 @@ TEST_F(DataFolder, AssetAddressesDoNotFollowLinksOutOfTheirRoot) {
   std::string err;
   EXPECT_FALSE(engine::Assets::LoadNow("x.bytes", &err));
   EXPECT_TRUE(engine::Assets::LoadNow("in.bytes"));
+}
+
+TEST_F(DataFolder, TheLabelsFileIsNotReadThroughALinkOutOfTheFolder) {
+  const std::string labels = R"({"pack": ["in.bytes"]})";
+  outside_.Write("labels.json", labels);
+  std::filesystem::create_symlink(outside_.path() / "labels.json", data_.path() / "assets/labels.json");
+  EXPECT_FALSE(engine::Assets::Exists("pack"));
+  EXPECT_EQ(log_.Count(engine::LogType::Error, "labels.json leads out of its folder"), 1u);
+
+  // The same file inside the folder is read (by a new run: a run reads it once).
+  std::filesystem::remove(data_.path() / "assets/labels.json");
+  data_.Write("assets/labels.json", labels);
+  engine::Context next;
+  engine::DataFiles::SetRoot(data_.path());
+  EXPECT_TRUE(engine::Assets::Exists("pack"));
 }
 
 TEST_F(DataFolder, ADataFolderReachedThroughALinkStillReads) {

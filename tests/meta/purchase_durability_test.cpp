@@ -29,7 +29,8 @@ using testing_support::ReadAll;
 using testing_support::WriteAll;
 
 // Passes everything on to the SQLite store and kills the process right before
-// write number killAt (counted once armed).
+// write number killAt (counted once armed); the commit of a group counts as a
+// write, so a kill also lands between a group's last change and its commit.
 class KillingStore final : public engine::PrefsStore {
  public:
   KillingStore(std::unique_ptr<engine::PrefsStore> inner, int killAt) : inner_(std::move(inner)), killAt_(killAt) {}
@@ -43,6 +44,12 @@ class KillingStore final : public engine::PrefsStore {
     return inner_->Erase(key);
   }
   bool Clear() override { return inner_->Clear(); }
+  bool BeginGroup() override { return inner_->BeginGroup(); }
+  bool CommitGroup() override {
+    Tick();
+    return inner_->CommitGroup();
+  }
+  void RollbackGroup() override { inner_->RollbackGroup(); }
   bool persistent() const override { return true; }
   std::string Describe() const override { return inner_->Describe(); }
   static inline bool armed = false;

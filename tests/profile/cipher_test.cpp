@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 #include "engine/context.h"
 #include "engine/prefs.h"
@@ -35,6 +36,32 @@ TEST(EncryptHelper, FailuresAreFailures) {
   auto enc = EncryptHelper::EncryptString3DES("secret text", kKey);
   auto dec = EncryptHelper::DecryptString3DES(*enc.value, "QUJDREVGR0hJSktMTU5PUFFSU1RVVldY");
   EXPECT_TRUE(!dec || *dec.value != "secret text");
+}
+
+TEST(Base64, DecodesCanonicalTextAndRoundTripsEveryLength) {
+  struct Case { const char* text; const char* bytes; };
+  for (const Case& c : {Case{"", ""}, Case{"QQ==", "A"}, Case{"QUI=", "AB"}, Case{"QUJD", "ABC"},
+                        Case{"QUJDRA==", "ABCD"}, Case{"//8=", "\xff\xff"}}) {
+    auto d = EncryptHelper::Base64Decode(c.text);
+    ASSERT_TRUE(d) << c.text;
+    EXPECT_EQ(*d, c.bytes) << c.text;
+  }
+  std::string all;
+  for (int i = 0; i < 256; ++i) {
+    all += static_cast<char>(255 - i);
+    EXPECT_EQ(EncryptHelper::Base64Decode(EncryptHelper::Base64Encode(all)), all) << all.size();
+  }
+}
+
+TEST(Base64, RefusesTextThatIsNotCanonical) {
+  using namespace std::string_literals;
+  for (const std::string& text : {
+           "QR=="s, "QUJ="s, "//9="s, "AB=="s,         // padding bits set: another text encodes these bytes
+           "QQ="s, "QQ"s, "Q"s, "QUJDR"s,              // not whole groups of four
+           "QQ==QQ=="s, "Q==="s, "===="s, "QU=I"s, "=QUI"s,  // padding misplaced
+           "QU I"s, "QUI\n"s, "QU-_"s, "QUI\xc3"s, "QU\0I"s}) {  // characters outside the alphabet
+    EXPECT_FALSE(EncryptHelper::Base64Decode(text)) << text;
+  }
 }
 
 TEST(SampleCrypt, TablesAreInverse) {

@@ -41,13 +41,19 @@ struct Caller {
   }
 };
 int Caller::line = 0;
+// Without std::source_location the caller is a bare function name, its class the file name.
+#if __cpp_lib_source_location
+const std::string kCallerClass = "Caller";
+#else
+const std::string kCallerClass = "logger_test";
+#endif
 
 TEST_F(LoggerTest, LineHasTimeMessageAndCallerPosition) {
   Caller::Run();
   ASSERT_EQ(capture.entries().size(), 1u);
   EXPECT_EQ(capture.entries()[0].type, LogType::Info);
   EXPECT_EQ(capture.entries()[0].text,
-            "[07:05:04.032] hello @ Caller.Run():第" + std::to_string(Caller::line) + "行\n");
+            "[07:05:04.032] hello @ " + kCallerClass + ".Run():第" + std::to_string(Caller::line) + "行\n");
 }
 
 TEST_F(LoggerTest, MemberFunctionCallerAndWarningType) {
@@ -56,7 +62,7 @@ TEST_F(LoggerTest, MemberFunctionCallerAndWarningType) {
   ASSERT_EQ(capture.entries().size(), 1u);
   EXPECT_EQ(capture.entries()[0].type, LogType::Warning);
   EXPECT_EQ(capture.entries()[0].text,
-            "[07:05:04.032] careful @ Caller.Member():第" + std::to_string(Caller::line) + "行\n");
+            "[07:05:04.032] careful @ " + kCallerClass + ".Member():第" + std::to_string(Caller::line) + "行\n");
 }
 
 TEST_F(LoggerTest, ErrorIsWrittenAsEngineError) {
@@ -145,6 +151,8 @@ TEST(LoggerCallerName, DerivesClassAndMethodFromSignatures) {
   const Case cases[] = {
       {"void Foo::Bar()", "Foo.Bar"},
       {"static void {anonymous}::Caller::Run()", "Caller.Run"},
+      {"static void (anonymous namespace)::Caller::Run()", "Caller.Run"},
+      {"void (anonymous namespace)::Caller::Member(const std::string &)", "Caller.Member"},
       {"int ns::Pool<int>::Get(const std::vector<int>&) const", "Pool.Get"},
       {"std::map<int, std::basic_string<char> > Table::Load(int)", "Table.Load"},
       {"const char* Foo::Name()", "Foo.Name"},

@@ -250,6 +250,33 @@ TEST_F(RegistryTest, AListenerOfADestroyedOwnerIsNeverCalled) {
   EXPECT_EQ(targeted, 0);
 }
 
+TEST_F(RegistryTest, OwnersDestroyedBetweenSendsOrByAnEarlierListenerAreNotCalled) {
+  auto* a = engine::Object::Create("a")->AddComponent<Probe>();
+  auto* b = engine::Object::Create("b")->AddComponent<Probe>();
+  auto* c = engine::Object::Create("c")->AddComponent<Probe>();
+  std::string calls;
+  bool destroyC = false;
+  R::Register(EventName::NEWLEVEL, a, "OnNewLevel", [&] {
+    calls += 'a';
+    if (destroyC) engine::Object::Destroy(c->object());
+  });
+  R::Register(EventName::NEWLEVEL, b, "OnNewLevel", [&] { calls += 'b'; });
+  R::Register(EventName::NEWLEVEL, c, "OnNewLevel", [&] { calls += 'c'; });
+  R::Send(EventName::NEWLEVEL);
+  R::Send(EventName::NEWLEVEL);  // every owner known alive: no check needed
+  EXPECT_EQ(calls, "abcabc");
+  calls.clear();
+  destroyC = true;
+  R::Send(EventName::NEWLEVEL);  // c goes during the send
+  EXPECT_EQ(calls, "ab");
+  destroyC = false;
+  R::Send(EventName::NEWLEVEL);
+  engine::Object::Destroy(b->object());
+  R::Send(EventName::NEWLEVEL);  // b went between two sends
+  EXPECT_EQ(calls, "ababa");
+  EXPECT_EQ(R::ListenerCount(EventName::NEWLEVEL), 1u);
+}
+
 // ---- target events ----------------------------------------------------------------
 
 TEST_F(RegistryTest, TargetEventsAreKeptPerObjectAndPerArity) {

@@ -166,6 +166,21 @@ TEST_F(TimerTest, CallbacksThatChangeTheSchedule) {
   EXPECT_EQ(TimerUtil::CreatedCount(), 0);
 }
 
+TEST_F(TimerTest, AfterDestroyAllInACallbackTheWalkGoesOnOverTheNewEvents) {
+  int old = 0, fresh = 0;
+  for (int i = 0; i < 9; ++i) TimerUtil::In(0, [&] { ++old; });
+  // Visited first (the walk starts at the last event).
+  TimerUtil::In(0, [&] {
+    TimerUtil::DestroyAll();
+    for (int i = 0; i < 3; ++i) TimerUtil::In(0, [&] { ++fresh; });
+  });
+  Step(1, kDt);
+  EXPECT_EQ(old, 0);
+  EXPECT_EQ(fresh, 3);  // same frame: the walk continues from the new last event
+  EXPECT_EQ(TimerUtil::ActiveCount(), 0);
+  EXPECT_EQ(TimerUtil::InactiveCount(), 3);
+}
+
 TEST_F(TimerTest, AThrowingCallbackIsLoggedAndCountsAsRun) {
   int runs = 0;
   TimerUtil::In(0.1, TimerUtil::Callback(nullptr, "Bad", [&] {
@@ -197,6 +212,30 @@ TEST_F(TimerTest, EventsAreRecycled) {
   TimerUtil::In(1, TimerUtil::ArgCallback(nullptr, "Show", [](const std::any&) {}), std::any(std::vector<int>{1, 2}));
   EXPECT_EQ(TimerUtil::EventDescription(0), "Show(1, 2)");
   EXPECT_EQ(TimerUtil::EventId(0), 31);  // ids are never reused
+}
+
+TEST_F(TimerTest, PendingByNameFollowsEachEventToItsEndAndReuse) {
+  std::vector<double> times;
+  TimerUtil::In(0.1, Recorder(times, "Once"));
+  TimerUtil::InSchedule(0.1, Recorder(times, "Endless"), 0.1);
+  Step(2, kDt);
+  EXPECT_FALSE(TimerUtil::IsPending("Once"));  // ran out by itself
+  EXPECT_TRUE(TimerUtil::IsPending("Endless"));
+  // The recycled event of "Once" now carries another name.
+  TimerUtil::In(0.1, Recorder(times, "Reused"));
+  EXPECT_EQ(TimerUtil::CreatedCount(), 2);
+  TimerUtil::CancelAll("Once");
+  EXPECT_TRUE(TimerUtil::IsPending("Reused"));
+  const size_t before = times.size();
+  Step(2, kDt);
+  EXPECT_GT(times.size(), before + 1);  // "Reused" ran beside "Endless"
+  TimerUtil::CancelAll();
+  EXPECT_FALSE(TimerUtil::IsPending("Endless"));
+  TimerUtil::DestroyAll();
+  TimerUtil::In(0.1, Recorder(times, "After"));
+  EXPECT_TRUE(TimerUtil::IsPending("After"));
+  EXPECT_FALSE(TimerUtil::IsPending("Endless"));
+  EXPECT_EQ(TimerUtil::EventDescription(0), "After()");
 }
 
 TEST_F(TimerTest, With1200EventsEachIsVisitedOnceEveryThreeFrames) {
