@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/game_guide_mediator.h"
+#include "combat/combat_components.h"
 #include "combat/weapons/weapon_data_manager.h"
 #include "config/config_manager.h"
 #include "config/function_switch.h"
@@ -35,11 +36,15 @@
 #include "framework/ui/notice_manager.h"
 #include "framework/ui/ui_names.h"
 #include "meta/add_object_manager.h"
+#include "meta/energy_mgr.h"
+#include "meta/mission_manager.h"
+#include "meta/mission_mediator.h"
 #include "meta/item_manager.h"
 #include "meta/startup_services.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 #include "profile/services.h"
+#include "screens/arsenal/arsenal_screens.h"
 #include "screens/lobby/hall_mediator.h"
 
 namespace app {
@@ -131,7 +136,11 @@ std::vector<GameDataStep> GameStartupServices::GameDataSteps() {
                    }});
   steps.push_back({"RankManager.Init", [] { meta::startup::Services::rank().Init(); }});
   steps.push_back({"SaveManager.LoadOnlineData", [] { SaveManager::Instance().LoadOnlineData(); }});
-  steps.push_back({"EnergyMgr.Init", [] { meta::startup::Services::energy().Init(); }});
+  steps.push_back({"EnergyMgr.Init", [] {
+                     meta::startup::Services::energy().Init();
+                     // The missions' flags are cleared by the daily reset from here on.
+                     MissionManager::Instance();
+                   }});
   if (engine::Application::isEditor() && engine::Application::platform() == engine::Platform::Desktop)
     steps.push_back({"PushManager.GetConfig", [] { meta::startup::Services::push().GetConfig(SamplePushConfig()); }});
   return steps;
@@ -212,9 +221,12 @@ class ProfileSoundSettings final : public AudioSoundSettings {
 void RegisterGameComponents() {
   engine::RegisterBattleComponents();
   RegisterFrameworkAudioComponents();
+  RegisterCombatComponents();
   RegisterStartupComponents();
   engine::ComponentRegistry::Register<HallMediator>(UINames::HALL_UI.mediatorClass);
   engine::ComponentRegistry::Register<GameGuideMediator>(UINames::GUIDE_UI.mediatorClass);
+  RegisterArsenalMediators();
+  engine::ComponentRegistry::Register<MissionMediator>(UINames::MISSION_UI.mediatorClass);
 }
 }  // namespace
 
@@ -230,6 +242,9 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   AudioMusicManager::SetSoundSettings(std::make_shared<ProfileSoundSettings>());
   // The reward service is there from the start: it answers the timed-energy check.
   AddObjectManager::Instance();
+  // Energy: the economy's store and the start-up step.
+  EnergyMgr::Instance();
+  meta::startup::Services::SetEnergy(context_.Share<EnergyMgr>());
   Startup::SetServices(context_.Share<GameStartupServices>());
 }
 

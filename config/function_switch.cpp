@@ -60,4 +60,9 @@ FunctionSwitch& FunctionSwitch::Instance() {
       [] { return std::shared_ptr<FunctionSwitch>(new FunctionSwitch()); });
 }
 
+std::string_view FunctionSwitch::PLATFORM() {
+  if (engine::Application::isEditor()) return "Android";
+  return engine::Application::platformName();
+}
+
 }  // namespace config

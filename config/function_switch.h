@@ -24,8 +24,9 @@ class FunctionSwitch {
 
   static FunctionSwitch& Instance();
 
-  // The platform name sent to the game server; the desktop answers "Android".
-  static std::string_view PLATFORM() { return "Android"; }
+  // The name of the running platform as the engine names it, sent to the game
+  // server; inside the desktop editor it answers "Android".
+  static std::string_view PLATFORM();
 
   std::unique_ptr<CSVReader> BUILD_CONFIG;
   std::unique_ptr<CSVReader> GAME_CONFIG;

@@ -42,28 +42,29 @@ void DictPacker<K, V>::SetStream(Bytes bytes) {
   idList.clear();
   offset.clear();
   valueList.clear();
-  auto reader = std::make_unique<BinaryReader>(std::move(bytes));
-  int32_t n = reader->ReadInt32();
+  auto in = std::make_unique<BinaryReader>(std::move(bytes));
+  reader = GetReader();
+  int32_t n = in->ReadInt32();
   // Each row needs at least its length field.
-  if (n < 0 || size_t(n) > (reader->size() - 4) / 4)
+  if (n < 0 || size_t(n) > (in->size() - 4) / 4)
     throw std::runtime_error("packed table malformed: row count " + std::to_string(n) + " does not fit " +
-                             std::to_string(reader->size()) + " bytes");
+                             std::to_string(in->size()) + " bytes");
   std::vector<K> ids;
   std::vector<int64_t> offs;
   for (int32_t i = 0; i < n; ++i) {
-    int32_t len = reader->ReadInt32();
-    size_t start = reader->position();
-    if (len < 0 || size_t(len) > reader->size() - start)
+    int32_t len = in->ReadInt32();
+    size_t start = in->position();
+    if (len < 0 || size_t(len) > in->size() - start)
       throw std::runtime_error("packed table truncated: row " + std::to_string(i) + " of length " +
                                std::to_string(len) + " at byte " + std::to_string(start));
     offs.push_back(int64_t(start));
-    ids.push_back(ReadKey(*reader));
-    reader->Seek(start + size_t(len));
+    ids.push_back(ValueReader::Read<K>(*in));
+    in->Seek(start + size_t(len));
   }
   idList = std::move(ids);
   offset = std::move(offs);
   valueList.assign(idList.size(), nullptr);
-  binaryReader = std::move(reader);
+  binaryReader = std::move(in);
 }
 
 template <class K, class V>
@@ -80,7 +81,7 @@ typename DictPacker<K, V>::Row DictPacker<K, V>::ReadAt(int index) {
   if (valueList[size_t(index)]) return valueList[size_t(index)];
   if (!binaryReader) return nullptr;
   binaryReader->Seek(size_t(offset[size_t(index)]));
-  valueList[size_t(index)] = std::make_shared<const V>(Read(*binaryReader));
+  valueList[size_t(index)] = std::make_shared<const V>(reader->Read(*binaryReader));
   return valueList[size_t(index)];
 }
 
@@ -133,7 +134,7 @@ void DictManager::Register(const std::string& name) {
 
 namespace config::guidestep {
 
-GuideStepInfo GuideStepInfo::Packer::Read(Dict::BinaryReader& r) {
+GuideStepInfo GuideStepInfo::Reader::Read(Dict::BinaryReader& r) {
   GuideStepInfo g;
   g.uniqueId = r.ReadInt32();
   g.id = r.ReadInt32();

@@ -13,6 +13,7 @@ struct AppState {
   std::mutex mutex;
   Platform platform = Platform::Desktop;
   bool development = false;
+  bool editor = false;
   std::string persistentDataPath;
   std::optional<std::string> dataPath;
   int targetFrameRate = -1;
@@ -34,6 +35,20 @@ Platform Application::platform() {
 void Application::SetPlatform(Platform platform) {
   std::lock_guard lock(Mutex());
   State().platform = platform;
+}
+
+std::string_view Application::platformName() {
+  return platform() == Platform::Android ? "Android" : "LinuxPlayer";
+}
+
+bool Application::isEditor() {
+  std::lock_guard lock(Mutex());
+  return State().editor;
+}
+
+void Application::SetEditor(bool editor) {
+  std::lock_guard lock(Mutex());
+  State().editor = editor;
 }
 
 bool Application::isDevelopmentBuild() {

@@ -16,7 +16,12 @@ class Application {
   static Platform platform();
   static void SetPlatform(Platform platform);
 
-  static bool isEditor() { return false; }
+  // The platform's own name: "Android", or "LinuxPlayer" for the desktop.
+  static std::string_view platformName();
+  // Whether the game runs inside the desktop editor (never here unless a test
+  // says so).
+  static bool isEditor();
+  static void SetEditor(bool editor);
   static bool isDevelopmentBuild();
   static void SetDevelopmentBuild(bool development);
 

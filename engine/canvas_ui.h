@@ -2,6 +2,7 @@
 // The older canvas UI, headless: rectangles with a size and an anchored
 // position, images, texts, sliders and buttons as scene components.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -10,6 +11,10 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/listeners.h"
+
+namespace engine {
+class Material;
+}
 
 namespace engine::canvas {
 
@@ -25,6 +30,7 @@ class RectTransform : public Component {
 class Image : public Component {
  public:
   std::string sprite;
+  std::shared_ptr<Material> material;  // none: the default material
   glm::vec4 color{1, 1, 1, 1};  // r, g, b, alpha (w)
   void Reflect(Fields& f) override {
     f.Field("sprite", sprite);

@@ -9,6 +9,7 @@ namespace {
 struct LogState {
   Log::Sink sink;
   bool echo = true;
+  bool enabled = true;
 };
 const char* Prefix(LogType type) {
   switch (type) {
@@ -23,6 +24,7 @@ const char* Prefix(LogType type) {
 void Log::Write(LogType type, std::string_view text) {
   // Without a context (process start and end) a line goes to stderr only.
   LogState* state = Context::HasCurrent() ? &Slot<LogState>() : nullptr;
+  if (state && !state->enabled) return;
   if (!state || state->echo) {
     // One line per entry: a text that ends its own line gets no second break.
     std::string_view line = text;
@@ -40,6 +42,10 @@ Log::Sink Log::SetSink(Sink sink) {
 }
 
 void Log::SetEcho(bool echo) { Slot<LogState>().echo = echo; }
+
+void Log::SetEnabled(bool enabled) { Slot<LogState>().enabled = enabled; }
+
+bool Log::enabled() { return !Context::HasCurrent() || Slot<LogState>().enabled; }
 
 LogCapture::LogCapture() {
   previous_ = Log::SetSink([this](LogType t, std::string_view s) {

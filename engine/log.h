@@ -28,6 +28,10 @@ class Log {
   static Sink SetSink(Sink sink);
   // Echo to stderr besides any sink (on by default; tests switch it off).
   static void SetEcho(bool echo);
+  // The master switch: while off nothing is written, neither echoed nor given
+  // to the sink (on by default).
+  static void SetEnabled(bool enabled);
+  static bool enabled();
 };
 
 // Collects every line written while it lives (and keeps the previous sink working).

@@ -13,6 +13,7 @@
 #include "engine/prefs_batch.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
+#include "framework/startup/main.h"
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/notice_manager.h"
 #include "framework/ui/ui_names.h"
@@ -230,7 +231,7 @@ void BuyManager::AddObject(EN_KindType kind) {
     case 18:
     case 33:
       engine::Prefs::SetInt(prefkeys::kGameFirstReBorn, good.m_count);
-      meta::Services::Instance().m_isReborn = true;
+      Main::Run().m_isReborn = true;
       break;
     case 30:
       if (OnceUpgrade == 1) GlobalEventRegistry::Send(EventText::PartLevelUpMax);

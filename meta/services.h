@@ -1,7 +1,7 @@
 #pragma once
-// What the economy asks of services built by later work (pop-up boards, energy,
-// the start object's revive flag). Each is a narrow interface that its owner
-// implements and installs; until then nothing is shown or granted.
+// What the economy asks of services built by later work (pop-up boards,
+// energy). Each is a narrow interface that its owner implements and installs;
+// until then nothing is shown or granted.
 #include <cstdint>
 #include <string_view>
 
@@ -32,8 +32,6 @@ struct Services {
 
   PopUiManager* popUi = nullptr;  // none: boards are not shown
   EnergyMgr* energy = nullptr;    // none: energy is not granted
-  // The start object's revive flag (Main.m_isReborn), raised by the revive packs.
-  bool m_isReborn = false;
 };
 
 }  // namespace meta

@@ -1,5 +1,6 @@
 #include "profile/mode_data.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "profile/save_utilty.h"
@@ -35,15 +36,13 @@ void ModeData::StringToArray(std::string_view text) {
 }
 
 std::int32_t ModeData::GetUnlockLevel() const {
-  int lastPassed = 0;
-  for (size_t i = 0; i < LevelStates.size(); ++i) {
+  for (size_t i = 0; i < LevelStates.size(); ++i)
     if (LevelStates[i] == 1) return static_cast<std::int32_t>(i) + 1;
-    if (LevelStates[i] == 2) lastPassed = static_cast<int>(i) + 1;
-  }
-  if (lastPassed == 0) return 1;
-  int next = lastPassed + 1;
-  int count = static_cast<int>(LevelStates.size());
-  return next > count ? count : next;
+  // No level is current. Once every level is passed that is the last one, not
+  // the first; otherwise the campaign starts at level 1.
+  const bool allPassed = !LevelStates.empty() &&
+                         std::all_of(LevelStates.begin(), LevelStates.end(), [](auto s) { return s == 2; });
+  return allPassed ? static_cast<std::int32_t>(LevelStates.size()) : 1;
 }
 
 bool ModeData::GetlevelIsUnlock(std::int32_t level) const {

@@ -27,7 +27,7 @@ class ModeData {
   void StringToArray(std::string_view text);
 
   // The level number of the first open level (state 1); with none open, the
-  // level after the last passed one (capped at LevelCount), or 1 when nothing is passed.
+  // last level when every level is passed, else 1.
   std::int32_t GetUnlockLevel() const;
   // True when level number `level` (1..LevelCount) is passed.
   bool GetlevelIsUnlock(std::int32_t level) const;

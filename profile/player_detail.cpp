@@ -7,6 +7,38 @@
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 
+namespace {
+using Labels = PlayerDetail::Labels;
+constexpr std::array<PlayerDetail::LabelPath, 15> kLabelPaths{{
+    {&Labels::m_fightInfoText, PlayerDetail::kFightInfo},
+    {&Labels::m_hpGreenInfo, "roleInfoBoard/PanelPropertyInfo/TextHp/hpInfoPanel/greenInfo"},
+    {&Labels::m_defenseGreenInfo, "roleInfoBoard/PanelPropertyInfo/TextDef/defenseInfoPanel/greenInfo"},
+    {&Labels::m_speedGreenInfo, "roleInfoBoard/PanelPropertyInfo/TextSpeed/moveInfoPanel/greenInfo"},
+    {&Labels::m_criGreenInfo, "roleInfoBoard/PanelPropertyInfo/TextCri/criInfoPanel/greenInfo"},
+    {&Labels::m_weapenGreenInfo, "roleInfoBoard/PanelPropertyInfo/TextWapenHurt/weapenhurtPanel/greenInfo"},
+    {&Labels::m_itemPowerGreenInfo, "roleInfoBoard/PanelPropertyInfo/TextItemPower/itemPowerPanel/greenInfo"},
+    {&Labels::m_itemCdGreenInfo, "roleInfoBoard/PanelPropertyInfo/TextItemCd/itemCdPanel/greenInfo"},
+    {&Labels::m_killGreenInfo, "roleInfoBoard/PanelStatisInfo/TextKill/killInfoPanel/greenInfo"},
+    {&Labels::m_headShootGreenInfo, "roleInfoBoard/PanelStatisInfo/TextHeadShoot/headShootInfoPanel/greenInfo"},
+    {&Labels::m_levelStarGreenInfo, "roleInfoBoard/PanelStatisInfo/TextLevelStar/levelStarInfoPanel/greenInfo"},
+    {&Labels::m_passLevelGreenInfo, "roleInfoBoard/PanelStatisInfo/TextPassLevel/passLeveltPanel/greenInfo"},
+    {&Labels::m_maxLevelGreenInfo, "roleInfoBoard/PanelStatisInfo/TextMaxLevel/maxLevelPanel/greenInfo"},
+    {&Labels::m_levelFailGreenInfo, "roleInfoBoard/PanelStatisInfo/TextLevelFail/levelFailPanel/greenInfo"},
+    {&Labels::m_maxKillGreenInfo, "roleInfoBoard/PanelStatisInfo/TextMaxKill/maxKillPanel/greenInfo"},
+}};
+}  // namespace
+
+const std::array<PlayerDetail::LabelPath, 15>& PlayerDetail::LabelPaths() { return kLabelPaths; }
+
+void PlayerDetail::Awake() {
+  m_properPanel = object()->Find(kProperPanel);
+  m_statisPanel = object()->Find(kStatisPanel);
+  for (size_t i = 0; i < m_labels.size(); ++i) {
+    engine::Object* label = object()->Find(LabelPaths()[i].path);
+    m_labels[i] = label ? label->GetComponent<engine::canvas::Text>() : nullptr;
+  }
+}
+
 std::string PlayerDetail::FloatText(float v) {
   // Seven significant digits, the precision a float carries: a percent built
   // in float (0.15f * 100 is 15.0000006) reads "15", not "15.000001".
@@ -54,6 +86,8 @@ void PlayerDetail::UpdateUI() {
     }
   }
   labels.m_maxLevelGreenInfo = LevelName(highest);
+  for (size_t i = 0; i < m_labels.size(); ++i)
+    if (engine::canvas::Text* text = m_labels[i].get()) text->text = labels.*(LabelPaths()[i].text);
   ShowCurInfo(0);
 }
 
@@ -65,5 +99,9 @@ void PlayerDetail::ShowCurInfo(std::int32_t id) {
   } else if (id == 0) {
     m_properPanelActive = true;
     m_statisPanelActive = false;
+  } else {
+    return;
   }
+  if (engine::Object* panel = m_properPanel.get()) panel->SetActive(m_properPanelActive);
+  if (engine::Object* panel = m_statisPanel.get()) panel->SetActive(m_statisPanelActive);
 }

@@ -1,15 +1,20 @@
 #pragma once
-// The hero detail panel's logic: the texts of its labels and which of its two
-// tabs (0 property, 1 statistics) is shown. The widgets themselves belong to
-// the older canvas screens; they copy these texts into the labels found under
-// the paths below.
+// The hero detail panel of the older canvas menus: combat power and the
+// hero's totals on the property tab, the battle statistics on the statistics
+// tab. When created it finds its labels and tab panels by path under its own
+// object; each time it becomes active it fills every label and shows the
+// property tab.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-class PlayerDetail {
+#include "engine/canvas_ui.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+
+class PlayerDetail : public engine::Component {
  public:
-  // Label paths under the panel's own object.
   static constexpr std::string_view kProperPanel = "roleInfoBoard/PanelPropertyInfo";
   static constexpr std::string_view kStatisPanel = "roleInfoBoard/PanelStatisInfo";
   static constexpr std::string_view kFightInfo = "roleInfoBoard/fightInfoText";
@@ -21,6 +26,15 @@ class PlayerDetail {
     std::string m_killGreenInfo, m_headShootGreenInfo, m_levelStarGreenInfo, m_passLevelGreenInfo,
         m_maxLevelGreenInfo, m_levelFailGreenInfo, m_maxKillGreenInfo;
   };
+  // Each label's text and its path under the panel's object.
+  struct LabelPath {
+    std::string Labels::*text;
+    std::string_view path;
+  };
+  static const std::array<LabelPath, 15>& LabelPaths();
+
+  void Awake() override;
+  void OnEnable() override { UpdateUI(); }
 
   // Fills every label from the profile, the loadout and the save manager, then
   // shows the property tab.
@@ -37,4 +51,7 @@ class PlayerDetail {
   bool m_properPanelActive = true;
   bool m_statisPanelActive = false;
   Labels labels;
+  // Found when created; a path that is missing leaves its entry empty.
+  engine::Handle<engine::Object> m_properPanel, m_statisPanel;
+  std::array<engine::Handle<engine::canvas::Text>, 15> m_labels;
 };

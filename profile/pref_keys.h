@@ -120,6 +120,8 @@ inline constexpr std::string_view kEnergyCur = "EnergyData_m_curEnergy";
 inline constexpr std::string_view kEnergyBuyCount = "EnergyData_m_buyCount";
 inline constexpr std::string_view kEnergyBeginTime = "EnergyData_m_beginTime";
 inline constexpr std::string_view kEnergyTaskCondition = "Energy_TaskCondition";
+// Real seconds the game ran since the last offline reckoning (float).
+inline constexpr std::string_view kEnergyOnlineSpan = "EnergyData_m_onlineSpan";
 
 // ---- activities (i: stored activity index, a: activity id, j: task index) ----
 inline constexpr std::string_view kActivityCount = "ActivityCount";

@@ -28,3 +28,5 @@ endif()
 
 # The process tests of app_tests run the executable.
 add_dependencies(app_tests strikepoint)
+# The HTTP tests run a local server of their own.
+target_link_libraries(engine_tests PRIVATE PkgConfig::SP_HTTPLIB)

@@ -373,7 +373,7 @@ for h in (1, 2, 3):
     for L in range(1, 41):
         need = 100 * L if L < 40 else -1
         hero_up_rows.append([h * 1000 + L, h, L, need, total, 20 * (L - 1), 0.01 * (L - 1), 0.001 * (L - 1),
-                             (L - 1), 2 * (L - 1), 100 + 2 * (L - 1)])
+                             (L - 1), 2 * (L - 1), (L - 1) // 2])
         total += max(need, 0)
 table("hero_up", "hero levels", ["hero_all_ID", "hero_ID", "hero_LV", "hero_MaxEXP", "hero_TotalEXP", "hero_HP_add",
                                  "hero_speed_add", "hero_crit_add", "hero_wpn_add", "hero_def_add", "hero_renew_max"],
@@ -528,14 +528,15 @@ table("gifts", "pop-up gifts", ["ID", "name", "pic_popo_up", "describe", "script
        [2, "VIP gift", "pop_vip", "Daily VIP bonus", "PresentModel", 14],
        [3, "Revive gift", "pop_revive", "Two medical kits", "PresentModel", 18]])
 
-# missions: daily (type 1) and two main chains (type 2)
+# missions: daily (type 1) and main chains (type 2)
 mission_rows = []
 mid = 1
-for cond, count in [(101, 3), (102, 50), (105, 10), (109, 1)]:
+for cond, count in [(101, 1), (102, 50), (105, 10), (109, 1)]:
     mission_rows.append([mid, 1, mid, 0, "Daily %d" % mid, "Daily task %d" % mid, cond, 1, count,
                          2, 2, 200 * mid, -1, -1, -1, -1, -1, -1])
     mid += 1
-for chain, conds in [(1, [(103, 1), (103, 5), (103, 10)]), (2, [(104, 100), (104, 500)])]:
+# chain 4 follows chain 2 with no chain 3 between: it is never reached
+for chain, conds in [(1, [(103, 1), (103, 5), (103, 10)]), (2, [(104, 100), (104, 500)]), (4, [(104, 1)])]:
     for step, (cond, count) in enumerate(conds):
         mission_rows.append([mid, 2, mid, chain, "Main %d-%d" % (chain, step + 1), "Main task", cond, 2, count,
                              1, 1, 10 * (step + 1), 4, 501, 1, -1, -1, -1])

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "combat/services/role_controller.h"
+#include "combat/player/role_controller.h"
 #include "engine/anim/animator.h"
 #include "engine/handle.h"
 #include "framework/data/game_define.h"

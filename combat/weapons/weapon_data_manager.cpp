@@ -276,7 +276,7 @@ void WeaponDataManager::weaponUnLock(std::int32_t id) {
   auto* map = MapOfClass(weapon_ids::ClassOf(id));
   if (map != nullptr) {
     auto& profile = PDM::GetInstance();
-    if (profile.GetSecondWeaponIDs() < 1000) {
+    if (profile.GetSecondWeaponIDs() < 0) {  // the sub slot is empty
       profile.ChangeWeaponInPackage(1, weapon_ids::LoadoutId(id));
       if (weapon_ids::ClassOf(id) == 1) GlobalEventRegistry::Send(EventText::GUIDE_START, 19);
       GlobalEventRegistry::Send(EventName::WEAPONEQUIPCHANGE);

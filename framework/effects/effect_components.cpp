@@ -1,8 +1,10 @@
 #include "framework/effects/effect_components.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/context.h"
+#include "engine/render/render.h"
 #include "engine/world.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/events/event_name.h"
@@ -185,15 +187,19 @@ void GameCommomHandle::Schedule() {
   TimerUtil::InSchedule(m_PreTime, TIMER_METHOD(this, PositionUpdate), m_PreTime);
 }
 
-void GameCommomHandle::LerpPosition(engine::Object* target, const glm::vec3& position, float factor,
-                                    float interval, std::function<void()> callback) {
+void GameCommomHandle::Begin(engine::Object* target, float factor, float interval, std::function<void()> callback) {
   m_TargetTransform = target;
-  m_targetVector3 = position;
   m_TimeCount = factor;
   m_PreTime = interval;
   m_CallBack = std::move(callback);
   m_ArgCallBack = nullptr;
   m_Arguments.reset();
+}
+
+void GameCommomHandle::LerpPosition(engine::Object* target, const glm::vec3& position, float factor,
+                                    float interval, std::function<void()> callback) {
+  Begin(target, factor, interval, std::move(callback));
+  m_targetVector3 = position;
   Schedule();
 }
 
@@ -227,6 +233,37 @@ void GameCommomHandle::PositionUpdate() {
 }
 
 void GameCommomHandle::CancelLerpPosition() { TimerUtil::CancelAll("PositionUpdate"); }
+
+void GameCommomHandle::CTLerpRotation(engine::Object* target, const glm::quat& rotation, float factor,
+                                      float interval, std::function<void()> callback) {
+  Begin(target, factor, interval, std::move(callback));
+  m_TargetRotation = rotation;
+  TimerUtil::InSchedule(m_PreTime, TIMER_METHOD(this, RotationUpdate), m_PreTime);
+}
+
+void GameCommomHandle::RotationUpdate() {
+  if (engine::Object* o = m_TargetTransform.get()) {
+    engine::Transform& t = o->transform();
+    m_PreRotation = t.localRotation();
+    t.SetLocalRotation(glm::slerp(m_PreRotation, m_TargetRotation, glm::clamp(m_TimeCount, 0.f, 1.f)));
+    const glm::vec3 forward = t.localRotation() * glm::vec3(0, 0, 1);
+    const glm::vec3 wanted = m_TargetRotation * glm::vec3(0, 0, 1);
+    const float angle = glm::degrees(std::acos(glm::clamp(glm::dot(forward, wanted), -1.f, 1.f)));
+    if (angle < 1.f) {
+      if (m_CallBack) m_CallBack();
+      TimerUtil::CancelAll("RotationUpdate");
+      return;
+    }
+  }
+  m_TimeCount -= m_PreTime;
+  if (m_TimeCount <= 0) TimerUtil::CancelAll("RotationUpdate");
+}
+
+void GameCommomHandle::GrayImage(engine::canvas::Image* image) {
+  if (!image) return;
+  if (!m_GrayMaterial) m_GrayMaterial = engine::MaterialNamed("GrayMaterial");
+  image->material = m_GrayMaterial;
+}
 
 bool GameCommomHandle::CheckPointInTriangle(const glm::vec2& p, const glm::vec2& t1, const glm::vec2& t2,
                                             const glm::vec2& t3) {

@@ -11,6 +11,9 @@
 
 #include <glm/glm.hpp>
 
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/canvas_ui.h"
 #include "engine/component.h"
 #include "engine/handle.h"
 
@@ -169,11 +172,27 @@ class GameCommomHandle {
   void PositionUpdate();
   void CancelLerpPosition();
 
+  glm::quat m_TargetRotation{1, 0, 0, 0};
+  glm::quat m_PreRotation{1, 0, 0, 0};  // the rotation before the last step
+  // Repeats RotationUpdate every interval seconds (game time): each step turns
+  // the local rotation towards the target by factor; once the turned forward
+  // direction lies within 1 degree of the target's the callbacks run and the
+  // turn ends, as it does when the factor is used up.
+  void CTLerpRotation(engine::Object* target, const glm::quat& rotation, float factor, float interval,
+                      std::function<void()> callback);
+  void RotationUpdate();
+
+  // Gives an image the grey material "GrayMaterial", loaded once per run.
+  void GrayImage(engine::canvas::Image* image);
+  std::shared_ptr<engine::Material> m_GrayMaterial;
+
   // True when p lies strictly inside the triangle (on an edge is outside).
   static bool CheckPointInTriangle(const glm::vec2& p, const glm::vec2& t1, const glm::vec2& t2,
                                    const glm::vec2& t3);
   static float CrossVector2(const glm::vec2& u, const glm::vec2& v) { return u.x * v.y - u.y * v.x; }
 
  private:
+  // Takes the target, factor, interval and plain callback of a new lerp.
+  void Begin(engine::Object* target, float factor, float interval, std::function<void()> callback);
   void Schedule();
 };

@@ -15,6 +15,8 @@
 #include "framework/ui/loading_view.h"
 #include "framework/ui/ui_names.h"
 
+Main::RunFlags& Main::Run() { return engine::Slot<RunFlags>(); }
+
 void CreateStartObjects() {
   auto& scenes = engine::World::Get().scenes();
   if (engine::Object* audio = scenes.Instantiate("actor/common/AudioMgr")) {

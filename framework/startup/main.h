@@ -28,7 +28,14 @@ class Main : public engine::Component {
   int DebugGuideId = 1;
   bool BeDebugHideGuide = false;
 
-  bool m_isReborn = false;
+  // The run's revive flag (Main.m_isReborn): raised by a bought revive pack and
+  // by the free revive, consumed and cleared by the fail screen. It belongs to
+  // the run, so a grant made while no start object exists is not lost.
+  struct RunFlags {
+    bool m_isReborn = false;
+  };
+  static RunFlags& Run();
+
   float m_beginTime = 0;
   float m_intervalTime = 0.99f;
   bool firstGoHall = false;

@@ -1,7 +1,7 @@
 #include "framework/title/loading_onces.h"
 
+#include "engine/log.h"
 #include "engine/object.h"
-#include "framework/core/logger.h"
 
 void LoadingOnces::Reflect(engine::Fields& f) {
   f.Field("isLoaded", isLoaded);
@@ -17,7 +17,7 @@ void LoadingOnces::Reflect(engine::Fields& f) {
 
 void LoadingOnces::Awake() {
   LiveInstance<LoadingOnces>() = this;
-  LogSystem::Logger::Instance().EnableLog = isLogEnabled;
+  engine::Log::SetEnabled(isLogEnabled);
   engine::Object::DontDestroyOnLoad(object());
 }
 

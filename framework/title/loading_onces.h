@@ -21,7 +21,8 @@ class LoadingOnces : public engine::Component {
   bool m_isShowAds = false;
 
   void Reflect(engine::Fields& fields) override;
-  // Registers itself, switches the game log by isLogEnabled and stays across scenes.
+  // Registers itself, switches the engine's log on or off by isLogEnabled and
+  // stays across scenes.
   void Awake() override;
   void OnDestroy() override;
 };

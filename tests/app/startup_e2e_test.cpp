@@ -155,7 +155,7 @@ GameState ReadState() {
   s.shownWeapon = weapons.m_curUiWeaponId;
   s.weaponClassSize = weapons.WEAPONNUM;
   s.onceUpgrade = BuyManager::GetInstance().OnceUpgrade;
-  s.reborn = meta::Services::Instance().m_isReborn;
+  s.reborn = Main::Run().m_isReborn;
   s.timers = TimerUtil::ActiveCount();
   s.musicListeners = GlobalEventRegistry::ListenerCount(EventName::MUSIC);
   s.gameOverListeners = GlobalEventRegistry::ListenerCount(EventName::GAMEOVER);
@@ -240,7 +240,7 @@ TEST_F(StartupE2E, ANewGameKeepsNothingOfTheOneBefore) {
   WeaponDataManager::Instance().weponChangeType(2);
   WeaponDataManager::Instance().weponChange(+1);
   BuyManager::GetInstance().OnceUpgrade = 2;
-  meta::Services::Instance().m_isReborn = true;
+  Main::Run().m_isReborn = true;
   TimerUtil::In(600.0, [] {});
   GlobalEventRegistry::Register(EventName::GAMEOVER, EventOwner(this), "left behind", [] {});
   const GameState changed = ReadState();

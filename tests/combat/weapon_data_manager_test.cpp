@@ -235,6 +235,22 @@ TEST_F(Weapons, EquipIntoASlotThatDoesNotExistIsRefused) {
   EXPECT_EQ(profile().GetThirdWeaponIDs(), 1102001);
 }
 
+// Only a sub slot below 0 is empty: any other value stays when a gun is granted.
+TEST_F(Weapons, UnlockFillsTheSubSlotOnlyWhenItIsBelowZero) {
+  struct Case {
+    std::int32_t sub;
+    std::int32_t after;
+  };
+  for (const Case c : {Case{-1, 1301001}, Case{-7, 1301001}, Case{0, 0}, Case{999, 999}}) {
+    SCOPED_TRACE(c.sub);
+    profile().P_weaponData[1].m_weaponID = c.sub;
+    profile().SavePlayerData();
+    weapons().weaponUnLock(1301);
+    EXPECT_EQ(profile().GetSecondWeaponIDs(), c.after);
+    EXPECT_FALSE(weapons().IsNoHaveGunById(1301));
+  }
+}
+
 TEST_F(Weapons, SniperUnlockFillsSubSlotStartsTutorialAndMarksNew) {
   std::vector<int> steps;
   GlobalEventRegistry::Register(EventText::GUIDE_START, EventOwner(this), MethodTag("g"), [&](int s) { steps.push_back(s); });

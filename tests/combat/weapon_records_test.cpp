@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "combat/economy_fixture.h"
+#include "combat/weapons/mercenary_data.h"
 #include "combat/weapons/weapon_records.h"
 #include "engine/engine.h"
 #include "engine/random.h"
@@ -174,6 +175,28 @@ TEST_F(Records, EnemyGunReadsItsLevelRowAndItsBaseRow) {
   w.LoadDataById("-1");  // leaves the record as it is
   EXPECT_EQ(w.wpn_all_ID, "1101002");
   EXPECT_EQ(w.wpn_lv, 2);
+}
+
+// An ally's records: empty ones with the grenade, or the given hero, gun and
+// first item.
+TEST_F(Records, MercenaryHoldsItsHeroGunAndItem) {
+  engine::Object* o = engine::Object::Create("Ally");
+  auto* ally = o->AddComponent<MercenaryData>();
+  EXPECT_EQ(ally->m_MercenaryID, 0);
+  ally->Init();
+  ASSERT_TRUE(ally->m_heroData && ally->m_weaponData && ally->m_itemData);
+  EXPECT_EQ(ally->m_heroData->hero_ID, HeroData().hero_ID);
+  EXPECT_TRUE(ally->m_weaponData->wpn_all_ID.empty());
+  EXPECT_EQ(ally->m_itemData->Item_ID(), "401");
+
+  const std::int32_t items[] = {403, 401};
+  ally->Init(1, 7, 1101002, items);
+  EXPECT_EQ(ally->m_heroData->hero_ID, 1);
+  EXPECT_EQ(ally->m_weaponData->wpn_ID, 1101);
+  EXPECT_EQ(ally->m_weaponData->wpn_lv, 2);
+  EXPECT_EQ(ally->m_itemData->Item_ID(), "403");
+  ally->Init(1, 7, 1101002, {});
+  EXPECT_TRUE(ally->m_itemData->Item_ID().empty());
 }
 
 }  // namespace

@@ -51,8 +51,23 @@ TEST_F(FunctionSwitchTest, ReadsVersionAndSdkAndDefaults) {
   EXPECT_EQ(s.GAMEID, "1003");
   EXPECT_EQ(s.URL_Http, "https://localhost:9300/tenvo");
   EXPECT_EQ(FunctionSwitch::AUDIOMGR, "AudioMgr");
-  EXPECT_EQ(FunctionSwitch::PLATFORM(), "Android");
   EXPECT_EQ(&s, &FunctionSwitch::Instance());
+}
+
+// The platform is asked of the engine; only the desktop editor stands in for Android.
+TEST_F(FunctionSwitchTest, PlatformIsTheEnginesNameAndAndroidInTheEditor) {
+  struct Case {
+    engine::Platform platform;
+    bool editor;
+    std::string_view name;
+  };
+  for (const Case c : {Case{engine::Platform::Android, false, "Android"},
+                       Case{engine::Platform::Desktop, false, "LinuxPlayer"},
+                       Case{engine::Platform::Desktop, true, "Android"}}) {
+    engine::Application::SetPlatform(c.platform);
+    engine::Application::SetEditor(c.editor);
+    EXPECT_EQ(FunctionSwitch::PLATFORM(), c.name) << c.name << " editor " << c.editor;
+  }
 }
 
 TEST_F(FunctionSwitchTest, DebugFollowsTheEnginesDevelopmentBuildFlag) {

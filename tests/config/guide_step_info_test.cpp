@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <any>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "config/guide_step_info.h"
 #include "engine/assets.h"
@@ -145,6 +148,80 @@ TEST_F(GuideStepTest, RowWithABadTextLengthFailsOnItsFirstRead) {
   Int(t, int32_t(r.size()));
   DictManager::LoadConfigs({Asset("GuideStepInfo", t + r)});
   EXPECT_THROW(DictManager::Get<GuideStepInfo>(9), std::runtime_error);
+}
+
+// The packed table is a read-only list: it reads by position, by any key and
+// by enumeration, and every change refuses.
+TEST_F(GuideStepTest, ReadOnlyListWithEnumeratorAndUntypedKeys) {
+  DictManager::LoadConfigs({Asset("GuideStepInfo", Table({Row(7, "a", ""), Row(9, "b", "go"), Row(7, "c", "")}))});
+  auto* list = DictManager::GetList<GuideStepInfo>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->IsReadOnly());
+  Dict::DictList<GuideStepInfo>& rows = *list;
+  GuideStepInfo row = *rows[1];
+  using Refusal = std::function<void()>;
+  for (const auto& [name, refuse] : std::vector<std::pair<std::string, Refusal>>{
+           {"Add", [&] { rows.Add(row); }},
+           {"Clear", [&] { rows.Clear(); }},
+           {"CopyTo", [&] { std::vector<Dict::DictList<GuideStepInfo>::Row> out; rows.CopyTo(out, 0); }},
+           {"Insert", [&] { rows.Insert(0, row); }},
+           {"Remove", [&] { rows.Remove(row); }},
+           {"RemoveAt", [&] { rows.RemoveAt(0); }},
+           {"set", [&] { rows.Set(0, row); }}}) {
+    try {
+      refuse();
+      ADD_FAILURE() << name << " changed a read-only table";
+    } catch (const Dict::NotImplementedError& e) {
+      EXPECT_NE(std::string(e.what()).find("not implemented"), std::string::npos) << name;
+    }
+  }
+  EXPECT_EQ(rows.Count(), 3);
+
+  // Untyped keys: the key type of the table, or nothing.
+  Dict::DictListBase& base = *list;
+  auto found = std::static_pointer_cast<const GuideStepInfo>(base.Get(std::any(int32_t{9})));
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->dialogContent, "b");
+  EXPECT_EQ(base.Get(std::any(int32_t{8})), nullptr);
+  EXPECT_EQ(base.Get(std::any(std::string("9"))), nullptr);
+  EXPECT_EQ(base.Get(std::any()), nullptr);
+
+  // The enumerator walks the file order, duplicates included; Reset starts over.
+  auto e = list->GetEnumerator();
+  std::string seen;
+  while (e.MoveNext()) seen += e.Current->dialogContent;
+  EXPECT_EQ(seen, "abc");
+  EXPECT_FALSE(e.MoveNext());
+  e.Reset();
+  EXPECT_EQ(e.Current, nullptr);
+  ASSERT_TRUE(e.MoveNext());
+  EXPECT_EQ(e.Current, list->ReadAt(0));  // the row decoded once is the row handed out
+  e.Dispose();
+  EXPECT_FALSE(e.MoveNext());
+}
+
+// The field decoders: int32, float and text, arrays of them, none for other types.
+TEST_F(GuideStepTest, ValueReadersDecodeFieldsAndRefuseBadArrays) {
+  std::string b;
+  Int(b, 2);
+  Int(b, -5);
+  Int(b, 12);
+  float f = 1.5f;
+  int32_t bits;
+  std::memcpy(&bits, &f, 4);
+  Int(b, bits);
+  Int(b, 2);
+  Text(b, "x");
+  Text(b, "");
+  Int(b, 1000000);  // an array count the bytes cannot hold
+  Dict::BinaryReader r(std::make_shared<const std::vector<uint8_t>>(b.begin(), b.end()));
+  EXPECT_EQ(Dict::ValueReader::ReadArray<int32_t>(r), (std::vector<int32_t>{-5, 12}));
+  EXPECT_FLOAT_EQ(Dict::ValueReader::Read<float>(r), 1.5f);
+  EXPECT_EQ(Dict::ValueReader::ReadArray<std::string>(r), (std::vector<std::string>{"x", ""}));
+  EXPECT_THROW(Dict::ValueReader::ReadArray<int32_t>(r), std::runtime_error);
+  EXPECT_EQ(Dict::ValueReader::GetReader<double>(), nullptr);
+  EXPECT_NE(Dict::ValueReader::GetReader<std::string>(), nullptr);
+  EXPECT_THROW(Dict::ValueReader::Read<double>(r), std::invalid_argument);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "combat/items/item_use_data.h"
+#include "framework/startup/main.h"
+#include "meta/item_data_manager.h"
 #include "meta_fixture.h"
 #include "profile/save_utilty.h"
 
@@ -166,7 +168,7 @@ TEST_F(Purchases, KindEffects) {
   EXPECT_TRUE(buy().GoodBuy(K::e_ReBornPre));
   EXPECT_TRUE(buy().GoodBuy(K::e_ReBornPre));
   EXPECT_EQ(engine::Prefs::GetInt("GameFirstReBorn"), 2);
-  EXPECT_TRUE(meta::Services::Instance().m_isReborn);
+  EXPECT_TRUE(Main::Run().m_isReborn);
   Count(EventText::PartLevelUpMax, "part");
   buy().AddObject(K::e_OnceMaxLevel);
   EXPECT_EQ(Seen("part"), 0);
@@ -249,6 +251,15 @@ TEST_F(Purchases, TimedEnergyWindowBounds) {
   EXPECT_EQ(energy_.energy, 0);
   EXPECT_EQ(energy_.saves, saves);
   EXPECT_EQ(Seen("change"), 0);
+}
+
+// The item data holder is one per run and its table set-up changes no store.
+TEST_F(Purchases, ItemDataManagerIsOnePerRunAndHoldsNothing) {
+  ItemDataManager& holder = ItemDataManager::Instance();
+  EXPECT_EQ(&holder, &ItemDataManager::Instance());
+  const auto before = engine::Prefs::GetInt("tacticNum", -1);
+  holder.CreateItemDataTable();
+  EXPECT_EQ(engine::Prefs::GetInt("tacticNum", -1), before);
 }
 
 }  // namespace

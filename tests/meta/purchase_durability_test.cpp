@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "meta_fixture.h"
+#include "support/killing_store.h"
 #include "support/pipe_io.h"
 
 namespace {
@@ -28,40 +29,7 @@ constexpr std::int32_t kGold = 9'000'000, kDiamonds = 900'000;
 using testing_support::ReadAll;
 using testing_support::WriteAll;
 
-// Passes everything on to the SQLite store and kills the process right before
-// write number killAt (counted once armed); the commit of a group counts as a
-// write, so a kill also lands between a group's last change and its commit.
-class KillingStore final : public engine::PrefsStore {
- public:
-  KillingStore(std::unique_ptr<engine::PrefsStore> inner, int killAt) : inner_(std::move(inner)), killAt_(killAt) {}
-  engine::PrefMap LoadAll() override { return inner_->LoadAll(); }
-  bool Put(std::string_view key, const engine::PrefValue& value) override {
-    Tick();
-    return inner_->Put(key, value);
-  }
-  bool Erase(std::string_view key) override {
-    Tick();
-    return inner_->Erase(key);
-  }
-  bool Clear() override { return inner_->Clear(); }
-  bool BeginGroup() override { return inner_->BeginGroup(); }
-  bool CommitGroup() override {
-    Tick();
-    return inner_->CommitGroup();
-  }
-  void RollbackGroup() override { inner_->RollbackGroup(); }
-  bool persistent() const override { return true; }
-  std::string Describe() const override { return inner_->Describe(); }
-  static inline bool armed = false;
-
- private:
-  void Tick() {
-    if (armed && ++writes_ == killAt_) ::raise(SIGKILL);
-  }
-  std::unique_ptr<engine::PrefsStore> inner_;
-  int killAt_;
-  int writes_ = 0;
-};
+using testing_support::KillingStore;
 
 // Param: > 0 the parent kills after that many acknowledgements; < 0 the child
 // kills itself before write number -param of the burst.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "framework/startup/main.h"
 #include "meta_fixture.h"
 #include "profile/save_utilty.h"
 
@@ -202,13 +203,13 @@ TEST_F(Routes, KindEffects) {
 
   Fresh(0, 100, false);
   EXPECT_TRUE(buy().GoodBuy(K::e_ReBornPre));
-  EXPECT_TRUE(meta::Services::Instance().m_isReborn);
+  EXPECT_TRUE(Main::Run().m_isReborn);
   EXPECT_TRUE(buy().GoodBuy(K::e_ReBornPre));
   EXPECT_EQ(engine::Prefs::GetInt("GameFirstReBorn"), 2);
-  meta::Services::Instance().m_isReborn = false;
+  Main::Run().m_isReborn = false;
   EXPECT_TRUE(buy().GoodBuy(K::e_CheapReborn));  // its own count
   EXPECT_EQ(engine::Prefs::GetInt("GameFirstReBorn"), 1);
-  EXPECT_TRUE(meta::Services::Instance().m_isReborn);
+  EXPECT_TRUE(Main::Run().m_isReborn);
 
   EXPECT_TRUE(buy().ShopBuy(K::e_NewBiePre));
   EXPECT_EQ(engine::Prefs::GetString("isBuyNewbiePresent"), "True");
@@ -277,7 +278,7 @@ TEST_F(Routes, WaitingPurchasesAreMadeInOrderWithoutKindEffects) {
   EXPECT_EQ(items().getItemNumById(403), cartridges + 2);
   EXPECT_EQ(Bought(18), 1);
   EXPECT_FALSE(engine::Prefs::HasKey("GameFirstReBorn"));
-  EXPECT_FALSE(meta::Services::Instance().m_isReborn);
+  EXPECT_FALSE(Main::Run().m_isReborn);
   EXPECT_EQ(profile().Diamonds(), 1 + 100 - 20);
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/canvas_ui.h"
 #include "engine/log.h"
+#include "engine/object.h"
 #include "engine/prefs.h"
 #include "profile/equip_ui_data.h"
 #include "profile/player_detail.h"
@@ -90,6 +92,48 @@ TEST_F(ProfileTest, DetailPanelTextsAndTabs) {
   EXPECT_FALSE(d.m_statisPanelActive);
   d.ShowCurInfo(3);
   EXPECT_TRUE(d.m_properPanelActive);
+}
+
+// On its object the panel finds its labels by path, fills them each time it
+// becomes active and always comes back on the property tab.
+TEST_F(ProfileTest, DetailPanelFillsItsLabelsEachTimeItBecomesActive) {
+  auto& p = PlayerDataManager::GetInstance();
+  p.StartUp();
+  p.P_gameData.m_KillNum = 12;
+  engine::Object* root = engine::Object::Create("PlayerDetail");
+  root->SetActive(false);
+  for (const auto& label : PlayerDetail::LabelPaths()) {
+    engine::Object* parent = root;
+    std::string_view rest = label.path;
+    while (!rest.empty()) {
+      const auto cut = rest.find('/');
+      const std::string part(rest.substr(0, cut));
+      engine::Object* child = parent->FindChild(part);
+      parent = child ? child : engine::Object::Create(part, parent);
+      rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
+    }
+    parent->AddComponent<engine::canvas::Text>();
+  }
+  auto text = [&](std::string_view path) { return root->Find(path)->GetComponent<engine::canvas::Text>()->text; };
+  const std::string kills = "roleInfoBoard/PanelStatisInfo/TextKill/killInfoPanel/greenInfo";
+  auto* panel = root->AddComponent<PlayerDetail>();
+  root->SetActive(true);
+  EXPECT_EQ(text(kills), "12");
+  EXPECT_EQ(text("roleInfoBoard/PanelPropertyInfo/TextHp/hpInfoPanel/greenInfo"),
+            std::to_string(p.m_playerData->hero_total_HP));
+  EXPECT_EQ(text(PlayerDetail::kFightInfo), panel->labels.m_fightInfoText);
+  panel->ShowCurInfo(1);
+  EXPECT_FALSE(root->Find(PlayerDetail::kProperPanel)->activeSelf());
+  EXPECT_TRUE(root->Find(PlayerDetail::kStatisPanel)->activeSelf());
+
+  root->SetActive(false);
+  p.P_gameData.m_KillNum = 13;
+  EXPECT_EQ(text(kills), "12");  // not refreshed while hidden
+  root->SetActive(true);
+  EXPECT_EQ(text(kills), "13");
+  EXPECT_EQ(panel->curInfoId, 0);
+  EXPECT_TRUE(root->Find(PlayerDetail::kProperPanel)->activeSelf());
+  EXPECT_FALSE(root->Find(PlayerDetail::kStatisPanel)->activeSelf());
 }
 
 TEST_F(ProfileTest, DetailPanelFloatsShowSevenSignificantDigits) {

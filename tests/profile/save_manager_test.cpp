@@ -202,6 +202,13 @@ TEST(ModeData, ChapterStarsUnlockAndTextForms) {
   EXPECT_EQ(m.GetUnlockLevel(), 5);
   m.LevelStates = {0, 0, 0, 0, 0};
   EXPECT_EQ(m.GetUnlockLevel(), 1);
+  // A later passed level does not move the campaign on while none is open.
+  m.LevelStates = {0, 2, 0, 0, 0};
+  EXPECT_EQ(m.GetUnlockLevel(), 1);
+  m.LevelStates = {2, 2, 0, 0, 0};
+  EXPECT_EQ(m.GetUnlockLevel(), 1);
+  m.LevelStates = {2, 0, 1, 0, 0};
+  EXPECT_EQ(m.GetUnlockLevel(), 3);
 }
 
 namespace {

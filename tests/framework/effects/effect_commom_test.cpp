@@ -3,6 +3,8 @@
 #include <set>
 
 #include "engine/audio.h"
+#include "engine/canvas_ui.h"
+#include "engine/render/render.h"
 #include "framework/audio/audio_components.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/effects/commom_effect.h"
@@ -136,6 +138,41 @@ TEST_F(EffectTest, LerpPositionRunsFourTimesAndMovesOntoTheTargetFirst) {
   Step(100, 0.02);
   EXPECT_EQ(calls, 4);  // every run within 0.5 calls back
   EXPECT_FALSE(TimerUtil::IsPending("PositionUpdate"));
+}
+
+// The rotation turn: half way per step, ending once the forward direction is
+// within a degree of the target's; a small factor ends when it is used up.
+TEST_F(EffectTest, LerpRotationTurnsUntilWithinADegreeOrFactorUsedUp) {
+  engine::Object* o = engine::Object::Create("rig");
+  const glm::quat target = engine::Transform::FromEuler({0, 90, 0});
+  int calls = 0;
+  GameCommomHandle::GetInstance().CTLerpRotation(o, target, 0.5f, 0.1f, [&] { ++calls; });
+  Step(6, 0.02);  // 0.12 s: the first step, half way
+  EXPECT_NEAR(o->transform().localEulerAngles().y, 45, 0.1);
+  EXPECT_TRUE(TimerUtil::IsPending("RotationUpdate"));
+  Step(100, 0.02);
+  EXPECT_FALSE(TimerUtil::IsPending("RotationUpdate"));
+  // The factor (0.5) runs out after five steps of 0.1, before a degree is reached.
+  EXPECT_EQ(calls, 0);
+  EXPECT_NEAR(o->transform().localEulerAngles().y, 90 * (1 - 0.5 * 0.6 * 0.7 * 0.8 * 0.9), 0.1);
+
+  o->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+  GameCommomHandle::GetInstance().CTLerpRotation(o, target, 1.0f, 0.1f, [&] { ++calls; });
+  Step(100, 0.02);
+  EXPECT_EQ(calls, 1);  // the first step lands on the target
+  EXPECT_NEAR(o->transform().localEulerAngles().y, 90, 0.01);
+  EXPECT_FALSE(TimerUtil::IsPending("RotationUpdate"));
+}
+
+TEST_F(EffectTest, GrayImageSharesOneGreyMaterial) {
+  auto* a = engine::Object::Create("a")->AddComponent<engine::canvas::Image>();
+  auto* b = engine::Object::Create("b")->AddComponent<engine::canvas::Image>();
+  GameCommomHandle::GetInstance().GrayImage(a);
+  GameCommomHandle::GetInstance().GrayImage(b);
+  GameCommomHandle::GetInstance().GrayImage(nullptr);
+  ASSERT_NE(a->material, nullptr);
+  EXPECT_EQ(a->material->name(), "GrayMaterial");
+  EXPECT_EQ(a->material, b->material);
 }
 
 TEST_F(EffectTest, LerpStartedWhilePausedStillEnds) {

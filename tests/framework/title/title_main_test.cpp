@@ -11,7 +11,9 @@
 #include "engine/application.h"
 #include "engine/canvas_ui.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/prefs.h"
+#include "framework/core/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/data/global_data.h"
@@ -193,6 +195,29 @@ TEST_F(TitleTest, TheStoreButtonOpensThePackagePage) {
   Step(1);
   engine::Object::FindByName("Store")->GetComponent<engine::canvas::Button>()->Click();
   EXPECT_EQ(engine::Application::openedUrls(), (std::vector<std::string>{"market://details?id=com.example.game"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The settings object switches the engine's log itself: with isLogEnabled off
+// no line of any level reaches the log, neither the game's nor the engine's.
+TEST_F(TitleTest, TheSettingsObjectSwitchesTheEngineLog) {
+  for (bool enabled : {false, true}) {
+    SCOPED_TRACE(enabled);
+    const std::string scene = enabled ? "LogOn" : "LogOff";
+    WriteScene(scene, std::string(R"({"objects": [{"name": "Settings", "components": [{"type": "LoadingOnces",
+      "fields": {"isLogEnabled": )") + (enabled ? "true" : "false") + "}}]}]}");
+    engine::LogCapture capture;
+    ASSERT_TRUE(engine::SceneManager::LoadScene(scene));
+    Step(1);
+    EXPECT_EQ(engine::Log::enabled(), enabled);
+    capture.Clear();
+    LogSystem::Logger::LogError("game line");
+    engine::Log::Warning("engine line");
+    EXPECT_EQ(capture.entries().size(), enabled ? 2u : 0u);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#include "combat/combat_components.h"
+
+#include "combat/actions/action_manager.h"
+#include "combat/player/covers_manager.h"
+#include "combat/player/gun_markers.h"
+#include "combat/player/hit_feedback.h"
+#include "combat/player/player_data.h"
+#include "combat/player/player_root_controller.h"
+#include "combat/player/role_controller.h"
+#include "combat/services/battle_services.h"
+#include "engine/audio.h"
+#include "engine/battle_components.h"
+#include "engine/canvas_ui.h"
+#include "engine/component.h"
+
+void RegisterCombatComponents() {
+  using engine::ComponentRegistry;
+  engine::RegisterBattleComponents();
+  engine::canvas::RegisterCanvasComponents();
+  ComponentRegistry::Register<engine::AudioSource>("AudioSource");
+  ComponentRegistry::Register<PlayerData>("PlayerData");
+  ComponentRegistry::Register<RoleController>("RoleController");
+  ComponentRegistry::Register<ActionManager>("ActionManager");
+  ComponentRegistry::Register<CoversManager>("CoversManager");
+  ComponentRegistry::Register<SceneCover>("SceneCover");
+  ComponentRegistry::Register<PlayerRootController>("PlayerRootController");
+  ComponentRegistry::Register<BattleGroundCenter>("BattleGroundCenter");
+  ComponentRegistry::Register<PlayerHitTips>("PlayerHitTips");
+  ComponentRegistry::Register<PlayerHitEffect>("PlayerHitEffect");
+  ComponentRegistry::Register<RebornEffect>("RebornEffect");
+  ComponentRegistry::Register<PlayerGun>("PlayerGun");
+  ComponentRegistry::Register<LeftHand>("LeftHand");
+  ComponentRegistry::Register<RightHand>("RightHand");
+  ComponentRegistry::Register<PlayerLaser>("PlayerLaser");
+  ComponentRegistry::Register<PlayerManager>("PlayerManager");
+  // Stand-ins of the camera, rig, turret, grenade and launcher classes.
+  ComponentRegistry::Register<FPSCameraController>("FPSCameraController");
+  ComponentRegistry::Register<CameraRootController>("CameraRootController");
+  ComponentRegistry::Register<CannonsManager>("CannonsManager");
+  ComponentRegistry::Register<Grenades>("Grenades");
+  ComponentRegistry::Register<RPGGun>("RPGGun");
+  ActionManager::RegisterAnimationEvents();
+  RoleController::RegisterAnimationEvents();
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The player's root ("Player"): walks its navigation agent to the cover
+// target of the player data, reports the arrival, turns towards the battle
+// centre when a stage begins and sways while the sniper scope is open.
+#include <cstdint>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/routine.h"
+
+class PlayerData;
+namespace engine {
+class NavMeshAgent;
+}
+
+// The battle-centre marker of a scene: answers BATTLEGROUNDCENTER with its object.
+class BattleGroundCenter : public engine::Component {
+ public:
+  void Awake() override;
+  void OnDestroy() override;
+};
+
+class PlayerRootController : public engine::Component {
+ public:
+  static constexpr int kStillFrames = 5;           // more still frames than this end a move
+  static constexpr float kArrivalDistance = 0.5f;  // remaining path at arrival
+  static constexpr float kTurnDone = 1.0f;         // degrees left when the turn ends
+  static constexpr double kSwayTime = 2.0;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnDestroy() override;
+
+  virtual void EventSlideBegin() {}
+  virtual void EventSlideEnd() {}
+  virtual void EventSniperAim(bool aim);
+  void EventRun();
+  void EventRotateToCenter(std::int32_t tag);
+
+  float m_SniperShake = 1.0f;
+  float m_SniperShakeFactor = 1.0f;
+  bool m_IsShakeSnip = false;
+  glm::vec3 m_RootOrignAngle{0.0f};
+  engine::Handle<engine::NavMeshAgent> agent;
+  glm::vec3 m_curposition{0.0f};
+  bool m_beginMove = true;
+  std::int32_t m_equCount = 0;
+  engine::Handle<PlayerData> m_playerdata;
+  bool m_IsSmoothRotate = false;
+  glm::quat m_targetRotation{1, 0, 0, 0};
+  engine::Handle<engine::Object> m_BattleCenter;
+  glm::vec3 m_relativePos{0.0f};
+  std::int32_t m_RotateTag = 0;
+
+ private:
+  engine::Routine Sway(double duration);
+  engine::RoutineHandle m_sway;
+  bool m_registered = false;
+};

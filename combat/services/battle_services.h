@@ -1,0 +1,133 @@
+#pragma once
+// What the player's controller, root and cover list ask of battle services
+// that later work builds: the battle camera and its rig, the grenade in the
+// hand, the rocket launcher, the turret list, the screen shake, the battle
+// HUD, the battle statistics, the pop-up level, the tutorial step and the
+// level in play. The components are found on the scene objects like the real
+// ones and do nothing; the other services are installed in the context (not
+// owned; none installed: nothing happens).
+#include <cstdint>
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "engine/component.h"
+#include "engine/context.h"
+#include "engine/handle.h"
+#include "framework/events/event_types.h"
+
+class ItemUseData;
+namespace config {
+class CSVReader;
+}
+
+// The battle camera on "Main Camera".
+class FPSCameraController : public engine::Component {
+ public:
+  // The scope view (first person) is shown.
+  virtual bool IsFirst() const { return false; }
+  virtual void CameraMoveFirst() {}
+  virtual void CameraMoveFirst(std::int32_t /*type*/) {}
+  virtual void CameraMoveThird() {}
+  // Recoil and the shot of the held gun.
+  virtual void ShootFire() {}
+  // The camera's part of a weapon swap.
+  virtual void ChangeWeapon2() {}
+  // Starts the tremor of the avatar skill (keeps the local position to go back to).
+  virtual void BeginDetlaShack() {}
+  // Ends a running tremor: offset zero, the kept local position back.
+  virtual void EndDetlaShack() {}
+};
+
+// The camera rig on "CameraRoot", answered by GETCAMARE.
+class CameraRootController : public engine::Component {
+ public:
+  // What the scope view follows (aim assist); none: the screen centre.
+  engine::Handle<engine::Object> m_TargetTransform;
+  virtual void RotateToCenter() {}
+};
+
+// The grenade in the player's hand (the pool item PLAYERGRENADE).
+class Grenades : public engine::Component {
+ public:
+  // Puts the grenade in the hand; false when it cannot be set up.
+  virtual bool initGrenades(engine::Object* /*hand*/, DamageType /*type*/, const ItemUseData& /*item*/) {
+    return true;
+  }
+  // Throws it at the target with the lob offset.
+  virtual void ThrowGrenade(const glm::vec3& /*target*/, const glm::vec3& /*lob*/) {}
+  virtual void OnDestroyByCustom() {}
+};
+
+// The rocket launcher model ("items/RPG_Gun").
+class RPGGun : public engine::Component {
+ public:
+  bool m_IsRPGFireOut = false;  // a rocket has left the launcher
+  virtual void initRPG(engine::Object* /*hand*/, DamageType /*type*/, const ItemUseData& /*item*/) {}
+  virtual void FireRPG(const glm::vec3& /*target*/) { m_IsRPGFireOut = true; }
+  virtual void RemoveProjectile() {}
+  virtual void SetActiveFale() {}
+};
+
+// The turret points of the level, on the player's character.
+class CannonsManager : public engine::Component {
+ public:
+  virtual void AddSceneCannons() {}
+};
+
+// The damage kind of the player's grenades and rockets.
+inline constexpr DamageType kPlayerExplosion = static_cast<DamageType>(4);
+
+namespace combat {
+
+// ShockScreenCtrl: the screen shake by id.
+class ShockScreen {
+ public:
+  virtual ~ShockScreen() = default;
+  virtual void AddShock(std::int32_t id, std::int32_t type) = 0;
+  virtual void RemoveShock(std::int32_t id) = 0;
+};
+
+// BattleUIManager: the HUD's input mask and drag area.
+class BattleHud {
+ public:
+  virtual ~BattleHud() = default;
+  virtual void HideEventMask(bool hide, std::int32_t type) = 0;
+  virtual void SetTouchEnable(bool enable) = 0;
+};
+
+// GameStatistics: the only-one-weapon objective.
+class BattleStatistics {
+ public:
+  virtual ~BattleStatistics() = default;
+  virtual void setOnlyUseWeapon(bool isOnly) = 0;
+};
+
+// EnemyBornManager: the level in play.
+class BattleLevel {
+ public:
+  virtual ~BattleLevel() = default;
+  // The level table in use.
+  virtual config::CSVReader& GetLevelData() = 0;
+  // The row id of the level in play.
+  virtual std::string GetLevelId() = 0;
+};
+
+struct Services {
+  static Services& Instance() { return engine::Slot<Services>(); }
+
+  ShockScreen* shock = nullptr;
+  BattleHud* hud = nullptr;
+  BattleStatistics* statistics = nullptr;
+  // none: table `level` at the selected campaign level (GlobalData::levelNum)
+  BattleLevel* level = nullptr;
+  // PopUiManager.m_exeLv: the player's level as the pop-up boards read it.
+  std::int32_t popUpLevel = 0;
+  // GuideManager.GetCurrentID: the tutorial step in play (a row of table guide).
+  std::int32_t guideStep = -1;
+
+  config::CSVReader& LevelData();
+  std::string LevelId();
+};
+
+}  // namespace combat

@@ -1,0 +1,252 @@
+#include "meta/mission_mediator.h"
+
+#include "config/config_manager.h"
+#include "engine/clock.h"
+#include "engine/prefs_batch.h"
+#include "framework/events/event_name.h"
+#include "framework/events/global_event_registry.h"
+#include "framework/ui/fgui_loader.h"
+#include "framework/ui/gui_manager.h"
+#include "framework/ui/ui_names.h"
+#include "meta/energy_mgr.h"
+#include "meta/net_time.h"
+#include "meta/services.h"
+#include "profile/save_manager.h"
+#include "ui_packages/Mission.h"
+
+namespace {
+
+using Type = MissionDataManager::EN_MissionType;
+using State = MissionDataManager::EN_missionState;
+using C = MissionDataManager::EN_missionConditionId;
+using EN_ObjectType = GameDefine::EN_ObjectType;
+
+constexpr const char* kSyncDialog = "Please network to synchronize the local time";
+
+bool NeedsNetTime(C id) {
+  return id == C::e_buyVip || id == C::e_dailyAddEnergy1 || id == C::e_dailyAddEnergy2 || id == C::e_dailyAddEnergy3;
+}
+
+// The picture of a reward (a stand-in for the icon service: fixed pictures of
+// diamonds, gold and energy, an item's own picture).
+std::string IconName(const GameDefine::ObjectInfo& info) {
+  switch (info.objectType) {
+    case EN_ObjectType::ObjectDiamond: return "z_diamond1";
+    case EN_ObjectType::ObjectGold: return "z_gold2";
+    case EN_ObjectType::ObjectEnergy: return "icon_tl";
+    default:
+      return config::ConfigManager::GetCsvData("items").getById(std::to_string(info.objectId), "items_pic").value_or("");
+  }
+}
+int QualityPage(std::int32_t itemId) {
+  const auto& items = config::ConfigManager::GetCsvData("items");
+  const std::string id = std::to_string(itemId);
+  return items.getIntById(id, "items_type") == 2 ? std::max(0, items.getIntById(id, "items_value")) : 0;
+}
+
+}  // namespace
+
+Mission::UI_Mission* MissionMediator::view() const {
+  if (!m_view) m_view = dynamic_cast<Mission::UI_Mission*>(GUIMediator::view());
+  return m_view;
+}
+
+void MissionMediator::OnInit() { ReSize(); }
+
+void MissionMediator::ReSize() {
+  auto* v = view();
+  auto* root = engine::ui::GRoot::inst();
+  if (!v || !root || root->height() <= 0) return;
+  const float f = (root->width() / (root->height() / 1280.0f)) / 720.0f;
+  auto* tab = v->m_missionTab.get();
+  auto* list = v->m_missionList.get();
+  if (!tab || !list) return;
+  if (f < 1) {
+    tab->SetScale(f, f);
+    list->SetScale(f, f);
+    const float h = list->height();
+    list->SetHeight(((1 - f) * 164 + (1 - f) * h) / f + h);
+  } else {
+    tab->SetScale(1, 1);
+    list->SetScale(1, 1);
+  }
+}
+
+void MissionMediator::OnShow() {
+  AddListener();
+  m_currentType = Type::e_daily;
+  m_waitingNetTime = false;
+  if (auto* v = view(); v && v->m_missionTab) {
+    if (auto* daily = v->m_missionTab->m_dailyBtn.get()) daily->SetSelected(true);
+    if (auto* main = v->m_missionTab->m_mainBtn.get()) main->SetSelected(false);
+    if (v->m_missionTab->m_c1) v->m_missionTab->m_c1->SetSelectedIndex(0);
+  }
+  InitList();
+}
+
+void MissionMediator::OnHide() { RemoveListener(); }
+
+void MissionMediator::AddListener() {
+  auto* v = view();
+  if (v && v->m_missionTab) {
+    if (auto* daily = v->m_missionTab->m_dailyBtn.get())
+      daily->onChanged.Add(this, "OnDailyTabChanged", [this](engine::ui::EventContext&) { OnDailyTabChanged(); });
+    if (auto* main = v->m_missionTab->m_mainBtn.get())
+      main->onChanged.Add(this, "OnMainTabChanged", [this](engine::ui::EventContext&) { OnMainTabChanged(); });
+  }
+  if (!m_listening) {
+    GlobalEventRegistry::Register(EventName::GETNETTIMERESULT, this, &MissionMediator::AcceptNetTimeMsg);
+    m_listening = true;
+  }
+}
+
+void MissionMediator::RemoveListener() {
+  if (!m_listening) return;
+  m_listening = false;
+  GlobalEventRegistry::Unregister(EventName::GETNETTIMERESULT, this, &MissionMediator::AcceptNetTimeMsg);
+}
+
+const std::vector<STR_MissionContent>& MissionMediator::CurrentList() const {
+  auto& missions = MissionManager::Instance();
+  return m_currentType == Type::e_daily ? missions.m_dailyMissionList : missions.m_mainMissionList;
+}
+
+void MissionMediator::InitList() {
+  auto* v = view();
+  if (!v || !v->m_missionList) return;
+  v->m_missionList->RemoveChildrenToPool();
+  v->m_missionList->itemRenderer = [this](int index, engine::ui::GObject* item) { RenderListItem(index, item); };
+  RefreshList();
+}
+
+void MissionMediator::RefreshList() {
+  auto& missions = MissionManager::Instance();
+  missions.RefreshCurrentDailyMission();
+  missions.RefreshCurrentMainMission();
+  if (auto* v = view(); v && v->m_missionList) {
+    v->m_missionList->SetNumItems(static_cast<int>(CurrentList().size()));
+    v->m_missionList->EnsureBoundsCorrect();
+  }
+  RefreshRedPoint();
+}
+
+void MissionMediator::RefreshRedPoint() {
+  auto* v = view();
+  if (!v || !v->m_missionTab) return;
+  auto& missions = MissionManager::Instance();
+  if (auto* daily = v->m_missionTab->m_dailyBtn.get(); daily && daily->m_redPoint)
+    daily->m_redPoint->SetVisible(missions.IsAnyMissionCompleteNotGetByType(Type::e_daily));
+  if (auto* main = v->m_missionTab->m_mainBtn.get(); main && main->m_redPoint)
+    main->m_redPoint->SetVisible(missions.IsAnyMissionCompleteNotGetByType(Type::e_mainLine));
+}
+
+void MissionMediator::OnDailyTabChanged() {
+  auto* v = view();
+  if (!v || !v->m_missionTab->m_dailyBtn->selected() || m_currentType == Type::e_daily) return;
+  m_currentType = Type::e_daily;
+  RefreshList();
+}
+
+void MissionMediator::OnMainTabChanged() {
+  auto* v = view();
+  if (!v || !v->m_missionTab->m_mainBtn->selected() || m_currentType == Type::e_mainLine) return;
+  m_currentType = Type::e_mainLine;
+  RefreshList();
+}
+
+void MissionMediator::RenderListItem(int index, engine::ui::GObject* item) {
+  auto* cell = dynamic_cast<Mission::UI_Com_mission*>(item);
+  const auto& list = CurrentList();
+  if (!cell || index < 0 || static_cast<size_t>(index) >= list.size()) return;
+  const STR_MissionContent mission = list[static_cast<size_t>(index)];
+  cell->SetName("Com_mission" + std::to_string(index));
+  if (cell->m_name) cell->m_name->SetText(mission.describe);
+  for (int n = 1; n <= 3; ++n) {
+    auto* reward = dynamic_cast<::Common::UI_Com_rewardSmall*>(cell->GetChild("reward" + std::to_string(n)));
+    if (!reward) continue;
+    const bool has = static_cast<size_t>(n) <= mission.objList.size() && mission.objList[static_cast<size_t>(n) - 1].objectNum != -1;
+    reward->SetVisible(has);
+    if (!has) continue;
+    const auto& info = mission.objList[static_cast<size_t>(n) - 1];
+    if (auto* loader = dynamic_cast<FGUILoader*>(reward->m_icon.get())) loader->addressed = false;
+    if (reward->m_icon) reward->m_icon->SetUrl(IconName(info));
+    if (reward->m_c1) reward->m_c1->SetSelectedIndex(QualityPage(info.objectId));
+    if (reward->m_count) reward->m_count->SetText("x" + std::to_string(info.objectNum));
+  }
+  if (cell->m_c1) cell->m_c1->SetSelectedIndex(static_cast<int>(mission.state));
+  if (mission.state == State::e_unComplete && cell->m_process) {
+    cell->m_process->SetTitle(mission.condition.conditionType == MissionDataManager::EN_conditionType::e_canAdd
+                                  ? std::to_string(mission.condition.conditionCurrentNum) + "/" +
+                                        std::to_string(mission.condition.conditionMaxNum)
+                                  : std::string("undone"));
+  }
+  if (cell->m_receiveBtn)
+    cell->m_receiveBtn->onClick.Set([this, mission](engine::ui::EventContext&) { Collect(mission); });
+}
+
+void MissionMediator::Collect(const STR_MissionContent& content) {
+  if (content.state != State::e_completeUnGet) return;
+  m_currentContent = content;
+  if (NeedsNetTime(content.condition.conditionId)) {
+    m_waitingNetTime = true;
+    GlobalEventRegistry::Send(EventName::GETNETTIME, true);
+    return;
+  }
+  ReceiveAward();
+}
+
+bool MissionMediator::ReceiveAward() {
+  if (!MissionManager::Instance().ReceiveAward(m_currentContent)) {
+    RefreshList();
+    return false;
+  }
+  RefreshList();
+  GlobalEventRegistry::Send(EventText::RefreshRedPoint);
+  auto data = std::make_shared<ProxyData>();
+  data->objectInfos = m_currentContent.objList;
+  GUIManager::Call(UINames::GETREWARD_UI, true, data);
+  return true;
+}
+
+void MissionMediator::ShowDialog() {
+  if (auto* boards = meta::Services::Instance().popUi)
+    boards->ShowPresentPopUI(meta::PopUiManager::EN_PopType::e_CustomDialog, kSyncDialog);
+}
+
+void MissionMediator::AcceptNetTimeMsg(bool ok) {
+  if (!m_waitingNetTime) return;
+  m_waitingNetTime = false;
+  if (!ok) return;
+  const engine::DateTime net = NetTimeManager::Instance().m_netTime;
+  const C id = m_currentContent.condition.conditionId;
+  if (id == C::e_buyVip) {
+    auto& save = SaveManager::Instance();
+    const VipDate last = save.getLastGetVipAwardDate();
+    const int n = net.year * 10000 + net.month * 100 + net.day;
+    if (n >= last.year * 10000 + last.month * 100 + last.day) {
+      engine::PrefsBatch batch;
+      if (ReceiveAward()) save.saveLastGetVipAwardDate({net.year, net.month, net.day});
+    }
+    return;
+  }
+  if (id != C::e_dailyAddEnergy1 && id != C::e_dailyAddEnergy2 && id != C::e_dailyAddEnergy3) return;
+  const engine::DateTime local = engine::Clock::Now();
+  if (net.year != local.year || net.month != local.month || net.day != local.day) {
+    ShowDialog();
+    return;
+  }
+  const int second = net.hour * 3600 + net.minute * 60 + net.second;
+  static constexpr int kWindows[3][2] = {{12, 14}, {18, 20}, {21, 23}};
+  // Only the mission's own window is marked taken, so that no other window is lost.
+  const int own = static_cast<int>(id) - static_cast<int>(C::e_dailyAddEnergy1);
+  for (int i = 0; i < 3; ++i) {
+    if (i != own || second < kWindows[i][0] * 3600 || second > kWindows[i][1] * 3600) continue;
+    engine::PrefsBatch batch;
+    EnergyMgr& energy = EnergyMgr::Instance();
+    energy.SetTimeOver(static_cast<EN_TASKENERGY>(i), 2);
+    energy.SaveEnergyTask();
+    ReceiveAward();
+    return;
+  }
+  ShowDialog();
+}

@@ -1,0 +1,111 @@
+#include "meta/net_time.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
+#include "engine/context.h"
+#include "engine/http.h"
+#include "engine/routine.h"
+#include "framework/core/logger.h"
+#include "framework/events/event_name.h"
+#include "framework/events/global_event_registry.h"
+
+namespace {
+
+// The date server's times are wall-clock times eight hours after UTC.
+constexpr int kDateServerOffsetMinutes = 8 * 60;
+
+// The time in a date-server answer, or none with the reason logged.
+std::optional<engine::DateTime> ReadAnswer(const engine::HttpResult& result, std::string_view path) {
+  if (!result.response) {
+    LogSystem::Logger::LogWarning("GetNetTime: no date server answer (" + result.error + ") for " +
+                                  std::string(path) + "; the local clock stays in use");
+    return std::nullopt;
+  }
+  if (!result.response->isSuccess() || result.response->body.empty()) {
+    LogSystem::Logger::LogWarning("GetNetTime: date server answered status " +
+                                  std::to_string(result.response->status) +
+                                  (result.response->body.empty() ? " with no body" : "") + " for " +
+                                  std::string(path) + "; the local clock stays in use");
+    return std::nullopt;
+  }
+  auto time = ParseDateServerReply(result.response->body);
+  if (!time) {
+    std::string shown = result.response->body.substr(0, 40);
+    LogSystem::Logger::LogWarning("GetNetTime: date server reply \"" + shown + "\" for " + std::string(path) +
+                                  " is not a count of seconds; the local clock stays in use");
+  }
+  return time;
+}
+
+engine::HttpRequest DateRequest(const std::string& url) {
+  engine::HttpRequest r;
+  r.url = url;
+  r.timeoutSeconds = GetNetTime::kRequestTimeout;
+  return r;
+}
+
+}  // namespace
+
+NetTimeManager& NetTimeManager::Instance() { return engine::Slot<NetTimeManager>(); }
+
+std::optional<engine::DateTime> ParseDateServerReply(std::string_view body) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!body.empty() && blank(body.front())) body.remove_prefix(1);
+  while (!body.empty() && blank(body.back())) body.remove_suffix(1);
+  if (body.empty() || body.front() == '+') return std::nullopt;
+  std::int32_t seconds = 0;
+  auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), seconds);
+  if (ec != std::errc() || end != body.data() + body.size()) return std::nullopt;
+  return engine::FromUnix(seconds, kDateServerOffsetMinutes);
+}
+
+void GetNetTime::OnEnable() {
+  if (m_registered) return;
+  m_registered = true;
+  GlobalEventRegistry::Register(EventName::GETNETTIME, this, &GetNetTime::GetNewTime);
+  GlobalEventRegistry::Register(EventName::ENERGYNETTIME, this, &GetNetTime::GetEnergyTime);
+  GlobalEventRegistry::Register(EventName::GET_ENERGY_TIME, this, &GetNetTime::OnRequestNetTime);
+}
+
+void GetNetTime::OnDisable() {
+  if (!m_registered) return;
+  m_registered = false;
+  GlobalEventRegistry::Unregister(EventName::GETNETTIME, this, &GetNetTime::GetNewTime);
+  GlobalEventRegistry::Unregister(EventName::ENERGYNETTIME, this, &GetNetTime::GetEnergyTime);
+  GlobalEventRegistry::Unregister(EventName::GET_ENERGY_TIME, this, &GetNetTime::OnRequestNetTime);
+  // A device-clock request stopped with the component; the next one may start.
+  m_isRequesting = false;
+}
+
+void GetNetTime::GetNewTime(bool showLoading) {
+  if (m_isRequesting) return;
+  m_isShowLoading = showLoading;
+  m_isRequesting = true;
+  StartRoutine(DeviceClockAnswer());
+}
+
+engine::Routine GetNetTime::DeviceClockAnswer() {
+  co_await engine::WaitEndOfFrame{};
+  m_isRequesting = false;
+  NetTimeManager::Instance().m_netTime = engine::Clock::Now();
+  GlobalEventRegistry::Send(EventName::GETNETTIMERESULT, true);
+}
+
+void GetNetTime::GetEnergyTime(bool showLoading) {
+  m_isShowLoading = showLoading;
+  engine::Http::Send(DateRequest(m_url), [](const engine::HttpResult& result) {
+    auto time = ReadAnswer(result, "ENERGYNETTIME");
+    if (time) NetTimeManager::Instance().m_netTime = *time;
+    GlobalEventRegistry::Send(EventName::RETURNENERGYTIME, time.has_value());
+  });
+}
+
+void GetNetTime::OnRequestNetTime(bool, const std::any& data) {
+  engine::Http::Send(DateRequest(m_url), [data](const engine::HttpResult& result) {
+    auto time = ReadAnswer(result, "GET_ENERGY_TIME");
+    if (time) NetTimeManager::Instance().m_netTime = *time;
+    GlobalEventRegistry::Send(EventName::CAN_GET_ENERGY, time.has_value(), time ? *time : engine::Clock::Now(), data);
+  });
+}
