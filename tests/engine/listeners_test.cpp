@@ -176,7 +176,6 @@ TEST(Listeners, KeyedRemoval) {
 struct OwnedKey {
   std::shared_ptr<int> owner;
   bool alive() const { return *owner != 0; }
-  friend bool operator==(const OwnedKey& a, const OwnedKey& b) { return a.owner == b.owner; }
 };
 
 TEST(Listeners, AListenerWhoseKeyDiedIsNeverCalledAndNoLongerCounts) {
