@@ -25,9 +25,7 @@ void Slider::Reflect(Fields& f) {
 
 void Button::Click() {
   if (!interactable || !isActiveAndEnabled()) return;
-  auto listeners = onClick;
-  for (auto& fn : listeners)
-    if (fn) fn();
+  onClick.Send();
 }
 
 void RegisterCanvasComponents() {

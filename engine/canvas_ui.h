@@ -4,13 +4,13 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 
 namespace engine {
 class Material;
@@ -64,8 +64,10 @@ class Slider : public Component {
 class Button : public Component {
  public:
   bool interactable = true;
-  std::vector<std::function<void()>> onClick;
-  void AddListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
+  Listeners<void()> onClick;
+  void AddListener(std::function<void()> fn) {
+    if (fn) onClick.Add(std::move(fn));
+  }
   // Calls the owner's method on each click for as long as the owner lives.
   template <class T>
   void AddListener(T* owner, void (T::*method)()) {

@@ -340,20 +340,20 @@ void SceneLoader::Activate(const std::string& name, const Value& description) {
   }
   for (Object* o : built) w.Awaken(o);
   if (superseded()) return;
-  auto listeners = listeners_;
-  for (auto& [id, fn] : listeners) {
-    if (superseded()) return;
-    if (listeners_.count(id)) World::Guard("scene loaded listener", [&, &fn = fn] { fn(name); });
-  }
+  listeners_.Dispatch([&](auto& listener) {
+    if (superseded()) return false;
+    World::Guard("scene loaded listener", [&] { listener.fn(name); });
+    return true;
+  });
 }
 
 int SceneLoader::AddLoadedListener(LoadedListener listener) {
   int id = nextListener_++;
-  listeners_[id] = std::move(listener);
+  listeners_.Add(id, std::move(listener));
   return id;
 }
 
-void SceneLoader::RemoveLoadedListener(int id) { listeners_.erase(id); }
+void SceneLoader::RemoveLoadedListener(int id) { listeners_.Remove(id); }
 
 // --- facades -------------------------------------------------------------------------
 

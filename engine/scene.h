@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/listeners.h"
 #include "engine/object.h"
 #include "engine/value.h"
 
@@ -107,7 +108,7 @@ class SceneLoader {
 
   std::string activeScene_;
   std::vector<std::shared_ptr<AsyncOperation>> pending_;
-  std::map<int, LoadedListener> listeners_;
+  Listeners<void(const std::string&), int> listeners_;
   int nextListener_ = 1;
   int loadFrames_ = 3;
   int activations_ = 0;  // counts Activate calls, to notice a load started inside another

@@ -14,45 +14,29 @@ namespace engine::ui {
 
 int EventListener::Add(EventCallback cb) {
   int id = nextId_++;
-  entries_.push_back({id, nullptr, {}, std::move(cb)});
+  list_.Add({id, nullptr, {}}, std::move(cb));
   return id;
 }
 
 void EventListener::Add(const void* owner, std::string_view method, EventCallback cb) {
-  for (const auto& e : entries_)
-    if (e.owner == owner && e.method == method) return;
-  entries_.push_back({nextId_++, owner, std::string(method), std::move(cb)});
+  if (list_.AnyOf([&](const Key& k) { return k.owner == owner && k.method == method; })) return;
+  list_.Add({nextId_++, owner, std::string(method)}, std::move(cb));
 }
 
 void EventListener::Remove(int id) {
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; }),
-                 entries_.end());
+  list_.RemoveIf([&](const Key& k) { return k.id == id; });
 }
 
 void EventListener::Remove(const void* owner, std::string_view method) {
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                [&](const Entry& e) { return e.owner == owner && e.method == method; }),
-                 entries_.end());
+  list_.RemoveIf([&](const Key& k) { return k.owner == owner && k.method == method; });
 }
 
 void EventListener::Set(EventCallback cb) {
-  entries_.clear();
+  list_.Clear();
   Add(std::move(cb));
 }
 
-void EventListener::Clear() { entries_.clear(); }
-
-void EventListener::Call(EventContext& ctx) {
-  std::vector<int> ids;
-  ids.reserve(entries_.size());
-  for (const auto& e : entries_) ids.push_back(e.id);
-  for (int id : ids) {
-    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; });
-    if (it == entries_.end()) continue;
-    EventCallback cb = it->cb;  // the entry may go while it runs
-    cb(ctx);
-  }
-}
+void EventListener::Clear() { list_.Clear(); }
 
 // --- holder ------------------------------------------------------------------
 

@@ -16,6 +16,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "engine/value.h"
 
 namespace engine::ui {
@@ -69,20 +70,19 @@ class EventListener {
   // Replaces every handler by this one.
   void Set(EventCallback cb);
   void Clear();
-  bool isEmpty() const { return entries_.empty(); }
-  size_t count() const { return entries_.size(); }
+  bool isEmpty() const { return list_.empty(); }
+  size_t count() const { return list_.size(); }
   // Calls the handlers present when the call starts (handlers removed
   // meanwhile are skipped).
-  void Call(EventContext& ctx);
+  void Call(EventContext& ctx) { list_.Send(ctx); }
 
  private:
-  struct Entry {
-    int id;
-    const void* owner;
+  struct Key {
+    int id = 0;
+    const void* owner = nullptr;
     std::string method;
-    EventCallback cb;
   };
-  std::vector<Entry> entries_;
+  Listeners<void(EventContext&), Key> list_;
   int nextId_ = 1;
 };
 

@@ -3,10 +3,9 @@
 // events instead of polling.
 #include <any>
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "engine/listeners.h"
 #include "framework/events/event_owner.h"
 
 // Names of the change events.
@@ -20,28 +19,25 @@ struct DataEvent {
 
 // A multicast handler (key, current value, old value). Subscribers are called
 // in subscription order; they may subscribe and unsubscribe during a dispatch
-// (those added are called from the next dispatch, those removed no more).
+// (those added are called from the next dispatch, those removed no more). A
+// subscriber whose owner was destroyed is not called and no longer counts.
 class EventHandler {
  public:
   using Fn = std::function<void(const std::string& key, const std::any& currentValue, const std::any& oldValue)>;
 
-  void Add(EventOwner owner, MethodTag tag, Fn fn);
+  void Add(EventOwner owner, MethodTag tag, Fn fn) { list_.Add(ListenerKey{owner, std::move(tag)}, std::move(fn)); }
   // Removes the last subscription with that identity; false if there is none.
-  bool Remove(const EventOwner& owner, const MethodTag& tag);
+  bool Remove(const EventOwner& owner, const MethodTag& tag) { return list_.Remove(ListenerKey{owner, tag}); }
   // Removes every subscription; none of them is called again, also not by a
   // dispatch that is running.
-  void Clear();
-  void Invoke(const std::string& key, const std::any& currentValue, const std::any& oldValue);
-  size_t Count() const;
+  void Clear() { list_.Clear(); }
+  void Invoke(const std::string& key, const std::any& currentValue, const std::any& oldValue) {
+    list_.Send(key, currentValue, oldValue);
+  }
+  size_t Count() const { return list_.size(); }
 
  private:
-  struct Entry {
-    EventOwner owner;
-    MethodTag tag;
-    Fn fn;
-    bool removed = false;
-  };
-  std::vector<std::shared_ptr<Entry>> entries_;
+  engine::Listeners<void(const std::string&, const std::any&, const std::any&), ListenerKey> list_;
 };
 
 class EventDispatch {

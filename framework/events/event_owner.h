@@ -65,3 +65,13 @@ struct MethodTag {
   friend bool operator==(const MethodTag&, const MethodTag&) = default;
   std::string text;
 };
+
+// The identity of a callback in a listener list; a callback whose owner was
+// destroyed no longer counts.
+struct ListenerKey {
+  EventOwner owner;
+  MethodTag tag;
+  bool alive() const { return owner.alive(); }
+  static std::uint64_t LifeStamp() { return engine::HandleDeathStamp(); }
+  friend bool operator==(const ListenerKey&, const ListenerKey&) = default;
+};

@@ -1,7 +1,5 @@
 #include "framework/events/global_event_registry.h"
 
-#include <algorithm>
-
 namespace events::detail {
 
 namespace {
@@ -28,10 +26,10 @@ void SweepTargets() {
   auto& s = S();
   for (auto it = s.targets.begin(); it != s.targets.end();) {
     ListenerList& l = it->second.list;
-    if (l.depth == 0) {
+    if (!l.dispatching()) {
       const std::uint64_t key = it->first.object;
       const bool gone = engine::detail::ResolveSlot(uint32_t(key & 0xffffffffu), uint32_t(key >> 32)) == nullptr;
-      if (gone || l.LiveCount() == 0) {
+      if (gone || l.empty()) {
         it = s.targets.erase(it);
         continue;
       }
@@ -42,20 +40,6 @@ void SweepTargets() {
 }
 
 }  // namespace
-
-void ListenerList::Compact() {
-  items.erase(std::remove_if(items.begin(), items.end(),
-                             [](const std::unique_ptr<ListenerBase>& l) { return l->removed; }),
-              items.end());
-  dirty = false;
-}
-
-size_t ListenerList::LiveCount() const {
-  size_t n = 0;
-  for (const auto& l : items)
-    if (!l->removed && l->owner.alive()) ++n;
-  return n;
-}
 
 GlobalEntry& GlobalSlow(std::string_view name, EventSlot* slot) {
   auto& g = S().globals;
@@ -99,11 +83,8 @@ void ThrowEmptyName() { throw EventRegistryError("event name is empty"); }
 // destroyed owners, so that send never calls them. False on a conflict.
 template <class Entry>
 bool TakeSignatureIfFree(Entry& e, const void* sig, const std::string& text) {
-  if (e.sig != nullptr && e.list.LiveCount() != 0) return false;
-  if (e.list.depth == 0) {
-    e.list.items.clear();
-    e.list.dirty = false;
-  }
+  if (e.sig != nullptr && !e.list.empty()) return false;
+  e.list.Clear();
   e.sig = sig;
   e.sigText = text;
   return true;
@@ -122,32 +103,6 @@ void FixTargetSig(TargetEntry& e, const TargetName& t, const void* sig, const st
                            e.sigText);
 }
 
-void AddListener(ListenerList& list, std::unique_ptr<ListenerBase> l) {
-  if (list.depth == 0) {
-    // Forget callbacks of destroyed owners now and then.
-    for (auto& item : list.items)
-      if (!item->removed && !item->owner.alive()) {
-        item->removed = true;
-        list.dirty = true;
-      }
-    if (list.dirty) list.Compact();
-  }
-  list.items.push_back(std::move(l));
-  list.ownersAliveAt = ListenerList::kUnknown;  // the new owner is not checked yet
-}
-
-bool RemoveListener(ListenerList& list, const EventOwner& owner, const MethodTag& tag) {
-  for (auto it = list.items.rbegin(); it != list.items.rend(); ++it) {
-    ListenerBase& l = **it;
-    if (l.removed || !(l.owner == owner) || !(l.tag == tag)) continue;
-    l.removed = true;
-    list.dirty = true;
-    if (list.depth == 0) list.Compact();
-    return true;
-  }
-  return false;
-}
-
 void ThrowNoRegistration(std::string_view name) {
   throw EventRegistryError("unregister event \"" + std::string(name) + "\": the name has no registration");
 }
@@ -163,7 +118,7 @@ void CheckTargetReceiver(engine::Object* target, std::string_view name, int opti
 size_t GlobalEventRegistry::ListenerCount(std::string_view name) {
   auto& g = events::detail::S().globals;
   auto it = g.find(name);
-  return it == g.end() ? 0 : it->second->list.LiveCount();
+  return it == g.end() ? 0 : it->second->list.size();
 }
 
 size_t GlobalEventRegistry::TargetListenerCount(EventTarget target, std::string_view name, int arity) {
@@ -171,7 +126,7 @@ size_t GlobalEventRegistry::TargetListenerCount(EventTarget target, std::string_
   auto it = s.targetNames.find(name);
   if (it == s.targetNames.end() || !target.object || arity < 0 || arity > 3) return 0;
   auto* entry = events::detail::TargetList(target.object, *it->second, arity, false);
-  return entry ? entry->list.LiveCount() : 0;
+  return entry ? entry->list.size() : 0;
 }
 
 std::string GlobalEventRegistry::SignatureOf(std::string_view name) {

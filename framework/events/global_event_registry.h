@@ -30,6 +30,7 @@
 
 #include "engine/component.h"
 #include "engine/context.h"
+#include "engine/listeners.h"
 #include "engine/object.h"
 #include "framework/events/event_def.h"
 #include "framework/events/event_owner.h"
@@ -52,28 +53,16 @@ struct EventTarget {
 
 namespace events::detail {
 
-struct ListenerBase {
+// A registered callback; its signature is that of the table it was added to.
+struct ListenerBase : engine::ListenerNode<ListenerKey> {
   virtual ~ListenerBase() = default;
-  EventOwner owner;
-  MethodTag tag;
-  bool removed = false;
 };
 template <class Fn>
 struct Listener final : ListenerBase {
   std::function<Fn> fn;
 };
 
-struct ListenerList {
-  std::vector<std::unique_ptr<ListenerBase>> items;
-  int depth = 0;       // sends running over this list
-  bool dirty = false;  // removed items wait for the end of the outermost send
-  // Every owner was alive at this handle-death stamp: a send checks owners one
-  // by one only once an entity has gone since.
-  static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
-  std::uint64_t ownersAliveAt = kUnknown;
-  void Compact();
-  size_t LiveCount() const;
-};
+using ListenerList = engine::ListenerList<ListenerBase>;
 
 struct GlobalEntry {
   std::string name;
@@ -105,16 +94,6 @@ struct TargetKeyHash {
     h ^= std::hash<const void*>{}(k.name) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     return h ^ static_cast<size_t>(k.arity);
   }
-};
-
-struct DepthGuard {
-  explicit DepthGuard(ListenerList& l) : list(l) { ++list.depth; }
-  ~DepthGuard() {
-    if (--list.depth == 0 && list.dirty) list.Compact();
-  }
-  DepthGuard(const DepthGuard&) = delete;
-  DepthGuard& operator=(const DepthGuard&) = delete;
-  ListenerList& list;
 };
 
 struct NameHash {
@@ -159,9 +138,6 @@ inline void CheckName(std::string_view name) {
 void FixGlobalSig(GlobalEntry& e, const void* sig, const std::string& text, const char* what);
 void FixTargetSig(TargetEntry& e, const TargetName& t, const void* sig, const std::string& text,
                   const char* what);
-void AddListener(ListenerList& list, std::unique_ptr<ListenerBase> l);
-// Marks the last live listener with this identity removed; false if none.
-bool RemoveListener(ListenerList& list, const EventOwner& owner, const MethodTag& tag);
 [[noreturn]] void ThrowNoRegistration(std::string_view name);
 void CheckTargetReceiver(engine::Object* target, std::string_view name, int options, bool found);
 
@@ -170,39 +146,15 @@ using Norm = std::conditional_t<std::is_same_v<std::decay_t<T>, const char*> ||
                                     std::is_same_v<std::decay_t<T>, char*>,
                                 std::string, std::decay_t<T>>;
 
-// Visits the live listeners of a list (those present when the send began);
-// listeners of destroyed owners are marked removed on the way.
-template <class Visit>
-void ForEachLive(ListenerList& list, Visit&& visit) {
-  const size_t n = list.items.size();
-  if (n == 0) return;
-  DepthGuard guard(list);
-  const std::uint64_t stamp = engine::HandleDeathStamp();
-  const bool known = list.ownersAliveAt == stamp;
-  for (size_t i = 0; i < n; ++i) {
-    ListenerBase* l = list.items[i].get();
-    if (l->removed) continue;
-    // A listener may have destroyed an owner: from then on each one is checked.
-    if ((!known || engine::HandleDeathStamp() != stamp) && !l->owner.alive()) {
-      l->removed = true;
-      list.dirty = true;
-      continue;
-    }
-    visit(l);
-  }
-  // Every owner checked or known alive, none gone since, none added meanwhile.
-  if (!known && engine::HandleDeathStamp() == stamp && list.items.size() == n) list.ownersAliveAt = stamp;
-}
-
 template <class Fn, class... Args>
 void DispatchPlain(ListenerList& list, Args&&... args) {
-  ForEachLive(list, [&](ListenerBase* l) { static_cast<Listener<Fn>*>(l)->fn(args...); });
+  list.Dispatch([&](ListenerBase& l) { static_cast<Listener<Fn>&>(l).fn(args...); });
 }
 
 template <class R, class Fn, class... Args>
 R DispatchAnswer(ListenerList& list, Args&&... args) {
   R answer{};
-  ForEachLive(list, [&](ListenerBase* l) { answer = static_cast<Listener<Fn>*>(l)->fn(args...); });
+  list.Dispatch([&](ListenerBase& l) { answer = static_cast<Listener<Fn>&>(l).fn(args...); });
   return answer;
 }
 
@@ -229,8 +181,7 @@ TargetEntry& TargetFor(TargetEntry& e, const TargetName& t, const char* what) {
 template <class Sig, class F>
 std::unique_ptr<ListenerBase> MakeListener(EventOwner owner, MethodTag tag, F&& fn) {
   auto l = std::make_unique<Listener<typename Sig::Fn>>();
-  l->owner = owner;
-  l->tag = std::move(tag);
+  l->key = ListenerKey{owner, std::move(tag)};
   l->fn = std::forward<F>(fn);
   return l;
 }
@@ -269,8 +220,7 @@ class GlobalEventRegistry {
     static_assert(!std::is_same_v<Sig, events::NoSig>, "this event has no global signature");
     events::detail::CheckName(e.name);
     auto& entry = events::detail::GlobalFor<Sig>(e.name, e.slot, "register");
-    events::detail::AddListener(entry.list,
-                                events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
+    entry.list.Insert(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
   }
   // Registers a member function; its identity is (self, method).
   template <class... Sigs, class T, class R, class... A>
@@ -361,8 +311,7 @@ class GlobalEventRegistry {
     using Sig = events::Plain<A...>;
     events::detail::CheckName(name);
     auto& entry = events::detail::GlobalFor<Sig>(name, nullptr, "register");
-    events::detail::AddListener(entry.list,
-                                events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
+    entry.list.Insert(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
   }
   template <class... A>
   static void Unregister(std::string_view name, EventOwner owner, const MethodTag& tag) {
@@ -382,8 +331,7 @@ class GlobalEventRegistry {
     using Sig = events::Answer<R, A...>;
     events::detail::CheckName(name);
     auto& entry = events::detail::GlobalFor<Sig>(name, nullptr, "register");
-    events::detail::AddListener(entry.list,
-                                events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
+    entry.list.Insert(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
   }
   template <class R, class... A>
   static void UnregisterAnswer(std::string_view name, EventOwner owner, const MethodTag& tag) {
@@ -434,8 +382,8 @@ class GlobalEventRegistry {
                                const MethodTag& tag) {
     events::detail::CheckName(name);
     auto& entry = events::detail::GlobalFor<Sig>(name, slot, "unregister");
-    if (entry.list.LiveCount() == 0) events::detail::ThrowNoRegistration(name);
-    events::detail::RemoveListener(entry.list, owner, tag);
+    if (entry.list.empty()) events::detail::ThrowNoRegistration(name);
+    entry.list.Remove(ListenerKey{owner, tag});
   }
 
   template <class Sig, class F>
@@ -446,8 +394,7 @@ class GlobalEventRegistry {
     auto& t = events::detail::TargetNameOf(name, slot);
     auto& entry = events::detail::TargetFor<Sig>(*events::detail::TargetList(target.object, t, Sig::arity, true), t,
                                                  "register");
-    events::detail::AddListener(entry.list,
-                                events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
+    entry.list.Insert(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
   }
 
   template <class Sig>
@@ -460,8 +407,8 @@ class GlobalEventRegistry {
     if (!entry) return;
     // Other types than those of live callbacks throw; without live
     // callbacks there is nothing to remove and the table keeps its types.
-    if (entry->list.LiveCount() > 0) events::detail::TargetFor<Sig>(*entry, t, "unregister");
-    events::detail::RemoveListener(entry->list, owner, tag);
+    if (!entry->list.empty()) events::detail::TargetFor<Sig>(*entry, t, "unregister");
+    entry->list.Remove(ListenerKey{owner, tag});
   }
 
   template <class Sig, class... Args>
@@ -476,7 +423,7 @@ class GlobalEventRegistry {
       if (entry) events::detail::TargetFor<Sig>(*entry, t, "send");
       if (!target.object->activeInHierarchy() && !(options & kIncludeInactive)) entry = nullptr;
     }
-    events::detail::CheckTargetReceiver(target.object, name, options, entry && entry->list.LiveCount() > 0);
+    events::detail::CheckTargetReceiver(target.object, name, options, entry && !entry->list.empty());
     if (entry) events::detail::DispatchPlain<typename Sig::Fn>(entry->list, std::forward<Args>(args)...);
   }
 };

@@ -1,12 +1,13 @@
 #pragma once
-// A multicast callback list. Invocation works on a snapshot: subscribers
-// added during a call are first told by the next call, and subscribers
-// removed during a call (even the running one) are not told after removal.
+// A multicast callback list (the rule for changes during a call is that of
+// engine::ListenerList): subscribers added during a call are first told by
+// the next call, and subscribers removed during a call (even the running one)
+// are not told after removal.
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <utility>
-#include <vector>
+
+#include "engine/listeners.h"
 
 template <class... Args>
 class Delegate {
@@ -15,41 +16,19 @@ class Delegate {
   using Id = std::size_t;
 
   Id Add(Fn fn) {
-    auto e = std::make_shared<Entry>();
-    e->id = ++next_;
-    e->fn = std::move(fn);
-    entries_.push_back(std::move(e));
+    list_.Add(++next_, std::move(fn));
     return next_;
   }
   // False when no subscriber has this id.
-  bool Remove(Id id) {
-    for (size_t i = 0; i < entries_.size(); ++i)
-      if (entries_[i]->id == id) {
-        entries_[i]->removed = true;
-        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-        return true;
-      }
-    return false;
-  }
-  // Removes every subscriber, one by one.
-  void Clear() {
-    while (!entries_.empty()) Remove(entries_.front()->id);
-  }
-  bool empty() const { return entries_.empty(); }
-  std::size_t size() const { return entries_.size(); }
+  bool Remove(Id id) { return list_.Remove(id); }
+  // Removes every subscriber.
+  void Clear() { list_.Clear(); }
+  bool empty() const { return list_.empty(); }
+  std::size_t size() const { return list_.size(); }
 
-  void operator()(Args... args) const {
-    auto snapshot = entries_;
-    for (const auto& e : snapshot)
-      if (!e->removed) e->fn(args...);
-  }
+  void operator()(Args... args) { list_.Send(args...); }
 
  private:
-  struct Entry {
-    Id id = 0;
-    Fn fn;
-    bool removed = false;
-  };
-  std::vector<std::shared_ptr<Entry>> entries_;
+  engine::Listeners<void(Args...), Id> list_;
   Id next_ = 0;
 };
