@@ -18,6 +18,7 @@
 
 namespace engine {
 class Camera;
+class Object;
 }
 
 // The DES initialisation vector of this context (8 bytes); starts at the
@@ -194,4 +195,24 @@ class Util {
   static glm::vec2 GetProjectivePoint(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b);
   // The point of the segment a-b nearest to p.
   static glm::vec2 NearestOnSegment(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b);
+
+  // --- scene tree (a null object finds nothing and changes nothing)
+  // The object at a slash path below `object`; below its parent for Peer.
+  static engine::Object* Child(const engine::Object* object, std::string_view path);
+  static engine::Object* Peer(const engine::Object* object, std::string_view path);
+  // The object itself when it has the name, else its first descendant with
+  // it, depth first (inactive ones included).
+  static engine::Object* DFSFindObject(engine::Object* object, std::string_view name);
+  // Every descendant with the name, depth first (the object excluded).
+  static std::vector<engine::Object*> FindObjectsByName(const engine::Object* object, std::string_view name);
+  // Destroys every child; the direct child with the name (false when none).
+  static void ClearChild(engine::Object* object);
+  static bool DestroyChild(engine::Object* object, std::string_view name);
+  // Puts `child` under `parent` (null: the scene root) with an identity local transform.
+  static void SetChild(engine::Object* child, engine::Object* parent);
+  // World position zero, rotation identity and local scale one; the local form.
+  static void ResetTransform(engine::Object* object);
+  static void ResetLocalTransform(engine::Object* object);
+  // Every image of the object and below: white when bright, else grey; alpha kept.
+  static void SetImageBright(engine::Object* object, bool bright);
 };
