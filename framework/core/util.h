@@ -221,6 +221,8 @@ class Util {
   static void ResetLocalTransform(engine::Object* object);
   // Every image of the object and below: white when bright, else grey; alpha kept.
   static void SetImageBright(engine::Object* object, bool bright);
+  // Puts the object and every object below it (inactive ones included) on the layer.
+  static void SetLayer(engine::Object* object, int layer);
 
   // --- collections
   // "1,2,255" to its bytes (the empty text to none of them); none when a part

@@ -87,3 +87,9 @@ void Util::SetImageBright(engine::Object* object, bool bright) {
   for (engine::canvas::Image* image : object->GetComponentsInChildren<engine::canvas::Image>(true))
     image->color = glm::vec4(level, level, level, image->color.w);
 }
+
+void Util::SetLayer(engine::Object* object, int layer) {
+  if (!Live(object)) return;
+  object->SetLayer(layer);
+  for (engine::Object* child : object->children()) SetLayer(child, layer);
+}

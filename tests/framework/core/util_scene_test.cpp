@@ -110,4 +110,15 @@ TEST_F(UtilSceneTest, ImageBrightnessReachesInactiveImagesAndKeepsAlpha) {
   Util::SetImageBright(nullptr, true);
 }
 
+TEST_F(UtilSceneTest, SetLayerReachesTheWholeTreeEvenWhenTheTopIsOnItAlready) {
+  root->SetLayer(4);
+  Util::SetLayer(root, 4);
+  for (Object* o : {root, a, deep, b, shallow}) EXPECT_EQ(o->layer(), 4) << o->name();
+  Util::SetLayer(a, 9);
+  EXPECT_EQ(root->layer(), 4);
+  EXPECT_EQ(deep->layer(), 9);
+  EXPECT_EQ(b->layer(), 9);
+  Util::SetLayer(nullptr, 1);
+}
+
 }  // namespace
