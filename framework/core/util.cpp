@@ -4,6 +4,7 @@
 #include <openssl/provider.h>
 
 #include <charconv>
+#include <istream>
 #include <memory>
 
 #include "engine/context.h"
@@ -101,6 +102,22 @@ std::optional<std::string> Util::MD5File(const std::filesystem::path& path) {
   return MD5_bytes(*content);
 }
 std::string Util::MD5_16bit(std::string_view text) { return MD5(text).substr(8, 16); }
+
+std::optional<std::string> Util::MD5_Stream(std::istream& stream) {
+  if (!stream) return std::nullopt;  // e.g. a file that did not open
+  using DigestCtx = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+  DigestCtx ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1) return std::nullopt;
+  char buffer[8192];
+  while (stream.read(buffer, sizeof buffer) || stream.gcount() > 0) {
+    if (EVP_DigestUpdate(ctx.get(), buffer, size_t(stream.gcount())) != 1) return std::nullopt;
+  }
+  if (stream.bad()) return std::nullopt;
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  if (EVP_DigestFinal_ex(ctx.get(), digest, &n) != 1) return std::nullopt;
+  return Hex(digest, n);
+}
 
 std::optional<std::string> Util::Encrypt(std::string_view bytes, std::string_view key) { return Des(bytes, key, true); }
 std::optional<std::string> Util::Decrypt(std::string_view bytes, std::string_view key) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
+#include <iosfwd>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,9 +17,11 @@
 #include <utility>
 
 #include "engine/clock.h"
+#include "engine/random.h"
 
 namespace engine {
 class Camera;
+class Object;
 }
 
 // The DES initialisation vector of this context (8 bytes); starts at the
@@ -42,6 +46,9 @@ class Util {
   static std::optional<std::string> MD5File(const std::filesystem::path& path);
   // The middle 16 digits (8 to 23) of MD5.
   static std::string MD5_16bit(std::string_view text);
+  // MD5 of everything left in the stream; none when the stream is failed
+  // already or reading breaks.
+  static std::optional<std::string> MD5_Stream(std::istream& stream);
 
   // DES (CBC, PKCS #7 padding) under the first 8 bytes of key (a shorter key
   // is refused) and the context's initialisation vector. Bytes in and out;
@@ -194,4 +201,64 @@ class Util {
   static glm::vec2 GetProjectivePoint(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b);
   // The point of the segment a-b nearest to p.
   static glm::vec2 NearestOnSegment(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b);
+
+  // --- scene tree (a null object finds nothing and changes nothing)
+  // The object at a slash path below `object`; below its parent for Peer.
+  static engine::Object* Child(const engine::Object* object, std::string_view path);
+  static engine::Object* Peer(const engine::Object* object, std::string_view path);
+  // The object itself when it has the name, else its first descendant with
+  // it, depth first (inactive ones included).
+  static engine::Object* DFSFindObject(engine::Object* object, std::string_view name);
+  // Every descendant with the name, depth first (the object excluded).
+  static std::vector<engine::Object*> FindObjectsByName(const engine::Object* object, std::string_view name);
+  // Destroys every child; the direct child with the name (false when none).
+  static void ClearChild(engine::Object* object);
+  static bool DestroyChild(engine::Object* object, std::string_view name);
+  // Puts `child` under `parent` (null: the scene root) with an identity local transform.
+  static void SetChild(engine::Object* child, engine::Object* parent);
+  // World position zero, rotation identity and local scale one; the local form.
+  static void ResetTransform(engine::Object* object);
+  static void ResetLocalTransform(engine::Object* object);
+  // Every image of the object and below: white when bright, else grey; alpha kept.
+  static void SetImageBright(engine::Object* object, bool bright);
+  // Puts the object and every object below it (inactive ones included) on the layer.
+  static void SetLayer(engine::Object* object, int layer);
+
+  // --- collections
+  // "1,2,255" to its bytes (the empty text to none of them); none when a part
+  // is not a decimal 0 to 255.
+  static std::optional<std::vector<uint8_t>> StrBytesToArray(std::string_view text, std::string_view separator = ",");
+  // Stores value under key, replacing an old one; true when the key was new.
+  template <class Map, class K, class V>
+  static bool Add(Map& map, K&& key, V&& value) {
+    return map.insert_or_assign(std::forward<K>(key), std::forward<V>(value)).second;
+  }
+  // The value under key, else fallback.
+  template <class Map, class K>
+  static typename Map::mapped_type Get(const Map& map, const K& key, typename Map::mapped_type fallback = {}) {
+    auto it = map.find(key);
+    return it == map.end() ? fallback : it->second;
+  }
+  // An item drawn from the context's random stream; null for an empty list.
+  template <class T>
+  static const T* GetRandomItemFromList(const std::vector<T>& list) {
+    if (list.empty()) return nullptr;
+    return &list[size_t(engine::Random::Range(0, int(list.size())))];
+  }
+  // The enumerator named by the text (exactly), or whose listed value the text
+  // spells as a decimal integer; none otherwise.
+  template <class E>
+  static std::optional<E> ToEnum(std::string_view text, std::initializer_list<std::pair<std::string_view, E>> names) {
+    static_assert(std::is_enum_v<E>);
+    for (const auto& [name, value] : names)
+      if (name == text) return value;
+    const std::optional<int64_t> number = WholeInteger(text);
+    if (!number) return std::nullopt;
+    for (const auto& [name, value] : names)
+      if (int64_t(value) == *number) return value;
+    return std::nullopt;
+  }
+
+ private:
+  static std::optional<int64_t> WholeInteger(std::string_view text);
 };
