@@ -322,7 +322,7 @@ void PresentModel::OnDestroy() {
   }
   BuyManager::GetInstance().ClearReturnBuy();
   for (const char* path : {"CurUi/GiftBoard/BuyButton", "CurUi/PreBoard/BuyButton"})
-    if (auto* b = ButtonAt(Child(path))) b->onClick.clear();
+    if (auto* b = ButtonAt(Child(path))) b->onClick.Clear();
 }
 
 // ---------------------------------------------------------------- other boards
