@@ -6,6 +6,7 @@
 #include "combat/player/hit_feedback.h"
 #include "combat/player/player_data.h"
 #include "combat/player/player_root_controller.h"
+#include "combat/player/role_effects.h"
 #include "combat/player/role_controller.h"
 #include "combat/services/battle_services.h"
 #include "combat/shooting/shooting.h"
@@ -30,6 +31,9 @@ void RegisterCombatComponents() {
   ComponentRegistry::Register<PlayerHitTips>("PlayerHitTips");
   ComponentRegistry::Register<PlayerHitEffect>("PlayerHitEffect");
   ComponentRegistry::Register<RebornEffect>("RebornEffect");
+  ComponentRegistry::Register<PlayerHurtEffect>("PlayerHurtEffect");
+  ComponentRegistry::Register<EffectOnRole>("EffectOnRole");
+  ComponentRegistry::Register<HPProgressUpdate>("HPProgressUpdate");
   ComponentRegistry::Register<PlayerGun>("PlayerGun");
   ComponentRegistry::Register<LeftHand>("LeftHand");
   ComponentRegistry::Register<RightHand>("RightHand");
@@ -49,6 +53,7 @@ void RegisterCombatComponents() {
   ComponentRegistry::Register<MuzzleFlashOwer>("MuzzleFlashOwer");
   ComponentRegistry::Register<MuzzleFireOwer>("MuzzleFireOwer");
   ComponentRegistry::Register<MuzzleFlash>("MuzzleFlash");
+  ComponentRegistry::Register<MuzzleFlashFriend>("MuzzleFlashFriend");
   ComponentRegistry::Register<MuzzleBulletOwer>("MuzzleBulletOwer");
   ComponentRegistry::Register<LaserOwer>("LaserOwer");
   ComponentRegistry::Register<LaserScope>("LaserScope");

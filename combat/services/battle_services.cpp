@@ -1,8 +1,11 @@
 #include "combat/services/battle_services.h"
 
+#include "combat/player/player_data.h"
 #include "combat/shooting/shooting.h"
 #include "config/config_manager.h"
 #include "framework/data/global_data.h"
+#include "framework/events/event_name.h"
+#include "framework/events/global_event_registry.h"
 
 namespace combat {
 
@@ -17,6 +20,13 @@ std::string Services::LevelId() {
 }
 
 }  // namespace combat
+
+float HPProgressUpdate::GetHpPercent() const {
+  PlayerData* data = GlobalEventRegistry::Ask(EventName::GETPLAYERDATA).get();
+  HeroData* hero = data ? data->HeroData1() : nullptr;
+  const float max = hero ? static_cast<float>(hero->GetHeroMaxHP()) : 0;
+  return max > 0 ? static_cast<float>(data->Hero_CurHP()) / max * 100 : 100;
+}
 
 void FPSCameraController::ShootFire() {
   if (auto* gun = object()->GetComponent<Shoot>()) {

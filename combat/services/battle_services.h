@@ -40,6 +40,13 @@ class FPSCameraController : public engine::Component {
   virtual void EndDetlaShack() {}
 };
 
+// The HUD's health bar on "hpProgress": the player's health in percent (100
+// without player data).
+class HPProgressUpdate : public engine::Component {
+ public:
+  virtual float GetHpPercent() const;
+};
+
 // The camera rig on "CameraRoot", answered by GETCAMARE.
 class CameraRootController : public engine::Component {
  public:

@@ -58,6 +58,16 @@ void MuzzleFlash::Update() {
   if (object()->activeSelf() && engine::Time::time() - m_shownAt > m_showTime) object()->SetActive(false);
 }
 
+void MuzzleFlashFriend::OnEnable() { m_shownAt = engine::Time::time(); }
+
+void MuzzleFlashFriend::Update() {
+  if (engine::Time::time() - m_shownAt > m_showTime) object()->SetActive(false);
+}
+
+void MuzzleFlashFriend::Shoot(std::int32_t shootCount) {
+  if (shootCount == kHideCount) object()->SetActive(false);
+}
+
 void MuzzleFlashOwer::SetMuzzleFlash() {
   m_flashes.clear();
   for (MuzzleFlash* f : object()->GetComponentsInChildren<MuzzleFlash>(true)) m_flashes.emplace_back(f);

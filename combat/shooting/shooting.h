@@ -39,6 +39,18 @@ class MuzzleFlash : public engine::Component {
   double m_shownAt = 0;
 };
 
+// A flash of a partner's gun: hides m_showTime after it was shown, and at once
+// on Shoot(kHideCount).
+class MuzzleFlashFriend : public engine::Component {
+ public:
+  static constexpr std::int32_t kHideCount = 10000;
+  void OnEnable() override;
+  void Update() override;
+  void Shoot(std::int32_t shootCount);
+  float m_showTime = 0.1f;
+  double m_shownAt = 0;
+};
+
 // A gun's aim origin; for enemy guns also the owner of the flashes.
 class MuzzleFlashOwer : public engine::Component {
  public:
