@@ -117,10 +117,14 @@ std::string Util::ValueFormatting(double v) {
     v /= 1000;
     ++step;
   }
-  std::string suffix;
-  if (step >= 1 && step <= 5) suffix = std::string(1, "KMBTP"[step - 1]);
-  if (step > 5) suffix = {char('a' + (step - 6) / 26), char('a' + (step - 6) % 26)};
-  return Tools::FormatDecimal(std::trunc(v * 100) / 100, 15) + suffix;
+  std::string text = Tools::FormatDecimal(std::trunc(v * 100) / 100, 15);
+  if (step >= 1 && step <= 5) {
+    text += "KMBTP"[step - 1];
+  } else if (step > 5) {
+    text += static_cast<char>('a' + (step - 6) / 26);
+    text += static_cast<char>('a' + (step - 6) % 26);
+  }
+  return text;
 }
 
 std::string Util::BytesToFixedString(int64_t bytes) {
