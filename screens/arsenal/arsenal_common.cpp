@@ -5,6 +5,9 @@
 #include "config/config_manager.h"
 #include "framework/core/logger.h"
 #include "framework/ui/fgui_loader.h"
+#include "framework/ui/gui_manager.h"
+#include "framework/ui/ui_names.h"
+#include "meta/item_manager.h"
 #include "ui_packages/Common.h"
 
 namespace arsenal {
@@ -77,6 +80,21 @@ void ScaleToDesign(engine::ui::GObject* obj) {
     obj->SetScale(a, a);
   else
     obj->SetScale(1, 1);
+}
+
+void FillMaterialCell(Common::UI_Com_consumeItem* cell, std::int32_t itemId, std::int32_t needed) {
+  const std::int32_t owned = ItemManager::instance().getItemNumById(itemId);
+  cell->m_name->SetText(ItemText(itemId, "items_name"));
+  cell->m_count->SetText(std::to_string(owned) + "/" + std::to_string(needed));
+  cell->m_c2->SetSelectedIndex(owned >= needed ? 1 : 0);
+  SelectPage(cell->m_c1, ItemGrade(itemId));
+  SetIcon(cell->m_icon.get(), ItemIcon(itemId));
+}
+
+void OpenPackOffer(int page) {
+  auto data = std::make_shared<ProxyData>();
+  data->mainIndex = page;
+  GUIManager::Call(UINames::POPINFO_UI, true, data);
 }
 
 void FillItemCell(Common::UI_Com_reward* cell, std::int32_t itemId) {

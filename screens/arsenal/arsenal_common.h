@@ -8,6 +8,7 @@
 
 namespace Common {
 class UI_Com_reward;
+class UI_Com_consumeItem;
 }
 
 namespace arsenal {
@@ -37,6 +38,12 @@ void ScaleToDesign(engine::ui::GObject* obj);
 
 // The reward cell of an item: grade frame and icon.
 void FillItemCell(Common::UI_Com_reward* cell, std::int32_t itemId);
+
+// A material cell of an upgrade screen: name, "owned/needed", the enough
+// page, grade frame and icon.
+void FillMaterialCell(Common::UI_Com_consumeItem* cell, std::int32_t itemId, std::int32_t needed);
+// Opens the pack offer screen on `page`.
+void OpenPackOffer(int page);
 
 // Number texts: "12" for whole values, "12.50" otherwise; "15.3%" for a rate.
 std::string StatText(double value);

@@ -35,12 +35,6 @@ void Statistics(std::int32_t add) {
     acts->StatisticsData(EquipInfoMediator::kUpgradeEquip, add);
 }
 
-void OpenPack(int page) {
-  auto data = std::make_shared<ProxyData>();
-  data->mainIndex = page;
-  GUIManager::Call(UINames::POPINFO_UI, true, data);
-}
-
 void CountUpgrade() {
   auto& save = SaveManager::Instance();
   save.addEquipUpNum(1);
@@ -155,12 +149,7 @@ void EquipInfoMediator::RenderMaterial(int index, engine::ui::GObject* obj) {
   const auto& maters = equipData->m_nowData.m_request_maters;
   if (index < 0 || index >= static_cast<int>(maters.size())) return;
   const auto& m = maters[static_cast<size_t>(index)];
-  const std::int32_t owned = ItemManager::instance().getItemNumById(m.m_id);
-  cell->m_name->SetText(arsenal::ItemText(m.m_id, "items_name"));
-  cell->m_count->SetText(std::to_string(owned) + "/" + std::to_string(m.m_count));
-  cell->m_c2->SetSelectedIndex(owned >= m.m_count ? 1 : 0);
-  arsenal::SelectPage(cell->m_c1, arsenal::ItemGrade(m.m_id));
-  arsenal::SetIcon(cell->m_icon.get(), arsenal::ItemIcon(m.m_id));
+  arsenal::FillMaterialCell(cell, m.m_id, m.m_count);
 }
 
 void EquipInfoMediator::OnClickLevelUpBtn() {
@@ -174,7 +163,7 @@ void EquipInfoMediator::OnClickLevelUpBtn() {
       return;
     }
     if (!profile.MoneyChange(-now.m_need_gold)) {
-      OpenPack(1);
+      arsenal::OpenPackOffer(1);
       NoticeManager::ShowPrompt("Gold not enough!");
       return;
     }
@@ -187,7 +176,7 @@ void EquipInfoMediator::OnClickLevelUpBtn() {
       return;
     }
   } else if (!profile.DiamondsChange(-now.m_need_diamond)) {
-    OpenPack(2);
+    arsenal::OpenPackOffer(2);
     NoticeManager::ShowPrompt("Diamond not enough!");
     return;
   }

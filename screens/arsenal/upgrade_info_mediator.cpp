@@ -28,12 +28,6 @@ void Statistics(std::int32_t add) {
     acts->StatisticsData(UpgradeInfoMediator::kUpgradeWeaponPart, add);
 }
 
-void OpenPack(int page) {
-  auto data = std::make_shared<ProxyData>();
-  data->mainIndex = page;
-  GUIManager::Call(UINames::POPINFO_UI, true, data);
-}
-
 std::string PlainNumber(float v) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -163,12 +157,7 @@ void UpgradeInfoMediator::RenderMaterial(int index, engine::ui::GObject* obj) {
   const auto& maters = WeaponDataManager::Instance().m_curPartData.m_requestMaters;
   if (cell == nullptr || index < 0 || index >= static_cast<int>(maters.size())) return;
   const auto& m = maters[static_cast<size_t>(index)];
-  const std::int32_t owned = ItemManager::instance().getItemNumById(m.m_id);
-  cell->m_name->SetText(arsenal::ItemText(m.m_id, "items_name"));
-  cell->m_count->SetText(std::to_string(owned) + "/" + std::to_string(m.m_count));
-  cell->m_c2->SetSelectedIndex(owned >= m.m_count ? 1 : 0);
-  arsenal::SelectPage(cell->m_c1, arsenal::ItemGrade(m.m_id));
-  arsenal::SetIcon(cell->m_icon.get(), arsenal::ItemIcon(m.m_id));
+  arsenal::FillMaterialCell(cell, m.m_id, m.m_count);
 }
 
 void UpgradeInfoMediator::SetRedState() {
@@ -191,7 +180,7 @@ void UpgradeInfoMediator::OnClickLevelUpBtn() {
   const Part record = weapons.m_curPartData;
   if (!CheckGoldAndMatial(record) && record.m_needDiamond != -1) {
     if (profile.Diamonds() < record.m_needDiamond) {
-      OpenPack(2);
+      arsenal::OpenPackOffer(2);
       NoticeManager::ShowPrompt("Diamond not enough!");
       return;
     }
@@ -200,7 +189,7 @@ void UpgradeInfoMediator::OnClickLevelUpBtn() {
     return;
   }
   if (!profile.MoneyEnough(record.m_needGold)) {
-    OpenPack(1);
+    arsenal::OpenPackOffer(1);
     NoticeManager::ShowPrompt("Gold not enough!");
     return;
   }
