@@ -3,6 +3,10 @@
 #include <charconv>
 
 #include "config/config_manager.h"
+#include "engine/random.h"
+#include "engine/world.h"
+#include "framework/events/event_name.h"
+#include "framework/events/global_event_registry.h"
 #include "framework/core/logger.h"
 #include "framework/ui/fgui_loader.h"
 #include "framework/ui/gui_manager.h"
@@ -89,6 +93,15 @@ void FillMaterialCell(Common::UI_Com_consumeItem* cell, std::int32_t itemId, std
   cell->m_c2->SetSelectedIndex(owned >= needed ? 1 : 0);
   SelectPage(cell->m_c1, ItemGrade(itemId));
   SetIcon(cell->m_icon.get(), ItemIcon(itemId));
+}
+
+void TickIdleShow(float& current) {
+  if (current > 0) {
+    current -= static_cast<float>(engine::World::Get().deltaTime());
+    return;
+  }
+  current = engine::Random::Range(15.f, 25.f);
+  GlobalEventRegistry::Send(EventText::SetAniTrigger, std::string("show"));
 }
 
 void OpenPackOffer(int page) {

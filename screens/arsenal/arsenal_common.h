@@ -42,6 +42,9 @@ void FillItemCell(Common::UI_Com_reward* cell, std::int32_t itemId);
 // A material cell of an upgrade screen: name, "owned/needed", the enough
 // page, grade frame and icon.
 void FillMaterialCell(Common::UI_Com_consumeItem* cell, std::int32_t itemId, std::int32_t needed);
+// The idle signal of a screen's 3D model: counts `current` down in game time
+// and, once it has run out, sends "SetAniTrigger" "show" and waits 15 to 25 s.
+void TickIdleShow(float& current);
 // Opens the pack offer screen on `page`.
 void OpenPackOffer(int page);
 

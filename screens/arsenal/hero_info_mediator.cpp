@@ -111,11 +111,4 @@ void HeroInfoMediator::SetHeroInfo() {
   info->m_failres->SetText(std::to_string(save.loadFailNum()));
 }
 
-void HeroInfoMediator::Update() {
-  if (current > 0) {
-    current -= static_cast<float>(engine::World::Get().deltaTime());
-    return;
-  }
-  current = engine::Random::Range(15.f, 25.f);
-  GlobalEventRegistry::Send(EventText::SetAniTrigger, std::string("show"));
-}
+void HeroInfoMediator::Update() { arsenal::TickIdleShow(current); }

@@ -302,11 +302,4 @@ void WeaponMediator::GoWeapon() { Root()->m_bagTabCom->m_gunTab->FireClick(true,
 
 void WeaponMediator::ScrollView() { Root()->m_weaponList->ScrollToView(scrollIndex); }
 
-void WeaponMediator::Update() {
-  if (current > 0) {
-    current -= static_cast<float>(engine::World::Get().deltaTime());
-    return;
-  }
-  current = engine::Random::Range(15.f, 25.f);
-  GlobalEventRegistry::Send(EventText::SetAniTrigger, std::string("show"));
-}
+void WeaponMediator::Update() { arsenal::TickIdleShow(current); }
