@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "battle/battle_flow_components.h"
 #include "battle/game_guide_mediator.h"
+#include "battle/game_statistics.h"
 #include "combat/combat_components.h"
 #include "config/csv_reader.h"
 #include "enemies/enemy_components.h"
@@ -230,6 +232,7 @@ void RegisterGameComponents() {
   RegisterCombatComponents();
   RegisterEnemyComponents();
   RegisterEffectComponents();
+  RegisterBattleFlowComponents();
   RegisterStartupComponents();
   engine::ComponentRegistry::Register<HallMediator>(UINames::HALL_UI.mediatorClass);
   engine::ComponentRegistry::Register<GameGuideMediator>(UINames::GUIDE_UI.mediatorClass);
@@ -263,6 +266,8 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   EnergyMgr::Instance();
   meta::startup::Services::SetEnergy(context_.Share<EnergyMgr>());
   RankManager::Instance();
+  // The battle statistics the player's controller and the enemies feed.
+  combat::Services::Instance().statistics = &context_.Emplace<BattleStatisticsService>();
   // The older pop-up boards answer the economy's dialogs and offers.
   PopUiManager::GetInstance();
   Startup::SetServices(context_.Share<GameStartupServices>());
