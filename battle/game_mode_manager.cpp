@@ -284,34 +284,38 @@ bool EndModeS1::SetModel(engine::Handle<EnemyModel> /*enemy*/) {
   return true;
 }
 
-namespace {
-// The close-up on the enemy, made when missing; null without an enemy to look at.
-FeatureUI* LookAt(engine::Handle<FeatureUI>& feature, EnemyModel* enemy, float lookTime, const std::string& caption) {
-  if (!enemy) return nullptr;
-  if (!feature.get()) feature = engine::Handle<FeatureUI>(FeatureUI::Create());
-  FeatureUI* f = feature.get();
-  f->SetTarget(enemy->object(), lookTime, caption);
+void EndModeFeature::SendGameOver() {
+  GlobalEventRegistry::Send(EventName::GAMEFAIL_NODEAD);
+  if (FeatureUI* f = m_feature.get()) f->RemoveOver("SendGameOver");
+}
+
+FeatureUI* EndModeFeature::ShowLoss(engine::Handle<EnemyModel> enemy, const std::string& caption) {
+  m_enemyModel = enemy;
+  EnemyModel* model = enemy.get();
+  if (!model) {
+    // Nothing to look at: the level fails at once.
+    SendGameOver();
+    return nullptr;
+  }
+  if (!m_feature.get()) m_feature = engine::Handle<FeatureUI>(FeatureUI::Create());
+  FeatureUI* f = m_feature.get();
+  f->SetTarget(model->object(), kLookTime, caption);
+  engine::Handle<EndModeFeature> self(this);
+  f->AddOver("SendGameOver", [self] {
+    if (EndModeFeature* s = self.get()) s->SendGameOver();
+  });
   return f;
 }
-}  // namespace
 
 EndModeF1& EndModeF1::Instance() { return SceneSingleton(State().f1, "EndModeF1"); }
 void EndModeF1::OnDestroy() { Forget(&ModeState::f1, this); }
 
 void EndModeF1::SetModel(engine::Handle<EnemyModel> enemy, const std::string& caption) {
-  m_enemyModel = enemy;
-  FeatureUI* f = LookAt(m_feature, enemy.get(), kLookTime, caption);
-  if (!f) {
-    // Nothing to look at: the level fails at once.
-    SendGameOver();
-    return;
-  }
+  FeatureUI* f = ShowLoss(enemy, caption);
+  if (!f) return;
   engine::Handle<EndModeF1> self(this);
   f->AddMiddle("KillPeople", [self] {
     if (EndModeF1* s = self.get()) s->KillPeople();
-  });
-  f->AddOver("SendGameOver", [self] {
-    if (EndModeF1* s = self.get()) s->SendGameOver();
   });
 }
 
@@ -320,30 +324,12 @@ void EndModeF1::KillPeople() {
   if (FeatureUI* f = m_feature.get()) f->RemoveMiddle("KillPeople");
 }
 
-void EndModeF1::SendGameOver() {
-  GlobalEventRegistry::Send(EventName::GAMEFAIL_NODEAD);
-  if (FeatureUI* f = m_feature.get()) f->RemoveOver("SendGameOver");
-}
-
 EndModeF2& EndModeF2::Instance() { return SceneSingleton(State().f2, "EndModeF2"); }
 void EndModeF2::OnDestroy() { Forget(&ModeState::f2, this); }
 
 void EndModeF2::SetModel(engine::Handle<EnemyModel> enemy, const std::string& caption) {
   m_enemyModel = enemy;
   ++m_count;
-  if (m_count != m_totalCount) return;
-  FeatureUI* f = LookAt(m_feature, enemy.get(), kLookTime, caption);
-  if (!f) {
-    SendGameOver();
-    return;
-  }
-  engine::Handle<EndModeF2> self(this);
-  f->AddOver("SendGameOver", [self] {
-    if (EndModeF2* s = self.get()) s->SendGameOver();
-  });
-}
-
-void EndModeF2::SendGameOver() {
-  GlobalEventRegistry::Send(EventName::GAMEFAIL_NODEAD);
-  if (FeatureUI* f = m_feature.get()) f->RemoveOver("SendGameOver");
+  // Later escapes are counted and show nothing.
+  if (m_count == m_totalCount) ShowLoss(enemy, caption);
 }

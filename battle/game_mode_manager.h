@@ -89,31 +89,37 @@ class EndModeS1 : public engine::Component {
   std::int32_t m_count = 0;
 };
 
-// Fails the level after the close-up on a lost hostage.
-class EndModeF1 : public engine::Component {
+// A loss shown by a close-up on the enemy: GAMEFAIL_NODEAD when it ends (at
+// once when there is no enemy to look at).
+class EndModeFeature : public engine::Component {
  public:
   static constexpr float kLookTime = 2.0f;
+  // GAMEFAIL_NODEAD, when the zoom-out ends.
+  void SendGameOver();
+  engine::Handle<FeatureUI> m_feature;
+  engine::Handle<EnemyModel> m_enemyModel;
+
+ protected:
+  // The close-up on the enemy with the game over at its end; null when it failed at once.
+  FeatureUI* ShowLoss(engine::Handle<EnemyModel> enemy, const std::string& caption);
+};
+
+// Fails the level after the close-up on a lost hostage.
+class EndModeF1 : public EndModeFeature {
+ public:
   static EndModeF1& Instance();
   void OnDestroy() override;
   void SetModel(engine::Handle<EnemyModel> enemy, const std::string& caption);
   // The hostage's death, when the zoom-in ends.
   void KillPeople();
-  // GAMEFAIL_NODEAD, when the zoom-out ends.
-  void SendGameOver();
-  engine::Handle<FeatureUI> m_feature;
-  engine::Handle<EnemyModel> m_enemyModel;
 };
 
 // Fails the level after the close-up on the first escaped target.
-class EndModeF2 : public engine::Component {
+class EndModeF2 : public EndModeFeature {
  public:
-  static constexpr float kLookTime = 2.0f;
   static EndModeF2& Instance();
   void OnDestroy() override;
   void SetModel(engine::Handle<EnemyModel> enemy, const std::string& caption);
-  void SendGameOver();
   std::int32_t m_totalCount = 1;
   std::int32_t m_count = 0;
-  engine::Handle<FeatureUI> m_feature;
-  engine::Handle<EnemyModel> m_enemyModel;
 };

@@ -278,6 +278,9 @@ TEST_F(BattleEnd, AHostageLostShowsTheCloseUpThenFailsOnceThoughTwoDie) {
   for (EnemyModel* m : Live())
     if (m->enemy_type == EnemyModel::PEOPLE) hostages.push_back(m);
   ASSERT_EQ(hostages.size(), 2u);
+  int losses = 0;  // the hostage's death, played again when the zoom-in ends, sends it too
+  GlobalEventRegistry::Register(EventName::GAMEFAIL_MODE, EventOwner(this), MethodTag("loss"),
+                                [&](engine::Handle<EnemyModel>) { ++losses; });
   Kill(hostages[0]);
   FeatureUI* feature = FeatureUI::Live();
   ASSERT_NE(feature, nullptr);
@@ -292,8 +295,11 @@ TEST_F(BattleEnd, AHostageLostShowsTheCloseUpThenFailsOnceThoughTwoDie) {
   GlobalEventRegistry::Register(EventName::CROUCH, EventOwner(this), MethodTag("crouch"), [&](bool c) { crouches += c; });
   for (int i = 0; i < 60 * 6 && over < 0; ++i) {
     Step();
-    if (zoomedIn < 0 && feature->CaptionShown()) {
+    if (zoomedIn < 0 && !feature->CaptionShown()) {
+      EXPECT_EQ(losses, 2);
+    } else if (zoomedIn < 0) {
       zoomedIn = engine::Time::time() - start;
+      EXPECT_EQ(losses, 3);  // the middle callback played the hostage's death
       EXPECT_EQ(feature->FieldOfView(), 15);
       EXPECT_FALSE(sceneUI->activeSelf());
       EXPECT_EQ(Seen("GameFail_NoDead"), 0);
