@@ -459,3 +459,28 @@ TEST_F(EndlessScore, TheEndingSceneHandsTheTotalToTheRankingWithAndWithoutVip) {
 }
 
 }  // namespace
+
+namespace {
+
+class EndlessScene : public testing_support::EconomyTest {
+ protected:
+  void SetUp() override {
+    EconomyTest::SetUp();
+    RegisterBattleFlowComponents();
+    RankManager::Instance().Init();
+  }
+};
+
+TEST_F(EndlessScene, HandsItsScoreToTheRankingWhenItCloses) {
+  ASSERT_TRUE(engine::SceneManager::LoadScene("PlayScene_Base"));
+  engine::World::Get().StepFrames(2, 1.0 / 60.0);
+  ASSERT_NE(EndlessCalculation::Instance(), nullptr);
+  GlobalEventRegistry::Send(EventName::SETSCORE, 500);
+  EXPECT_EQ(RankManager::Instance().PlayerRankData.m_weekScore, 0);
+  ASSERT_TRUE(engine::SceneManager::LoadScene("PlayScene_Base"));
+  engine::World::Get().StepFrames(2, 1.0 / 60.0);
+  EXPECT_EQ(RankManager::Instance().PlayerRankData.m_weekScore, 500);
+  EXPECT_EQ(EndlessCalculation::Instance()->TotalScore(), 0);  // the next battle starts at 0
+}
+
+}  // namespace
