@@ -182,7 +182,7 @@ void GameModeManager::EventGameSucessMode(engine::Handle<EnemyModel> enemy) {
   if (m_failStarted) return;
   EndModeS1& s1 = EndModeS1::Instance();
   // A level without targets in its sheet is won by its last death.
-  if (ModeIs(E_MODE::DARK_KILL)) s1.TotalCount(std::max(1, GetLevelTarget(kEscapeEnemy)));
+  if (ModeIs(E_MODE::DARK_KILL)) s1.TotalCount(std::max(1, GetLevelTarget(EnemyModel::ESCAPEENMEY)));
   s1.SetModel(enemy);
   // A dark-kill level fights on until its last target is dead.
   if (ModeIs(E_MODE::DARK_KILL) && s1.m_count < s1.m_totalCount) return;

@@ -23,7 +23,6 @@ class FeatureUI;
 class GameModeManager : public engine::Component {
  public:
   enum class E_MODE : std::int32_t { NONE = -1, NORMAL = 1, BUST = 2, SAVE_PEOPLE = 3, DARK_KILL = 4, GUARD = 5, BOSS = 6 };
-  static constexpr std::int32_t kEscapeEnemy = 9;  // E_ENEMY_TYPE ESCAPEENMEY
 
   // The live manager; made on its own scene object "GameModeManager" when none exists.
   static GameModeManager& Instance();

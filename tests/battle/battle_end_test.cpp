@@ -319,7 +319,7 @@ TEST_F(BattleEnd, AHostageLostShowsTheCloseUpThenFailsOnceThoughTwoDie) {
 
 TEST_F(BattleEnd, DarkKillWithTwoTargetsEndsAtTheLastTarget) {
   Load(E_MODE::DARK_KILL, {"1007", "1001", "1007"});
-  EXPECT_EQ(GameModeManager::GetLevelTarget(GameModeManager::kEscapeEnemy), 2);
+  EXPECT_EQ(GameModeManager::GetLevelTarget(EnemyModel::ESCAPEENMEY), 2);
   EXPECT_EQ(GameModeManager::GetKidnapId("enemy2"), 7);
   EXPECT_EQ(GameModeManager::GetKidnapId("enemy3"), 1);  // named by enemy id
   EXPECT_EQ(GameModeManager::GetKidnapId("enemy1"), -1);
@@ -365,7 +365,7 @@ TEST_F(BattleEnd, EnemiesAimAtThePlayersPointsUnlessGuarding) {
   EXPECT_EQ(GameModeManager::GetEnemyTarget(2), engine::Object::FindByName("PoliceBody"));
   EXPECT_EQ(GameModeManager::GetEnemyTarget(0), police);
   EXPECT_EQ(GameModeManager::GetEnemyTargetRoot(), engine::Object::FindByName("Player"));
-  EXPECT_EQ(GameModeManager::GetLevelTarget(GameModeManager::kEscapeEnemy), 0);  // not a dark-kill level
+  EXPECT_EQ(GameModeManager::GetLevelTarget(EnemyModel::ESCAPEENMEY), 0);  // not a dark-kill level
   GameModeManager::GameMode(static_cast<int>(E_MODE::GUARD));
   EXPECT_EQ(GameModeManager::GetEnemyTarget(1), nullptr);
 }
