@@ -7,6 +7,7 @@
 #include "engine/scene.h"
 #include "engine/world.h"
 #include "meta/attendance_manager.h"
+#include "lobby_fixture.h"
 #include "meta/meta_fixture.h"
 #include "meta/net_time.h"
 #include "meta/pop_ui_manager.h"
@@ -29,9 +30,7 @@ class AttendanceTest : public testing_support::MetaTest {
  protected:
   void InstallServices() override {
     MetaTest::InstallServices();
-    engine::canvas::RegisterCanvasComponents();
-    RegisterPopUpComponents();
-    RegisterAttendanceComponents();
+    lobby_test::InstallBoards();
     engine::Object::Create("NetTime")->AddComponent<GetNetTime>();
   }
   void Today(int year, int month, int day) { engine::Clock::SetFake(At(year, month, day)); }

@@ -9,6 +9,7 @@
 #include "framework/data/global_data.h"
 #include "meta/energy_mgr.h"
 #include "meta/lobby_services.h"
+#include "lobby_fixture.h"
 #include "meta/meta_fixture.h"
 #include "meta/pop_ui_manager.h"
 #include "meta/rank_manager.h"
@@ -48,9 +49,7 @@ class DailyLoginTest : public testing_support::MetaTest {
  protected:
   void InstallServices() override {
     MetaTest::InstallServices();
-    engine::canvas::RegisterCanvasComponents();
-    RegisterPopUpComponents();
-    RegisterAttendanceComponents();
+    lobby_test::InstallBoards();
     activities_ = std::make_shared<FakeActivities>();
     lock_ = std::make_shared<FakeLock>();
     meta::SetActivities(activities_);

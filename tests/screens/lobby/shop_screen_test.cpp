@@ -5,12 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/assets.h"
-#include "engine/ui/ui.h"
 #include "engine/world.h"
-#include "framework/ui/layer_manager.h"
 #include "framework/ui/screen_fixture.h"
-#include "framework/ui/ui_names.h"
+#include "lobby_fixture.h"
 #include "meta/meta_fixture.h"
 #include "support/case_names.h"
 #include "ui_packages/Shop.h"
@@ -28,14 +25,10 @@ class ShopScreenTest : public testing_support::MetaTest {
  protected:
   void InstallServices() override {
     MetaTest::InstallServices();
-    GUIManager::SetImpl(nullptr);
-    UINames::BindAll();
-    engine::Assets::AddSearchRoot(SP_TEST_DATA_DIR);
+    lobby_test::InstallScreens();
     for (const FGUIKey* k : UINames::All())
       engine::ComponentRegistry::Register<screen_test::RecordingMediator>(k->mediatorClass);
     engine::ComponentRegistry::Register<ShopMediator>(UINames::SHOP_UI.mediatorClass);
-    LayerManager::Init(engine::ui::GRoot::inst(), LayerIDS::All());
-    engine::ui::UIPackage::AddPackage("Assets/FGUI/Res/Common");
     screen_test::Journal().clear();
   }
   // Table shop replaced by `rows` (after its two heading lines); other tables as shipped.
