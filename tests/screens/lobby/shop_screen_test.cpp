@@ -252,6 +252,21 @@ TEST_F(ShopScreenTest, ABoughtRowRedrawsTheListOnlyWhileShown) {
   EXPECT_EQ(Row(m, 17)->m_c3->selectedIndex(), 0);
 }
 
+TEST_F(ShopScreenTest, ANarrowScreenScalesTheListAndLengthensIt) {
+  engine::ui::UIPackage::AddPackage("Assets/FGUI/Res/Shop");
+  Shop::UI_Shop* plain = Shop::UI_Shop::CreateInstance();
+  ASSERT_NE(plain, nullptr);
+  const float h = plain->m_shopItemList->height();
+  plain->Dispose();
+  engine::ui::GRoot::inst()->SetContentSize(720, 1600);  // f = 720 / (1600 / 1280) / 720 = 0.8
+  ShopMediator* m = Open();
+  ASSERT_NE(m, nullptr);
+  engine::ui::GList* list = m->view()->m_shopItemList.get();
+  EXPECT_FLOAT_EQ(list->scaleX(), 0.8f);
+  EXPECT_FLOAT_EQ(list->scaleY(), 0.8f);
+  EXPECT_FLOAT_EQ(list->height(), h + (0.2f * 164 + 0.2f * h) / 0.8f);
+}
+
 TEST_F(ShopScreenTest, PricesAreTheirShortestText) {
   EXPECT_EQ(ShopMediator::PriceText(0.99f), "0.99");
   EXPECT_EQ(ShopMediator::PriceText(300), "300");
