@@ -27,7 +27,6 @@ using Obj = GameDefine::EN_ObjectType;
 
 // Day cells per row of the month list.
 constexpr int kCellsPerRow = 5;
-constexpr float kDetailSelectedOffset = AttendanceAdd::kCellSpacing;
 
 const config::CSVReader& Totals() { return config::tables::sign_in_total::Instance(); }
 
@@ -325,7 +324,7 @@ void AttendanceAdd::Start() {
     ShowDetails(n);
     if (n > 3) {
       glm::vec3 p = object()->transform().localPosition();
-      p.x -= kDetailSelectedOffset * static_cast<float>(n - 1);
+      p.x -= kCellSpacing * static_cast<float>(n - 1);
       object()->transform().SetLocalPosition(p);
     }
     break;
