@@ -41,6 +41,7 @@
 #include "framework/ui/notice_manager.h"
 #include "framework/ui/ui_names.h"
 #include "meta/add_object_manager.h"
+#include "meta/attendance_manager.h"
 #include "meta/energy_mgr.h"
 #include "meta/mission_manager.h"
 #include "meta/mission_mediator.h"
@@ -52,7 +53,9 @@
 #include "profile/save_manager.h"
 #include "profile/services.h"
 #include "screens/arsenal/arsenal_screens.h"
+#include "screens/lobby/attendance.h"
 #include "screens/lobby/hall_mediator.h"
+#include "screens/lobby/shop_mediator.h"
 #include "screens/lobby/sign_mediator.h"
 
 namespace app {
@@ -239,7 +242,10 @@ void RegisterGameComponents() {
   RegisterArsenalMediators();
   engine::ComponentRegistry::Register<MissionMediator>(UINames::MISSION_UI.mediatorClass);
   engine::ComponentRegistry::Register<SignMediator>(UINames::SIGN_UI.mediatorClass);
+  engine::ComponentRegistry::Register<ShopMediator>(UINames::SHOP_UI.mediatorClass);
   RegisterPopUpComponents();
+  engine::ComponentRegistry::Register<AttendanceManager>("AttendanceManager");
+  RegisterAttendanceComponents();
 }
 }  // namespace
 
