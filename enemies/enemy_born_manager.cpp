@@ -184,7 +184,7 @@ void EnemyBornManager::LoadOneEnemy(int index) {
     if (BossHooks* hooks = EnemyServices::Instance().bossHooks; hooks && !Endless()) {
       hooks->Detach(*model);
       if (model->m_guidBlood1 != -1)
-        hooks->Attach(*model, static_cast<std::int32_t>(model->m_guidBlood1), model->m_guidBlood1_guide);
+        hooks->Attach(*model, model->m_guidBlood1, model->m_guidBlood1_guide);
     }
     made.push_back(model);
   }

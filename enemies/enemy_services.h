@@ -77,7 +77,7 @@ class EnemyGuide {
 class BossHooks {
  public:
   virtual ~BossHooks() = default;
-  virtual void Attach(EnemyModel& model, std::int32_t blood1, std::int32_t blood1Guide) = 0;
+  virtual void Attach(EnemyModel& model, float blood1, std::int32_t blood1Guide) = 0;
   virtual void Detach(EnemyModel& model) = 0;
 };
 

@@ -91,6 +91,23 @@ class BattleTest : public EconomyTest {
     ctl_->Shoot();
   }
   glm::vec3 Head(EnemyModel* m) const { return m->m_hitPoint->transform().position(); }
+  // Switches to the endless mode and builds its first level's sheet.
+  void StartEndless() {
+    GlobalData::Instance().m_curModeType = EN_MODETYPE::E_Infinite;
+    GlobalData::Instance().InfiniteLevelCount = 1;
+    spawner_->m_level_wave = 1;
+    spawner_->m_level_count = 0;
+    spawner_->Init();
+    for (int i = 0; i < spawner_->m_levelData->num(); ++i) spawner_->LoadOneEnemy(i);
+  }
+  // Kills whoever is released, round by round, until the sheet is done.
+  void KillTheSheet() {
+    const DamageInfo boom(nullptr, DamageType::PlayerExplosion, nullptr, 100000);
+    for (int round = 0; round < 10 && !spawner_->m_enemys.empty(); ++round) {
+      StepFor(3.0);
+      for (EnemyModel* m : Live()) m->Dead(3, boom);
+    }
+  }
 
   std::vector<std::pair<std::string, int>> screens_;
   int won_ = 0;

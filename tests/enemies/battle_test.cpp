@@ -106,20 +106,11 @@ TEST_F(BattleTest, AShotPast200UnitsMissesThoughTheAimRayReaches600) {
 }
 
 TEST_F(BattleTest, EndlessModeBuildsTheNextSheetTwoSecondsAfterTheLastDeath) {
-  GlobalData::Instance().m_curModeType = EN_MODETYPE::E_Infinite;
-  GlobalData::Instance().InfiniteLevelCount = 1;
-  spawner_->m_level_wave = 1;
-  spawner_->m_level_count = 0;
-  spawner_->Init();
-  for (int i = 0; i < spawner_->m_levelData->num(); ++i) spawner_->LoadOneEnemy(i);
+  StartEndless();
   ASSERT_GT(spawner_->m_levelData->num(), 0);
   const int before = Seen("newLevel");
   spawner_->FirstArrived();
-  const DamageInfo boom(nullptr, DamageType::PlayerExplosion, nullptr, 100000);
-  for (int round = 0; round < 10 && !spawner_->m_enemys.empty(); ++round) {
-    StepFor(3.0);
-    for (EnemyModel* m : Live()) m->Dead(3, boom);
-  }
+  KillTheSheet();
   ASSERT_TRUE(spawner_->m_enemys.empty());
   EXPECT_EQ(won_, 0);
   StepFor(1.9);
@@ -143,6 +134,7 @@ struct FormulaCase {
   float base;        // before the 0..2 of bullets
   int iscrit;
   bool bullet;
+  bool special = false;  // a special clip of fixed 20 and percent 0.5 is loaded
 };
 
 class FormulaTest : public BattleTest, public testing::WithParamInterface<FormulaCase> {};
@@ -157,6 +149,9 @@ TEST_P(FormulaTest, AttackBySideDefenceByPartCritAndHeadShot) {
   w->Weapon_crit(c.crit);
   w->headshot_damage = 2;
   w->crit_damage = 1.5f;
+  w->m_bulletItem.fixed_damage = 20;
+  w->m_bulletItem.Percent_damage = 0.5f;
+  w->m_IsLoadSpecialBullet = c.special;
   data_->HeroData1()->hero_total_wpn = 0;
   engine::Object* part = m->object()->FindChild(c.part);
   ASSERT_NE(part, nullptr);
@@ -182,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FormulaCase{"CritOnTheTorso", DamageType::PlayerBullet, "torso", 30, 2, 0, 30, 1, true},
                     FormulaCase{"LimbBelowDefenceDealsTheMinimum", DamageType::PlayerBullet, "legs", 10, 0, 0, 1, 0, true},
                     FormulaCase{"CritHeadShot", DamageType::PlayerBullet, "head", 10, 2, 0, 15, 2, true},
-                    FormulaCase{"ExplosionIgnoresDefence", DamageType::PlayerExplosion, "head", 30, 0, 80, 80, 3, false}),
+                    FormulaCase{"ExplosionIgnoresDefence", DamageType::PlayerExplosion, "head", 30, 0, 80, 80, 3, false},
+                    FormulaCase{"SpecialBulletAddsFixedAndPercent", DamageType::PlayerBullet, "torso", 30, 0, 0, 55, 0, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BattleTest, EnemyBulletsMeetThePlayersBodyDefence) {

@@ -314,18 +314,9 @@ TEST_F(BattleTest, TheEndOfTheBattleClearsTweensTreeTargetsAndCountdowns) {
 // ---- the next endless level ------------------------------------------------------
 
 TEST_F(BattleTest, TheNextEndlessLevelLoadsARowPerFrameAndReleasesAfterTheLast) {
-  GlobalData::Instance().m_curModeType = EN_MODETYPE::E_Infinite;
-  GlobalData::Instance().InfiniteLevelCount = 1;
-  spawner_->m_level_wave = 1;
-  spawner_->m_level_count = 0;
-  spawner_->Init();
-  for (int i = 0; i < spawner_->m_levelData->num(); ++i) spawner_->LoadOneEnemy(i);
+  StartEndless();
   spawner_->FirstArrived();
-  const DamageInfo boom(nullptr, DamageType::PlayerExplosion, nullptr, 100000);
-  for (int round = 0; round < 10 && !spawner_->m_enemys.empty(); ++round) {
-    StepFor(3.0);
-    for (EnemyModel* m : Live()) m->Dead(3, boom);
-  }
+  KillTheSheet();
   ASSERT_TRUE(spawner_->m_enemys.empty());
   StepFor(2.1);  // the next sheet
   const int rows = spawner_->m_levelData->num();
