@@ -68,6 +68,9 @@ bool EnemyBornManager::Endless() const { return GlobalData::CurModeType() == EN_
 void EnemyBornManager::Awake() {
   bossShow = false;
   State().isFade = true;
+  auto hud = std::make_shared<ProxyData>();
+  hud->mainIndex = 1;
+  GUIManager::Call(UINames::BATTLE_UI, true, hud);
   if (EnemyGameMode* mode = EnemyServices::Instance().gameMode) mode->Init();
   m_guard = EnemyServices::GameMode() == EnemyServices::GUARD;
   State().live = engine::Handle<EnemyBornManager>(this);

@@ -158,6 +158,11 @@ void EnemyModel::InitEnemyData() {
   }
   wpn_all_ID = weapon;
   if (Shooter* s = m_shooter.get()) s->SetWeaponData(this);
+  // The item's damage bounds grow with the enemy's item power.
+  m_itemData = ItemUseData();
+  m_itemData.LoadDataById(Text("enemy", id, "item_ID"));
+  m_itemData.Item_damage_lower(m_itemData.Item_damage_lower() * item_power);
+  m_itemData.Item_damage_upper(m_itemData.Item_damage_upper() * item_power);
 }
 
 float EnemyModel::Enemy_def_head() {
@@ -187,6 +192,13 @@ float EnemyModel::GetAiFloatValue(const std::string& key) const {
 std::string EnemyModel::GetAiStrValue(const std::string& key) const {
   const std::string v = Text("enemyAI", enemyAI_ID, key.c_str());
   return v.empty() ? "-1" : v;
+}
+
+std::int32_t EnemyModel::GetItemValue() const { return Table("enemy").getIntById(enemy_ID, "item_ID"); }
+
+float EnemyModel::GetSkillFloatValue(const std::string& id, const std::string& param) {
+  const float v = Table("boss_skill").getFloatById(id, param);
+  return v == -1 ? 0.0f : v;
 }
 
 void EnemyModel::SetDropItem() {

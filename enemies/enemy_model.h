@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "combat/damage/damage_info.h"
+#include "combat/items/item_use_data.h"
 #include "combat/services/battle_services.h"
 #include "combat/shooting/shooting.h"
 #include "combat/weapons/weapon_records.h"
@@ -102,6 +103,11 @@ class EnemyModel : public ReusedBody, public PooledEnemyBody, public EnemyAttack
   Shooter* GetShooter() const { return m_shooter.get(); }
   float GetAiFloatValue(const std::string& key) const;
   std::string GetAiStrValue(const std::string& key) const;
+  // The enemy row's item_ID as a number.
+  std::int32_t GetItemValue() const;
+  // A cell of table boss_skill; 0 where it reads -1.
+  static float GetSkillFloatValue(const std::string& id, const std::string& param);
+  const ItemUseData& GetItemData() const { return m_itemData; }
 
   // Table data.
   std::string enemy_ID, enemy_model = "-1", enemy_name, enemy_LV, enemyAI_ID = "-1", wpn_all_ID = "-1", drop_ID = "-1";
@@ -142,6 +148,7 @@ class EnemyModel : public ReusedBody, public PooledEnemyBody, public EnemyAttack
 
  private:
   std::unique_ptr<WeaponData> m_weaponData;
+  ItemUseData m_itemData;
   float m_defHead = 0, m_defBody = 0, m_defLimbs = 0;
   double m_nextShot = 0;
   bool m_registered = false;

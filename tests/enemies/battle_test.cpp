@@ -6,6 +6,8 @@
 #include <cmath>
 #include <set>
 
+#include "framework/ui/ui_names.h"
+
 namespace {
 
 using testing_support::BattleTest;
@@ -20,6 +22,8 @@ TEST_F(BattleTest, EveryRowOfTheSheetHasAHiddenBodyBeforeTheFirstArrival) {
   }
   EXPECT_EQ(spawner_->m_waveCount[1], 3);
   EXPECT_EQ(spawner_->m_waveCount[2], 2);
+  // The battle HUD opened with the spawner.
+  EXPECT_EQ(screens_, (std::vector<std::pair<std::string, int>>{{UINames::BATTLE_UI.key, 1}}));
 }
 
 TEST_F(BattleTest, ShotsKillTheWavesAndTheLastDeathWinsOnce) {

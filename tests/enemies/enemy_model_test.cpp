@@ -46,16 +46,18 @@ class Guide final : public EnemyGuide {
   int skipped = 0;
 };
 
-// A row of table enemy like 1001 but of another kind; its id.
-std::string AddKind(int kind) {
+// A row of table enemy like 1001 but of another kind and with other cells; its id.
+std::string AddKind(int kind, const std::map<std::string, std::string>& cells = {}) {
   config::CSVReader& enemy = config::ConfigManager::GetCsvData("enemy");
-  const std::string id = std::to_string(1900 + kind);
+  const std::string id = std::to_string(1900 + kind + 100 * static_cast<int>(cells.size()));
   std::string header, row;
   for (const std::string& key : enemy.Keys()) {
     header += (header.empty() ? "" : ",") + key;
-    const std::string v = key == "enemy_ID"     ? id
-                          : key == "enemy_type" ? std::to_string(kind)
-                                                : enemy.getById("1001", key).value_or("-1");
+    const auto set = cells.find(key);
+    const std::string v = key == "enemy_ID"       ? id
+                          : key == "enemy_type"   ? std::to_string(kind)
+                          : set != cells.end()    ? set->second
+                                                  : enemy.getById("1001", key).value_or("-1");
     row += (row.empty() ? "" : ",") + v;
   }
   enemy.ReadText("added\n" + header + "\n" + row + "\n");
@@ -254,6 +256,18 @@ TEST_F(EnemyKindTest, TheShrapnelGunHolderIsMadeOnceUnderTheHand) {
   EXPECT_EQ(holder->transform().localPosition(), glm::vec3(0));
 }
 
+TEST_F(EnemyKindTest, TheItemsDamageGrowsWithTheItemPowerAndSkillsReadZeroForNone) {
+  EnemyModel* m = Live()[0];
+  m->SetData(AddKind(1, {{"item_ID", "401"}, {"item_power", "2"}}));
+  EXPECT_EQ(m->GetItemValue(), 401);
+  EXPECT_FLOAT_EQ(m->GetItemData().Item_damage_lower(), 400);
+  EXPECT_FLOAT_EQ(m->GetItemData().Item_damage_upper(), 600);
+  m->SetData("1001");  // no item
+  EXPECT_EQ(m->GetItemValue(), -1);
+  EXPECT_FLOAT_EQ(EnemyModel::GetSkillFloatValue("1301", "param_6"), 150);
+  EXPECT_FLOAT_EQ(EnemyModel::GetSkillFloatValue("9999", "param_1"), 0);
+}
+
 TEST_F(EnemyKindTest, AnEscapeFailsTheLevelOnce) {
   EnemyModel* m = Live()[0];
   m->EscapeSucess();
@@ -293,6 +307,53 @@ TEST_F(EnemyKindTest, TheTutorialHearsOfADeathAfterItsDelays) {
   EXPECT_EQ(started, 12);
   EXPECT_EQ(guide_.skipped, 1);
 }
+
+// ---- which kill the kill camera takes ------------------------------------------------
+
+class Camera final : public LastBulletCamera {
+ public:
+  bool WillPlay() override { return true; }
+};
+
+struct LastKillCase {
+  const char* name;
+  int mode;
+  int kind;
+  bool anotherOfTheKind;
+  bool waits;  // the death waits for the kill camera
+};
+
+class LastKill : public EnemyKindTest, public testing::WithParamInterface<LastKillCase> {};
+
+TEST_P(LastKill, TheCameraTakesTheLastTargetOrTheBossOfTheMode) {
+  const LastKillCase& c = GetParam();
+  FixedMode mode(c.mode);
+  Camera camera;
+  EnemyServices::Instance().gameMode = &mode;
+  EnemyServices::Instance().lastBullet = &camera;
+  EnemyModel* m = Fighter(c.kind);
+  if (c.anotherOfTheKind) Live()[1]->enemy_type = c.kind;
+  int targets = 0;
+  GlobalEventRegistry::Register(EventName::BULLETTARGET, EventOwner(this), MethodTag("target"),
+                                [&](const std::any&) { ++targets; });
+  data_->WeaponData()->Weapon_fire_power(100000);
+  engine::Object* head = m->m_hitPoint.get();
+  const DamageInfo shot(data_, DamageType::PlayerBullet, nullptr, 0);
+  shot.SetHit(Hit{engine::Handle<engine::Collider>(head->GetComponent<engine::Collider>()), head->transform().position(), {}});
+  GlobalEventRegistry::SendTarget(m->object(), EventName::DAMAGE, shot);
+  EXPECT_EQ(m->Enemy_CurrentHp(), 0);
+  EXPECT_EQ(targets, c.waits ? 1 : 0);
+  EXPECT_EQ(spawner_->m_enemys.size(), c.waits ? 3u : 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LastKill,
+    testing::Values(LastKillCase{"BossOfABossLevel", 6, 13, false, true},
+                    LastKillCase{"SoldierOfABossLevel", 6, 1, false, false},
+                    LastKillCase{"BossOutsideABossLevel", 1, 13, false, false},
+                    LastKillCase{"LastDarkKillTarget", 4, 9, false, true},
+                    LastKillCase{"DarkKillTargetWithAnotherLeft", 4, 9, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the boss hooks the spawner attaches --------------------------------------------
 
