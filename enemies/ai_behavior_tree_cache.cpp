@@ -7,6 +7,7 @@
 #include "enemies/tasks/enemy_task.h"
 #include "enemies/tree_variables.h"
 #include "engine/context.h"
+#include "engine/nav/nav.h"
 #include "engine/object.h"
 #include "framework/core/logger.h"
 #include "framework/events/event_name.h"
@@ -71,8 +72,14 @@ void EnemyTreeAgent::Awake() {
   auto* t = object()->GetComponent<engine::bt::BehaviorTree>();
   if (!t) t = object()->AddComponent<engine::bt::BehaviorTree>();
   tree_ = engine::Handle<engine::bt::BehaviorTree>(t);
+  // The movement tasks steer the body by its navigation agent.
+  if (!object()->GetComponent<engine::NavMeshAgent>()) object()->AddComponent<engine::NavMeshAgent>();
   GlobalEventRegistry::RegisterTarget(object(), EventName::ENEMYDEAD, EventOwner(this), MethodTag("ReleasePoint"),
-                                      [this](engine::Handle<EnemyModel>) { ReleasePoint(); });
+                                      [this](engine::Handle<EnemyModel>) {
+                                        ReleasePoint();
+                                        // A dead body walks no further.
+                                        if (auto* a = object()->GetComponent<engine::NavMeshAgent>()) a->ResetPath();
+                                      });
   registered_ = true;
 }
 

@@ -54,9 +54,10 @@ std::string EnemyKindName(int kind);
 // The tree asset name of a kind; empty for a value that is none.
 std::string EnemyKindAsset(int kind);
 
-// The tree of one enemy body: a BehaviorTree component on the same object,
-// the point the enemy holds in the global claim list, and the link the
-// enemy model drives. A death releases the point.
+// The tree of one enemy body: a BehaviorTree component on the same object
+// (and a navigation agent, added when the body has none), the point the
+// enemy holds in the global claim list, and the link the enemy model drives.
+// A death releases the point and stops the walk.
 class EnemyTreeAgent : public engine::Component {
  public:
   void Awake() override;
