@@ -126,7 +126,7 @@ class FlyPointInit final : public PointTask {
         const auto& t = cover->transform();
         points->push_back(t.position() + t.rotation() * (kBack * back_));
       }
-      if (!points->empty()) SetNext(points->back());
+      if (!points->empty()) nextTarget_.Set(points->back());
     }
     EnableAnimator();
     return Status::Success;
