@@ -331,3 +331,33 @@ TEST_F(PointTest, CentrePointsComeFromCoversAnywhereInTheScene) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PointTest, TheSoldiersTreeRevertsAfterAHitAndMovesOnThroughItsCovers) {
+  Covers();
+  EnemyModel* m = Enemy({"1", "2", "3"});
+  BehaviorTree* t = GiveTree(m);
+  ASSERT_TRUE(t);
+  for (int i = 0; i < 60 * 10 && t->Get<int>(TV::m_aiState) != 1; ++i) Step();
+  ASSERT_EQ(t->Get<int>(TV::m_aiState), 1);
+  // A hit at cover (what the hit handler writes) is played and undone.
+  t->Set<int>(TV::m_lastAiState, 1);
+  t->Set<int>(TV::m_aiState, 7);
+  Step();
+  EXPECT_EQ(t->Get<int>(TV::m_aiState), 1);
+  // Bursts and moves follow each other; the soldier reaches a later cover.
+  std::set<int> states;
+  float furthest = Agent(m)->NextTarget.z;
+  for (int i = 0; i < 60 * 40; ++i) {
+    Step();
+    states.insert(*t->Get<int>(TV::m_aiState));
+    furthest = std::max(furthest, Agent(m)->NextTarget.z);
+  }
+  EXPECT_TRUE(states.count(11)) << "never fired a burst";
+  EXPECT_TRUE(states.count(2)) << "never moved on";
+  EXPECT_GT(furthest, PointsOf(1)[0].z + 1);
+  EXPECT_EQ(Claims().Value(), std::vector<glm::vec3>{Agent(m)->NextTarget});  // one point held at a time
+}
+
+}  // namespace
