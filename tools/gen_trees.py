@@ -149,9 +149,10 @@ def melee(attack, explode=False, skills=()):
     follow = [T("SetNextTargetIndex"), T("SetMoveNextTarget"), T("ZombieAcMove"), goto(2)]
     at_player = [Seq(Not(T("IsCanAttack")), *follow)]
     if explode:
-        at_player.append(goto(4))
-    at_player += list(skills)
-    at_player.append(Seq(Ok(T("SetAniTimeBegin", m_aniTime=1.5)), T("IsAniTimeOver"), *attack))
+        at_player.append(goto(4))  # at the player: it blows up instead of striking
+    else:
+        at_player += list(skills)
+        at_player.append(Seq(Ok(T("SetAniTimeBegin", m_aniTime=1.5)), T("IsAniTimeOver"), *attack))
     branches = [state(2, T("IsArriveDestination"), T("AcStop"), goto(1)), state(1, Sel(*at_player))]
     root = [state(0, T("SetAiBlindageAllTarget"), *follow)]
     if explode:
@@ -290,7 +291,7 @@ def trees():
     t["CannonAi"] = (cannon, "turret: scans, aims and fires bursts with a pause between them")
     t["N_zombie_nm1Ai"] = (melee(STRIKE), "zombie: follows the player from cover to cover and strikes")
     t["N_zombie_nf1Ai"] = (melee(STRIKE), "zombie: follows the player from cover to cover and strikes")
-    t["N_zombie_bombAi"] = (melee(STRIKE, explode=True),
+    t["N_zombie_bombAi"] = (melee([], explode=True),
                             "bomb zombie: runs to the player and blows up there, or where it falls")
     t["N_zombie_sheildAi"] = (melee([T("AcHandAttack")]), "shield zombie: follows the player and bashes")
     zombie_skills = [Seq(T("SetCurSkillId"), T("IsCurSkillIdType", m_skillType=4), T("AcPlayStormSkill"),

@@ -361,3 +361,61 @@ TEST_F(PointTest, TheSoldiersTreeRevertsAfterAHitAndMovesOnThroughItsCovers) {
 }
 
 }  // namespace
+
+namespace {
+
+class ZombieTest : public PointTest {
+ protected:
+  // The player's route: covers at x 0 and x 12, their backs towards +z;
+  // zombies stand 5 behind them.
+  CoversManager* PlayerRoute() {
+    EnemyAiRows("1,5,1,2,0.5,0.1,1,3,3,5,-1\n");
+    auto* covers = engine::Object::Create("Police")->AddComponent<CoversManager>();
+    for (int i = 0; i < 2; ++i) {
+      engine::Object* c = engine::Object::Create("player cover " + std::to_string(i));
+      c->transform().SetEulerAngles({0, 180, 0});
+      covers->AddByTag({i, {12.0f * i, 0, 0}, engine::Handle<engine::Object>(c), true});
+    }
+    return covers;
+  }
+};
+
+TEST_F(ZombieTest, AZombieFollowsThePlayerFromCoverToCover) {
+  Floor();
+  CoversManager* covers = PlayerRoute();
+  EnemyModel* z = Enemy({}, {0, 0, 20}, 18);
+  BehaviorTree* t = GiveTree(z);
+  ASSERT_TRUE(t);
+  auto nearCover = [&](int i) {
+    const glm::vec3 p = z->transform().position();
+    return std::abs(p.x - 12.0f * i) <= 1.5f + 0.6f && std::abs(p.z - 5) < 0.6f;
+  };
+  for (int i = 0; i < 60 * 10 && t->Get<int>(TV::m_aiState) != 1; ++i) Step();
+  ASSERT_EQ(t->Get<int>(TV::m_aiState), 1);
+  EXPECT_TRUE(nearCover(0));
+  covers->curIndex = 1;  // the player runs on
+  for (int i = 0; i < 60 * 10 && !(t->Get<int>(TV::m_aiState) == 1 && nearCover(1)); ++i) Step();
+  EXPECT_TRUE(nearCover(1));
+  EXPECT_EQ(t->Get<int>(TV::m_nextTargetIndex), 1);
+}
+
+TEST_F(ZombieTest, ABombZombieBlowsUpAtThePlayerOrWhereItFalls) {
+  Floor();
+  PlayerRoute();
+  EnemyModel* z = Enemy({}, {0, 0, 20}, 20);
+  BehaviorTree* t = GiveTree(z);
+  ASSERT_TRUE(t);
+  for (int i = 0; i < 60 * 10 && t->Get<int>(TV::m_aiState) != 4; ++i) Step();
+  EXPECT_EQ(t->Get<int>(TV::m_aiState), 4);  // at the player
+  EnemyModel* other = Enemy({}, {0, 0, 20}, 20);
+  BehaviorTree* u = GiveTree(other);
+  Step(3);
+  ASSERT_EQ(u->Get<int>(TV::m_aiState), 2);  // on its way
+  other->Dead(0, DamageInfo(nullptr, DamageType::PlayerBullet, nullptr, 10));
+  EXPECT_EQ(u->Get<int>(TV::m_aiState), 4);  // its tree makes it explode
+  EXPECT_FALSE(other->m_dead);
+  Step();
+  EXPECT_TRUE(log_.Contains("AcZombieExplosion is not built yet"));
+}
+
+}  // namespace

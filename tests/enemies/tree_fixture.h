@@ -45,8 +45,8 @@ class TreeTest : public ::testing::Test {
     f->center = {0, -0.1f, 0};
     f->size = {60, 0.2f, 60};
   }
-  // Enemy covers "blindage_<n>" below the root "blindage", facing -z (their
-  // points lie 1.5 towards +z... behind them as seen from the player at -z).
+  // Enemy covers "blindage_<n>" below the root "blindage"; unturned, a
+  // cover's back is -z, so its points lie 1.5 towards -z.
   engine::Object* Cover(int n, glm::vec3 at, glm::vec3 euler = {0, 0, 0}) {
     engine::Object* root = engine::Object::FindByName("blindage");
     if (!root) root = engine::Object::Create("blindage");
@@ -72,6 +72,7 @@ class TreeTest : public ::testing::Test {
   engine::bt::BehaviorTree* GiveTree(EnemyModel* m) {
     EnemyBehaviorTree* b = AIBehaviorTreeCache::Instance().Get(*m, m->enemy_type);
     if (!b) return nullptr;
+    m->m_behaviorTree = b;
     b->SetEnabled(true);
     return Agent(m)->tree();
   }
