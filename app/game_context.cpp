@@ -7,6 +7,7 @@
 #include "battle/game_statistics.h"
 #include "combat/combat_components.h"
 #include "config/csv_reader.h"
+#include "enemies/ai_behavior_tree_cache.h"
 #include "enemies/enemy_components.h"
 #include "framework/effects/effect_components.h"
 #include "combat/weapons/weapon_data_manager.h"
@@ -251,6 +252,8 @@ void RegisterGameComponents() {
 
 GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   RegisterGameComponents();
+  // The enemies' behaviour trees: their tasks, and the trees loaded with the spawn pools.
+  InstallEnemyTrees();
   FrameworkTables::SetProvider([](std::string_view name) -> std::shared_ptr<TableView> {
     if (name == "PREFEB_CONFIG") {
       // The pool table is read from its resource like the tables of the registry.

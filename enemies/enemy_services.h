@@ -88,11 +88,20 @@ class StoryText {
   virtual void Reveal(engine::Object& image, const std::string& text) = 0;
 };
 
+// The camera manager's scripted moves: whether the current one is over
+// (none installed: always over).
+class EnemyCameraActions {
+ public:
+  virtual ~EnemyCameraActions() = default;
+  virtual bool GetActionIsOver() = 0;
+};
+
 struct EnemyServices {
   static EnemyServices& Instance() { return engine::Slot<EnemyServices>(); }
   EnemyMarkers* markers = nullptr;
   LastBulletCamera* lastBullet = nullptr;
   EnemyTrees* trees = nullptr;
+  EnemyCameraActions* cameraActions = nullptr;
   EnemyGameMode* gameMode = nullptr;
   EnemyGuide* guide = nullptr;
   BossHooks* bossHooks = nullptr;
