@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/battle_camera_links.h"
 #include "battle/game_guide_mediator.h"
 #include "combat/combat_components.h"
 #include "config/csv_reader.h"
@@ -266,6 +267,7 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   // The older pop-up boards answer the economy's dialogs and offers.
   PopUiManager::GetInstance();
   Startup::SetServices(context_.Share<GameStartupServices>());
+  InstallBattleCameraLinks(context_);
 }
 
 // The game ends with its context: every manager and service it made, newest first.
