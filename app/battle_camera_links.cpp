@@ -19,6 +19,9 @@ class SpawnerRoster final : public combat::EnemyRoster {
     EnemyBornManager* spawner = EnemyBornManager::instance();
     return spawner && spawner->bossShow;
   }
+  void EndBossShow() override {
+    if (EnemyBornManager* spawner = EnemyBornManager::instance()) spawner->bossShow = false;
+  }
   std::vector<combat::AimEnemy> ActiveEnemies() override {
     std::vector<combat::AimEnemy> out;
     EnemyBornManager* spawner = EnemyBornManager::instance();

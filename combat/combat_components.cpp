@@ -48,6 +48,10 @@ void RegisterCombatComponents() {
   ComponentRegistry::Register<CameraRootController>("CameraRootController");
   ComponentRegistry::Register<CameraAction>("CameraAction");
   ComponentRegistry::Register<CameraShakeClip>("CameraShakeClip");
+  ComponentRegistry::Register<CameraClipPlayer>("CameraClipPlayer");
+  ComponentRegistry::Register<OrbitCamera>("OrbitCamera");
+  ComponentRegistry::Register<CameraFeatureCtl>("CameraFeatureCtl");
+  ComponentRegistry::Register<CloseUpManager>("CloseUpManager");
   ComponentRegistry::Register<CrossHairSight>("CrossHairSight");
   ComponentRegistry::Register<FireCrosshairEffect>("FireCrosshairEffect");
   ComponentRegistry::Register<CrosshairColorChange>("CrosshairColorChange");

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "combat/camera/camera_root_controller.h"
 #include "combat/camera/fps_camera_controller.h"
 #include "combat/player/rotation.h"
 #include "config/config_manager.h"
@@ -15,7 +16,12 @@
 #include "engine/systems.h"
 #include "engine/world.h"
 #include "framework/core/logger.h"
+#include "framework/events/event_name.h"
+#include "framework/events/global_event_registry.h"
 #include "framework/time/timer_util.h"
+#include "framework/ui/gui_manager.h"
+#include "framework/ui/ui_names.h"
+#include "profile/player_data_manager.h"
 
 namespace {
 
@@ -341,4 +347,242 @@ void CameraManager::playCameraAction() {
 bool CameraManager::GetActionIsOver() const {
   if (CameraAction* action = m_cameraAction.get()) return action->m_AcmeraAcionOver;
   return !m_CameraAnimationRoot;
+}
+
+// ---- camera clips ------------------------------------------------------------------
+
+bool CameraClipPlayer::AddClip(const std::string& path, const std::string& name) {
+  const engine::Value* description = engine::World::Get().scenes().LoadTemplate(path);
+  if (!description || !description->has("clip")) return false;
+  const engine::Value& c = (*description)["clip"];
+  Clip clip;
+  clip.length = static_cast<float>(c["length"].asDouble(0));
+  auto keys = [](const engine::Value& list, std::vector<glm::vec3>& out) {
+    for (const engine::Value& k : list.asArray())
+      if (k.asArray().size() == 3)
+        out.emplace_back(k.asArray()[0].asDouble(), k.asArray()[1].asDouble(), k.asArray()[2].asDouble());
+  };
+  keys(c["positions"], clip.positions);
+  keys(c["eulers"], clip.eulers);
+  clips_[name] = std::move(clip);
+  return true;
+}
+
+void CameraClipPlayer::RemoveClip(const std::string& name) {
+  if (playing_ == name) Stop();
+  clips_.erase(name);
+}
+
+void CameraClipPlayer::Play(const std::string& name) {
+  if (!clips_.count(name)) return;
+  playing_ = name;
+  time_ = 0;
+}
+
+void CameraClipPlayer::Stop() { playing_.clear(); }
+
+void CameraClipPlayer::Update() {
+  auto it = clips_.find(playing_);
+  if (it == clips_.end()) return;
+  const Clip& clip = it->second;
+  time_ += FrameTime();
+  const float t = clip.length > 0 ? std::min(time_ / clip.length, 1.0f) : 1.0f;
+  auto sample = [t](const std::vector<glm::vec3>& keys) {
+    if (keys.size() == 1) return keys[0];
+    const float at = t * static_cast<float>(keys.size() - 1);
+    const size_t i = std::min(static_cast<size_t>(at), keys.size() - 2);
+    return glm::mix(keys[i], keys[i + 1], at - static_cast<float>(i));
+  };
+  if (!clip.positions.empty()) transform().SetLocalPosition(sample(clip.positions));
+  if (!clip.eulers.empty()) transform().SetLocalEulerAngles(sample(clip.eulers));
+  if (t >= 1) playing_.clear();
+}
+
+void OrbitCamera::Awake() {
+  m_cameraRoot = object()->FindChild("CloseCamera");
+  if (engine::Object* root = m_cameraRoot.get()) m_camera = root->GetComponent<engine::Camera>();
+}
+
+void OrbitCamera::PlayAni(const std::string& clip) {
+  engine::Object* root = m_cameraRoot.get();
+  if (!root) return;
+  CameraClipPlayer* player = root->GetComponent<CameraClipPlayer>();
+  if (!player) player = root->AddComponent<CameraClipPlayer>();
+  m_curAnim = player;
+  if (player->isPlaying()) player->Stop();
+  if (!player->AddClip(clip, clip)) {
+    LogSystem::Logger::LogWarning("camera clip not found: " + clip);
+    return;
+  }
+  root->transform().SetPosition({0.73f, 1.77f, -4.26f});
+  root->transform().SetEulerAngles(glm::vec3(0));
+  player->SetEnabled(true);
+  player->Play(clip);
+  m_name = clip;
+  m_IsPlay = true;
+}
+
+void OrbitCamera::StopAni() {
+  if (CameraClipPlayer* player = m_curAnim.get()) player->RemoveClip(m_name);
+  m_IsPlay = false;
+  m_name.clear();
+}
+
+void OrbitCamera::Update() {
+  CameraClipPlayer* player = m_curAnim.get();
+  if (!m_IsPlay || !player || player->isPlaying()) return;
+  StopAni();
+  auto proxy = std::make_shared<ProxyData>();
+  proxy->mainIndex = 1;
+  GUIManager::Call(UINames::BATTLE_UI, true, proxy);
+  if (combat::EnemyRoster* roster = combat::AimTargets::Instance().roster) roster->EndBossShow();
+  engine::Object::Destroy(object());
+}
+
+void CameraManager::PlayCamAnimation(const std::string& clip, engine::Object* at) {
+  if (engine::Object* old = m_CameraAnimationRoot.get()) engine::Object::Destroy(old);
+  const glm::vec3 position = at ? at->transform().position() : glm::vec3(0);
+  const glm::quat rotation = at ? at->transform().rotation() : glm::quat(1, 0, 0, 0);
+  m_CameraAnimationRoot = engine::Resources::Instantiate("Camera/CameraAnimationRoot", position, rotation);
+  engine::Object* rig = m_CameraAnimationRoot.get();
+  OrbitCamera* orbit = rig ? rig->GetComponent<OrbitCamera>() : nullptr;
+  if (!orbit && rig) orbit = rig->AddComponent<OrbitCamera>();
+  if (orbit) orbit->PlayAni(clip);
+}
+
+void CameraManager::StopCamAnimation() {
+  if (engine::Object* rig = m_CameraAnimationRoot.get())
+    if (auto* orbit = rig->GetComponent<OrbitCamera>()) orbit->StopAni();
+}
+
+// ---- feature look-at ---------------------------------------------------------------
+
+void CameraFeatureCtl::Awake() {
+  engine::Camera* cam = GetComponent<engine::Camera>();
+  if (!cam) cam = MainCamera();
+  m_mainCam = cam;
+  if (cam) m_localEuler = cam->transform().localEulerAngles();
+  GlobalEventRegistry::Register(EventName::CAMERA_FEATURE_BEGIN, this, &CameraFeatureCtl::Begin);
+  GlobalEventRegistry::Register(EventName::CAMERA_FEATURE_END, this, &CameraFeatureCtl::End);
+  m_registered = true;
+}
+
+void CameraFeatureCtl::OnDestroy() {
+  if (!m_registered) return;
+  m_registered = false;
+  try {
+    GlobalEventRegistry::Unregister(EventName::CAMERA_FEATURE_BEGIN, this, &CameraFeatureCtl::Begin);
+    GlobalEventRegistry::Unregister(EventName::CAMERA_FEATURE_END, this, &CameraFeatureCtl::End);
+  } catch (const EventRegistryError&) {
+  }
+}
+
+void CameraFeatureCtl::Begin(glm::vec3 point) {
+  engine::Camera* cam = m_mainCam.get();
+  if (!cam) return;
+  m_tarRot = combat::LookRotation(point + glm::vec3(0, m_hoffset, 0) - cam->transform().position());
+  rotate = RoteType::RotTo;
+}
+
+void CameraFeatureCtl::LateUpdate() {
+  engine::Camera* cam = m_mainCam.get();
+  if (!cam) return;
+  const float dt = FrameTime();
+  engine::Transform& t = cam->transform();
+  if (rotate == RoteType::RotTo) {
+    const bool turned = combat::AngleBetween(t.rotation(), m_tarRot) <= 0.1f;
+    t.SetRotation(turned ? m_tarRot : glm::slerp(t.rotation(), m_tarRot, std::min(m_rSpeed * dt, 1.0f)));
+    const bool zoomed = std::abs(cam->fieldOfView - m_fovTo) <= 0.1f;
+    if (!zoomed) {
+      m_fovSpeed += m_Aspeed * dt;
+      cam->fieldOfView = glm::mix(cam->fieldOfView, m_fovTo, std::min(m_fovSpeed * dt, 1.0f));
+    } else {
+      cam->fieldOfView = m_fovTo;
+    }
+    if (turned && zoomed) rotate = RoteType::Wait;
+  } else if (rotate == RoteType::RotFrom) {
+    t.SetLocalEulerAngles(m_localEuler);
+    cam->fieldOfView = m_fovFrom;
+    rotate = RoteType::None;
+    engine::Object::DestroyComponent(this);
+  }
+}
+
+// ---- tutorial close-up -------------------------------------------------------------
+
+CloseUpManager::Hooks& CloseUpManager::Hooks::Instance() { return engine::Slot<Hooks>(); }
+
+void CloseUpManager::Awake() {
+  m_mainCamera = MainCamera();
+  if (engine::Object* c = object()->FindChild("Camera")) m_closeUpCamera = c->GetComponent<engine::Camera>();
+  m_sceneUI = engine::Object::FindByName("sceneUI");
+}
+
+void CloseUpManager::StartCloseUp(engine::Object* target) {
+  GlobalEventRegistry::Send(EventName::GIVEUPFIRE);
+  m_closeUpObject = target;
+  if (engine::Object* player = engine::Object::FindByName("Player"))
+    transform().SetPosition(player->transform().position() + glm::vec3(0, 2, 0));
+  if (engine::Camera* cam = m_closeUpCamera.get()) {
+    if (target) cam->transform().LookAt(target->transform().position());
+    engine::Transform& t = cam->transform();
+    t.SetLocalRotation(t.localRotation() * glm::angleAxis(glm::radians(-4.0f), glm::vec3(1, 0, 0)));
+    cam->SetEnabled(true);
+  }
+  if (engine::Object* ui = m_sceneUI.get()) ui->SetActive(false);
+  if (const auto& show = Hooks::Instance().showLuckBagUi) show(false);
+  engine::Time::SetTimeScale(0.8);
+  m_isStartCloseUp = true;
+  m_isEndCloseUp = false;
+  m_updateTime = 0;
+}
+
+void CloseUpManager::ShowWord(bool show) {
+  engine::Object* text = engine::Object::FindByName("closeUpCanvas");
+  text = text ? text->Find("closeUpText") : nullptr;
+  if (!text) return;
+  if (show) {
+    const std::string step = std::to_string(combat::Services::Instance().guideStep);
+    const std::string word =
+        config::ConfigManager::GetCsvData("guide").getById(step, "camera_word").value_or("-1");
+    if (word != "-1")
+      if (auto* label = text->GetComponent<engine::canvas::Text>()) label->text = word;
+  }
+  text->SetActive(show);
+}
+
+void CloseUpManager::BeginZoomOut() {
+  ShowWord(false);
+  m_updateTime = 0;
+  m_isEndCloseUp = true;
+}
+
+void CloseUpManager::FixedUpdate() {
+  engine::Camera* cam = m_closeUpCamera.get();
+  if (!cam || (!m_isStartCloseUp && !m_isEndCloseUp)) return;
+  m_updateTime += static_cast<float>(engine::Time::fixedDeltaTime());
+  const float t = std::min(2 * m_updateTime, 1.0f);
+  if (m_isStartCloseUp) {
+    cam->fieldOfView = glm::mix(kWide, kNarrow, t);
+    if (t < 1) return;
+    ShowWord(true);
+    m_isStartCloseUp = false;
+    TimerUtil::In(1.5, TIMER_METHOD(this, BeginZoomOut));
+    return;
+  }
+  cam->fieldOfView = glm::mix(kNarrow, kWide, t);
+  if (t >= 1) Finish();
+}
+
+void CloseUpManager::Finish() {
+  m_isEndCloseUp = false;
+  // The close-up slowed the game down; the battle goes on at full speed.
+  engine::Time::SetTimeScale(1);
+  PlayerDataManager::GetInstance().m_gameState = GameDefine::E_GameState::E_GamePlay;
+  if (engine::Object* ui = m_sceneUI.get()) ui->SetActive(true);
+  if (const auto& show = Hooks::Instance().showLuckBagUi) show(true);
+  GlobalEventRegistry::Send(EventText::GUIDE_FINISH, 23);
+  GlobalEventRegistry::Send(EventText::GUIDE_START, 42);
+  const auto& crouched = Hooks::Instance().isCrouched;
+  if (!crouched || !crouched()) GlobalEventRegistry::Send(EventName::CROUCH, true);
 }

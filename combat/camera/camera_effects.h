@@ -1,12 +1,18 @@
 #pragma once
 // Scripted camera moments and screen shakes of a battle: table-driven camera
 // actions (a second camera that moves, turns and zooms toward a marker
-// "Cam_" + number), and the screen-shake controller that feeds the battle
-// camera's tremor from the animated shake objects of "Camera/CameraEffect".
+// "Cam_" + number), camera clips on an orbiting rig, the feature look-at,
+// the tutorial close-up, and the screen-shake controller that feeds the
+// battle camera's tremor from the animated shake objects of
+// "Camera/CameraEffect".
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -118,6 +124,95 @@ class CameraAction : public engine::Component, public CameraConfigRow {
   engine::RoutineHandle m_rotating, m_fading;
 };
 
+// A camera clip played headless: a resource whose "clip" member lists
+// "positions" and "eulers" (local keys, spread evenly over "length" seconds).
+class CameraClipPlayer : public engine::Component {
+ public:
+  struct Clip {
+    float length = 0;
+    std::vector<glm::vec3> positions, eulers;
+  };
+  // Loads the clip of a resource path; false when it has none.
+  bool AddClip(const std::string& path, const std::string& name);
+  void RemoveClip(const std::string& name);
+  void Play(const std::string& name);
+  void Stop();
+  bool isPlaying() const { return !playing_.empty(); }
+  bool HasClip(const std::string& name) const { return clips_.count(name) > 0; }
+  void Update() override;
+
+ private:
+  std::map<std::string, Clip> clips_;
+  std::string playing_;
+  float time_ = 0;
+};
+
+// The rig of a camera clip ("Camera/CameraAnimationRoot"): plays the clip on
+// its child "CloseCamera" and, once it has finished, opens the battle screen
+// and removes itself.
+class OrbitCamera : public engine::Component {
+ public:
+  void Awake() override;
+  void Update() override;
+  void PlayAni(const std::string& clip);
+  void StopAni();
+
+  engine::Handle<CameraClipPlayer> m_curAnim;
+  engine::Handle<engine::Object> m_cameraRoot;
+  engine::Handle<engine::Camera> m_camera;
+  std::string m_name;
+  bool m_IsPlay = false;
+};
+
+// The look-at of a feature: the main camera swings toward a point and zooms
+// in, and back on CAMERA_FEATURE_END; then the component removes itself.
+class CameraFeatureCtl : public engine::Component {
+ public:
+  enum class RoteType : std::int32_t { None = 0, RotTo = 1, Wait = 2, RotFrom = 3 };
+  void Awake() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+  void Begin(glm::vec3 point);
+  void End() { rotate = RoteType::RotFrom; }
+
+  float m_hoffset = 3, m_rSpeed = 5, m_fovSpeed = 1, m_Aspeed = 5, m_fovTo = 20, m_fovFrom = 45;
+  glm::quat m_tarRot{1, 0, 0, 0};
+  engine::Handle<engine::Camera> m_mainCam;
+  glm::vec3 m_localEuler{0};
+  RoteType rotate = RoteType::None;
+
+ private:
+  bool m_registered = false;
+};
+
+// The tutorial close-up of an object, on the close-up rig (child "Camera").
+class CloseUpManager : public engine::Component {
+ public:
+  // What the close-up asks of later work; none installed: nothing happens
+  // and the player counts as standing.
+  struct Hooks {
+    static Hooks& Instance();
+    std::function<void(bool)> showLuckBagUi;
+    std::function<bool()> isCrouched;
+  };
+  static constexpr float kWide = 60, kNarrow = 15;
+
+  void Awake() override;
+  void FixedUpdate() override;
+  void StartCloseUp(engine::Object* target);
+
+  engine::Handle<engine::Camera> m_mainCamera, m_closeUpCamera;
+  engine::Handle<engine::Object> m_sceneUI, m_closeUpObject;
+  float m_updateTime = 0;
+  bool m_isStartCloseUp = false;
+  bool m_isEndCloseUp = false;
+
+ private:
+  void ShowWord(bool show);
+  void BeginZoomOut();
+  void Finish();
+};
+
 // The camera actions of a battle (one per context).
 class CameraManager {
  public:
@@ -129,6 +224,9 @@ class CameraManager {
   void CreateCamera(std::int32_t id, engine::Camera* camera = nullptr);
   void playCameraAction();
   bool GetActionIsOver() const;
+  // Plays a camera clip on a new animation rig at the transform's place.
+  void PlayCamAnimation(const std::string& clip, engine::Object* at);
+  void StopCamAnimation();
 
   engine::Handle<engine::Object> m_cameraObj;
   engine::Handle<engine::Camera> m_curCamera;

@@ -37,6 +37,8 @@ class EnemyRoster {
   virtual bool BossShow() = 0;
   // The living released enemies, in the spawner's order.
   virtual std::vector<AimEnemy> ActiveEnemies() = 0;
+  // A camera clip of the introduction has ended.
+  virtual void EndBossShow() {}
 };
 
 struct AimTargets {

@@ -304,7 +304,8 @@ void FPSCameraController::UpdateSideShift() {
   engine::Transform& t = transform();
   glm::vec3 p = t.localPosition();
   m_moveper_value = {std::abs(p.x - m_TargetPosition.x) / 10, 0, 0};
-  p += m_TargetPosition.x <= 0 ? -m_moveper_value : m_moveper_value;
+  // Toward the target: the shift back to the right-hand place comes home too.
+  p += m_TargetPosition.x < p.x ? -m_moveper_value : m_moveper_value;
   t.SetLocalPosition(p);
   if (std::abs(p.x - m_TargetPosition.x) < 0.05f) m_IsCameraMove = false;
 }

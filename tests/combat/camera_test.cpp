@@ -31,6 +31,9 @@
 #include "framework/events/event_types.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/ui/gui_manager.h"
+#include "framework/ui/ui_names.h"
+#include "combat/services/battle_services.h"
+#include "config/config_manager.h"
 #include "profile/player_data_manager.h"
 
 namespace {
@@ -548,6 +551,134 @@ TEST_F(CameraTest, NoBulletNoKillCameraAndNoDivisionByAZeroDistance) {
   EXPECT_TRUE(log_->Contains("m_bulllet is null"));
   EXPECT_EQ(engine::Time::timeScale(), 1.0);
   EXPECT_EQ(camObject_->parent(), rigObject_);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- clips, feature look-at, close-up -------------------------------------------------
+
+class RecordingRoster final : public combat::EnemyRoster {
+ public:
+  bool BossShow() override { return showing; }
+  std::vector<combat::AimEnemy> ActiveEnemies() override { return {}; }
+  void EndBossShow() override { showing = false; }
+  bool showing = true;
+};
+
+TEST_F(CameraTest, ACameraClipPlaysOnItsRigThenOpensTheBattleScreen) {
+  RecordingRoster roster;
+  combat::AimTargets::Instance().roster = &roster;
+  auto& manager = CameraManager::Instance();
+  engine::Object* at = engine::Object::Create("at");
+  at->transform().SetPosition({5, 0, 5});
+  manager.PlayCamAnimation("Camera/Clips/BossIntro", at);
+  engine::Object* rig = manager.m_CameraAnimationRoot.get();
+  ASSERT_NE(rig, nullptr);
+  EXPECT_EQ(rig->transform().position(), glm::vec3(5, 0, 5));
+  EXPECT_FALSE(manager.GetActionIsOver());
+  engine::Object* close = rig->FindChild("CloseCamera");
+  StepFor(1.0);
+  EXPECT_NEAR(close->transform().localPosition().x, 0.2f, 0.05f);
+  EXPECT_TRUE(screens_.empty());
+  StepFor(1.1);
+  ASSERT_EQ(screens_.size(), 1u);
+  EXPECT_EQ(screens_[0], (std::pair<std::string, int>{UINames::BATTLE_UI.key, 1}));
+  EXPECT_FALSE(roster.showing);
+  EXPECT_FALSE(manager.m_CameraAnimationRoot);
+  EXPECT_TRUE(manager.GetActionIsOver());
+  combat::AimTargets::Instance().roster = nullptr;
+}
+
+TEST_F(CameraTest, TheFeatureLookAtTurnsAndZoomsThenReturnsAndRemovesItself) {
+  auto* feature = camObject_->AddComponent<CameraFeatureCtl>();
+  const glm::vec3 point{10, -1.4f, 20};
+  GlobalEventRegistry::Send(EventName::CAMERA_FEATURE_BEGIN, point);
+  for (int i = 0; i < 600 && feature->rotate == CameraFeatureCtl::RoteType::RotTo; ++i) Step();
+  EXPECT_EQ(feature->rotate, CameraFeatureCtl::RoteType::Wait);
+  EXPECT_EQ(Fov(), 20);
+  const glm::vec3 to = point + glm::vec3(0, 3, 0) - camObject_->transform().position();
+  EXPECT_LT(combat::AngleBetween(camObject_->transform().rotation(), combat::LookRotation(to)), 0.2f);
+  GlobalEventRegistry::Send(EventName::CAMERA_FEATURE_END);
+  Step();
+  EXPECT_EQ(Fov(), 45);
+  EXPECT_LT(glm::length(CamAngles()), 1e-3f);
+  EXPECT_EQ(camObject_->GetComponent<CameraFeatureCtl>(), nullptr);
+}
+
+TEST_F(CameraTest, TheTutorialCloseUpZoomsInShowsItsWordZoomsOutAndGivesTheSpeedBack) {
+  engine::Object* rig = engine::Object::Create("CloseUpRoot");
+  engine::Object::Create("Camera", rig)->AddComponent<engine::Camera>();
+  engine::Object* canvas = engine::Object::Create("closeUpCanvas");
+  engine::Object* text = engine::Object::Create("closeUpText", canvas);
+  auto* label = text->AddComponent<engine::canvas::Text>();
+  text->SetActive(false);
+  combat::Services::Instance().guideStep = 3;  // a step with a camera word
+  auto* closeUp = rig->AddComponent<CloseUpManager>();
+  std::vector<int> guide;
+  GlobalEventRegistry::Register(EventText::GUIDE_START, EventOwner(this), MethodTag("guide"),
+                                [&](int step) { guide.push_back(step); });
+  bool crouch = false;
+  GlobalEventRegistry::Register(EventName::CROUCH, EventOwner(this), MethodTag("crouch"),
+                                [&](bool on) { crouch = on; });
+  engine::Object* target = engine::Object::Create("target");
+  target->transform().SetPosition({0, 0, 8});
+  closeUp->StartCloseUp(target);
+  EXPECT_DOUBLE_EQ(engine::Time::timeScale(), 0.8);
+  EXPECT_FALSE(engine::Object::FindByName("sceneUI"));
+  engine::Camera* cam = rig->FindChild("Camera")->GetComponent<engine::Camera>();
+  StepFor(0.25 / 0.8);
+  EXPECT_NEAR(cam->fieldOfView, 37.5f, 1.5f);
+  StepFor(0.3 / 0.8);
+  EXPECT_EQ(cam->fieldOfView, 15);
+  EXPECT_TRUE(text->activeSelf());
+  EXPECT_EQ(label->text, config::ConfigManager::GetCsvData("guide").getById("3", "camera_word").value_or("?"));
+  EXPECT_NE(label->text, "-1");
+  StepFor(1.5 / 0.8);
+  EXPECT_FALSE(text->activeSelf());
+  StepFor(0.6 / 0.8);
+  EXPECT_EQ(cam->fieldOfView, 60);
+  EXPECT_DOUBLE_EQ(engine::Time::timeScale(), 1.0);
+  EXPECT_NE(engine::Object::FindByName("sceneUI"), nullptr);
+  EXPECT_EQ(guide, (std::vector<int>{42}));
+  EXPECT_TRUE(crouch);
+  EXPECT_EQ(profile().m_gameState, GameDefine::E_GameState::E_GamePlay);
+}
+
+// ---- victory and the sideways shift ---------------------------------------------------
+
+TEST_F(CameraTest, VictoryWidensTheViewToItsUpperBoundAndTurnsTheRig) {
+  rig_->UpDateCameraRoot({0.2f, 0});
+  camera()->fieldOfView = 20;
+  cam_->minFov = 15;
+  GlobalEventRegistry::Send(EventName::GAMESUCESS);
+  StepFor(0.38);  // below 30: the zoom starts after 0.4 s
+  EXPECT_EQ(Fov(), 20);
+  // One second widening toward 50 (stopped at the upper bound), one second toward 30.
+  float widest = 0;
+  for (int i = 0; i < 150; ++i) {
+    Step();
+    widest = std::max(widest, Fov());
+  }
+  EXPECT_EQ(widest, 48);
+  EXPECT_NEAR(Fov(), 30, 0.5f);
+  const glm::vec3 e = FPSCameraController::Normalized(rigObject_->transform().localEulerAngles());
+  EXPECT_NEAR(e.y, 0, 1.5f);   // turned back to the set-up yaw
+  EXPECT_NEAR(e.x, -8, 0.5f);  // and pitched down for the celebration
+}
+
+TEST_F(CameraTest, TheThirdPersonViewShiftsSideways) {
+  GlobalEventRegistry::Send(EventName::MOVEDIR, 1);
+  for (int i = 0; i < 120 && cam_->m_IsCameraMove; ++i) Step();
+  EXPECT_FALSE(cam_->m_IsCameraMove);
+  EXPECT_NEAR(camObject_->transform().localPosition().x, -1.17f, 0.06f);
+  GlobalEventRegistry::Send(EventName::MOVEDIR, -1);
+  for (int i = 0; i < 120 && cam_->m_IsCameraMove; ++i) Step();
+  EXPECT_NEAR(camObject_->transform().localPosition().x, 0, 0.06f);
+  cam_->CameraMoveFirst();  // the scope view does not shift
+  GlobalEventRegistry::Send(EventName::MOVEDIR, 1);
+  EXPECT_FALSE(cam_->m_IsCameraMove);
 }
 
 }  // namespace
