@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "combat/camera/camera_root_controller.h"
+#include "combat/camera/camera_util.h"
 #include "combat/camera/fps_camera_controller.h"
 #include "combat/player/rotation.h"
 #include "config/config_manager.h"
@@ -23,16 +24,8 @@
 #include "framework/ui/ui_names.h"
 #include "profile/player_data_manager.h"
 
-namespace {
-
-float FrameTime() { return static_cast<float>(engine::Time::deltaTime()); }
-
-engine::Camera* MainCamera() {
-  engine::Object* o = engine::Object::FindByName("Main Camera");
-  return o ? o->GetComponent<engine::Camera>() : nullptr;
-}
-
-}  // namespace
+using combat::camera::FrameTime;
+using combat::camera::MainCamera;
 
 // ---- shake objects -----------------------------------------------------------------
 

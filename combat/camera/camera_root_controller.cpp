@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "combat/camera/camera_util.h"
 #include "combat/camera/fps_camera_controller.h"
 #include "combat/physics/collider_cache.h"
 #include "combat/player/player_data.h"
@@ -22,16 +23,12 @@ namespace combat {
 AimTargets& AimTargets::Instance() { return engine::Slot<AimTargets>(); }
 }  // namespace combat
 
+using combat::camera::FrameTime;
+using combat::camera::MainCamera;
+
 namespace {
 
 constexpr float kLowest = -500;  // an enemy fallen below this is not aimed at
-
-float FrameTime() { return static_cast<float>(engine::Time::deltaTime()); }
-
-engine::Camera* MainCamera() {
-  engine::Object* o = engine::Object::FindByName("Main Camera");
-  return o ? o->GetComponent<engine::Camera>() : nullptr;
-}
 
 // Nothing on the layer "Default" between the point and the camera.
 bool Visible(const glm::vec3& from, const glm::vec3& camera) {

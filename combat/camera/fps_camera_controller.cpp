@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "combat/camera/camera_effects.h"
+#include "combat/camera/camera_util.h"
 #include "combat/player/player_data.h"
 #include "combat/services/battle_services.h"
 #include "combat/shooting/shooting.h"
@@ -17,13 +18,13 @@
 #include "framework/events/global_event_registry.h"
 #include "framework/time/timer_util.h"
 
+using combat::camera::FrameTime;
+
 namespace {
 
 constexpr int kSnipe = 1;  // EN_WeaponTakeType::e_Snipe
 constexpr float kRocketScope = 15;
 constexpr float kNormalFov = 48;
-
-float FrameTime() { return static_cast<float>(engine::Time::deltaTime()); }
 
 // Turns about a local axis (degrees).
 void RotateSelf(engine::Transform& t, const glm::vec3& axis, float degrees) {
