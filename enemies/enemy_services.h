@@ -6,6 +6,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "combat/services/last_bullet_camera.h"
 #include "engine/context.h"
 
 class EnemyModel;
@@ -23,14 +24,6 @@ class EnemyMarkers {
   virtual void CloseAllCountDowns() {}
   // Finds or adds the body effects (EffectOnEnemy) that ENEMY_EFFECT_INVICCIBLE reaches.
   virtual void AddBodyEffects(EnemyModel& /*model*/) {}
-};
-
-// The kill camera of the last enemy (BulletEffect): whether it plays the shot
-// and sends LASTBULLETEND back to the enemy.
-class LastBulletCamera {
- public:
-  virtual ~LastBulletCamera() = default;
-  virtual bool WillPlay() = 0;
 };
 
 // A behaviour tree of an enemy; an enemy without one stands and shoots.
