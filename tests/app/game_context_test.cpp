@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/game_context.h"
+#include "combat/weapons/weapon_data_manager.h"
+#include "framework/effects/effect_components.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "framework/audio/audio_music_manager.h"
@@ -27,6 +29,16 @@ TEST_F(GameSetup, AudioFollowsTheProfileSwitches) {
     EXPECT_EQ(AudioMusicManager::soundSettings().IsMusicClose(), c.music);
     EXPECT_EQ(AudioMusicManager::soundSettings().IsEffectClose(), c.effect);
   }
+}
+
+// The older weapon preview reads the shown gun's index from the weapon records.
+TEST_F(GameSetup, TheWeaponPreviewSeesTheShownGun) {
+  engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
+  app::GameContext game;
+  const auto& index = SelfRotataion::Instance().CurrentWeaponIndex;
+  ASSERT_TRUE(index);
+  WeaponDataManager::Instance().weaponGotoIndex(2);
+  EXPECT_EQ(index(), 2);
 }
 
 TEST_F(GameSetup, TheShippedTablesTheStartNeedsAreSound) {
