@@ -10,6 +10,7 @@
 #include "framework/ui/screen_fixture.h"
 #include "meta/add_object_manager.h"
 #include "meta/item_manager.h"
+#include "meta/meta_fixture.h"
 #include "meta/star_award.h"
 #include "meta/vip_manage.h"
 #include "profile/player_data_manager.h"
@@ -60,15 +61,7 @@ class HallScreenTest : public screen_test::ScreenTest {
   }
   Hall::UI_Hall* Root(HallMediator* m) { return dynamic_cast<Hall::UI_Hall*>(m->view()); }
   int BoxPage(HallMediator* m) { return Root(m)->m_levelBoxCom->m_awardBoxBtn->m_c1->selectedIndex(); }
-  // Passes the five levels of a chapter with `total` stars between them.
-  void Stars(int chapter, int total) {
-    auto& save = SaveManager::Instance();
-    for (int l = 1; l <= 5; ++l) {
-      const int level = 5 * (chapter - 1) + l;
-      save.SetModeLevel(0, level, 2);
-      save.SetModeStar(0, level, std::min(3, std::max(0, total - 3 * (l - 1))));
-    }
-  }
+  void Stars(int chapter, int total) { testing_support::PassChapter(chapter, total); }
   std::int32_t Flag(int chapter) { return SaveManager::Instance().GetChapterDimandFlag(chapter); }
   int Shows(const std::string& entry) const {
     int n = 0;
