@@ -5,6 +5,7 @@
 #include "engine/canvas_ui.h"
 #include "engine/object.h"
 #include "engine/prefs.h"
+#include "engine/prefs_batch.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/core/logger.h"
 #include "framework/events/event_name.h"
@@ -140,11 +141,16 @@ bool BulletClipBuyBoard::Purchase() {
   }
   PlayerDataManager& profile = PlayerDataManager::GetInstance();
   const auto price = static_cast<std::int32_t>(m_clip.price);
-  if (profile.GoldMoney() < price || !profile.MoneyChange(-price)) {
+  if (profile.GoldMoney() < price) {
     PopUiManager::GetInstance().ShowPopUI(T::e_ABigGold, true);
     return true;
   }
-  Grant(Obj::ObjectItem, m_clip.id, m_clip.number);
+  {
+    // The charge and the lot are stored together.
+    engine::PrefsBatch batch;
+    if (!profile.MoneyChange(-price)) return false;
+    Grant(Obj::ObjectItem, m_clip.id, m_clip.number);
+  }
   GlobalEventRegistry::Send(EventName::BUYSPECIALBULLET);
   return true;
 }
@@ -167,11 +173,15 @@ bool AvatarBombBuyBoard::Purchase() {
     return false;
   }
   PlayerDataManager& profile = PlayerDataManager::GetInstance();
-  if (profile.Diamonds() < m_price || !profile.DiamondsChange(-m_price)) {
+  if (profile.Diamonds() < m_price) {
     PopUiManager::GetInstance().ShowDiamondGift(static_cast<float>(m_price));
     return true;
   }
-  Grant(Obj::ObjectItem, kItem, m_count);
+  {
+    engine::PrefsBatch batch;
+    if (!profile.DiamondsChange(-m_price)) return false;
+    Grant(Obj::ObjectItem, kItem, m_count);
+  }
   GlobalEventRegistry::Send(EventName::PLAYERDATACHANGE);
   return true;
 }
