@@ -54,7 +54,11 @@ void UIPlayerController::Awake() {
   if (id < 0 || id >= count) id = 0;
   ShowOnly(id);
   InitPlayerModelInfo();
-  if (auto* gun = GetComponentInChildren<PlayerGun>(true)) m_UIplayerGun = gun->object();
+  // The placeholder gun: the shown hero's own, else the first in the rig.
+  engine::Object* shown = m_animatorObject.get();
+  PlayerGun* gun = shown ? shown->GetComponentInChildren<PlayerGun>(true) : nullptr;
+  if (!gun) gun = GetComponentInChildren<PlayerGun>(true);
+  if (gun) m_UIplayerGun = gun->object();
   m_listening = true;
   EventOwner me(this);
   GlobalEventRegistry::Register(EventText::ChangeUIPlayerState, me, "ChangeUIPlayerState",

@@ -161,6 +161,10 @@ TEST_F(HeroPreviewTest, TheSavedHeroShowsAndTheSurfaceFindsTheRig) {
   EXPECT_EQ(c->m_initScale, glm::vec3(300));
   ASSERT_NE(c->animator(), nullptr);
   EXPECT_EQ(c->animator()->object(), Hero(c, 2));
+  EXPECT_EQ(c->placeholder(), Placeholder(c, 2));
+  GlobalEventRegistry::Send(EventName::WEAPONEQUIPCHANGE);
+  ASSERT_NE(c->gun(), nullptr);
+  EXPECT_EQ(c->gun()->parent(), Hero(c, 2)->Find("Hand_R"));
 }
 
 TEST_F(HeroPreviewTest, NextAndPreviousWrapAndMoveTheGun) {
