@@ -36,12 +36,13 @@ TEST_F(GameSetup, AudioFollowsTheProfileSwitches) {
 
 // The older weapon preview reads the shown gun's index from the weapon records.
 TEST_F(GameSetup, TheWeaponPreviewSeesTheShownGun) {
-  engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
   app::GameContext game;
   const auto& index = SelfRotataion::Instance().CurrentWeaponIndex;
   ASSERT_TRUE(index);
-  WeaponDataManager::Instance().weaponGotoIndex(2);
-  EXPECT_EQ(index(), 2);
+  for (int i : {2, 4}) {
+    WeaponDataManager::Instance().weaponGotoIndex(i);
+    EXPECT_EQ(index(), WeaponDataManager::Instance().m_currentDataIndex());
+  }
 }
 
 TEST_F(GameSetup, TheShippedTablesTheStartNeedsAreSound) {
