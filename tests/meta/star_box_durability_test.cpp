@@ -1,8 +1,8 @@
 // A chapter's star box pays once, whatever kills the game: a child process
-// claims an earned box on the SQLite preferences and kills itself right before
-// its n-th write (or runs on without a kill); after a restart the parent finds
-// either the box claimed with its diamonds paid or neither, and a claim then
-// pays only a box that was not claimed.
+// claims an earned box on the SQLite preferences and is killed right before its
+// n-th write (or not at all); after a restart the parent finds either the box
+// claimed with its diamonds paid or neither, and a claim then pays only a box
+// that was not claimed.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,38 +12,33 @@
 #include "meta/star_award.h"
 #include "meta_fixture.h"
 #include "support/killing_store.h"
-#include "support/pipe_io.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::ReadAll;
-using testing_support::WriteAll;
 
 // Param: the write the child dies before; 0 for no kill.
 class StarBoxDurability : public testing_support::MetaTest, public ::testing::WithParamInterface<int> {
  protected:
+  void TearDown() override {
+    ResetAll();  // the file is closed before its folder goes
+    fs::remove_all(dir_);
+    MetaTest::TearDown();
+  }
   void Open() {
     ResetAll();
     ASSERT_TRUE(engine::PrefsBatch::UseSqlite(dir_));
     InstallServices();
     StartProfile();
   }
-  [[noreturn]] void ClaimUntilKilled(int fd) {
+  [[noreturn]] void ClaimUntilKilled() {
     engine::Log::SetEcho(false);
     ResetAll();
-    auto file = engine::SqlitePrefsStore::Open(dir_);
-    if (!file) ::_exit(3);
-    auto killing = std::make_unique<testing_support::KillingStore>(std::move(file));
-    testing_support::KillingStore* store = killing.get();
-    engine::Prefs::UseStore(std::make_unique<engine::JournaledPrefsStore>(std::move(killing)));
+    testing_support::KillingStore* store = testing_support::UseKillingSqlite(dir_);
+    if (!store) ::_exit(3);
     InstallServices();
     StartProfile();
-    testing_support::PassChapter(1, 15);
-    if (ChapterBox::Refresh(1, ChapterBox::Stars(1)) != 1) ::_exit(5);
-    const std::int32_t diamonds = profile().Diamonds();
-    if (!WriteAll(fd, &diamonds, sizeof diamonds)) ::_exit(4);
-    if (GetParam() > 0) store->Arm(GetParam());
+    store->Arm(GetParam());
     const bool first = ChapterBox::Claim(1, 8888);
     const bool second = ChapterBox::Claim(1, 8888);
     ::_exit(first && !second ? 0 : 6);
@@ -53,18 +48,14 @@ class StarBoxDurability : public testing_support::MetaTest, public ::testing::Wi
 
 TEST_P(StarBoxDurability, TheBoxIsPaidWithItsFlagOrNotAtAll) {
   fs::remove_all(dir_);
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
+  Open();
+  testing_support::PassChapter(1, 15);
+  ASSERT_EQ(ChapterBox::Refresh(1, ChapterBox::Stars(1)), 1);
+  const std::int32_t before = profile().Diamonds();
+  ResetAll();
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(fds[0]);
-    ClaimUntilKilled(fds[1]);
-  }
-  ::close(fds[1]);
-  std::int32_t before = 0;
-  ASSERT_TRUE(ReadAll(fds[0], &before, sizeof before));
-  ::close(fds[0]);
+  if (child == 0) ClaimUntilKilled();
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
@@ -80,8 +71,6 @@ TEST_P(StarBoxDurability, TheBoxIsPaidWithItsFlagOrNotAtAll) {
   EXPECT_FALSE(ChapterBox::Claim(1, 8888));
   EXPECT_EQ(profile().Diamonds(), before + reward);
   EXPECT_EQ(SaveManager::Instance().GetChapterDimandFlag(1), 2);
-  ResetAll();
-  fs::remove_all(dir_);
 }
 
 INSTANTIATE_TEST_SUITE_P(KillPoints, StarBoxDurability, ::testing::Values(0, 1, 2, 3, 4, 5, 6),
