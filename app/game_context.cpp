@@ -280,6 +280,8 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   combat::Services::Instance().statistics = &context_.Emplace<BattleStatisticsService>();
   // The older pop-up boards answer the economy's dialogs and offers.
   PopUiManager::GetInstance();
+  // The older weapon preview scales by the gun the weapon records show.
+  SelfRotataion::Instance().CurrentWeaponIndex = [] { return WeaponDataManager::Instance().m_currentDataIndex(); };
   Startup::SetServices(context_.Share<GameStartupServices>());
   InstallBattleCameraLinks(context_);
 }
