@@ -101,6 +101,21 @@ void BM_RawReadAndScanLines(benchmark::State& state) {
 }
 BENCHMARK(BM_RawReadAndScanLines)->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// What the memory alone costs: a buffer of the file's size taken from the
+// heap, written once and freed. Where the allocator hands out fresh pages each
+// time (large blocks) this is the price of faulting them in, which both sides
+// above pay as well.
+void BM_FreshBufferWrite(benchmark::State& state) {
+  const size_t size = size_t(state.range(0)) * 1024 * 1024;
+  for (auto _ : state) {
+    std::unique_ptr<char[]> buffer(new char[size]);
+    std::memset(buffer.get(), 'x', size);
+    benchmark::DoNotOptimize(buffer.get());
+  }
+  PerMegabyte(state, size);
+}
+BENCHMARK(BM_FreshBufferWrite)->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
+
 void BM_LoadTable(benchmark::State& state) {
   engine::Context run;
   const std::string name = Tables().Name(int(state.range(0)));
