@@ -2,6 +2,7 @@
 // the same file, each timed with its clean-up (the reader's destruction, the
 // buffer's release). LoadTable also reports the heap a loaded table holds as a
 // multiple of its file size (counter "heap_x"), and both report the time per MB.
+// FreshBufferWrite shows what the memory alone costs at each size.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
