@@ -64,11 +64,12 @@ struct Listener final : ListenerBase {
 
 using ListenerList = engine::ListenerList<ListenerBase>;
 
+// What a send reads comes first, in one cache line.
 struct GlobalEntry {
-  std::string name;
   const void* sig = nullptr;
-  std::string sigText;
   ListenerList list;
+  std::string name;
+  std::string sigText;
 };
 
 struct TargetName {
