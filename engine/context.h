@@ -84,6 +84,18 @@ class Context {
     Drop(detail::context_slot_id<T>);
   }
 
+  // Raw pointers into this context's slots, kept by number beside them for
+  // lookups too hot to find a slot and then a table inside it. A number
+  // (NewCacheNumber, never 0) means the same in every context; each context
+  // has its own entries. All entries are forgotten whenever a slot is
+  // replaced or destroyed, so a pointer never outlives what it points into:
+  // whoever caches one promises it stays valid while its slot lives.
+  static std::size_t NewCacheNumber();
+  void* Cached(std::size_t n) const { return n < cache_.size() ? cache_[n] : nullptr; }
+  void Cache(std::size_t n, void* p);
+  // Cached(n) of the current context (null when there is none), one index.
+  static void* CachedInCurrent(std::size_t n) { return n < s_cacheSize ? s_cacheData[n] : nullptr; }
+
  private:
   template <class T>
   T* Make() {
@@ -94,12 +106,18 @@ class Context {
   }
   void Put(std::size_t id, std::shared_ptr<void> value);
   void Drop(std::size_t id);
+  void Forget();
+  static void Publish(const Context* c);
   [[noreturn]] static void NoContext();
 
   std::vector<std::shared_ptr<void>> slots_;  // by slot id
   std::vector<std::size_t> order_;            // slot ids, oldest first
+  std::vector<void*> cache_;                  // by cache number
   Context* previous_ = nullptr;
   static inline Context* s_current = nullptr;
+  // The current context's cache_, mirrored for CachedInCurrent.
+  static inline void* const* s_cacheData = nullptr;
+  static inline std::size_t s_cacheSize = 0;
 };
 
 // The current context's T, made on first use.

@@ -2,6 +2,7 @@
 // the same file, each timed with its clean-up (the reader's destruction, the
 // buffer's release). LoadTable also reports the heap a loaded table holds as a
 // multiple of its file size (counter "heap_x"), and both report the time per MB.
+// FreshBufferWrite shows what the memory alone costs at each size.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -100,6 +101,21 @@ void BM_RawReadAndScanLines(benchmark::State& state) {
   PerMegabyte(state, size);
 }
 BENCHMARK(BM_RawReadAndScanLines)->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// What the memory alone costs: a buffer of the file's size taken from the
+// heap, written once and freed. Where the allocator hands out fresh pages each
+// time (large blocks) this is the price of faulting them in, which both sides
+// above pay as well.
+void BM_FreshBufferWrite(benchmark::State& state) {
+  const size_t size = size_t(state.range(0)) * 1024 * 1024;
+  for (auto _ : state) {
+    std::unique_ptr<char[]> buffer(new char[size]);
+    std::memset(buffer.get(), 'x', size);
+    benchmark::DoNotOptimize(buffer.get());
+  }
+  PerMegabyte(state, size);
+}
+BENCHMARK(BM_FreshBufferWrite)->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_LoadTable(benchmark::State& state) {
   engine::Context run;

@@ -43,10 +43,12 @@ struct Target {
   using Fn = void(A...);
 };
 
-// The number of a descriptor constant, given by the registry on first use
-// (0: none yet); each context's registry finds the descriptor's entries by it.
+// The numbers of a descriptor constant, given by the registry on first use
+// (0: none yet): under them each context caches the descriptor's entries of
+// its own registry (engine::Context::Cached).
 struct EventSlot {
-  std::size_t id = 0;
+  std::size_t global = 0;
+  std::size_t target = 0;
 };
 
 template <class... Sigs>

@@ -6,19 +6,10 @@ namespace {
 
 State& S() { return Registry(); }
 
-// Descriptor numbers only name descriptors; they are the same in every context.
-std::size_t NumberOf(EventSlot& slot) {
-  static std::size_t last = 0;
-  if (slot.id == 0) slot.id = ++last;
-  return slot.id;
-}
-
-template <class Entry>
-void Cache(EventSlot* slot, std::vector<Entry*>& byId, Entry* entry) {
-  if (!slot) return;
-  const std::size_t id = NumberOf(*slot);
-  if (byId.size() <= id) byId.resize(id + 1, nullptr);
-  byId[id] = entry;
+// A descriptor's numbers only name it; they are the same in every context.
+void Cache(std::size_t& number, void* entry) {
+  if (number == 0) number = engine::Context::NewCacheNumber();
+  engine::Context::Current().Cache(number, entry);
 }
 
 // Drops the tables of destroyed target objects that no send is walking.
@@ -49,7 +40,7 @@ GlobalEntry& GlobalSlow(std::string_view name, EventSlot* slot) {
     e->name = std::string(name);
     it = g.emplace(e->name, std::move(e)).first;
   }
-  Cache(slot, S().globalByDescriptor, it->second.get());
+  if (slot) Cache(slot->global, it->second.get());
   return *it->second;
 }
 
@@ -61,7 +52,7 @@ TargetName& TargetNameSlow(std::string_view name, EventSlot* slot) {
     e->name = std::string(name);
     it = t.emplace(e->name, std::move(e)).first;
   }
-  Cache(slot, S().targetByDescriptor, it->second.get());
+  if (slot) Cache(slot->target, it->second.get());
   return *it->second;
 }
 

@@ -64,11 +64,12 @@ struct Listener final : ListenerBase {
 
 using ListenerList = engine::ListenerList<ListenerBase>;
 
+// What a send reads comes first, in one cache line.
 struct GlobalEntry {
-  std::string name;
   const void* sig = nullptr;
-  std::string sigText;
   ListenerList list;
+  std::string name;
+  std::string sigText;
 };
 
 struct TargetName {
@@ -101,33 +102,29 @@ struct NameHash {
   size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
 
-// The registry of the current context.
+// The registry of the current context. Global entries and target names are
+// never erased while it lives: the context caches them by descriptor.
 struct State {
   std::unordered_map<std::string, std::unique_ptr<GlobalEntry>, NameHash, std::equal_to<>> globals;
   std::unordered_map<std::string, std::unique_ptr<TargetName>, NameHash, std::equal_to<>> targetNames;
   std::unordered_map<TargetKey, TargetEntry, TargetKeyHash> targets;
   size_t targetsAtLastSweep = 0;
-  // The entries by descriptor number.
-  std::vector<GlobalEntry*> globalByDescriptor;
-  std::vector<TargetName*> targetByDescriptor;
 };
 inline State& Registry() { return engine::Slot<State>(); }
 
 // Registry internals shared by the templates below (defined in the .cpp).
+// A descriptor's entry is one look into the current context's cache; the
+// slow path finds it by name and caches it there.
 GlobalEntry& GlobalSlow(std::string_view name, EventSlot* slot);
 TargetName& TargetNameSlow(std::string_view name, EventSlot* slot);
 inline GlobalEntry& Global(std::string_view name, EventSlot* slot) {
-  if (slot && slot->id) {
-    const auto& byId = Registry().globalByDescriptor;
-    if (slot->id < byId.size() && byId[slot->id]) return *byId[slot->id];
-  }
+  if (slot)
+    if (void* cached = engine::Context::CachedInCurrent(slot->global)) return *static_cast<GlobalEntry*>(cached);
   return GlobalSlow(name, slot);
 }
 inline TargetName& TargetNameOf(std::string_view name, EventSlot* slot) {
-  if (slot && slot->id) {
-    const auto& byId = Registry().targetByDescriptor;
-    if (slot->id < byId.size() && byId[slot->id]) return *byId[slot->id];
-  }
+  if (slot)
+    if (void* cached = engine::Context::CachedInCurrent(slot->target)) return *static_cast<TargetName*>(cached);
   return TargetNameSlow(name, slot);
 }
 TargetEntry* TargetList(engine::Object* target, const TargetName& name, int arity, bool create);
@@ -163,10 +160,21 @@ inline const void* SigId() {
   return TypeIdOf<Sig>();
 }
 
+// The signature texts are made only on a change of signature, out of line.
+template <class Sig>
+[[gnu::noinline, gnu::cold]] void FixGlobalSigAs(GlobalEntry& e, const char* what) {
+  FixGlobalSig(e, SigId<Sig>(), SigInfo<Sig>::Text(), what);
+}
+template <class Sig>
+[[gnu::noinline, gnu::cold]] void FixTargetSigAs(TargetEntry& e, const TargetName& t, const char* what) {
+  FixTargetSig(e, t, SigId<Sig>(), SigInfo<Sig>::Text(), what);
+}
+
 template <class Sig>
 GlobalEntry& GlobalFor(std::string_view name, EventSlot* slot, const char* what) {
   GlobalEntry& e = Global(name, slot);
-  if (e.sig != SigId<Sig>()) FixGlobalSig(e, SigId<Sig>(), SigInfo<Sig>::Text(), what);
+  if (e.sig != SigId<Sig>()) [[unlikely]]
+    FixGlobalSigAs<Sig>(e, what);
   return e;
 }
 
@@ -174,7 +182,8 @@ GlobalEntry& GlobalFor(std::string_view name, EventSlot* slot, const char* what)
 // live callbacks of another signature throws, one without takes it.
 template <class Sig>
 TargetEntry& TargetFor(TargetEntry& e, const TargetName& t, const char* what) {
-  if (e.sig != SigId<Sig>()) FixTargetSig(e, t, SigId<Sig>(), SigInfo<Sig>::Text(), what);
+  if (e.sig != SigId<Sig>()) [[unlikely]]
+    FixTargetSigAs<Sig>(e, t, what);
   return e;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,48 @@ TEST(Context, SharedSlotsOutliveTheContext) {
     kept->value = 5;
   }
   EXPECT_EQ(kept->value, 5);
+}
+
+TEST(Context, CachedPointersBelongToTheirContextAndGoWithAnyReplacedSlot) {
+  const std::size_t n = engine::Context::NewCacheNumber();
+  int a = 0, b = 0;
+  EXPECT_EQ(engine::Context::CachedInCurrent(n), nullptr);  // no context
+  engine::Context outer;
+  EXPECT_EQ(engine::Context::CachedInCurrent(n), nullptr);
+  outer.Cache(n, &a);
+  EXPECT_EQ(engine::Context::CachedInCurrent(n), &a);
+  {
+    engine::Context inner;
+    EXPECT_EQ(engine::Context::CachedInCurrent(n), nullptr);
+    inner.Cache(n, &b);
+    EXPECT_EQ(engine::Context::CachedInCurrent(n), &b);
+    EXPECT_EQ(outer.Cached(n), &a);
+  }
+  EXPECT_EQ(engine::Context::CachedInCurrent(n), &a);
+  {
+    // Ended out of order: the current one keeps its own entries.
+    auto first = std::make_unique<engine::Context>();
+    auto second = std::make_unique<engine::Context>();
+    second->Cache(n, &b);
+    first.reset();
+    EXPECT_EQ(engine::Context::CachedInCurrent(n), &b);
+  }
+  EXPECT_EQ(engine::Context::CachedInCurrent(n), &a);
+
+  // Growing the table and adding slots keep the entries.
+  outer.Cache(engine::Context::NewCacheNumber() + 1000, &b);
+  engine::Slot<Counter>();
+  outer.Set<Service>(std::make_shared<Service>());
+  EXPECT_EQ(engine::Context::CachedInCurrent(n), &a);
+  // Replacing or dropping any slot forgets them all.
+  outer.Set<Service>(std::make_shared<FakeService>());
+  EXPECT_EQ(engine::Context::CachedInCurrent(n), nullptr);
+  outer.Cache(n, &a);
+  outer.Drop<Counter>();
+  EXPECT_EQ(outer.Cached(n), nullptr);
+  outer.Cache(n, &a);
+  outer.Drop<Counter>();  // nothing there: nothing forgotten
+  EXPECT_EQ(engine::Context::CachedInCurrent(n), &a);
 }
 
 }  // namespace

@@ -478,4 +478,85 @@ TEST_F(RegistryTest, DescriptorAndPlainTextShareOneTable) {
   EXPECT_THROW(R::Send("Crouch", 1), EventRegistryError);
 }
 
+// ---- descriptors' tables cached in the context ------------------------------------
+
+TEST_F(RegistryTest, ADescriptorsCachedTablesNeverReachAnotherContext) {
+  std::string calls;
+  auto listen = [&](const char* who) {
+    R::Register(EventName::SETSCORE, &owner_, who,
+                [&calls, who](int v) { calls += who + std::to_string(v) + ' '; });
+  };
+  auto* outerObj = engine::Object::Create("outer");
+  R::RegisterTarget(outerObj, EventName::ADDENEMYHP, &owner_, "hp",
+                    [&](float v) { calls += "hp" + std::to_string(int(v)) + ' '; });
+  listen("outer");
+  R::Send(EventName::SETSCORE, 1);  // the tables are cached in this context
+  R::SendTarget(outerObj, EventName::ADDENEMYHP, 1.0f);
+  {
+    engine::Context inner;
+    R::Send(EventName::SETSCORE, 2);  // nobody listens here
+    auto* innerObj = engine::Object::Create("inner");
+    R::SendTarget(innerObj, EventName::ADDENEMYHP, 2.0f);
+    EXPECT_EQ(R::ListenerCount(EventName::SETSCORE), 0u);
+    listen("inner");
+    R::Send(EventName::SETSCORE, 3);
+  }
+  R::Send(EventName::SETSCORE, 4);  // the outer table again
+  R::SendTarget(outerObj, EventName::ADDENEMYHP, 4.0f);
+  for (int run = 5; run <= 6; ++run) {
+    engine::Context next;  // one after the other, each its own
+    R::Send(EventName::SETSCORE, run);
+    listen("next");
+    R::Send(EventName::SETSCORE, run);
+  }
+  EXPECT_EQ(calls, "outer1 hp1 inner3 outer4 hp4 next5 next6 ");
+  EXPECT_EQ(R::ListenerCount(EventName::SETSCORE), 1u);
+}
+
+TEST_F(RegistryTest, ACachedTableSeesListenersAddedAndRemovedAndOwnersDestroyed) {
+  auto* comp = engine::Object::Create("c")->AddComponent<Probe>();
+  auto* obj = engine::Object::Create("target");
+  std::string calls;
+  R::Send(EventName::SETSCORE, 0);  // cached before anyone listens
+  R::SendTarget(obj, EventName::ADDENEMYHP, 0.0f);
+  R::Register(EventName::SETSCORE, &owner_, "a", [&](int) { calls += 'a'; });
+  R::Register(EventName::SETSCORE, comp, "b", [&](int) { calls += 'b'; });
+  R::RegisterTarget(obj, EventName::ADDENEMYHP, comp, "t", [&](float) { calls += 't'; });
+  R::Send(EventName::SETSCORE, 1);
+  R::SendTarget(obj, EventName::ADDENEMYHP, 1.0f);
+  R::Unregister(EventName::SETSCORE, &owner_, "a");
+  R::Send(EventName::SETSCORE, 2);
+  engine::Object::Destroy(comp->object());
+  R::Send(EventName::SETSCORE, 3);
+  R::SendTarget(obj, EventName::ADDENEMYHP, 3.0f);
+  Step();
+  R::Send(EventName::SETSCORE, 4);
+  R::SendTarget(obj, EventName::ADDENEMYHP, 4.0f);
+  EXPECT_EQ(calls, "abtb");
+  EXPECT_EQ(R::ListenerCount(EventName::SETSCORE), 0u);
+}
+
+// Sends once its context is ending, after the registry (made later) is gone.
+struct SendsWhenDestroyed {
+  ~SendsWhenDestroyed() { R::Send(EventName::SETSCORE, 9); }
+};
+
+TEST_F(RegistryTest, ARegistryThatEndsIsNeverReachedThroughTheCache) {
+  std::vector<int> got;
+  auto listen = [&] { R::Register(EventName::SETSCORE, &owner_, "f", [&](int v) { got.push_back(v); }); };
+  listen();
+  R::Send(EventName::SETSCORE, 1);
+  engine::Context::Current().Drop<events::detail::State>();
+  R::Send(EventName::SETSCORE, 2);  // a fresh registry: nobody listens
+  listen();
+  R::Send(EventName::SETSCORE, 3);
+  {
+    engine::Context run;
+    engine::Slot<SendsWhenDestroyed>();  // older than the registry: ends after it
+    listen();
+    R::Send(EventName::SETSCORE, 4);
+  }
+  EXPECT_EQ(got, (std::vector<int>{1, 3, 4}));
+}
+
 }  // namespace
