@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/battle_camera_links.h"
 #include "battle/battle_flow_components.h"
 #include "battle/game_guide_mediator.h"
 #include "battle/game_statistics.h"
@@ -277,6 +278,7 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   // The older pop-up boards answer the economy's dialogs and offers.
   PopUiManager::GetInstance();
   Startup::SetServices(context_.Share<GameStartupServices>());
+  InstallBattleCameraLinks(context_);
 }
 
 // The game ends with its context: every manager and service it made, newest first.

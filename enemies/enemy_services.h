@@ -1,6 +1,7 @@
 #pragma once
 // What the enemy layer asks of later work, installed in the context (not
 // owned; none installed: nothing is shown and the last enemy dies at once).
+#include "combat/services/last_bullet_camera.h"
 #include "engine/context.h"
 
 class EnemyModel;
@@ -11,14 +12,6 @@ class EnemyMarkers {
   virtual ~EnemyMarkers() = default;
   virtual void NameCreate(EnemyModel& model) = 0;
   virtual void HideName(EnemyModel& model) = 0;
-};
-
-// The kill camera of the last enemy (BulletEffect): whether it plays the shot
-// and sends LASTBULLETEND back to the enemy.
-class LastBulletCamera {
- public:
-  virtual ~LastBulletCamera() = default;
-  virtual bool WillPlay() = 0;
 };
 
 // A behaviour tree of an enemy; an enemy without one stands and shoots.
