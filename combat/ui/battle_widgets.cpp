@@ -328,12 +328,6 @@ void CrouchButtonPress::Start() {
   ApplyLock(combat::ui::kLockFire);
 }
 
-void CrouchButtonPress::SetButtonStatus(bool status) {
-  m_isShowButton = status;
-  if (auto* button = GetComponent<engine::canvas::Button>()) button->interactable = status;
-  if (auto* image = OwnImage()) image->color = status ? m_showColor : kHidden;
-}
-
 void CrouchButtonPress::setCrouchStatus(bool crouch) {
   m_isCrouch = crouch;
   if (auto* button = GetComponent<engine::canvas::Button>()) button->SetEnabled(crouch);

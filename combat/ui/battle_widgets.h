@@ -177,7 +177,6 @@ class CrouchButtonPress : public BattleWidget {
   void Awake() override;
   void Start() override;
   void OnPointerClick(const engine::PointerEvent& e) override;
-  void SetButtonStatus(bool status) override;
   bool getCrouchStatus() const { return m_isCrouch; }
   void setCrouchStatus(bool crouch);
   void playerCrouch();

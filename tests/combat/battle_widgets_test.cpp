@@ -23,6 +23,7 @@
 #include "combat/weapons/weapon_records.h"
 #include "engine/canvas_ui.h"
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/pointer.h"
 #include "engine/random.h"
 #include "framework/data/global_data.h"
@@ -361,6 +362,79 @@ TEST_F(BattleWidgetsTest, LookingNeedsAPointerDownOnTheDragArea) {
   engine::Pointer::Move(2, {740, 600});
   Step();
   EXPECT_FLOAT_EQ(rig->m_RootAngle.y, before);
+}
+
+TEST_F(BattleWidgetsTest, ASniperShotThatEmptiesTheMagazineClosesTheScopeThenReloads) {
+  Settle();
+  Swap();
+  ASSERT_EQ(Widget<ChangeWeapon>()->GetCurWeaponType(), kWeaponSnipe);
+  auto* reload = Widget<AddBulletButtonPress>();
+  Tap("fireButton");  // stands up
+  StepFor(0.3);
+  reload->setCurrentBullet(1);
+  clips_.clear();
+  const int fired = Seen("fire");
+  Tap("fireButton");
+  EXPECT_EQ(Seen("fire"), fired + 1);
+  EXPECT_EQ(reload->getCurrentBullet(), 0);
+  StepFor(0.3);
+  Tap("fireButton");  // within the scope-close wait: nothing
+  EXPECT_EQ(Seen("fire"), fired + 1);
+  EXPECT_TRUE(clips_.empty());
+  StepFor(0.5);
+  ASSERT_FALSE(clips_.empty());
+  EXPECT_EQ(clips_.front(), 0);
+}
+
+TEST_F(BattleWidgetsTest, TheMoveButtonsFollowTheSideOfTheRoute) {
+  Settle();
+  std::vector<std::string> moves;
+  R::Register(EventName::LEFTMOVE, EventOwner(this), MethodTag("left"), [&] { moves.push_back("left"); });
+  R::Register(EventName::RIGHTMOVE, EventOwner(this), MethodTag("right"), [&] { moves.push_back("right"); });
+  R::Send(EventName::RUNSIDE, 1);  // at the first cover
+  Tap("leftDirection");
+  Tap("rightDirection");
+  R::Send(EventName::RUNSIDE, 2);  // at the last one
+  Tap("rightDirection");
+  Tap("leftDirection");
+  EXPECT_EQ(moves, (std::vector<std::string>{"right", "left"}));
+  R::Unregister(EventName::LEFTMOVE, EventOwner(this), MethodTag("left"));
+  R::Unregister(EventName::RIGHTMOVE, EventOwner(this), MethodTag("right"));
+}
+
+class TutorialMagazineTest : public BattleWidgetsTest {
+ protected:
+  void Loadout() override { combat::Services::Instance().guideStep = 5; }
+};
+
+TEST_F(TutorialMagazineTest, TheFirstLevelsTutorialGivesEveryClass999Bullets) {
+  auto* reload = Widget<AddBulletButtonPress>();
+  EXPECT_EQ(reload->m_maxBulletArr, (std::array<int, 3>{999, 999, 999}));
+  EXPECT_EQ(reload->getCurrentBullet(), 999);
+}
+
+TEST_F(BattleWidgetsTest, OutsideTheTutorialMagazinesComeFromTheWeapons) {
+  auto* reload = Widget<AddBulletButtonPress>();
+  EXPECT_EQ(reload->getCurrentBullet(), static_cast<int>(Held().Weapon_magazine_size()));
+}
+
+TEST(SpecialBulletItemTest, FindsTheClipOfAWeaponOrLevelIdAndNoneForOthers) {
+  engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
+  struct Case {
+    std::int32_t weapon;
+    std::int32_t item;
+  };
+  for (const Case& c : {Case{1101, 701}, Case{1201001, 702}, Case{1301, 703}, Case{1102001, 0}, Case{0, 0}}) {
+    SpecialBulletItem item;
+    item.LoadSpecialBulletItem(c.weapon);
+    EXPECT_EQ(item.item_ID, c.item) << c.weapon;
+    EXPECT_EQ(item.HasItem(), c.item != 0);
+  }
+  SpecialBulletItem piercing;
+  piercing.LoadSpecialBulletItem(1101001);
+  EXPECT_EQ(piercing.item_number, 30);
+  EXPECT_FLOAT_EQ(piercing.item_price, 50);
+  EXPECT_EQ(piercing.fixed_damage, 20);
 }
 
 // ---- special bullets -----------------------------------------------------------------
