@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/battle_camera_links.h"
+#include "app/battle_widget_links.h"
 #include "battle/battle_flow_components.h"
 #include "battle/game_guide_mediator.h"
 #include "battle/game_statistics.h"
@@ -284,6 +285,7 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   SelfRotataion::Instance().CurrentWeaponIndex = [] { return WeaponDataManager::Instance().m_currentDataIndex(); };
   Startup::SetServices(context_.Share<GameStartupServices>());
   InstallBattleCameraLinks(context_);
+  InstallBattleWidgetLinks(context_);
 }
 
 // The game ends with its context: every manager and service it made, newest first.

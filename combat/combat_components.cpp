@@ -14,6 +14,7 @@
 #include "combat/player/role_controller.h"
 #include "combat/services/battle_services.h"
 #include "combat/shooting/shooting.h"
+#include "combat/ui/battle_ui_manager.h"
 #include "combat/damage/damage_info.h"
 #include "engine/audio.h"
 #include "engine/battle_components.h"
@@ -77,6 +78,8 @@ void RegisterCombatComponents() {
   ComponentRegistry::Register<LaserScope>("LaserScope");
   ComponentRegistry::Register<HitPoint>("HitPoint");
   ComponentRegistry::Register<BodyPoint>("BodyPoint");
+  // The canvas battle controls.
+  RegisterBattleWidgets();
   ActionManager::RegisterAnimationEvents();
   RoleController::RegisterAnimationEvents();
 }

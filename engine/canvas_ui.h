@@ -32,8 +32,10 @@ class Image : public Component {
   std::string sprite;
   std::shared_ptr<Material> material;  // none: the default material
   glm::vec4 color{1, 1, 1, 1};  // r, g, b, alpha (w)
+  float fillAmount = 1;          // the filled part, 0 to 1
   void Reflect(Fields& f) override {
     f.Field("sprite", sprite);
+    f.Field("fillAmount", fillAmount);
     f.Field("alpha", color.w);
   }
 };

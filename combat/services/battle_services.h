@@ -85,6 +85,8 @@ class BattleStatistics {
   virtual ~BattleStatistics() = default;
   virtual void setOnlyUseWeapon(bool isOnly) = 0;
   virtual void addKillEnemyCount(std::int32_t /*count*/) {}
+  // A medical kit was used.
+  virtual void addHpItemCount() {}
 };
 
 // EnemyBornManager: the level in play.

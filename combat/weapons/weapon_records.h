@@ -23,6 +23,7 @@ class SpecialBulletItem {
  public:
   // A weapon id, or a level id of more than four digits (divided by 1000).
   void LoadSpecialBulletItem(std::int64_t weaponId);
+  bool HasItem() const { return item_ID != 0; }
 
   std::int32_t item_ID = 0, item_type = 0, wpn_ID = 0;
   std::string item_name, items_pic;

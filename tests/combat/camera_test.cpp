@@ -51,9 +51,10 @@ class CameraTest : public EconomyTest {
     engine::Random::InitState(7);
     GUIManager::SetImpl(std::make_unique<RecordingScreens>(&screens_));
     profile().P_weaponData[1].m_weaponID = 1201001;  // a sniper rifle in slot 1
+    ASSERT_TRUE(engine::SceneManager::LoadScene("PlayScene_1"));
+    // Answers ahead of the scene's weapon switch.
     GlobalEventRegistry::Register(EventName::UIWeaponType, EventOwner(this), MethodTag("weaponType"),
                                   [this] { return static_cast<EN_WeaponTakeType>(weaponType_); });
-    ASSERT_TRUE(engine::SceneManager::LoadScene("PlayScene_1"));
     camObject_ = engine::Object::FindByName("Main Camera");
     rigObject_ = engine::Object::FindByName("CameraRoot");
     ASSERT_TRUE(camObject_ && rigObject_);

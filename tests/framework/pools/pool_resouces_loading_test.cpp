@@ -225,7 +225,7 @@ class ShippedPoolTest : public testing_support::WorldTest {
     RegisterFrameworkAudioComponents();
     engine::RegisterBattleComponents();
     // Classes of the combat layer that the pooled bullets and effects carry.
-    for (const char* name : {"HitScanBullet", "MuzzleFlash", "MuzzleFlashOwer", "LaserOwer"})
+    for (const char* name : {"HitScanBullet", "MuzzleFlash", "MuzzleFlashOwer", "LaserOwer", "AvatarBomb"})
       engine::ComponentRegistry::Register<CombatStandIn>(name);
   }
   class CombatStandIn : public engine::Component {};

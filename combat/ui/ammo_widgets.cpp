@@ -1,0 +1,516 @@
+// The reload button, the special bullets, the medical kit and the item buttons.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "combat/player/player_data.h"
+#include "combat/services/battle_services.h"
+#include "combat/ui/battle_ui_manager.h"
+#include "combat/ui/battle_widgets.h"
+#include "combat/ui/widget_services.h"
+#include "combat/weapons/weapon_records.h"
+#include "engine/canvas_ui.h"
+#include "engine/prefs_batch.h"
+#include "engine/random.h"
+#include "engine/world.h"
+#include "framework/data/game_define.h"
+#include "framework/data/global_data.h"
+#include "framework/events/event_name.h"
+#include "framework/events/global_event_registry.h"
+#include "profile/player_data_manager.h"
+#include "profile/save_manager.h"
+#include "profile/services.h"
+
+using R = GlobalEventRegistry;
+
+namespace {
+
+constexpr const char* kStandCrossHair = "Crosshair/CrouchCrosshair/crossHairImage";
+constexpr const char* kAddBulletEffect = "addBulletEffect/addBulletEffectImage";
+constexpr std::int32_t kTutorialMagazine = 999;
+constexpr std::int32_t kTutorialLastStep = 18;
+
+std::int32_t ItemCount(std::int32_t id) {
+  profile::ItemManager* items = profile::Services::Instance().items;
+  return items ? std::max(0, items->getItemNumById(id)) : 0;
+}
+
+void GrantItems(std::int32_t id, std::int32_t count) {
+  if (profile::AddObjectManager* objects = profile::Services::Instance().objects)
+    objects->AddObjectByObjectInfo({GameDefine::EN_ObjectType::ObjectItem, id, count});
+}
+
+int Truncated(float v) { return static_cast<int>(v); }
+
+void SetText(engine::Object* o, const std::string& text) {
+  if (o)
+    if (auto* t = o->GetComponent<engine::canvas::Text>()) t->text = text;
+}
+
+void SetFill(engine::Object* o, float fill) {
+  if (o)
+    if (auto* i = o->GetComponent<engine::canvas::Image>()) i->fillAmount = std::clamp(fill, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+
+
+// ---- AddBulletButtonPress ------------------------------------------------------------
+
+void AddBulletButtonPress::Awake() {
+  On(EventName::GETCURRENTBULLET, [this] { return m_currentBullet; });
+  On(EventName::REFRESHBULLETNUM, [this] {
+    HeroWeaponData* w = Player() ? Player()->WeaponData() : nullptr;
+    m_maxBullet = m_currentBullet = w ? Truncated(w->Weapon_magazine_size()) : 0;
+    updateBulletNum();
+  });
+  On(EventName::UIADDBULLET, [this](int type) { UIAddBullet(type); });
+}
+
+void AddBulletButtonPress::Start() {
+  Player();
+  auto& profile = PlayerDataManager::GetInstance();
+  const std::int32_t step = combat::Services::Instance().guideStep;
+  const bool tutorial = GlobalData::Instance().m_curModeType == EN_MODETYPE::E_Adventure &&
+                        GlobalData::levelNum() == 1 && step >= 0 && step < kTutorialLastStep;
+  for (std::size_t i = 0; i < m_maxBulletArr.size(); ++i) {
+    if (tutorial) {
+      m_maxBulletArr[i] = kTutorialMagazine;
+      continue;
+    }
+    auto* record = dynamic_cast<HeroWeaponData*>(profile.m_weaponData[i].get());
+    m_maxBulletArr[i] = record ? Truncated(record->Weapon_magazine_size()) : 0;
+  }
+  m_maxBullet = m_currentBullet = m_maxBulletArr[0];
+  m_curBulletArr = m_maxBulletArr;
+  m_canAddBullet = false;
+  m_isAddBullet = false;
+  setBulletStatus(false);
+  updateBulletNum();
+  ApplyLock(combat::ui::kLockFire);
+}
+
+void AddBulletButtonPress::SetButtonStatus(bool status) {
+  m_isShowButton = status;
+  if (auto* image = OwnImage()) image->color = status ? m_showColor : kHidden;
+}
+
+void AddBulletButtonPress::ShowCanAdd() {
+  if (auto* button = GetComponent<engine::canvas::Button>()) button->SetEnabled(m_canAddBullet);
+  m_showColor = m_canAddBullet ? kShown : kDimmed;
+  if (auto* image = OwnImage()) image->color = m_isShowButton ? m_showColor : kHidden;
+}
+
+void AddBulletButtonPress::updateBulletNum() {
+  if (BattleUIManager* hud = Hud()) hud->ChangeWeapon();
+  m_canAddBullet = m_currentBullet != m_maxBullet;
+  ShowCanAdd();
+}
+
+void AddBulletButtonPress::setBulletStatus(bool canAdd) {
+  m_canAddBullet = canAdd;
+  ShowCanAdd();
+}
+
+void AddBulletButtonPress::setCurrentBullet(int count) {
+  m_currentBullet = count;
+  updateBulletNum();
+}
+
+void AddBulletButtonPress::OnPointerClick(const engine::PointerEvent&) {
+  if (!object()->activeInHierarchy()) return;
+  if (m_isShowButton) addBullet();
+  if (!m_IsButtonSelect) {
+    R::Send(EventName::RELOADCLIP, 0);
+    SelectBullet(true);
+  }
+  if (BattleUIManager* hud = Hud()) hud->CommonBulletClick();
+}
+
+void AddBulletButtonPress::addBullet() {
+  if (!m_canAddBullet) return;
+  for (const char* path : {"itemManager/item_1", "itemManager/item_2"})
+    if (auto* item = Under<ThrowGrenades>(path); item && item->GetIsCatchGrenades()) return;
+  R::Send(EventText::GUIDE_FINISH, 9);
+  R::Send(EventName::RELOADCLIP, 0);
+}
+
+float AddBulletButtonPress::ReloadTime() {
+  HeroWeaponData* w = Player() ? Player()->WeaponData() : nullptr;
+  return w ? std::max(0.0f, w->Weapon_reload_speed()) : 0;
+}
+
+void AddBulletButtonPress::UIAddBullet(int type) {
+  if (type != 0 && type != 1) return;
+  if (auto* crouch = InControl<CrouchButtonPress>()) crouch->playerCrouch();
+  if (type == 0) setBulletStatus(false);
+  m_isAddBullet = true;
+  m_updateTime = 0;
+  SetActive(kStandCrossHair, false);
+  SetActive(kAddBulletEffect, true);
+  m_invoke.Invoke("Reload", ReloadTime(), [this, type] {
+    if (type == 0) addBulletSurcess();
+    else ReloadBulletSucess();
+  });
+}
+
+void AddBulletButtonPress::FixedUpdate() {
+  if (!m_isAddBullet) return;
+  m_updateTime += static_cast<float>(engine::Time::fixedDeltaTime());
+  const float total = ReloadTime();
+  SetFill(object()->FindDescendant("addbullet_progress"), total > 0 ? m_updateTime / total : 1);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(std::max(0.0f, total - m_updateTime)));
+  SetText(object()->FindDescendant("addbullet_text"), text);
+}
+
+void AddBulletButtonPress::addBulletSurcess() {
+  R::Send(EventText::GUIDE_START, 3);
+  m_currentBullet = m_maxBullet;
+  updateBulletNum();
+  ReloadBulletSucess();
+}
+
+void AddBulletButtonPress::ReloadBulletSucess() {
+  m_isAddBullet = false;
+  m_updateTime = 0;
+  auto* crouch = InControl<CrouchButtonPress>();
+  SetActive(kStandCrossHair, crouch && crouch->getCrouchStatus());
+  SetActive(kAddBulletEffect, false);
+  SetFill(object()->FindDescendant("addbullet_progress"), 0);
+  if (BattleUIManager* hud = Hud()) hud->ChangeWeapon();
+}
+
+void AddBulletButtonPress::changeWeaponBullet(std::int32_t type) {
+  if (type < 0 || type >= kWeaponClasses) return;
+  m_curBulletArr[static_cast<std::size_t>(m_curBulletType)] = m_currentBullet;
+  m_maxBullet = m_maxBulletArr[static_cast<std::size_t>(type)];
+  m_currentBullet = m_curBulletArr[static_cast<std::size_t>(type)];
+  m_curBulletType = type;
+  updateBulletNum();
+}
+
+void AddBulletButtonPress::SelectBullet(bool select) {
+  m_IsButtonSelect = select;
+  if (engine::Object* image = object()->FindDescendant("SelectImage"))
+    if (auto* i = image->GetComponent<engine::canvas::Image>()) i->color = select ? kShown : kHidden;
+}
+
+// ---- BaseButton and SpecialBulletButtonPress -------------------------------------------------
+
+void BaseButton::SetIsEnable(bool enable) {
+  if (auto* button = GetComponent<engine::canvas::Button>()) button->interactable = enable;
+  if (auto* image = OwnImage()) image->color = enable ? m_ColorEnable : m_ColorDisable;
+}
+
+void BaseButton::SetIsVisiable(bool visible) {
+  if (visible) SetIsEnable(true);
+  else if (auto* image = OwnImage()) image->color = m_ColorDisVisiable;
+}
+
+void SpecialBulletButtonPress::Awake() {
+  On(EventName::UIADDBULLET, [this](int type) { UIAddBullet(type); });
+  // The purchase pop-up has charged and granted the clips: show them.
+  On(EventName::BUYSPECIALBULLET, [this] { ShowBoughtClips(); });
+  On(EventName::UPDATESPECIALBULLET, [this] {
+    InitData();
+    UpdateUI();
+  });
+  On(EventName::UNUSESPECIALBULLET, [this] { UnUseSpecialBulletCip(); });
+}
+
+void SpecialBulletButtonPress::Start() {
+  Player();
+  m_IsLoadSpecialBullet = false;
+  m_curBulletArr.fill(0);
+  InitData();
+  SetIsEnable(true);
+  UpdateUI();
+  if (combat::BattleHud* hud = combat::Services::Instance().hud) hud->HideEventMask(false, BattleUIManager::E_commom);
+  SetIsVisiable(!LockedById(combat::ui::kLockFire));
+  if (LockedById(combat::ui::kLockReloadSpecialBullet)) object()->SetActive(false);
+}
+
+void SpecialBulletButtonPress::SetIsEnable(bool enable) {
+  BaseButton::SetIsEnable(enable);
+  m_IsEnable = enable;
+  HideWithoutAmmo();
+}
+
+void SpecialBulletButtonPress::SetIsVisiable(bool visible) {
+  BaseButton::SetIsVisiable(visible);
+  m_IsEnable = visible;
+  if (!visible) SetActive("ef_teshudanjia_jihuo", false);
+  HideWithoutAmmo();
+}
+
+void SpecialBulletButtonPress::HideWithoutAmmo() {
+  if (HasSpecialAmmo()) return;
+  if (auto* image = OwnImage()) image->color = kHidden;
+  for (engine::Object* child : object()->children()) child->SetActive(false);
+}
+
+void SpecialBulletButtonPress::InitData() {
+  HeroWeaponData* w = Player() ? Player()->WeaponData() : nullptr;
+  reloadSpeed = w ? w->Weapon_reload_speed() : 0;
+  m_MaxBulletnum = w ? Truncated(w->Weapon_magazine_size()) : 0;
+  m_CurBulletnum = m_curBulletArr[static_cast<std::size_t>(m_curBulletType)];
+  m_item.LoadSpecialBulletItem(w ? w->wpn_ID : 0);
+  m_BulletClipnum = HasSpecialAmmo() ? ItemCount(m_item.item_ID) : 0;
+  m_isAddBullet = false;
+  // A weapon without special ammunition shows no button.
+  for (engine::Object* child : object()->children()) child->SetActive(HasSpecialAmmo());
+  if (auto* image = OwnImage()) image->color = HasSpecialAmmo() ? (m_IsEnable ? m_ColorEnable : m_ColorDisable) : kHidden;
+}
+
+void SpecialBulletButtonPress::UpdateUI() {
+  SetText(object()->FindDescendant("bulletNum"), std::to_string(m_CurBulletnum) + "/" + std::to_string(m_MaxBulletnum));
+  SetText(object()->FindDescendant("bulletClipNum"), std::to_string(m_BulletClipnum));
+  UpdateSelectState();
+}
+
+void SpecialBulletButtonPress::UpdateSelectState() {
+  if (m_IsLoadSpecialBullet)
+    if (BattleUIManager* hud = Hud()) hud->SpecialBulletClick();
+  SetActive("ef_teshudanjia_jihuo", m_IsLoadSpecialBullet);
+  if (engine::Object* image = object()->FindDescendant("SelectImage"))
+    if (auto* i = image->GetComponent<engine::canvas::Image>()) i->color = m_IsLoadSpecialBullet ? kShown : kHidden;
+}
+
+void SpecialBulletButtonPress::OnPointerClick(const engine::PointerEvent&) {
+  if (!object()->activeInHierarchy() || !m_IsEnable || m_isAddBullet) return;
+  if (!HasSpecialAmmo()) return;
+  R::Send(EventText::GUIDE_FINISH, 53);
+  bool acted = false;
+  if (!m_IsLoadSpecialBullet) {
+    if (m_CurBulletnum >= 1 || m_BulletClipnum >= 1) {
+      m_IsReload = m_CurBulletnum <= 0 && m_BulletClipnum > 0;
+      m_IsLoadSpecialBullet = true;
+      R::Send(EventName::RELOADSPECIALCLIP, true);
+      R::Send(EventName::RELOADCLIP, 1);
+      SetIsEnable(false);
+      acted = true;
+    }
+  } else if (m_CurBulletnum < m_MaxBulletnum && m_BulletClipnum > 0) {
+    m_IsReload = true;
+    R::Send(EventName::RELOADCLIP, 1);
+    SetIsEnable(false);
+    acted = true;
+  }
+  UpdateSelectState();
+  if (acted || m_CurBulletnum > 0 || m_BulletClipnum > 0) return;
+  if (PlayerDataManager::GetInstance().IsPopBuyUI()) combat::ui::WidgetServices::ShowPopUI(20);
+  else BuyBullet();
+}
+
+void SpecialBulletButtonPress::BuyBullet() {
+  if (!HasSpecialAmmo()) return;  // item 0 is never bought
+  auto& profile = PlayerDataManager::GetInstance();
+  const auto price = static_cast<std::int32_t>(m_item.item_price);
+  if (price < 0 || m_item.item_number <= 0 || profile.GoldMoney() < price) {
+    combat::ui::WidgetServices::ShowPopUI(13);
+    return;
+  }
+  {
+    // The charge and the clips are stored together.
+    engine::PrefsBatch batch;
+    if (!profile.MoneyChange(-price)) return;
+    BuyBulletSucess();
+  }
+  ShowBoughtClips();
+}
+
+void SpecialBulletButtonPress::BuyBulletSucess() {
+  if (!HasSpecialAmmo() || m_item.item_number <= 0) return;
+  GrantItems(m_item.item_ID, m_item.item_number);
+}
+
+void SpecialBulletButtonPress::ShowBoughtClips() {
+  if (!HasSpecialAmmo()) return;
+  InitData();
+  m_BulletClipnum = ItemCount(m_item.item_ID);
+  UpdateUI();
+  if (engine::Object* cost = FindUnder("CostText")) SetText(cost, "-" + std::to_string(Truncated(m_item.item_price)));
+}
+
+void SpecialBulletButtonPress::UIAddBullet(int type) {
+  if (type != 1) return;
+  m_isAddBullet = true;
+  m_invoke.Invoke("ReloadBulletSucess", reloadSpeed, [this] { ReloadBulletSucess(); });
+}
+
+void SpecialBulletButtonPress::ChangeClips(int count) {
+  if (count < 0 && m_BulletClipnum <= 0) return;
+  m_BulletClipnum = std::max(0, m_BulletClipnum + count);
+  GrantItems(m_item.item_ID, count);
+}
+
+void SpecialBulletButtonPress::ReloadBulletSucess() {
+  m_IsReloading = false;
+  m_isAddBullet = false;
+  SetActive(kAddBulletEffect, false);
+  if (m_IsReload) {
+    m_CurBulletnum = m_MaxBulletnum;
+    ChangeClips(-1);
+  }
+  SetIsEnable(true);
+  UpdateUI();
+  if (BattleUIManager* hud = Hud()) hud->ChangeWeapon();
+}
+
+void SpecialBulletButtonPress::Shoot(float delay) {
+  HeroWeaponData* w = Player() ? Player()->WeaponData() : nullptr;
+  if (!w || !w->m_IsLoadSpecialBullet || m_IsReloading) return;
+  if (m_CurBulletnum > 0) --m_CurBulletnum;
+  if (m_CurBulletnum <= 0) {
+    m_IsReloading = true;
+    if (m_BulletClipnum <= 0) {
+      if (BattleUIManager* hud = Hud()) hud->CommonBulletClick();
+      m_IsReload = false;
+      m_invoke.Invoke("ReloadBulletDelay", delay, [] { R::Send(EventName::RELOADCLIP, 1); });
+      SetIsEnable(false);
+      m_BulletClipnum = 0;
+      m_IsLoadSpecialBullet = false;
+      R::Send(EventName::RELOADSPECIALCLIP, false);
+      UpdateSelectState();
+    } else {
+      m_IsReload = true;
+      m_invoke.Invoke("ReloadBulletDelay", delay, [] { R::Send(EventName::RELOADCLIP, 1); });
+      SetIsEnable(false);
+    }
+  }
+  UpdateUI();
+}
+
+void SpecialBulletButtonPress::SelectBullet(bool select) {
+  m_IsLoadSpecialBullet = select;
+  R::Send(EventName::RELOADSPECIALCLIP, select);
+  UpdateSelectState();
+}
+
+void SpecialBulletButtonPress::UnUseSpecialBulletCip() {
+  m_IsLoadSpecialBullet = false;
+  UpdateSelectState();
+  if (BattleUIManager* hud = Hud()) hud->CommonBulletClick();
+}
+
+void SpecialBulletButtonPress::SweapBullet(std::int32_t type) {
+  if (type < 0 || type >= kWeaponClasses) return;
+  m_curBulletArr[static_cast<std::size_t>(m_curBulletType)] = m_CurBulletnum;
+  m_curBulletType = type;
+  InitData();
+  UpdateUI();
+  if (BattleUIManager* hud = Hud()) hud->CommonBulletClick();
+}
+
+void SpecialBulletButtonPress::GameCount() {
+  if (!HasSpecialAmmo() || m_MaxBulletnum <= 0 || m_CurBulletnum != m_MaxBulletnum) return;
+  m_CurBulletnum = 0;
+  ChangeClips(1);
+}
+
+// ---- AddHpButton -----------------------------------------------------------------------
+
+void AddHpButton::Awake() {
+  On(EventName::PLAYERDATACHANGE, [this] { updateItemNum(); });
+  On(EventName::UIADDHP, [this] { UIAddHp(); });
+  On(EventName::UIHPEFEECT, [this](bool show) { ShowHPEffect(show); });
+}
+
+bool AddHpButton::Unlimited() const { return PlayerDataManager::GetInstance().m_battlebuffID == kUnlimitedKitsBuff; }
+
+void AddHpButton::Start() {
+  m_isCoolingTime = false;
+  m_updateTime = 0;
+  updateItemNum();
+  ApplyLock(combat::ui::kLockMedicalKit);
+}
+
+void AddHpButton::SetButtonStatus(bool status) {
+  BattleWidget::SetButtonStatus(status);
+  if (engine::Object* image = object()->Find("Image"))
+    if (auto* i = image->GetComponent<engine::canvas::Image>()) i->color = status ? kShown : kHidden;
+}
+
+void AddHpButton::updateItemNum() {
+  m_itemNum = Unlimited() ? kUnlimitedKits : ItemCount(kKitItem);
+  ShowCount();
+}
+
+void AddHpButton::ShowCount() { SetText(object()->Find("Text"), std::to_string(m_itemNum)); }
+
+void AddHpButton::OnPointerClick(const engine::PointerEvent&) {
+  if (!object()->activeInHierarchy() || m_isCoolingTime || !m_isShowButton) return;
+  if (m_itemNum >= 1) R::Send(EventName::SKILLADDHP);
+  else combat::ui::WidgetServices::ShowPopUI(engine::Random::Value() > 0.5f ? 8 : 29);
+}
+
+void AddHpButton::UIAddHp() {
+  R::Send(EventText::GUIDE_FINISH, 27);
+  minItemNum(kKitItem);
+  if (combat::BattleStatistics* stats = combat::Services::Instance().statistics) stats->addHpItemCount();
+  m_isCoolingTime = true;
+  m_updateTime = 0;
+  SetFill(object()->FindDescendant("coolingProgress"), 1);
+  m_invoke.Invoke("CoolingEnding", kCoolingTime, [this] { m_isCoolingTime = false; });
+}
+
+void AddHpButton::minItemNum(std::int32_t id) {
+  // Unlimited kits spend none of the bag.
+  if (Unlimited()) return;
+  if (ItemCount(id) >= 1) {
+    GrantItems(id, -1);
+    SaveManager::Instance().addDailyDataByType(8, 1);
+    // The grant's change notice may already have re-read the bag: count once.
+    m_itemNum = ItemCount(id);
+  } else {
+    m_itemNum = std::max(0, m_itemNum - 1);
+  }
+  ShowCount();
+}
+
+void AddHpButton::Step() {
+  if (!m_isCoolingTime) return;
+  m_updateTime += static_cast<float>(engine::Time::deltaTime());
+  SetFill(object()->FindDescendant("coolingProgress"), 1 - std::min(1.0f, m_updateTime / kCoolingTime));
+}
+
+void AddHpButton::ShowHPEffect(bool show) {
+  if (!m_isShowButton) return;
+  SetActive("item_4", show);
+  SetActive("HpEffect", show);
+}
+
+// ---- ThrowGrenades ---------------------------------------------------------------------
+
+void ThrowGrenades::Awake() {
+  m_itemType = name() == "item_1" ? 1 : 2;
+  if (m_itemType == 1) {
+    On(EventName::UITAKERPG, [this] { m_isCatchGrenades = true; });
+    On(EventName::UITHROWRPG, [this] { Thrown(); });
+  } else {
+    On(EventName::UITAKEGRENADE, [this] { m_isCatchGrenades = true; });
+    On(EventName::UITHROWGRENADE, [this] { Thrown(); });
+    On(EventName::GRENADE_THROWOUT, [this] { Spend(); });
+  }
+}
+
+void ThrowGrenades::Start() { ApplyLock(m_itemType == 1 ? 10 : 5); }
+
+void ThrowGrenades::OnPointerClick(const engine::PointerEvent&) {
+  if (object()->activeInHierarchy() && m_isShowButton) TouchItem(m_itemType);
+}
+
+void ThrowGrenades::TouchItem(int type) {
+  if (m_isCatchGrenades || ItemCount(ItemId()) < 1 || R::Ask(EventName::RUNSTATE)) return;
+  R::Send(type == 1 ? EventName::RPG_AIM : EventName::GRENADE_AIM);
+}
+
+void ThrowGrenades::Thrown() {
+  if (!m_isCatchGrenades) return;
+  if (m_itemType == 1) Spend();
+  m_isCatchGrenades = false;
+}
+
+void ThrowGrenades::Spend() { GrantItems(ItemId(), -1); }

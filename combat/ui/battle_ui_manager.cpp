@@ -1,0 +1,94 @@
+#include "combat/ui/battle_ui_manager.h"
+
+#include "combat/ui/battle_widgets.h"
+#include "framework/events/event_name.h"
+#include "framework/events/global_event_registry.h"
+
+template <class T>
+T* BattleUIManager::Widget() const {
+  return object()->GetComponentInChildren<T>(true);
+}
+
+void BattleUIManager::Awake() {
+  combat::Services::Instance().hud = this;
+  if (engine::Object* mask = object()->FindDescendant("EventMask")) m_EventMask = engine::Handle<engine::Object>(mask);
+  GlobalEventRegistry::Register(EventName::GAMEOVER, this, &BattleUIManager::GameCount);
+  m_registered = true;
+}
+
+void BattleUIManager::OnDestroy() {
+  if (engine::Context::HasCurrent()) {
+    auto& services = combat::Services::Instance();
+    if (services.hud == this) services.hud = nullptr;
+  }
+  if (m_registered && GlobalEventRegistry::ListenerCount(EventName::GAMEOVER) > 0)
+    GlobalEventRegistry::Unregister(EventName::GAMEOVER, this, &BattleUIManager::GameCount);
+  m_registered = false;
+}
+
+void BattleUIManager::HideEventMask(bool hide, std::int32_t type) {
+  // A mask shown at one level is hidden only at the same level or above.
+  if (hide && type < m_hideMaskType) return;
+  m_hideMaskType = type;
+  if (engine::Object* mask = m_EventMask.get()) mask->SetActive(!hide);
+}
+
+void BattleUIManager::SetTouchEnable(bool enable) {
+  if (auto* drag = Widget<Joystick>()) drag->SetTouchEnable(enable);
+}
+
+void BattleUIManager::Fire() {
+  auto* weapons = Widget<::ChangeWeapon>();
+  if (!weapons) return;
+  auto* special = Widget<SpecialBulletButtonPress>();
+  if (special && special->GetIsLoadSpecialBullet()) weapons->Fire(special->CurBulletnum());
+  else if (auto* reload = Widget<AddBulletButtonPress>()) weapons->Fire(reload->getCurrentBullet());
+}
+
+void BattleUIManager::ChangeWeapon() {
+  auto* weapons = Widget<::ChangeWeapon>();
+  if (!weapons) return;
+  weapons->SetImageProgress(0);
+  auto* special = Widget<SpecialBulletButtonPress>();
+  weapons->m_IsLoadSpecialBullet = special && special->GetIsLoadSpecialBullet();
+  if (weapons->m_IsLoadSpecialBullet) weapons->SetBulletNum(special->CurBulletnum(), special->m_MaxBulletnum);
+  else if (auto* reload = Widget<AddBulletButtonPress>()) weapons->SetBulletNum(reload->m_currentBullet, reload->m_maxBullet);
+}
+
+void BattleUIManager::CommonBulletClick() {
+  auto* special = Widget<SpecialBulletButtonPress>();
+  if (special && special->GetIsLoadSpecialBullet()) special->SelectBullet(false);
+  if (auto* reload = Widget<AddBulletButtonPress>()) reload->SelectBullet(true);
+  ChangeWeapon();
+}
+
+void BattleUIManager::SpecialBulletClick() {
+  if (auto* reload = Widget<AddBulletButtonPress>()) reload->SelectBullet(false);
+  ChangeWeapon();
+}
+
+void BattleUIManager::SweaponWeapon(std::int32_t type) {
+  if (auto* special = Widget<SpecialBulletButtonPress>()) special->SweapBullet(type);
+}
+
+void BattleUIManager::GameCount() {
+  if (auto* special = Widget<SpecialBulletButtonPress>()) special->GameCount();
+}
+
+void RegisterBattleWidgets() {
+  using engine::ComponentRegistry;
+  ComponentRegistry::Register<BattleUIManager>("BattleUIManager");
+  ComponentRegistry::Register<FireButtonPress>("FireButtonPress");
+  ComponentRegistry::Register<Joystick>("Joystick");
+  ComponentRegistry::Register<CrouchButtonPress>("CrouchButtonPress");
+  ComponentRegistry::Register<LeftDirectionButtonPress>("LeftDirectionButtonPress");
+  ComponentRegistry::Register<RightDirectionButtonPress>("RightDirectionButtonPress");
+  ComponentRegistry::Register<AddBulletButtonPress>("AddBulletButtonPress");
+  ComponentRegistry::Register<AddHpButton>("AddHpButton");
+  ComponentRegistry::Register<SpecialBulletButtonPress>("SpecialBulletButtonPress");
+  ComponentRegistry::Register<ChangeWeapon>("ChangeWeapon");
+  ComponentRegistry::Register<ChangeFunc>("ChangeFunc");
+  ComponentRegistry::Register<ThrowGrenades>("ThrowGrenades");
+  ComponentRegistry::Register<PlaySkills>("PlaySkills");
+  ComponentRegistry::Register<AvatarBomb>("AvatarBomb");
+}

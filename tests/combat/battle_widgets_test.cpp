@@ -1,0 +1,723 @@
+// The canvas battle controls of "PlayScene_1" driven by pointer events: the
+// widgets send their events, the player's controller acts and confirms, the
+// widgets follow. Every run is stepped at 60 frames a second.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "combat/action_fixture.h"
+#include "combat/camera/camera_root_controller.h"
+#include "combat/combat_components.h"
+#include "combat/player/player_data.h"
+#include "combat/player/player_root_controller.h"
+#include "combat/player/role_controller.h"
+#include "combat/services/battle_services.h"
+#include "combat/ui/battle_ui_manager.h"
+#include "combat/ui/battle_widgets.h"
+#include "combat/ui/widget_services.h"
+#include "combat/weapons/weapon_records.h"
+#include "engine/canvas_ui.h"
+#include "engine/engine.h"
+#include "engine/files.h"
+#include "engine/pointer.h"
+#include "engine/random.h"
+#include "framework/data/global_data.h"
+#include "framework/data/table_view.h"
+#include "framework/events/event_name.h"
+#include "framework/events/global_event_registry.h"
+#include "profile/player_data_manager.h"
+#include "profile/services.h"
+
+namespace {
+
+using testing_support::EconomyTest;
+using testing_support::RecordingScreens;
+using R = GlobalEventRegistry;
+using RAT = GameDefine::RoleActionType;
+
+// The item bag: counts by id; a grant of type 4 adds (or removes) and is announced.
+class Bag final : public profile::ItemManager, public profile::AddObjectManager {
+ public:
+  std::int32_t getItemNumById(std::int32_t id) override { return items[id]; }
+  void AddObjectByObjectInfo(const GameDefine::ObjectInfo& info) override {
+    grants.push_back(info);
+    if (info.objectType != GameDefine::EN_ObjectType::ObjectItem) return;
+    items[info.objectId] += info.objectNum;
+    R::Send(EventName::PLAYERDATACHANGE);
+  }
+  std::map<std::int32_t, std::int32_t> items;
+  std::vector<GameDefine::ObjectInfo> grants;
+};
+
+class Locks final : public combat::ui::InterfaceLock {
+ public:
+  bool GetInterfaceIsLock(std::int32_t id) override { return locked.count(id) > 0; }
+  std::set<std::int32_t> locked;
+};
+
+class PopUpLog final : public combat::ui::PopUps {
+ public:
+  void ShowPopUI(std::int32_t id, bool) override { opened.push_back(id); }
+  std::vector<std::int32_t> opened;
+};
+
+class BattleWidgetsTest : public EconomyTest {
+ protected:
+  void SetUp() override {
+    EconomyTest::SetUp();
+    engine::Random::InitState(19);
+    RegisterCombatComponents();
+    GUIManager::SetImpl(std::make_unique<RecordingScreens>(&screens_));
+    // The pool of the air strike's bombs.
+    FrameworkTables::Set("PREFEB_CONFIG",
+                         std::make_shared<MemoryTable>("name", std::vector<MemoryTable::Row>{{{"name", "AvatarBomb"},
+                                                                                             {"path", "prefabs/"},
+                                                                                             {"count", "6"}}}));
+    GlobalData::Instance().m_levelNum = 1;
+    profile().P_weaponData[1].m_weaponID = 1201001;  // sniper rifle
+    profile().P_weaponData[2].m_weaponID = 1301001;  // machine gun
+    Loadout();
+    profile().initWeapenData(profile().P_weaponData);
+    auto& services = profile::Services::Instance();
+    services.items = &bag_;
+    services.objects = &bag_;
+    combat::ui::WidgetServices::Instance().lock = &locks_;
+    combat::ui::WidgetServices::Instance().popups = &popups_;
+    Lock();
+    Record(EventName::FIRE, "fire");
+    Record(EventName::FIREUP, "fireUp");
+    Record(EventName::RELEASSKILL, "skill");
+    R::Register(EventName::CROUCH, EventOwner(this), MethodTag("crouch"), [this](bool c) { crouches_.push_back(c); });
+    R::Register(EventName::RELOADCLIP, EventOwner(this), MethodTag("clip"), [this](int t) { clips_.push_back(t); });
+    R::Register(EventName::SWAPWEAPON, EventOwner(this), MethodTag("swap"), [this](int t) { swaps_.push_back(t); });
+    ASSERT_TRUE(engine::SceneManager::LoadScene("PlayScene_1"));
+    police_ = engine::Object::FindByName("Police");
+    ASSERT_NE(police_, nullptr);
+    data_ = police_->GetComponent<PlayerData>();
+    ctl_ = police_->GetComponent<RoleController>();
+    control_ = engine::Object::FindByName("joyStickControl");
+    ASSERT_NE(control_, nullptr);
+    Step(2);
+  }
+  void TearDown() override {
+    profile::Services::Instance().items = nullptr;
+    profile::Services::Instance().objects = nullptr;
+    EconomyTest::TearDown();
+  }
+  virtual void Loadout() {}
+  virtual void Lock() {}
+
+  void Record(const events::EventDef<events::Plain<>>& e, const std::string& name) {
+    R::Register(e, EventOwner(this), MethodTag(name), [this, name] { log_.push_back(name); });
+  }
+  int Seen(const std::string& name) const { return static_cast<int>(std::count(log_.begin(), log_.end(), name)); }
+
+  void Step(int frames = 1) { engine::World::Get().StepFrames(frames, 1.0 / 60.0); }
+  void StepFor(double seconds) { engine::World::Get().StepFor(seconds, 1.0 / 60.0); }
+
+  // Runs to the first cover and waits until the turn to the battle centre ends.
+  void Settle() {
+    R::Send(EventName::NEWLEVEL);
+    for (int i = 0; i < 60 * 10 && (ctl_->IsRunToTarget || !ctl_->m_IsReachEnd); ++i) Step();
+    ASSERT_TRUE(ctl_->m_IsReachEnd);
+    auto* root = engine::Object::FindByName("Player")->GetComponent<PlayerRootController>();
+    StepFor(0.6);
+    for (int i = 0; i < 60 * 5 && root->m_IsSmoothRotate; ++i) Step();
+    StepFor(0.5);
+    ASSERT_FALSE(R::Ask(EventName::RUNSTATE));
+  }
+
+  engine::Object* Element(const std::string& path) const { return control_->Find(path); }
+  glm::vec2 Centre(const std::string& path) const {
+    glm::vec2 c{0, 0};
+    for (const engine::Object* o = Element(path); o; o = o->parent())
+      if (auto* r = o->GetComponent<engine::canvas::RectTransform>()) c += r->anchoredPosition;
+    return c;
+  }
+  void Press(const std::string& path, int finger = 1) { engine::Pointer::Down(finger, Centre(path)); }
+  void Release(const std::string& path, int finger = 1) { engine::Pointer::Up(finger, Centre(path)); }
+  void Tap(const std::string& path, int finger = 3) {
+    Press(path, finger);
+    Release(path, finger);
+    Step();
+  }
+  template <class T>
+  T* Widget() const {
+    return control_->GetComponentInChildren<T>(true);
+  }
+  HeroWeaponData& Held() const { return *data_->WeaponData(); }
+  // Taps the weapon switch and waits for the swap to end.
+  void Swap() {
+    Tap("wp_change");
+    StepFor(1.5);
+  }
+
+  Bag bag_;
+  Locks locks_;
+  PopUpLog popups_;
+  std::vector<std::pair<std::string, int>> screens_;
+  std::vector<std::string> log_;
+  std::vector<bool> crouches_;
+  std::vector<int> clips_;
+  std::vector<int> swaps_;
+  engine::Object* police_ = nullptr;
+  engine::Object* control_ = nullptr;
+  PlayerData* data_ = nullptr;
+  RoleController* ctl_ = nullptr;
+};
+
+TEST_F(BattleWidgetsTest, TheCanvasCarriesEveryControlAndServesAsTheBattleHud) {
+  for (const char* path : {"fireButton", "joystick", "crouchButton", "leftDirection", "rightDirection", "addBulletButton",
+                           "addHpButton", "ReloadSpecialBullet", "wp_change", "skillButton", "itemManager/item_1",
+                           "itemManager/item_2", "Crosshair/FireCrosshair/CrosshairImage"})
+    EXPECT_NE(Element(path), nullptr) << path;
+  EXPECT_EQ(combat::Services::Instance().hud, control_->GetComponent<BattleUIManager>());
+}
+
+TEST_F(BattleWidgetsTest, HoldingFireShootsAtTheFireRateAndReleaseStops) {
+  Settle();
+  auto* reload = Widget<AddBulletButtonPress>();
+  const int magazine = reload->getCurrentBullet();
+  const double period = 1.0 / Held().Weapon_fire_rate();
+  ASSERT_GT(magazine, 12);
+  Press("fireButton");
+  Step();
+  // Crouched behind cover: the first press stands the player up instead of shooting.
+  EXPECT_EQ(Seen("fire"), 0);
+  ASSERT_FALSE(crouches_.empty());
+  EXPECT_FALSE(crouches_.back());
+  const double hold = 0.1 + 9 * period + 0.5 / 60;
+  StepFor(hold - 1.0 / 60);
+  EXPECT_EQ(Seen("fire"), 10);  // the repeats after 0.1 s, one per period
+  EXPECT_EQ(reload->getCurrentBullet(), magazine - 10);
+  Release("fireButton");
+  EXPECT_EQ(Seen("fireUp"), 1);
+  EXPECT_TRUE(crouches_.back());  // back into cover
+  StepFor(1);
+  EXPECT_EQ(Seen("fire"), 10);
+}
+
+TEST_F(BattleWidgetsTest, ASecondPressWhileStandingShootsAtOnce) {
+  Settle();
+  Press("fireButton");
+  Step();
+  Press("fireButton", 2);  // a second finger while standing
+  EXPECT_EQ(Seen("fire"), 1);
+}
+
+TEST_F(BattleWidgetsTest, CrouchAndStand) {
+  Settle();
+  auto* crouch = Widget<CrouchButtonPress>();
+  EXPECT_TRUE(crouch->getCrouchStatus());
+  Swap();  // the sniper rifle: releasing fire leaves the player standing
+  ASSERT_EQ(Widget<ChangeWeapon>()->GetCurWeaponType(), kWeaponSnipe);
+  Tap("fireButton");
+  StepFor(0.5);
+  EXPECT_FALSE(crouch->getCrouchStatus());
+  EXPECT_NE(R::Ask(EventName::ROLESTATE), RAT::E_Crouch);
+  Tap("crouchButton");
+  StepFor(0.5);
+  EXPECT_TRUE(crouch->getCrouchStatus());
+  EXPECT_EQ(R::Ask(EventName::ROLESTATE), RAT::E_Crouch);
+  // Crouched, the crouch button asks nothing more.
+  const auto sent = crouches_.size();
+  Tap("crouchButton");
+  EXPECT_EQ(crouches_.size(), sent);
+}
+
+TEST_F(BattleWidgetsTest, AnEmptyMagazineReloadsByItselfAndRefillsAfterTheReloadTime) {
+  Settle();
+  auto* reload = Widget<AddBulletButtonPress>();
+  const int magazine = reload->m_maxBullet;
+  reload->setCurrentBullet(1);
+  Press("fireButton");  // stands up; the first repeat shoots the last bullet
+  StepFor(0.1 + 1.0 / 60);
+  EXPECT_EQ(reload->getCurrentBullet(), 0);
+  ASSERT_FALSE(clips_.empty());
+  EXPECT_EQ(clips_.back(), 0);
+  StepFor(0.1);
+  ASSERT_TRUE(reload->getAddBulletStatus());
+  const double started = engine::Time::time();
+  const double time = Held().Weapon_reload_speed();
+  while (reload->getAddBulletStatus() && engine::Time::time() - started < time + 1) Step();
+  EXPECT_NEAR(engine::Time::time() - started, time, 0.1);
+  EXPECT_EQ(reload->getCurrentBullet(), magazine);
+  Release("fireButton");
+}
+
+TEST_F(BattleWidgetsTest, TheReloadButtonIsDimmedWhileTheMagazineIsFull) {
+  Settle();
+  auto* reload = Widget<AddBulletButtonPress>();
+  auto* image = Element("addBulletButton")->GetComponent<engine::canvas::Image>();
+  EXPECT_FLOAT_EQ(image->color.w, 0.3f);
+  Tap("addBulletButton");
+  EXPECT_TRUE(clips_.empty());
+  reload->setCurrentBullet(reload->m_maxBullet - 1);
+  EXPECT_FLOAT_EQ(image->color.w, 1.0f);
+}
+
+TEST_F(BattleWidgetsTest, TheWeaponSwitchCyclesThroughTheLoadoutAndKeepsEachMagazine) {
+  Settle();
+  auto* weapons = Widget<ChangeWeapon>();
+  auto* reload = Widget<AddBulletButtonPress>();
+  EXPECT_EQ(weapons->GetCurWeaponType(), kWeaponCarbine);
+  reload->setCurrentBullet(reload->m_maxBullet - 5);
+  const int carbineLeft = reload->getCurrentBullet();
+  std::vector<int> seen;
+  for (int i = 0; i < 4; ++i) {
+    Swap();
+    seen.push_back(weapons->GetCurWeaponType());
+    EXPECT_EQ(static_cast<int>(R::Ask(EventName::UIWeaponType)), seen.back());
+    EXPECT_EQ(Held().wpn_type, seen.back() + 1);
+    if (seen.back() == kWeaponCarbine) EXPECT_EQ(reload->getCurrentBullet(), carbineLeft);
+    else EXPECT_EQ(reload->getCurrentBullet(), reload->m_maxBullet);
+    EXPECT_EQ(weapons->m_TextCurnum, reload->getCurrentBullet());
+  }
+  EXPECT_EQ(seen, (std::vector<int>{kWeaponSnipe, kWeaponAutocannons, kWeaponCarbine, kWeaponSnipe}));
+  EXPECT_EQ(swaps_, (std::vector<int>{1, 2, 0, 1}));
+}
+
+TEST_F(BattleWidgetsTest, ASwapTheWidgetDidNotAskForStillShowsTheWeaponInHand) {
+  Settle();
+  auto* weapons = Widget<ChangeWeapon>();
+  R::Send(EventName::SWAPWEAPON, 2);  // the machine gun, asked elsewhere
+  StepFor(1.5);
+  EXPECT_EQ(Held().wpn_type, 3);
+  EXPECT_EQ(weapons->GetCurWeaponType(), kWeaponAutocannons);
+  Swap();
+  EXPECT_EQ(Held().wpn_type, weapons->GetCurWeaponType() + 1);
+}
+
+TEST_F(BattleWidgetsTest, TapsDuringASwitchOrAReloadDoNothing) {
+  Settle();
+  Tap("wp_change");
+  Tap("wp_change");  // within 0.2 s
+  EXPECT_EQ(swaps_.size(), 1u);
+  StepFor(1.5);
+  auto* reload = Widget<AddBulletButtonPress>();
+  reload->setCurrentBullet(0);
+  Tap("addBulletButton");
+  StepFor(0.1);
+  ASSERT_TRUE(reload->getAddBulletStatus());
+  Tap("wp_change");
+  EXPECT_EQ(swaps_.size(), 1u);
+}
+
+TEST_F(BattleWidgetsTest, LookDragTurnsTheRigAtTheStoredLookSpeed) {
+  Settle();
+  auto* rig = R::Ask(EventName::GETCAMARE).get();
+  ASSERT_NE(rig, nullptr);
+  const glm::vec2 at{640, 600};  // the drag area, clear of every button
+  auto drag = [&](float dx) {
+    const float before = rig->m_RootAngle.y;
+    engine::Pointer::Down(5, at);
+    Step();
+    Step();
+    engine::Pointer::Move(5, at + glm::vec2(dx, 0));
+    Step();
+    engine::Pointer::Up(5, at + glm::vec2(dx, 0));
+    Step();
+    return std::remainder(rig->m_RootAngle.y - before, 360.0f);
+  };
+  rig->CameraMoveSpeed(CameraRootController::kDefaultSpeed);
+  const float slow = drag(36);  // 0.05 of the reference width
+  EXPECT_NEAR(slow, rig->m_UpAngle * 2 * 0.05f, 1e-3f);
+  rig->CameraMoveSpeed(2 * CameraRootController::kDefaultSpeed);
+  EXPECT_NEAR(drag(36), 2 * slow, 1e-3f);
+  EXPECT_EQ(PlayerDataManager::GetInstance().P_playerinfo.m_TouchSen, 100);
+}
+
+TEST_F(BattleWidgetsTest, LookingNeedsAPointerDownOnTheDragArea) {
+  Settle();
+  auto* rig = R::Ask(EventName::GETCAMARE).get();
+  auto* drag = Widget<Joystick>();
+  const float before = rig->m_RootAngle.y;
+  // A finger that went down on the fire button does not look around.
+  Press("fireButton");
+  Step();
+  engine::Pointer::Move(1, Centre("fireButton") + glm::vec2(100, 0));
+  Step();
+  EXPECT_FALSE(drag->m_bDraging);
+  EXPECT_FLOAT_EQ(rig->m_RootAngle.y, before);
+  engine::Pointer::Up(1, Centre("fireButton"));
+  // A tiny movement is ignored; the down frame itself turns nothing.
+  engine::Pointer::Down(2, {640, 600});
+  Step();
+  EXPECT_TRUE(drag->m_bDraging);
+  engine::Pointer::Move(2, {640.5f, 600});
+  Step();
+  EXPECT_FLOAT_EQ(rig->m_RootAngle.y, before);
+  engine::Pointer::Up(2, {640.5f, 600});
+  Step();
+  EXPECT_FALSE(drag->m_bDraging);
+  // The HUD can switch touch off.
+  combat::Services::Instance().hud->SetTouchEnable(false);
+  engine::Pointer::Down(2, {640, 600});
+  Step();
+  engine::Pointer::Move(2, {740, 600});
+  Step();
+  EXPECT_FLOAT_EQ(rig->m_RootAngle.y, before);
+}
+
+TEST_F(BattleWidgetsTest, ASniperShotThatEmptiesTheMagazineClosesTheScopeThenReloads) {
+  Settle();
+  Swap();
+  ASSERT_EQ(Widget<ChangeWeapon>()->GetCurWeaponType(), kWeaponSnipe);
+  auto* reload = Widget<AddBulletButtonPress>();
+  Tap("fireButton");  // stands up
+  StepFor(0.3);
+  reload->setCurrentBullet(1);
+  clips_.clear();
+  const int fired = Seen("fire");
+  Tap("fireButton");
+  EXPECT_EQ(Seen("fire"), fired + 1);
+  EXPECT_EQ(reload->getCurrentBullet(), 0);
+  StepFor(0.3);
+  Tap("fireButton");  // within the scope-close wait: nothing
+  EXPECT_EQ(Seen("fire"), fired + 1);
+  EXPECT_TRUE(clips_.empty());
+  StepFor(0.5);
+  ASSERT_FALSE(clips_.empty());
+  EXPECT_EQ(clips_.front(), 0);
+}
+
+TEST_F(BattleWidgetsTest, TheMoveButtonsFollowTheSideOfTheRoute) {
+  Settle();
+  std::vector<std::string> moves;
+  R::Register(EventName::LEFTMOVE, EventOwner(this), MethodTag("left"), [&] { moves.push_back("left"); });
+  R::Register(EventName::RIGHTMOVE, EventOwner(this), MethodTag("right"), [&] { moves.push_back("right"); });
+  R::Send(EventName::RUNSIDE, 1);  // at the first cover
+  Tap("leftDirection");
+  Tap("rightDirection");
+  R::Send(EventName::RUNSIDE, 2);  // at the last one
+  Tap("rightDirection");
+  Tap("leftDirection");
+  EXPECT_EQ(moves, (std::vector<std::string>{"right", "left"}));
+  R::Unregister(EventName::LEFTMOVE, EventOwner(this), MethodTag("left"));
+  R::Unregister(EventName::RIGHTMOVE, EventOwner(this), MethodTag("right"));
+}
+
+class TutorialMagazineTest : public BattleWidgetsTest {
+ protected:
+  void Loadout() override { combat::Services::Instance().guideStep = 5; }
+};
+
+TEST_F(TutorialMagazineTest, TheFirstLevelsTutorialGivesEveryClass999Bullets) {
+  auto* reload = Widget<AddBulletButtonPress>();
+  EXPECT_EQ(reload->m_maxBulletArr, (std::array<int, 3>{999, 999, 999}));
+  EXPECT_EQ(reload->getCurrentBullet(), 999);
+}
+
+TEST_F(BattleWidgetsTest, OutsideTheTutorialMagazinesComeFromTheWeapons) {
+  auto* reload = Widget<AddBulletButtonPress>();
+  EXPECT_EQ(reload->getCurrentBullet(), static_cast<int>(Held().Weapon_magazine_size()));
+}
+
+TEST(SpecialBulletItemTest, FindsTheClipOfAWeaponOrLevelIdAndNoneForOthers) {
+  engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
+  struct Case {
+    std::int32_t weapon;
+    std::int32_t item;
+  };
+  for (const Case& c : {Case{1101, 701}, Case{1201001, 702}, Case{1301, 703}, Case{1102001, 0}, Case{0, 0}}) {
+    SpecialBulletItem item;
+    item.LoadSpecialBulletItem(c.weapon);
+    EXPECT_EQ(item.item_ID, c.item) << c.weapon;
+    EXPECT_EQ(item.HasItem(), c.item != 0);
+  }
+  SpecialBulletItem piercing;
+  piercing.LoadSpecialBulletItem(1101001);
+  EXPECT_EQ(piercing.item_number, 30);
+  EXPECT_FLOAT_EQ(piercing.item_price, 50);
+  EXPECT_EQ(piercing.fixed_damage, 20);
+}
+
+// ---- special bullets -----------------------------------------------------------------
+
+class SpecialBulletTest : public BattleWidgetsTest {
+ protected:
+  void SetUp() override {
+    BattleWidgetsTest::SetUp();
+    special_ = Widget<SpecialBulletButtonPress>();
+    item_ = special_->m_item;
+    ASSERT_TRUE(special_->HasSpecialAmmo());
+  }
+  int Clips() { return bag_.items[item_.item_ID]; }
+  void WaitReload() { StepFor(Held().Weapon_reload_speed() + 0.5); }
+  SpecialBulletButtonPress* special_ = nullptr;
+  SpecialBulletItem item_;
+};
+
+TEST_F(SpecialBulletTest, AClipIsSelectedReloadedSpentAndTheWidgetFallsBackToCommonBullets) {
+  bag_.items[item_.item_ID] = 1;
+  R::Send(EventName::UPDATESPECIALBULLET);
+  Settle();
+  Tap("ReloadSpecialBullet");
+  EXPECT_TRUE(special_->GetIsLoadSpecialBullet());
+  EXPECT_TRUE(Held().m_IsLoadSpecialBullet);
+  EXPECT_EQ(clips_, (std::vector<int>{1}));
+  WaitReload();
+  EXPECT_EQ(special_->CurBulletnum(), special_->m_MaxBulletnum);
+  EXPECT_EQ(Clips(), 0);
+  EXPECT_EQ(special_->m_BulletClipnum, 0);
+  auto* reload = Widget<AddBulletButtonPress>();
+  const int common = reload->getCurrentBullet();
+  // Fire the special magazine out: the press stands up, the repeats shoot.
+  special_->m_CurBulletnum = 2;
+  const int fired = Seen("fire");
+  Press("fireButton");
+  StepFor(0.1 + 1.0 / 60);
+  EXPECT_EQ(Seen("fire"), fired + 1);
+  EXPECT_EQ(special_->CurBulletnum(), 1);
+  StepFor(1.0 / Held().Weapon_fire_rate());
+  Release("fireButton");
+  Step();
+  // The last special bullet sends no shot and goes back to common bullets.
+  EXPECT_EQ(Seen("fire"), fired + 1);
+  EXPECT_EQ(special_->CurBulletnum(), 0);
+  EXPECT_FALSE(special_->GetIsLoadSpecialBullet());
+  EXPECT_FALSE(Held().m_IsLoadSpecialBullet);
+  EXPECT_EQ(reload->getCurrentBullet(), common);
+  EXPECT_EQ(clips_.back(), 1);  // the delayed special reload of 0 s
+}
+
+TEST_F(SpecialBulletTest, SelectingAFullMagazineSpendsNoClip) {
+  bag_.items[item_.item_ID] = 2;
+  R::Send(EventName::UPDATESPECIALBULLET);
+  Settle();
+  special_->m_CurBulletnum = special_->m_MaxBulletnum;
+  Tap("ReloadSpecialBullet");
+  WaitReload();
+  EXPECT_TRUE(special_->GetIsLoadSpecialBullet());
+  EXPECT_EQ(Clips(), 2);
+  EXPECT_EQ(special_->CurBulletnum(), special_->m_MaxBulletnum);
+}
+
+TEST_F(SpecialBulletTest, WithNothingLeftAClipIsBoughtOnceAtItsPrice) {
+  struct Case {
+    bool confirm;
+    std::int32_t gold;
+    std::int32_t goldAfter;
+    int clipsAfter;
+    std::vector<std::int32_t> popups;
+  };
+  const auto price = static_cast<std::int32_t>(item_.item_price);
+  for (const Case& c : {Case{false, 1000, 1000 - price, item_.item_number, {}},
+                        Case{false, price - 1, price - 1, 0, {13}},
+                        Case{true, 1000, 1000, 0, {20}}}) {
+    SCOPED_TRACE(c.gold);
+    bag_.items[item_.item_ID] = 0;
+    R::Send(EventName::UPDATESPECIALBULLET);
+    popups_.opened.clear();
+    profile().SetIsPopBuyUI(c.confirm);
+    SetGold(c.gold);
+    Tap("ReloadSpecialBullet");
+    EXPECT_EQ(profile().GoldMoney(), c.goldAfter);
+    EXPECT_EQ(Clips(), c.clipsAfter);
+    EXPECT_EQ(popups_.opened, c.popups);
+  }
+  // The purchase pop-up charged and granted the lot and announces it: the
+  // button shows the clips and grants nothing more.
+  bag_.items[item_.item_ID] = item_.item_number;
+  bag_.grants.clear();
+  R::Send(EventName::BUYSPECIALBULLET);
+  EXPECT_EQ(Clips(), item_.item_number);
+  EXPECT_TRUE(bag_.grants.empty());
+  EXPECT_EQ(special_->m_BulletClipnum, item_.item_number);
+}
+
+TEST_F(SpecialBulletTest, AnUntouchedMagazineGivesItsClipBackAtTheEnd) {
+  bag_.items[item_.item_ID] = 1;
+  R::Send(EventName::UPDATESPECIALBULLET);
+  Settle();
+  Tap("ReloadSpecialBullet");
+  WaitReload();
+  ASSERT_EQ(Clips(), 0);
+  R::Send(EventName::GAMEOVER);
+  EXPECT_EQ(Clips(), 1);
+  EXPECT_EQ(special_->CurBulletnum(), 0);
+  R::Send(EventName::GAMEOVER);  // only once
+  EXPECT_EQ(Clips(), 1);
+}
+
+class NoSpecialAmmoTest : public BattleWidgetsTest {
+ protected:
+  void Loadout() override { profile().P_weaponData[0].m_weaponID = 1102001; }  // no special clip item
+};
+
+TEST_F(NoSpecialAmmoTest, AWeaponWithoutSpecialAmmunitionShowsNoButtonAndNeverBuysItemZero) {
+  auto* special = Widget<SpecialBulletButtonPress>();
+  EXPECT_FALSE(special->HasSpecialAmmo());
+  EXPECT_FLOAT_EQ(Element("ReloadSpecialBullet")->GetComponent<engine::canvas::Image>()->color.w, 0.0f);
+  profile().SetIsPopBuyUI(false);
+  SetGold(1000);
+  Tap("ReloadSpecialBullet");
+  special->BuyBullet();
+  special->BuyBulletSucess();
+  R::Send(EventName::BUYSPECIALBULLET);
+  EXPECT_EQ(profile().GoldMoney(), 1000);
+  EXPECT_TRUE(bag_.grants.empty());
+  EXPECT_TRUE(clips_.empty());
+  EXPECT_TRUE(popups_.opened.empty());
+}
+
+// ---- medical kit ---------------------------------------------------------------------
+
+TEST_F(BattleWidgetsTest, TheMedicalKitSpendsOneKitAndCoolsDownOnlyWhenItHeals) {
+  bag_.items[AddHpButton::kKitItem] = 2;
+  R::Send(EventName::PLAYERDATACHANGE);
+  Settle();
+  auto* kit = Widget<AddHpButton>();
+  EXPECT_EQ(kit->m_itemNum, 2);
+  // Invulnerable: no heal, the kit is kept and no cooldown starts.
+  profile().m_gameState = GameDefine::E_GameState::E_God;
+  Tap("addHpButton");
+  EXPECT_EQ(bag_.items[AddHpButton::kKitItem], 2);
+  EXPECT_FALSE(kit->m_isCoolingTime);
+  profile().m_gameState = GameDefine::E_GameState::E_GamePlay;
+  data_->ChangeHp(-data_->Hero_CurHP() / 2);
+  const int hurt = data_->Hero_CurHP();
+  Tap("addHpButton");
+  EXPECT_GT(data_->Hero_CurHP(), hurt);
+  EXPECT_EQ(bag_.items[AddHpButton::kKitItem], 1);
+  EXPECT_EQ(kit->m_itemNum, 1);
+  EXPECT_TRUE(kit->m_isCoolingTime);
+  Tap("addHpButton");  // cooling
+  EXPECT_EQ(bag_.items[AddHpButton::kKitItem], 1);
+  StepFor(3.1);
+  EXPECT_FALSE(kit->m_isCoolingTime);
+  Tap("addHpButton");
+  EXPECT_EQ(bag_.items[AddHpButton::kKitItem], 0);
+  StepFor(3.1);
+  // None left: a purchase pop-up instead.
+  Tap("addHpButton");
+  ASSERT_EQ(popups_.opened.size(), 1u);
+  EXPECT_TRUE(popups_.opened[0] == 8 || popups_.opened[0] == 29);
+}
+
+TEST_F(BattleWidgetsTest, UnlimitedKitsSpendNoneOfTheBag) {
+  bag_.items[AddHpButton::kKitItem] = 2;
+  profile().m_battlebuffID = AddHpButton::kUnlimitedKitsBuff;
+  R::Send(EventName::PLAYERDATACHANGE);
+  Settle();
+  auto* kit = Widget<AddHpButton>();
+  EXPECT_EQ(kit->m_itemNum, AddHpButton::kUnlimitedKits);
+  data_->ChangeHp(-data_->Hero_CurHP() / 2);
+  Tap("addHpButton");
+  EXPECT_TRUE(kit->m_isCoolingTime);
+  EXPECT_EQ(bag_.items[AddHpButton::kKitItem], 2);
+  EXPECT_EQ(kit->m_itemNum, AddHpButton::kUnlimitedKits);
+}
+
+// ---- air strike ---------------------------------------------------------------------------
+
+TEST_F(BattleWidgetsTest, WithoutAStrikeTheButtonOffersThePurchase) {
+  Settle();
+  Tap("skillButton");
+  EXPECT_EQ(popups_.opened, (std::vector<std::int32_t>{21}));
+  EXPECT_EQ(Seen("skill"), 0);
+}
+
+TEST_F(BattleWidgetsTest, TheAirStrikeSpendsOneItemAndDropsSixBombsOnTheGrid) {
+  bag_.items[901] = 1;
+  R::Send(EventName::PLAYSKILLUPDATE);
+  Settle();
+  struct Drop {
+    double time;
+    glm::vec3 target;
+  };
+  std::vector<Drop> drops;
+  std::set<const AvatarBomb*> falling;
+  std::vector<std::pair<double, glm::vec3>> explosions;
+  Tap("skillButton");
+  EXPECT_EQ(Seen("skill"), 1);
+  const glm::vec3 p = police_->transform().position(), f = police_->transform().forward(),
+                  r = police_->transform().right();
+  for (int frame = 0; frame < 60 * 5; ++frame) {
+    for (engine::Object* o : engine::Object::FindAllContaining("AvatarBomb")) {
+      auto* bomb = o->GetComponent<AvatarBomb>();
+      if (!bomb) continue;
+      if (bomb->m_IsFire && !falling.count(bomb)) {
+        falling.insert(bomb);
+        drops.push_back({engine::Time::time(), bomb->m_target});
+        EXPECT_NEAR(o->transform().position().y, bomb->m_target.y + 10, 0.5f);
+      } else if (!bomb->m_IsFire && falling.count(bomb)) {
+        falling.erase(bomb);
+        explosions.emplace_back(engine::Time::time(), bomb->m_target);
+      }
+    }
+    Step();
+  }
+  EXPECT_EQ(bag_.items[901], 0);
+  ASSERT_EQ(drops.size(), 6u);
+  ASSERT_EQ(explosions.size(), 6u);
+  for (int i = 0; i < 6; ++i) {
+    const glm::vec3 want = PlaySkills::BombTarget(i, p, f, r);
+    EXPECT_LT(glm::length(drops[static_cast<std::size_t>(i)].target - want), 1e-3f) << i;
+    if (i > 0) {
+      EXPECT_NEAR(drops[static_cast<std::size_t>(i)].time - drops[static_cast<std::size_t>(i - 1)].time, 0.267, 1.5 / 60);
+    }
+    EXPECT_NEAR(explosions[static_cast<std::size_t>(i)].first - drops[static_cast<std::size_t>(i)].time, 0.45, 2.0 / 60);
+  }
+  // Three columns 4 apart across the view, rows 6 and 2 ahead.
+  EXPECT_LT(glm::length(PlaySkills::BombTarget(0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}) - glm::vec3(-4, 0, 6)), 1e-5f);
+  EXPECT_LT(glm::length(PlaySkills::BombTarget(5, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}) - glm::vec3(4, 0, 2)), 1e-5f);
+  // A second call with none left drops nothing.
+  R::Send(EventText::SkillAct);
+  EXPECT_EQ(bag_.items[901], 0);
+}
+
+TEST(AvatarBombTest, ALongFrameStopsTheBombAtItsTarget) {
+  engine::Object* o = engine::Object::Create("AvatarBomb");
+  o->transform().SetPosition({0, 10, 0});
+  auto* bomb = o->AddComponent<AvatarBomb>();
+  engine::World::Get().StepFrames(1, 1.0 / 60);
+  bomb->CreateAvaterBomb(DamageType{}, ItemUseData(), {0, 0, 0});
+  engine::World::Get().StepFrames(1, 0.6);  // 12 units in one frame
+  EXPECT_FALSE(bomb->m_IsFire);
+  EXPECT_LT(glm::length(o->transform().position()), 1e-4f);
+}
+
+// ---- tutorial locks ------------------------------------------------------------------------
+
+class LockedWidgetsTest : public BattleWidgetsTest {
+ protected:
+  void Lock() override { locks_.locked = {1, 3, 5, 6, 7, 10}; }
+};
+
+TEST_F(LockedWidgetsTest, EveryLockedWidgetIgnoresItsTouches) {
+  bag_.items[AddHpButton::kKitItem] = 2;
+  bag_.items[401] = 2;
+  bag_.items[402] = 2;
+  R::Send(EventName::PLAYERDATACHANGE);
+  Settle();
+  for (const char* path : {"fireButton", "joystick", "crouchButton", "leftDirection", "rightDirection", "addBulletButton",
+                           "addHpButton", "itemManager/item_1", "itemManager/item_2"}) {
+    SCOPED_TRACE(path);
+    auto* widget = Element(path)->GetComponent<BattleWidget>();
+    ASSERT_NE(widget, nullptr);
+    EXPECT_FALSE(widget->m_isShowButton);
+  }
+  EXPECT_FALSE(Element("skillButton")->activeSelf());
+  const std::size_t crouchesBefore = crouches_.size();
+  Widget<AddBulletButtonPress>()->setCurrentBullet(3);
+  for (const char* path : {"fireButton", "crouchButton", "addBulletButton", "addHpButton", "itemManager/item_2"}) Tap(path);
+  EXPECT_EQ(Seen("fire"), 0);
+  EXPECT_TRUE(clips_.empty());
+  EXPECT_EQ(bag_.items[AddHpButton::kKitItem], 2);
+  EXPECT_EQ(bag_.items[401], 2);
+  EXPECT_FALSE(Widget<ThrowGrenades>()->GetIsCatchGrenades());
+  EXPECT_EQ(crouches_.size(), crouchesBefore);
+  // Unlocked by the tutorial, the fire button shoots.
+  Widget<FireButtonPress>()->SetButtonStatus(true);
+  Widget<CrouchButtonPress>()->setCrouchStatus(false);
+  Tap("fireButton");
+  EXPECT_EQ(Seen("fire"), 1);
+}
+
+}  // namespace
