@@ -1,6 +1,7 @@
 #include "combat/combat_components.h"
 
 #include "combat/actions/action_manager.h"
+#include "combat/items/combat_items.h"
 #include "combat/player/covers_manager.h"
 #include "combat/player/gun_markers.h"
 #include "combat/player/hit_feedback.h"
@@ -39,12 +40,10 @@ void RegisterCombatComponents() {
   ComponentRegistry::Register<RightHand>("RightHand");
   ComponentRegistry::Register<PlayerLaser>("PlayerLaser");
   ComponentRegistry::Register<PlayerManager>("PlayerManager");
-  // Stand-ins of the camera, rig, turret, grenade and launcher classes.
+  // Stand-ins of the camera and rig classes.
   ComponentRegistry::Register<FPSCameraController>("FPSCameraController");
   ComponentRegistry::Register<CameraRootController>("CameraRootController");
-  ComponentRegistry::Register<CannonsManager>("CannonsManager");
-  ComponentRegistry::Register<Grenades>("Grenades");
-  ComponentRegistry::Register<RPGGun>("RPGGun");
+  RegisterCombatItemComponents();
   // Guns, bullets and their markers.
   ComponentRegistry::Register<Shoot>("Shoot");
   ComponentRegistry::Register<Shooter>("Shooter");

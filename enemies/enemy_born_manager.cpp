@@ -93,6 +93,13 @@ std::string EnemyBornManager::GetLevelId() {
   return std::to_string(Endless() ? m_level_count : GlobalData::levelNum());
 }
 
+std::vector<engine::Object*> EnemyBornManager::GetActiveEnemys() {
+  std::vector<engine::Object*> live;
+  for (auto& h : m_enemys)
+    if (EnemyModel* m = h.get(); m && m->m_loaded && m->Enemy_CurrentHp() > 0) live.push_back(m->object());
+  return live;
+}
+
 void EnemyBornManager::Init() {
   m_allenemys.clear();
   m_waveCount.clear();

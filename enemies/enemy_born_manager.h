@@ -35,6 +35,7 @@ class EnemyBornManager : public engine::Component, public combat::BattleLevel {
   // combat::BattleLevel
   config::CSVReader& GetLevelData() override;
   std::string GetLevelId() override;
+  std::vector<engine::Object*> GetActiveEnemys() override;
 
   void Init();
   void LoadOneEnemy(int index);

@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "combat/damage/damage_info.h"
+#include "combat/items/rpg_gun.h"
 #include "combat/services/battle_services.h"
 #include "combat/shooting/shooting.h"
 #include "combat/weapons/weapon_records.h"

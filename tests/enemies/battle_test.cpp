@@ -20,6 +20,7 @@
 #include "enemies/enemy_born_manager.h"
 #include "enemies/enemy_components.h"
 #include "enemies/enemy_model.h"
+#include "enemies/weapons/enemy_weapons.h"
 #include "engine/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/random.h"
@@ -441,6 +442,36 @@ TEST(LevelSheets, NameEnemiesTemplatesAndDropsThatExist) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A fire bomb lobbed at an enemy: its burning patch kills, and the spawner
+// counts that death like any other.
+TEST_F(BattleTest, AKillByAFirePatchCountsForTheSpawner) {
+  Arrive();
+  StepFor(1.2);
+  auto live = Live();
+  ASSERT_EQ(live.size(), 3u);
+  EnemyModel* victim = live[0];
+  engine::Object* hand = engine::Object::Create("hand");
+  auto* bomb = ResoucesLoading::Instance()->Instantiate(ResoucesLoading::ENEMYFIREBOMB)->GetComponent<FireBomb>();
+  ASSERT_NE(bomb, nullptr);
+  ItemUseData fire;
+  fire.Item_type(8);
+  fire.Item_range(0.6f);
+  fire.Item_damage_lower(100000);
+  fire.Item_damage_upper(100000);
+  fire.Shot_time(1);
+  fire.Shot_gap(0.5f);
+  bomb->initFireBomb(hand, DamageType::EnemyFireGround, fire, 0.9f);
+  bomb->ThrowFireBomb(Head(victim));
+  StepFor(1.0);
+  EXPECT_LE(victim->Enemy_CurrentHp(), 0);
+  EXPECT_EQ(spawner_->m_enemys.size(), 2u);
+  for (EnemyModel* m : Live()) EXPECT_NE(m, victim);
 }
 
 }  // namespace
