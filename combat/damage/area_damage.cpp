@@ -43,14 +43,6 @@ float BreakableDamage(const DamageInfo& damage) {
 void Explosion::Awake() {
   GlobalEventRegistry::RegisterTarget(object(), EventName::EXPLOSION_CREATE, EventOwner(this), MethodTag("Create"),
                                       [this](DamageType t, const ItemUseData& item) { Create(t, item); });
-  m_registered = true;
-}
-
-void Explosion::OnDestroy() {
-  if (!m_registered) return;
-  GlobalEventRegistry::UnregisterTarget<2>(object(), EventName::EXPLOSION_CREATE, EventOwner(this),
-                                           MethodTag("Create"));
-  m_registered = false;
 }
 
 void Explosion::Create(DamageType type, const ItemUseData& item) {
@@ -227,7 +219,6 @@ void BlindageDamage::Awake() {
   ColliderCache::Instance().Add(object(), object());
   GlobalEventRegistry::RegisterTarget(object(), EventName::DAMAGE, EventOwner(this), MethodTag("Damage"),
                                       [this](const DamageInfo& d) { Damage(d); });
-  m_registered = true;
 }
 
 void BlindageDamage::Start() {
@@ -235,12 +226,6 @@ void BlindageDamage::Start() {
   if (!parent) return;
   if (auto* hp = parent->GetComponent<BlindageHP>()) m_maxHp = m_currentHp = hp->MaxHp();
   m_boomEffect = engine::Handle<engine::Object>(parent->FindChild("ef_yanti_posui"));
-}
-
-void BlindageDamage::OnDestroy() {
-  if (!m_registered) return;
-  GlobalEventRegistry::UnregisterTarget<1>(object(), EventName::DAMAGE, EventOwner(this), MethodTag("Damage"));
-  m_registered = false;
 }
 
 void BlindageDamage::Damage(const DamageInfo& damage) {
@@ -259,14 +244,6 @@ void DebufDamage::Awake() {
   GlobalEventRegistry::RegisterTarget(object(), EventName::DEBUFF_CREATE, EventOwner(this),
                                       MethodTag("CreateDebuff"),
                                       [this](const DamageInfo& d, const ItemUseData& item) { CreateDebuff(d, item); });
-  m_registered = true;
-}
-
-void DebufDamage::OnDestroy() {
-  if (!m_registered) return;
-  GlobalEventRegistry::UnregisterTarget<2>(object(), EventName::DEBUFF_CREATE, EventOwner(this),
-                                           MethodTag("CreateDebuff"));
-  m_registered = false;
 }
 
 void DebufDamage::CreateDebuff(const DamageInfo& damage, const ItemUseData& item) {
@@ -275,27 +252,30 @@ void DebufDamage::CreateDebuff(const DamageInfo& damage, const ItemUseData& item
   const float burn = config::ConfigManager::GetCsvData("boss_skill").getFloatById(item.Item_ID(), "param_3");
   m_itemData.Item_damage_lower(burn);
   m_itemData.Item_damage_upper(burn);
-  m_IsBurnning = true;
-  m_totaltime = m_itemData.Shot_time();
-  m_checktime = 0;
+  m_burn.Start(m_itemData.Shot_time());
   m_damage = damage;  // a copy: the blast's record goes on to other targets
   m_damage.DamageF(engine::Random::Range(burn, burn));
 }
 
+BurnClock::Step BurnClock::Advance(float dt, float time, float gap) {
+  if (!burning) return Step::Idle;
+  if (total <= 0) {
+    total = time;
+    burning = false;
+    return Step::Ended;
+  }
+  total -= dt;
+  if (check > 0) {
+    check -= dt;
+    return Step::Wait;
+  }
+  check = gap;
+  return Step::Tick;
+}
+
 void DebufDamage::FixedUpdate() {
-  if (!m_IsBurnning) return;
   const auto dt = static_cast<float>(engine::Time::fixedDeltaTime());
-  if (m_totaltime <= 0) {
-    m_totaltime = m_itemData.Shot_time();
-    m_IsBurnning = false;
-    return;
-  }
-  m_totaltime -= dt;
-  if (m_checktime > 0) {
-    m_checktime -= dt;
-    return;
-  }
-  m_checktime = m_itemData.Shot_gap();
+  if (m_burn.Advance(dt, m_itemData.Shot_time(), m_itemData.Shot_gap()) != BurnClock::Step::Tick) return;
   // Each tick is a fresh copy: the handler writes its final amount into what it is handed.
   const DamageInfo tick = m_damage;
   GlobalEventRegistry::SendTarget(object(), EventName::DAMAGE, tick);

@@ -5,6 +5,8 @@
 //
 // Every receiver registers its own object in the collider cache as its own
 // damage receiver, so bullets and blasts find it.
+// Target callbacks (DAMAGE, EXPLOSION_CREATE, DEBUFF_CREATE) are owned by
+// their component and die with it; global ones are removed on destruction.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,7 +34,6 @@ float BreakableDamage(const DamageInfo& damage);
 class Explosion : public engine::Component {
  public:
   void Awake() override;
-  void OnDestroy() override;
 
   void Create(DamageType type, const ItemUseData& item);
   void DoExplode();
@@ -46,9 +47,6 @@ class Explosion : public engine::Component {
   float m_Radius = 5;
   glm::quat m_rotation = engine::Transform::FromEuler({270, 0, 0});
   ItemUseData m_itemData;
-
- private:
-  bool m_registered = false;
 };
 
 // A breakable prop; on the crate layer its break counts as a crate and blows
@@ -108,7 +106,6 @@ class BlindageDamage : public DamageReceiver {
  public:
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
   void Damage(const DamageInfo& damage);
   float MaxHp() const { return m_maxHp; }
@@ -120,7 +117,22 @@ class BlindageDamage : public DamageReceiver {
   float m_maxHp = 0;
   float m_currentHp = 0;
   engine::Handle<engine::Object> m_boomEffect;
-  bool m_registered = false;
+};
+
+// The clock of a burn: it runs for a shot time, ticking at its first step
+// and then every shot gap (steps of the physics time).
+struct BurnClock {
+  enum class Step { Idle, Ended, Wait, Tick };
+  void Start(float time) {
+    total = time;
+    check = 0;
+    burning = true;
+  }
+  // One physics step; at the end the clock is set back to `time`.
+  Step Advance(float dt, float time, float gap);
+  float total = 0;
+  float check = 0;
+  bool burning = false;
 };
 
 // Burning after a zombie blast, on a character that can burn. It keeps a copy
@@ -129,19 +141,15 @@ class BlindageDamage : public DamageReceiver {
 class DebufDamage : public engine::Component {
  public:
   void Awake() override;
-  void OnDestroy() override;
   void FixedUpdate() override;
 
   void CreateDebuff(const DamageInfo& damage, const ItemUseData& item);
-  bool IsBurnning() const { return m_IsBurnning; }
+  bool IsBurnning() const { return m_burn.burning; }
   const DamageInfo& KeptDamage() const { return m_damage; }
 
   ItemUseData m_itemData;
-  bool m_IsBurnning = false;
-  float m_totaltime = 0;
-  float m_checktime = 0;
+  BurnClock m_burn;
 
  private:
   DamageInfo m_damage;
-  bool m_registered = false;
 };

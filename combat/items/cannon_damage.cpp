@@ -16,7 +16,6 @@ void CannonDamage::Awake() {
   ColliderCache::Instance().Add(object(), object());
   GlobalEventRegistry::RegisterTarget(object(), EventName::DAMAGE, EventOwner(this), MethodTag("Damage"),
                                       [this](const DamageInfo& d) { Damage(d); });
-  m_registered = true;
   m_audio = engine::Handle<engine::AudioSource>(GetComponentInParent<engine::AudioSource>());
 }
 
@@ -25,12 +24,6 @@ void CannonDamage::Start() {
   if (!parent) return;
   if (auto* hp = parent->GetComponent<BlindageHP>()) m_maxHp = m_currentHp = hp->MaxHp();
   m_boomEffect = engine::Handle<engine::Object>(parent->FindChild("ef_yanti_posui"));
-}
-
-void CannonDamage::OnDestroy() {
-  if (!m_registered) return;
-  GlobalEventRegistry::UnregisterTarget<1>(object(), EventName::DAMAGE, EventOwner(this), MethodTag("Damage"));
-  m_registered = false;
 }
 
 float CannonDamage::Loss(const DamageInfo& damage) {

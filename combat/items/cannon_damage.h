@@ -17,7 +17,6 @@ class CannonDamage : public DamageReceiver {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
   void Damage(const DamageInfo& damage);
   // The loss of a hit the piece accepts: crit factor x max(base, 1) + 0 to 4.
@@ -30,5 +29,4 @@ class CannonDamage : public DamageReceiver {
 
  private:
   void HitSound();
-  bool m_registered = false;
 };

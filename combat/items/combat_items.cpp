@@ -16,6 +16,7 @@ void RegisterCombatItemComponents() {
   ComponentRegistry::Register<DebufDamage>("DebufDamage");
   ComponentRegistry::Register<Grenades>("Grenades");
   ComponentRegistry::Register<GrenadesTail>("GrenadesTail");
+  ComponentRegistry::Register<MyBezier>("MyBezier");
   ComponentRegistry::Register<RPGGun>("RPGGun");
   ComponentRegistry::Register<RPGProjectile>("RPGProjectile");
   ComponentRegistry::Register<RPGTail>("RPGTail");

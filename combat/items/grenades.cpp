@@ -53,6 +53,39 @@ bool GrenadesTail::IsOn() const {
   return o && o->activeSelf();
 }
 
+// ---- MyBezier ----------------------------------------------------------------
+
+void MyBezier::Awake() {
+  GlobalEventRegistry::Register(EventName::GETBEZIER, EventOwner(this), MethodTag("GetBezier"),
+                                [this] { return Curve(); });
+  m_registered = true;
+  Yellowline = engine::Handle<engine::Object>(object()->FindChild("Yellowline"));
+}
+
+void MyBezier::Start() {
+  engine::Object* line = Yellowline.get();
+  YellowlineRenderer = engine::Handle<engine::LineRenderer>(line ? line->GetComponent<engine::LineRenderer>() : nullptr);
+  if (engine::LineRenderer* r = YellowlineRenderer.get()) r->SetPositionCount(kPoints);
+}
+
+void MyBezier::Update() {
+  engine::Object* hand = GlobalEventRegistry::Ask(EventName::RIGHTHAND).get();
+  const glm::vec3 from = hand ? hand->transform().position() : glm::vec3(0);
+  const glm::vec3 to = GlobalEventRegistry::Ask(EventName::GETSIGHTPOINT);
+  const glm::vec3 handle(hSliderValue1, hSliderValue0, 0);
+  myBezier = Bezier(from, handle, handle, to);
+  engine::LineRenderer* r = YellowlineRenderer.get();
+  if (!r) return;
+  for (int i = 1; i <= kPoints; ++i)
+    r->SetPosition(i - 1, myBezier.GetPointAtTime(static_cast<float>(i) / kPoints));
+}
+
+void MyBezier::OnDestroy() {
+  if (!m_registered) return;
+  GlobalEventRegistry::Unregister(EventName::GETBEZIER, EventOwner(this), MethodTag("GetBezier"));
+  m_registered = false;
+}
+
 // ---- Grenades ----------------------------------------------------------------
 
 void Grenades::Awake() {

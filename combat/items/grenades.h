@@ -11,6 +11,8 @@
 #include "combat/items/item_use_data.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/render/render.h"
+#include "framework/core/bezier.h"
 
 // A lob: `body` (a child of `mover`) rises by `height` in half of `time`
 // (quadratic ease-out) and falls back in the other half (cubic ease-in)
@@ -31,6 +33,29 @@ class GrenadesTail : public engine::Component {
   bool IsOn() const;
 
   engine::Handle<engine::Object> m_tail, m_GrenadeWarnning;
+};
+
+// The aiming arc of a held grenade: 30 points of the cubic curve from the
+// player's right hand to the sight point, both inner control points raised
+// by the handle (hSliderValue1, hSliderValue0, 0). Answers GETBEZIER.
+class MyBezier : public engine::Component {
+ public:
+  static constexpr int kPoints = 30;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+  Bezier* Curve() { return &myBezier; }
+
+  Bezier myBezier;
+  engine::Handle<engine::Object> Yellowline;  // the child "Yellowline"
+  engine::Handle<engine::LineRenderer> YellowlineRenderer;
+  float hSliderValue0 = 3;
+  float hSliderValue1 = 0;
+
+ private:
+  bool m_registered = false;
 };
 
 class Grenades : public engine::Component {

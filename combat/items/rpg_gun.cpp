@@ -30,19 +30,11 @@ void RPGProjectile::Awake() {
                                       [this](DamageType t, const ItemUseData& item) { SetData(t, item); });
   GlobalEventRegistry::RegisterTarget(object(), EventName::RPG_FIRE, EventOwner(this), MethodTag("Fire"),
                                       [this](glm::vec3 target) { Fire(target); });
-  m_registered = true;
 }
 
 void RPGProjectile::Start() {
   FindTail();
   if (RPGTail* tail = m_RPGTail.get()) tail->SetActivity(m_IsFire);
-}
-
-void RPGProjectile::OnDestroy() {
-  if (!m_registered) return;
-  GlobalEventRegistry::UnregisterTarget<2>(object(), EventName::CREATE_RPG, EventOwner(this), MethodTag("SetData"));
-  GlobalEventRegistry::UnregisterTarget<1>(object(), EventName::RPG_FIRE, EventOwner(this), MethodTag("Fire"));
-  m_registered = false;
 }
 
 void RPGProjectile::FindTail() {

@@ -30,7 +30,6 @@ class RPGProjectile : public engine::Component {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
   void Update() override;
 
   // CREATE_RPG: loaded and waiting in the launcher.
@@ -59,9 +58,6 @@ class RPGProjectile : public engine::Component {
   glm::vec3 m_target{0};
   engine::Handle<RPGTail> m_RPGTail;
   ItemUseData m_itemData;
-
- private:
-  bool m_registered = false;
 };
 
 // A launcher in the hand with one rocket loaded from the pool.

@@ -158,32 +158,27 @@ void FireBomb::DoExplosion() {
   if (engine::Object* old = m_FireFround.get()) ResoucesLoading::Instance()->Remove(old);
   m_FireFround = engine::Handle<engine::Object>(
       ResoucesLoading::Instance()->Instantiate(ResoucesLoading::ENEMYFIREGROUND, m_targetPosition, kNoTurn));
-  m_totaltime = m_itemData.Shot_time();
-  m_checktime = 0;
-  m_IsBurnning = true;
+  m_burn.Start(m_itemData.Shot_time());
   if (engine::Object* bomb = m_fireBombbullet.get()) bomb->SetActive(false);
 }
 
 void FireBomb::FixedUpdate() {
-  if (!m_IsBurnning) return;
   const auto dt = static_cast<float>(engine::Time::fixedDeltaTime());
-  if (m_totaltime <= 0) {
-    m_totaltime = m_itemData.Shot_time();
-    m_IsBurnning = false;
-    engine::Object* patch = m_FireFround.get();
-    m_FireFround = nullptr;
-    ResoucesLoading::Instance()->Remove(object());
-    if (patch) ResoucesLoading::Instance()->Remove(patch);
-    return;
+  switch (m_burn.Advance(dt, m_itemData.Shot_time(), m_itemData.Shot_gap())) {
+    case BurnClock::Step::Ended: {
+      engine::Object* patch = m_FireFround.get();
+      m_FireFround = nullptr;
+      ResoucesLoading::Instance()->Remove(object());
+      if (patch) ResoucesLoading::Instance()->Remove(patch);
+      break;
+    }
+    case BurnClock::Step::Tick:
+      if (engine::Object* patch = m_FireFround.get())
+        GlobalEventRegistry::SendTarget(patch, EventName::EXPLOSION_CREATE, m_damageType, m_itemData);
+      break;
+    default:
+      break;
   }
-  m_totaltime -= dt;
-  if (m_checktime > 0) {
-    m_checktime -= dt;
-    return;
-  }
-  m_checktime = m_itemData.Shot_gap();
-  if (engine::Object* patch = m_FireFround.get())
-    GlobalEventRegistry::SendTarget(patch, EventName::EXPLOSION_CREATE, m_damageType, m_itemData);
 }
 
 // ---- venom -------------------------------------------------------------------
@@ -192,14 +187,6 @@ void PathHandle::Awake() {
   GlobalEventRegistry::RegisterTarget(
       object(), EventName::DOPATHHANDLE, EventOwner(this), MethodTag("DoParabolicMove"),
       [this](const PathHandleinfo& info, const ArgCallback& cb, const std::any& arg) { DoParabolicMove(info, cb, arg); });
-  m_registered = true;
-}
-
-void PathHandle::OnDestroy() {
-  if (!m_registered) return;
-  GlobalEventRegistry::UnregisterTarget<3>(object(), EventName::DOPATHHANDLE, EventOwner(this),
-                                           MethodTag("DoParabolicMove"));
-  m_registered = false;
 }
 
 void PathHandle::DoParabolicMove(const PathHandleinfo& info, const ArgCallback& callback, const std::any& argument) {
@@ -267,14 +254,6 @@ void ZombieBomb::Awake() {
                                       [this](glm::vec3 p, DamageType t, const ItemUseData& item) {
                                         CreateZombieBomb(p, t, item);
                                       });
-  m_registered = true;
-}
-
-void ZombieBomb::OnDestroy() {
-  if (!m_registered) return;
-  GlobalEventRegistry::UnregisterTarget<3>(object(), EventName::ZOMBIEEXPLOSION_CREATE, EventOwner(this),
-                                           MethodTag("CreateZombieBomb"));
-  m_registered = false;
 }
 
 void ZombieBomb::CreateZombieBomb(const glm::vec3& position, DamageType type, const ItemUseData& item) {
@@ -323,13 +302,6 @@ void BombModel::OpenExplode() {
 void HandAttack::Awake() {
   GlobalEventRegistry::RegisterTarget(object(), EventName::HAND_ATTACK, EventOwner(this), MethodTag("SetDmp"),
                                       [this](const std::any& model) { SetDmp(model); });
-  m_registered = true;
-}
-
-void HandAttack::OnDestroy() {
-  if (!m_registered) return;
-  GlobalEventRegistry::UnregisterTarget<1>(object(), EventName::HAND_ATTACK, EventOwner(this), MethodTag("SetDmp"));
-  m_registered = false;
 }
 
 void HandAttack::SetDmp(const std::any& model) {

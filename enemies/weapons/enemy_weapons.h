@@ -10,6 +10,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "combat/damage/area_damage.h"
 #include "combat/damage/damage_info.h"
 #include "combat/items/item_use_data.h"
 #include "combat/items/rpg_gun.h"
@@ -72,7 +73,7 @@ class FireBomb : public engine::Component {
 
   bool initFireBomb(engine::Object* hand, DamageType type, const ItemUseData& item, float flyTime);
   void ThrowFireBomb(const glm::vec3& target);
-  bool IsBurnning() const { return m_IsBurnning; }
+  bool IsBurnning() const { return m_burn.burning; }
   engine::Object* FireGround() const { return m_FireFround.get(); }
 
   engine::Handle<engine::Object> rightHand;
@@ -89,9 +90,7 @@ class FireBomb : public engine::Component {
   bool m_IsThrow = false;
   ItemUseData m_itemData;
   DamageType m_damageType = DamageType::Unknown;
-  bool m_IsBurnning = false;
-  float m_totaltime = 0;
-  float m_checktime = 0;
+  BurnClock m_burn;
   std::uint64_t m_throw = 0;
 };
 
@@ -110,7 +109,6 @@ class PathHandle : public engine::Component {
   static constexpr float kArrive = 0.5f;
 
   void Awake() override;
-  void OnDestroy() override;
   void Update() override;
   void DoParabolicMove(const PathHandleinfo& info, const ArgCallback& callback, const std::any& argument);
   bool IsFlying() const { return m_flying; }
@@ -121,7 +119,6 @@ class PathHandle : public engine::Component {
   std::any m_argument;
   float m_startDistance = 0;
   bool m_flying = false;
-  bool m_registered = false;
 };
 
 // The thrower's landing callback: a venom pool where the ball came down.
@@ -142,13 +139,11 @@ class ZombieBomb : public engine::Component {
  public:
   static constexpr float kLife = 3.5f;
   void Awake() override;
-  void OnDestroy() override;
   void CreateZombieBomb(const glm::vec3& position, DamageType type, const ItemUseData& item);
 
  private:
   ItemUseData m_itemData;
   DamageType m_damageType = DamageType::Unknown;
-  bool m_registered = false;
 };
 
 // The bomb planted beside a hostage (resource "actor/common/Bomb").
@@ -173,12 +168,10 @@ class BombModel : public engine::Component {
 class HandAttack : public engine::Component {
  public:
   void Awake() override;
-  void OnDestroy() override;
   void SetDmp(const std::any& model);
 
  private:
   engine::Handle<engine::Component> m_attackSource;
-  bool m_registered = false;
 };
 
 // Registers the classes above for scene and template files.

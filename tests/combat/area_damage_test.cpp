@@ -393,7 +393,16 @@ class BurnTest : public AreaDamageTest {
 
 TEST_F(BurnTest, EachBurnTickCarriesItsOwnTargetsHitAndTheBurnOnlyStops) {
   engine::Object* player = Burnable("player", Layers::Police(), {1, 0, 0});
-  engine::Object* hostage = Burnable("hostage", Layers::People(), {-1, 0, 0});
+  // The hostage is a body lent out by the spawn pool.
+  engine::Object* hostage = ResoucesLoading::Instance()->Instantiate(ResoucesLoading::ENEMY_SCANE_PLATE, {-1, 0, 0},
+                                                                      glm::quat(1, 0, 0, 0));
+  hostage->SetLayer(Layers::People());
+  hostage->AddComponent<RecordingReceiver>();
+  hostage->AddComponent<DebufDamage>();
+  engine::Object* body = engine::Object::Create("hostage_body", hostage);
+  body->SetLayer(Layers::People());
+  body->AddComponent<engine::SphereCollider>()->SetRadius(0.3f);
+  ColliderCache::Instance().Add(body, hostage);
   Blow(Bomb({0, 0, 0}), DamageType::ZombieExplosion, Venom(3, 1));
   ASSERT_EQ(Hits(player).taken.size(), 1u);
   ASSERT_EQ(Hits(hostage).taken.size(), 1u);
@@ -407,13 +416,14 @@ TEST_F(BurnTest, EachBurnTickCarriesItsOwnTargetsHitAndTheBurnOnlyStops) {
     const auto& taken = Hits(o).taken;
     ASSERT_EQ(taken.size(), 1u + 3u) << o->name();  // the blast, then ticks at 0, 1 and 2 s
     for (size_t i = 1; i < taken.size(); ++i) {
-      EXPECT_EQ(taken[i].collider.get(), o->children()[0]) << o->name() << " tick " << i;
+      EXPECT_EQ(taken[i].collider.get(), o == player ? player->children()[0] : body) << o->name() << " tick " << i;
       EXPECT_FLOAT_EQ(taken[i].amount, 7);
     }
     // The burning character stays where it is, in the fight.
     EXPECT_TRUE(o->activeSelf());
     EXPECT_NE(o->transform().position(), glm::vec3(-500, -500, -500));
   }
+  EXPECT_TRUE(ResoucesLoading::Instance()->pool()->IsSpawned(hostage));
 }
 
 TEST_F(BurnTest, OnlyAZombieBlastSetsACharacterAlight) {

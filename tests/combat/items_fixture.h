@@ -97,6 +97,9 @@ class ItemsTest : public EconomyTest {
     bank->AddComponent<engine::AudioSource>();
     bank->AddComponent<AudioMusicManager>();
     log_.emplace();
+    hand_ = engine::Object::Create("hand");
+    hand_->transform().SetPosition({0, 1.5f, 0});
+    Count(EventName::GRENADERBOOM, "boom");
   }
   void TearDown() override {
     combat::Services::Instance().level = nullptr;
@@ -156,6 +159,7 @@ class ItemsTest : public EconomyTest {
 
   TestLevel level_;
   TestStatistics stats_;
+  engine::Object* hand_ = nullptr;  // a thrower's hand
   std::optional<engine::LogCapture> log_;  // of the test's own run
 };
 

@@ -27,9 +27,6 @@ class GrenadeTest : public ItemsTest {
  protected:
   void SetUp() override {
     ItemsTest::SetUp();
-    hand_ = engine::Object::Create("hand");
-    hand_->transform().SetPosition({0, 1.5f, 0});
-    Count(EventName::GRENADERBOOM, "boom");
     Count(EventName::GRENDALERT, "alert");
   }
   Grenades* Take(const char* key, DamageType type, const ItemUseData& item) {
@@ -38,7 +35,6 @@ class GrenadeTest : public ItemsTest {
     EXPECT_TRUE(g->initGrenades(hand_, type, item));
     return g;
   }
-  engine::Object* hand_ = nullptr;
 };
 
 TEST_F(GrenadeTest, AHeldGrenadeFollowsTheHand) {
@@ -141,22 +137,38 @@ TEST_F(GrenadeTest, WithoutItsBodyOnlyTheEnemysGrenadeStillExplodes) {
   EXPECT_EQ(Hits(player).taken.size(), 1u);
 }
 
+TEST_F(GrenadeTest, TheAimingArcHasThirtyPointsFromBesideTheHandToTheSightPoint) {
+  GlobalEventRegistry::Register(EventName::RIGHTHAND, EventOwner(this), MethodTag("hand"),
+                                [this] { return engine::Handle<engine::Object>(hand_); });
+  GlobalEventRegistry::Register(EventName::GETSIGHTPOINT, EventOwner(this), MethodTag("sight"),
+                                [] { return glm::vec3(2, 0, 12); });
+  engine::Object* line = ResoucesLoading::Instance()->Instantiate(ResoucesLoading::GRENADELINE);
+  Step(2);
+  auto* renderer = line->FindChild("Yellowline")->GetComponent<engine::LineRenderer>();
+  ASSERT_EQ(renderer->positionCount(), 30);
+  EXPECT_NEAR(glm::distance(renderer->GetPosition(29), glm::vec3(2, 0, 12)), 0, 1e-4);
+  const glm::vec3 first = renderer->GetPosition(0);
+  EXPECT_GT(glm::distance(first, hand_->transform().position()), 0.01f);
+  EXPECT_GT(first.y, hand_->transform().position().y);  // the handle lifts the arc
+  Bezier* curve = GlobalEventRegistry::Ask(EventName::GETBEZIER);
+  ASSERT_EQ(curve, line->GetComponent<MyBezier>()->Curve());
+  EXPECT_NEAR(glm::distance(curve->GetPointAtTime(1.0f / 30), first), 0, 1e-4);
+}
+
 // ---- rockets -----------------------------------------------------------------
 
 class RocketTest : public ItemsTest {
  protected:
   void SetUp() override {
     ItemsTest::SetUp();
-    hand_ = engine::Object::Create("hand");
+    hand_->transform().SetPosition(glm::vec3(0));  // rockets leave from the ground's height
     launcher_ = engine::Resources::Instantiate("items/RPG_Gun");
     gun_ = launcher_->GetComponent<RPGGun>();
-    Count(EventName::GRENADERBOOM, "boom");
   }
   RPGProjectile* Loaded() const {
     engine::Object* r = gun_->Projectile();
     return r ? r->GetComponent<RPGProjectile>() : nullptr;
   }
-  engine::Object* hand_ = nullptr;
   engine::Object* launcher_ = nullptr;
   RPGGun* gun_ = nullptr;
 };
@@ -353,39 +365,31 @@ TEST_F(TurretTest, TheTurretAimsAtTheNearestEnemyInItsFanAndFiresAtItsRate) {
   Enemy("outside", upper->transform().position() - glm::normalize(barrel) * 3.0f);  // nearer, behind it
   const float rate = turret_->GetWeaponData()->Weapon_fire_rate();
   ASSERT_GT(rate, 0);
-  // What its tree does each frame: scan; with a target aim, and fire once per shot interval.
-  double sinceShot = 1e9;
-  int fired = 0, found = 0;
-  for (int frame = 0; frame < 120; ++frame) {
-    turret_->ChangeCannonState(Cs::S_Scan);
-    if (turret_->ScanTarget()) {
-      ++found;
-      turret_->ChangeCannonState(Cs::S_Aim);
-      if (sinceShot >= 1.0 / rate) {
-        turret_->ChangeCannonState(Cs::S_Fire);
-        ++fired;
-        sinceShot = 0;
+  // What its tree does each frame for 2 s: scan; with a target aim, and fire
+  // once per shot interval. Answers the frames with a target and the shots.
+  auto run = [&] {
+    double sinceShot = 1e9;
+    std::pair<int, int> seen{0, 0};
+    for (int frame = 0; frame < 120; ++frame) {
+      turret_->ChangeCannonState(Cs::S_Scan);
+      if (turret_->ScanTarget()) {
+        ++seen.first;
+        turret_->ChangeCannonState(Cs::S_Aim);
+        if (sinceShot >= 1.0 / rate) {
+          turret_->ChangeCannonState(Cs::S_Fire);
+          ++seen.second;
+          sinceShot = 0;
+        }
       }
+      Step(1);
+      sinceShot += 1.0 / 60.0;
     }
-    Step(1);
-    sinceShot += 1.0 / 60.0;
-  }
-  (void)target;
-  EXPECT_EQ(found, 0);  // the nearest enemy is behind: nothing to shoot at
+    return seen;
+  };
+  EXPECT_EQ(run().first, 0);  // the nearest enemy is behind: nothing to shoot at
   level_.enemies.pop_back();
-  sinceShot = 1e9;
-  for (int frame = 0; frame < 120; ++frame) {
-    turret_->ChangeCannonState(Cs::S_Scan);
-    ASSERT_EQ(turret_->ScanTarget(), target);
-    turret_->ChangeCannonState(Cs::S_Aim);
-    if (sinceShot >= 1.0 / rate) {
-      turret_->ChangeCannonState(Cs::S_Fire);
-      ++fired;
-      sinceShot = 0;
-    }
-    Step(1);
-    sinceShot += 1.0 / 60.0;
-  }
+  const auto [found, fired] = run();
+  EXPECT_EQ(found, 120);
   const glm::vec3 aim = upper->transform().rotation() * glm::vec3(0, -1, 0);
   const glm::vec3 want = glm::normalize(target->transform().position() - upper->transform().position());
   EXPECT_NEAR(glm::dot(glm::normalize(aim), want), 1.0f, 1e-4);

@@ -24,9 +24,6 @@ class EnemyWeaponsTest : public ItemsTest {
  protected:
   void SetUp() override {
     ItemsTest::SetUp();
-    hand_ = engine::Object::Create("hand");
-    hand_->transform().SetPosition({0, 1.5f, 0});
-    Count(EventName::GRENADERBOOM, "boom");
   }
   void RegisterMoreComponents() override { RegisterEnemyComponents(); }
   // The fire item: a patch of reach 2 that burns for `time` s, blowing up every `gap` s, with no effect.
@@ -40,7 +37,6 @@ class EnemyWeaponsTest : public ItemsTest {
     engine::Object* o = ResoucesLoading::Instance()->Instantiate(ResoucesLoading::ENEMYFIREBOMB);
     return o->GetComponent<FireBomb>();
   }
-  engine::Object* hand_ = nullptr;
 };
 
 TEST_F(EnemyWeaponsTest, AFireBombLandsAtItsFlyTimeAndItsPatchBurnsForTheShotTime) {

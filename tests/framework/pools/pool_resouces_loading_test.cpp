@@ -227,7 +227,7 @@ class ShippedPoolTest : public testing_support::WorldTest {
     // Classes of the combat and enemy layers that the pooled bullets, effects,
     // grenades, rockets and thrown objects carry.
     for (const char* name : {"HitScanBullet", "MuzzleFlash", "MuzzleFlashOwer", "LaserOwer", "Grenades", "GrenadesTail",
-                             "Explosion", "RPGProjectile", "RPGTail", "Shrapnel", "FireBomb", "ZombieBomb", "PathHandle"})
+                             "Explosion", "RPGProjectile", "RPGTail", "Shrapnel", "FireBomb", "ZombieBomb", "PathHandle", "MyBezier"})
       engine::ComponentRegistry::Register<CombatStandIn>(name);
   }
   class CombatStandIn : public engine::Component {};
