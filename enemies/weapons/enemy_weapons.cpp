@@ -23,7 +23,6 @@
 #include "framework/time/timer_util.h"
 
 namespace {
-constexpr float kCheckDistance = 150;
 constexpr std::int32_t kVenomSkillType = 14;
 const glm::quat kNoTurn(1, 0, 0, 0);
 
@@ -78,7 +77,7 @@ void Shrapnel::Fly(float dt) {
   transform().Translate(transform().forward() * kSpeed * dt);
   const glm::vec3 at = transform().position();
   const float out = glm::distance(at, m_pos);
-  if (out > kCheckDistance) {
+  if (out > m_CheckDistence) {
     m_AimTimeCount = 0;
     Explode();
     return;

@@ -475,3 +475,30 @@ TEST_F(BattleTest, AKillByAFirePatchCountsForTheSpawner) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole road of a grenade: the controller takes it from the pool into the
+// hand, throws it at the sight point, and its blast hurts the enemy there once.
+TEST_F(BattleTest, AGrenadeThrownByThePlayerHurtsTheEnemyWhereItLands) {
+  Arrive();
+  StepFor(1.2);
+  auto live = Live();
+  ASSERT_FALSE(live.empty());
+  EnemyModel* victim = live[0];
+  const float before = victim->Enemy_CurrentHp();
+  const glm::vec3 at = victim->transform().position();
+  GlobalEventRegistry::Register(EventName::GETSIGHTPOINT, EventOwner(this), MethodTag("sight"), [at] { return at; });
+  int booms = 0;
+  GlobalEventRegistry::Register(EventName::GRENADERBOOM, EventOwner(this), MethodTag("boom"), [&] { ++booms; });
+  StepFor(0.6);
+  GlobalEventRegistry::Send(EventName::GRENADE_AIM);
+  Step(2);
+  ASSERT_TRUE(ctl_->m_GrenadeObject);
+  GlobalEventRegistry::Send(EventName::GRENADE_FIRE, glm::vec3(0));
+  StepFor(3.0);
+  EXPECT_EQ(booms, 1);
+  EXPECT_LT(victim->Enemy_CurrentHp(), before);
+}
+
+}  // namespace
