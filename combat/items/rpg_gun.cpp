@@ -14,7 +14,6 @@
 
 namespace {
 constexpr float kMuzzleTime = 0.2f;
-const glm::quat kNoTurn(1, 0, 0, 0);
 }  // namespace
 
 // ---- RPGTail -----------------------------------------------------------------

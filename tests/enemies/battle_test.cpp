@@ -3,6 +3,7 @@
 // formula and the drop roll as tables of cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <cmath>
 #include <set>
@@ -472,6 +473,10 @@ TEST_F(BattleTest, AKillByAFirePatchCountsForTheSpawner) {
   EXPECT_LE(victim->Enemy_CurrentHp(), 0);
   EXPECT_EQ(spawner_->m_enemys.size(), 2u);
   for (EnemyModel* m : Live()) EXPECT_NE(m, victim);
+  // What the turrets choose from: the live enemies only.
+  const std::vector<engine::Object*> active = spawner_->GetActiveEnemys();
+  EXPECT_EQ(active.size(), 2u);
+  EXPECT_EQ(std::count(active.begin(), active.end(), victim->object()), 0);
 }
 
 }  // namespace
