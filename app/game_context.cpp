@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "battle/battle_flow_components.h"
 #include "battle/game_guide_mediator.h"
+#include "battle/game_mode_manager.h"
+#include "battle/game_statistics.h"
 #include "combat/combat_components.h"
 #include "config/csv_reader.h"
 #include "enemies/enemy_components.h"
+#include "enemies/weapons/enemy_weapons.h"
 #include "framework/effects/effect_components.h"
 #include "combat/weapons/weapon_data_manager.h"
 #include "config/config_manager.h"
@@ -39,6 +43,7 @@
 #include "framework/ui/notice_manager.h"
 #include "framework/ui/ui_names.h"
 #include "meta/add_object_manager.h"
+#include "meta/attendance_manager.h"
 #include "meta/energy_mgr.h"
 #include "meta/mission_manager.h"
 #include "meta/mission_mediator.h"
@@ -50,7 +55,9 @@
 #include "profile/save_manager.h"
 #include "profile/services.h"
 #include "screens/arsenal/arsenal_screens.h"
+#include "screens/lobby/attendance.h"
 #include "screens/lobby/hall_mediator.h"
+#include "screens/lobby/shop_mediator.h"
 #include "screens/lobby/sign_mediator.h"
 
 namespace app {
@@ -230,13 +237,17 @@ void RegisterGameComponents() {
   RegisterCombatComponents();
   RegisterEnemyComponents();
   RegisterEffectComponents();
+  RegisterBattleFlowComponents();
   RegisterStartupComponents();
   engine::ComponentRegistry::Register<HallMediator>(UINames::HALL_UI.mediatorClass);
   engine::ComponentRegistry::Register<GameGuideMediator>(UINames::GUIDE_UI.mediatorClass);
   RegisterArsenalMediators();
   engine::ComponentRegistry::Register<MissionMediator>(UINames::MISSION_UI.mediatorClass);
   engine::ComponentRegistry::Register<SignMediator>(UINames::SIGN_UI.mediatorClass);
+  engine::ComponentRegistry::Register<ShopMediator>(UINames::SHOP_UI.mediatorClass);
   RegisterPopUpComponents();
+  engine::ComponentRegistry::Register<AttendanceManager>("AttendanceManager");
+  RegisterAttendanceComponents();
 }
 }  // namespace
 
@@ -263,6 +274,10 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   EnergyMgr::Instance();
   meta::startup::Services::SetEnergy(context_.Share<EnergyMgr>());
   RankManager::Instance();
+  // The battle statistics the player's controller and the enemies feed.
+  combat::Services::Instance().statistics = &context_.Emplace<BattleStatisticsService>();
+  // What the enemies' homing rockets and aims turn to: the mode's target.
+  EnemyTargets::Instance().target = [](int kind) { return GameModeManager::GetEnemyTarget(kind); };
   // The older pop-up boards answer the economy's dialogs and offers.
   PopUiManager::GetInstance();
   Startup::SetServices(context_.Share<GameStartupServices>());

@@ -25,6 +25,17 @@ using GS = GameDefine::E_GameState;
 bool IsBulletType(DamageType t) {
   return t == DamageType::EnemyBullet || t == DamageType::PlayerBullet || t == DamageType::PartnerBullet;
 }
+// The kill that ends the battle: the last enemy, the last target of a dark
+// kill, or the boss of a campaign boss level.
+bool IsLastKill(const EnemyModel& model) {
+  if (GlobalEventRegistry::Ask(EventName::ISLASTENMEY)) return true;
+  const std::int32_t mode = EnemyServices::GameMode();
+  if (mode == EnemyServices::DARK_KILL && GlobalEventRegistry::Ask(EventName::ENEMY_TYPE_COUNT, EnemyModel::ESCAPEENMEY) == 0)
+    return true;
+  const std::int32_t kind = model.enemy_type;
+  return mode == EnemyServices::BOSS && GlobalData::CurModeType() == EN_MODETYPE::E_Adventure &&
+         (kind == EnemyModel::KINGSHIELD || kind == EnemyModel::COWBOY || kind == EnemyModel::BOSSSHOOTER);
+}
 }  // namespace
 
 void DamageHandler::Awake() {
@@ -151,10 +162,10 @@ void DamageHandler::Damage(const DamageInfo& damage) {
       if (Shooter* s = model->GetShooter()) s->ShowEffect(-1);
     bool last = false;
     if (next <= 0 && damage.Type() == DamageType::PlayerBullet) {
-      last = GlobalEventRegistry::Ask(EventName::ISLASTENMEY);
-      // The kill camera plays only when one answers that it will; otherwise the enemy dies at once.
+      // The kill camera plays only when one answers that it will; otherwise the
+      // enemy dies at once (and the HUD, which ISLASTENMEY closes, stays).
       LastBulletCamera* camera = EnemyServices::Instance().lastBullet;
-      last = last && camera && camera->WillPlay();
+      last = camera && camera->WillPlay() && IsLastKill(*model);
     }
     if (last) {
       if (engine::Object* item = damage.AttackItem())

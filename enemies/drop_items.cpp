@@ -1,7 +1,10 @@
 #include "enemies/drop_items.h"
 
 #include "config/config_manager.h"
+#include "engine/canvas_ui.h"
 #include "engine/context.h"
+#include "engine/object.h"
+#include "engine/tween/tween.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 
@@ -75,9 +78,21 @@ EN_DropItemType DropItemDataManger::GetT(const DropItem& item) {
 
 void DropItemHandle::Awake() {
   DropItemDataManger::Instance().ClearItemNum();
+  if (engine::Object* icon = object()->FindChild("dropDiamondIcon")) DropDiamondIcon = engine::Handle<engine::Object>(icon);
+  if (engine::Object* num = object()->FindChild("dropDiamondNum")) diamondText = num->GetComponent<engine::canvas::Text>();
+  if (engine::Object* item = object()->FindChild("item_icon")) {
+    m_item_icon = engine::Handle<engine::Object>(item);
+    m_IconImage = item->GetComponent<engine::canvas::Image>();
+    m_BeginPos = item->transform().localPosition();
+  }
   GlobalEventRegistry::Register(EventName::DROPITEM, EventOwner(this), MethodTag("RefreshItem"),
                                 [this](const DropItem& item) { RefreshItem(item); });
   m_registered = true;
+}
+
+void DropItemHandle::Start() {
+  m_shown = DropItemDataManger::Instance().GetDropItemNumByType(type);
+  if (engine::canvas::Text* text = diamondText.get()) text->text = std::to_string(m_shown);
 }
 
 void DropItemHandle::OnDestroy() {
@@ -87,8 +102,48 @@ void DropItemHandle::OnDestroy() {
 
 void DropItemHandle::RefreshItem(const DropItem& item) {
   if (item.itemCount < 1 || static_cast<std::int32_t>(DropItemDataManger::GetT(item)) != type) return;
+  if (type != static_cast<std::int32_t>(EN_DropItemType::e_luck))
+    if (engine::Object* icon = m_item_icon.get()) icon->SetActive(true);
   auto& counts = DropItemDataManger::Instance();
   counts.AddDropItemNumByType(type, item.itemCount);
-  m_shown = counts.GetDropItemNumByType(type);
+  RefreshDiamond();
   if (item.itemId != 8888) counts.AddDropRealItemNumByType(item.itemId, item.itemCount);
+}
+
+void DropItemHandle::RefreshDiamond() {
+  m_shown = DropItemDataManger::Instance().GetDropItemNumByType(type);
+  if (engine::canvas::Text* text = diamondText.get()) text->text = std::to_string(m_shown);
+  if (type != static_cast<std::int32_t>(EN_DropItemType::e_luck)) {
+    PlayDiamondAction();
+    return;
+  }
+  engine::Object* counter = DropDiamondIcon.get();
+  if (!counter) return;
+  namespace tw = engine::tween;
+  tw::Tweens::Kill(counter);
+  tw::NewSequence()
+      ->Append(tw::Scale(counter->transform(), 1.0f, kPulse))
+      .Append(tw::Scale(counter->transform(), 0.6f, kPulse))
+      .SetTarget(counter);
+}
+
+void DropItemHandle::PlayDiamondAction() {
+  namespace tw = engine::tween;
+  engine::Object* icon = m_item_icon.get();
+  engine::Object* counter = DropDiamondIcon.get();
+  if (!icon) return;
+  // A drop that comes while the last one still flies starts over.
+  tw::Tweens::Kill(icon);
+  if (counter) tw::Tweens::Kill(counter);
+  icon->transform().SetLocalPosition(m_BeginPos);
+  engine::canvas::Image* image = m_IconImage.get();
+  if (image) tw::Fade(*image, 1.0f, kShow)->SetTarget(icon);
+  auto seq = tw::NewSequence();
+  seq->AppendInterval(kShow)
+      .Append(tw::Scale(icon->transform(), 0.8f, kShrink))
+      .Append(tw::LocalMove(icon->transform(), glm::vec3(0), kFly));
+  if (image) seq->Append(tw::Fade(*image, 0.0f, kFadeOut));
+  if (counter)
+    seq->Append(tw::Scale(counter->transform(), 1.5f, kPulse)).Append(tw::Scale(counter->transform(), 1.0f, kPulse));
+  seq->SetTarget(icon);
 }

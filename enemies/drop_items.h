@@ -6,7 +6,15 @@
 #include <map>
 #include <string>
 
+#include <glm/vec3.hpp>
+
 #include "engine/component.h"
+#include "engine/handle.h"
+
+namespace engine::canvas {
+class Image;
+class Text;
+}  // namespace engine::canvas
 
 class DropItem {
  public:
@@ -61,17 +69,28 @@ class DropItemDataManger {
   std::map<std::int32_t, DropItem> m_dropRealItemDic;
 };
 
-// The counter of one drop kind on the battle screen. Field "type".
+// The counter of one drop kind on the battle screen. Field "type"; children
+// "dropDiamondIcon" (the counter icon), "dropDiamondNum" (its text) and
+// "item_icon" (the flying item, none on the lucky-bag counter).
 class DropItemHandle : public engine::Component {
  public:
+  static constexpr float kPulse = 0.2f, kShow = 0.05f, kShrink = 0.5f, kFly = 0.2f, kFadeOut = 0.1f;
+
   void Reflect(engine::Fields& f) override { f.Field("type", type); }
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
   void RefreshItem(const DropItem& item);
+  void RefreshDiamond();
 
   std::int32_t type = 0;
   std::int32_t m_shown = 0;  // the count the widget shows
+  engine::Handle<engine::Object> DropDiamondIcon, m_item_icon;
+  engine::Handle<engine::canvas::Text> diamondText;
+  engine::Handle<engine::canvas::Image> m_IconImage;
+  glm::vec3 m_BeginPos{0};
 
  private:
+  void PlayDiamondAction();
   bool m_registered = false;
 };

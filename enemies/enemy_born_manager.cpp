@@ -7,13 +7,18 @@
 #include "config/config_manager.h"
 #include "enemies/enemy_model.h"
 #include "engine/context.h"
+#include "engine/canvas_ui.h"
 #include "engine/object.h"
+#include "engine/scene.h"
+#include "engine/tween/tween.h"
 #include "framework/core/logger.h"
 #include "framework/data/global_data.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/pools/resouces_loading.h"
 #include "framework/time/timer_util.h"
+#include "framework/ui/gui_manager.h"
+#include "framework/ui/ui_names.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 
@@ -24,6 +29,7 @@ using Logger = LogSystem::Logger;
 struct SpawnerState {
   engine::Handle<EnemyBornManager> live;
   std::int32_t lastWave = 1;
+  bool isFade = true;
 };
 SpawnerState& State() { return engine::Slot<SpawnerState>(); }
 
@@ -31,15 +37,42 @@ std::string Cell(const config::CSVReader& sheet, int row, const char* column) {
   return sheet.get(row, column).value_or("");
 }
 bool GameOver() { return PlayerDataManager::GetInstance().m_IsGameOver; }
+
+// Stores a released row on its model and places it at its spawn point.
+void Place(EnemyModel& model, std::int32_t wave, std::int32_t spawn, std::vector<std::string> targets) {
+  model.m_wave = wave;
+  model.spawn_pos = spawn;
+  model.attack_pos = std::move(targets);
+  engine::Object* born = engine::Object::FindByName("bornPoint");
+  engine::Object* point = born ? born->FindChild("spawnPoint_" + std::to_string(spawn)) : nullptr;
+  if (!point) {
+    Logger::LogError("can not find spawnPoint_" + std::to_string(spawn));
+    return;
+  }
+  model.transform().SetPosition(point->transform().position());
+  model.transform().SetRotation(point->transform().rotation());
+}
 }  // namespace
 
 EnemyBornManager* EnemyBornManager::instance() { return State().live.get(); }
 std::int32_t EnemyBornManager::LastWave() { return State().lastWave; }
+bool EnemyBornManager::isFade() { return State().isFade; }
+
+void EnemyBornManager::Reflect(engine::Fields& f) {
+  f.Field("sceneUI", m_sceneUI);
+  f.Field("luckUi", m_luckUi);
+}
 
 bool EnemyBornManager::Endless() const { return GlobalData::CurModeType() == EN_MODETYPE::E_Infinite; }
 
 void EnemyBornManager::Awake() {
   bossShow = false;
+  State().isFade = true;
+  auto hud = std::make_shared<ProxyData>();
+  hud->mainIndex = 1;
+  GUIManager::Call(UINames::BATTLE_UI, true, hud);
+  if (EnemyGameMode* mode = EnemyServices::Instance().gameMode) mode->Init();
+  m_guard = EnemyServices::GameMode() == EnemyServices::GUARD;
   State().live = engine::Handle<EnemyBornManager>(this);
   m_level_wave = m_level_count = 0;
   combat::Services::Instance().level = this;
@@ -47,10 +80,20 @@ void EnemyBornManager::Awake() {
                                 [this](engine::Handle<EnemyModel> m) { EnemyDieEvent(m); });
   GlobalEventRegistry::Register(EventName::ISLASTENMEY, EventOwner(this), MethodTag("EventIsLastEnemy"),
                                 [this] { return EventIsLastEnemy(); });
-  GlobalEventRegistry::Register(EventName::ENEMY_TYPE_COUNT, EventOwner(this), MethodTag("GetEnemyCount"),
-                                [this](int kind) { return GetEnemyCount(kind); });
+  if (m_guard)
+    GlobalEventRegistry::Register(EventName::PEOPLE_ARRIVED, EventOwner(this), MethodTag("ActiveEnemys"),
+                                  [this] { ActiveEnemys(); });
+  else
+    GlobalEventRegistry::Register(EventName::ENEMY_TYPE_COUNT, EventOwner(this), MethodTag("GetEnemyCount"),
+                                  [this](int kind) { return GetEnemyCount(kind); });
+  // Guard mode too: its first group is placed on the first arrival and fights
+  // once the hostage has arrived.
   GlobalEventRegistry::Register(EventName::PLAYER_FIRST_ARRIVED, EventOwner(this), MethodTag("FirstArrived"),
                                 [this] { FirstArrived(); });
+  GlobalEventRegistry::Register(EventName::LEVEL1_GUID_OVER, EventOwner(this), MethodTag("showFade"),
+                                [this] { showFade(); });
+  GlobalEventRegistry::Register(EventName::PLAYER_DOWN_ACTION, EventOwner(this), MethodTag("playerDownAction"),
+                                [this] { playerDownAction(); });
   m_registered = true;
 }
 
@@ -61,19 +104,24 @@ void EnemyBornManager::Start() {
   }
   Init();
   for (int i = 0; m_levelData && i < m_levelData->num(); ++i) LoadOneEnemy(i);
+  m_loadedGeneration = m_sheetGeneration;
+}
+
+void EnemyBornManager::ClearGameCache() {
+  ColliderCache::Instance().Clear();
 }
 
 void EnemyBornManager::OnDestroy() {
   // The battle's caches go with the scene.
-  ColliderCache::Instance().Clear();
-  for (auto& [key, h] : m_allenemys)
-    if (EnemyModel* m = h.get()) {
-      m->Stop();
-      m->Disappear();
-      if (ResoucesLoading::HasInstance()) ResoucesLoading::Instance()->AddModelCache(m);
-    }
+  ClearGameCache();
+  DisappearAllEnemys();
+  RemoveAllEnemy();
   TimerUtil::DestroyAll();
+  engine::tween::Tweens::KillAll();
   DecalManager::Instance().Clear();
+  EnemyServices& services = EnemyServices::Instance();
+  if (services.trees) services.trees->ClearNextTargets();
+  if (services.markers) services.markers->CloseAllCountDowns();
   if (ResoucesLoading::HasInstance()) ResoucesLoading::Instance()->RemoveAllDespawn();
   if (combat::Services::Instance().level == this) combat::Services::Instance().level = nullptr;
   if (State().live.get() == this) State().live.reset();
@@ -81,8 +129,13 @@ void EnemyBornManager::OnDestroy() {
   m_registered = false;
   GlobalEventRegistry::Unregister(EventName::ENEMYDEAD, EventOwner(this), MethodTag("EnemyDieEvent"));
   GlobalEventRegistry::Unregister(EventName::ISLASTENMEY, EventOwner(this), MethodTag("EventIsLastEnemy"));
-  GlobalEventRegistry::Unregister(EventName::ENEMY_TYPE_COUNT, EventOwner(this), MethodTag("GetEnemyCount"));
+  if (m_guard)
+    GlobalEventRegistry::Unregister(EventName::PEOPLE_ARRIVED, EventOwner(this), MethodTag("ActiveEnemys"));
+  else
+    GlobalEventRegistry::Unregister(EventName::ENEMY_TYPE_COUNT, EventOwner(this), MethodTag("GetEnemyCount"));
   GlobalEventRegistry::Unregister(EventName::PLAYER_FIRST_ARRIVED, EventOwner(this), MethodTag("FirstArrived"));
+  GlobalEventRegistry::Unregister(EventName::LEVEL1_GUID_OVER, EventOwner(this), MethodTag("showFade"));
+  GlobalEventRegistry::Unregister(EventName::PLAYER_DOWN_ACTION, EventOwner(this), MethodTag("playerDownAction"));
 }
 
 config::CSVReader& EnemyBornManager::GetLevelData() {
@@ -93,17 +146,11 @@ std::string EnemyBornManager::GetLevelId() {
   return std::to_string(Endless() ? m_level_count : GlobalData::levelNum());
 }
 
-std::vector<engine::Object*> EnemyBornManager::GetActiveEnemys() {
-  std::vector<engine::Object*> live;
-  for (auto& h : m_enemys)
-    if (EnemyModel* m = h.get(); m && m->m_loaded && m->Enemy_CurrentHp() > 0) live.push_back(m->object());
-  return live;
-}
-
 void EnemyBornManager::Init() {
   m_allenemys.clear();
   m_waveCount.clear();
   m_enemys.clear();
+  m_peoples.clear();
   State().lastWave = 1;
   m_currentEnemyCount = 0;
   m_won = false;
@@ -134,34 +181,60 @@ void EnemyBornManager::LoadOneEnemy(int index) {
     return;
   }
   if (!ResoucesLoading::HasInstance() && !ResoucesLoading::Instance()) return;
-  auto* model = dynamic_cast<EnemyModel*>(ResoucesLoading::Instance()->GetAndSetEnemy(e));
-  if (!model) return;
-  model->ID = "enemy" + id;
+  std::vector<EnemyModel*> made;
+  if (auto* model = dynamic_cast<EnemyModel*>(ResoucesLoading::Instance()->GetAndSetEnemy(e))) {
+    SetEnemyData(id, "enemy", *model);
+    if (BossHooks* hooks = EnemyServices::Instance().bossHooks; hooks && !Endless()) {
+      hooks->Detach(*model);
+      if (model->m_guidBlood1 != -1)
+        hooks->Attach(*model, model->m_guidBlood1, model->m_guidBlood1_guide);
+    }
+    made.push_back(model);
+  }
+  // A hostage is built from its own enemy row (pm_ID).
+  const std::string pm = Cell(*m_levelData, index, "pm_ID");
+  if (EnemyServices::HavePeople() && !pm.empty() && pm != "-1") {
+    if (auto* people = dynamic_cast<EnemyModel*>(ResoucesLoading::Instance()->GetAndSetEnemy(pm))) {
+      SetEnemyData(id, "people", *people);
+      made.push_back(people);
+    }
+  }
+  for (EnemyModel* model : made) {
+    m_allenemys[model->ID] = engine::Handle<EnemyModel>(model);
+    if (EnemyTrees* trees = EnemyServices::Instance().trees) {
+      model->m_behaviorTree = trees->Get(*model, model->enemy_type);
+      if (model->m_behaviorTree) model->m_behaviorTree->SetEnabled(true);
+    }
+  }
+}
+
+void EnemyBornManager::SetEnemyData(const std::string& id, const std::string& prefix, EnemyModel& model) {
+  model.ID = prefix + id;
   if (Endless()) {
-    model->m_arrived = model->m_killed = model->m_guidfire = "-1";
-    model->m_guideKilled = -1;
-    model->object()->SetName(GetLevelId() + "_" + model->ID);
-  } else {
+    model.m_arrived = model.m_killed = model.m_guidfire = "-1";
+    model.m_guideKilled = -1;
+    model.object()->SetName(GetLevelId() + "_" + model.ID);
+  } else if (GlobalData::CurModeType() == EN_MODETYPE::E_Adventure) {
     const config::CSVReader& guide = config::ConfigManager::GetCsvData("levelGuide");
     const std::string key = std::to_string(GlobalData::levelNum()) + "_" + id;
     const std::string name = guide.getById(key, "enemyname").value_or("-1");
-    model->object()->SetName(name != "-1" ? name : GetLevelId() + "_" + model->ID);
-    model->m_arrived = guide.getById(key, "arrived").value_or("-1");
-    model->m_killed = guide.getById(key, "killed").value_or("-1");
-    model->m_guidfire = guide.getById(key, "fire").value_or("-1");
-    model->m_guidBlood1 = guide.getFloatById(key, "blood1");
-    model->m_guideKilled = guide.getIntById(key, "guideKilled");
-    model->m_guidBlood1_guide = guide.getIntById(key, "blood1_guide");
-  }
-  m_allenemys[model->ID] = engine::Handle<EnemyModel>(model);
-  if (EnemyTrees* trees = EnemyServices::Instance().trees) {
-    model->m_behaviorTree = trees->Get(*model, model->enemy_type);
-    if (model->m_behaviorTree) model->m_behaviorTree->SetEnabled(true);
+    model.object()->SetName(name != "-1" ? name : GetLevelId() + "_" + model.ID);
+    model.m_arrived = guide.getById(key, "arrived").value_or("-1");
+    model.m_killed = guide.getById(key, "killed").value_or("-1");
+    model.m_guidfire = guide.getById(key, "fire").value_or("-1");
+    model.m_guidBlood1 = guide.getFloatById(key, "blood1");
+    model.m_guideKilled = guide.getIntById(key, "guideKilled");
+    model.m_guidBlood1_guide = guide.getIntById(key, "blood1_guide");
   }
 }
 
 EnemyModel* EnemyBornManager::GetEnemy(const std::string& id) const {
   auto it = m_allenemys.find("enemy" + id);
+  return it == m_allenemys.end() ? nullptr : it->second.get();
+}
+
+EnemyModel* EnemyBornManager::GetPeople(const std::string& id) const {
+  auto it = m_allenemys.find("people" + id);
   return it == m_allenemys.end() ? nullptr : it->second.get();
 }
 
@@ -175,7 +248,9 @@ void EnemyBornManager::AddNextCount() {
   const config::CSVReader& sheet = *m_levelData;
   const int rows = sheet.num();
   while (m_currentEnemyCount < rows) {
-    AddEnemy(Cell(sheet, m_currentEnemyCount, "ID"));
+    const std::string id = Cell(sheet, m_currentEnemyCount, "ID");
+    AddEnemy(id);
+    if (EnemyServices::HavePeople()) AddPeople(id);
     if (m_currentEnemyCount == rows - 1) return;
     const int next = m_currentEnemyCount + 1;
     if (sheet.getInt(next, "wave") != sheet.getInt(m_currentEnemyCount, "wave") ||
@@ -198,27 +273,37 @@ void EnemyBornManager::AddEnemy(const std::string& id) {
     return;
   }
   if (model->IsBoss()) bossShow = true;
-  model->m_wave = w;
-  model->spawn_pos = sheet.getInt(row, "spawn_pos");
-  model->attack_pos = sheet.getArrayById(id, "attack_pos");
-  engine::Object* born = engine::Object::FindByName("bornPoint");
-  engine::Object* point = born ? born->FindChild("spawnPoint_" + std::to_string(model->spawn_pos)) : nullptr;
-  if (!point) {
-    Logger::LogError("can not find spawnPoint_" + std::to_string(model->spawn_pos));
-  } else {
-    model->transform().SetPosition(point->transform().position());
-    model->transform().SetRotation(point->transform().rotation());
-  }
+  Place(*model, w, sheet.getInt(row, "spawn_pos"), sheet.getArrayById(id, "attack_pos"));
   model->m_delayActive = sheet.getFloat(row, "spawn_delay");
-  engine::Handle<EnemyModel> h(model);
+  if (!m_guard) ScheduleActive(*model, model->m_delayActive);
+  m_enemys.emplace_back(model);
+  ++count;
+}
+
+void EnemyBornManager::AddPeople(const std::string& id) {
+  EnemyModel* model = GetPeople(id);
+  if (!model) return;
+  const config::CSVReader& sheet = *m_levelData;
+  const int row = m_currentEnemyCount;
+  Place(*model, sheet.getInt(row, "wave"), sheet.getInt(row, "pm_spawn"), sheet.getArrayById(id, "pm_move"));
+  model->m_delayActive = sheet.getFloat(row, "pm_delay");
+  ScheduleActive(*model, model->m_delayActive);
+  m_peoples.emplace_back(model);
+}
+
+void EnemyBornManager::ScheduleActive(EnemyModel& model, float delay) {
+  engine::Handle<EnemyModel> h(&model);
   engine::Handle<EnemyBornManager> self(this);
   const std::uint64_t generation = m_sheetGeneration;
-  TimerUtil::In(std::max(0.0f, model->m_delayActive), TimerUtil::Callback(EventOwner(this), "ActiveEnemy", [self, h, generation] {
+  TimerUtil::In(std::max(0.0f, delay), TimerUtil::Callback(EventOwner(this), "ActiveEnemy", [self, h, generation] {
     EnemyBornManager* s = self.get();
     if (s && s->m_sheetGeneration == generation) s->ActiveEnemy(h.get());
   }));
-  m_enemys.push_back(h);
-  ++count;
+}
+
+void EnemyBornManager::ActiveEnemys() {
+  for (auto& h : m_enemys)
+    if (EnemyModel* m = h.get(); m && !m->m_loaded) ScheduleActive(*m, m->m_delayActive);
 }
 
 void EnemyBornManager::ActiveEnemy(EnemyModel* model) {
@@ -231,11 +316,37 @@ void EnemyBornManager::ActiveEnemy(EnemyModel* model) {
 
 void EnemyBornManager::FirstArrived() {
   if (!m_levelData || m_levelData->num() == 0) return;
-  if (!m_first) {
-    // The next endless level: its rows are loaded now.
-    for (int i = 0; i < m_levelData->num(); ++i) LoadOneEnemy(i);
+  if (m_first) {
+    m_first = false;
+    ReleaseFirstWave();
+    return;
   }
-  m_first = false;
+  // The next endless level: its rows load over the next frames. An arrival
+  // while they load, or after its first group went, releases nothing more.
+  if (m_loading || m_releasedGeneration == m_sheetGeneration) return;
+  if (m_loadedGeneration == m_sheetGeneration) {
+    ReleaseFirstWave();
+    return;
+  }
+  StartRoutine(LoadLevel(m_sheetGeneration));
+}
+
+engine::Routine EnemyBornManager::LoadLevel(std::uint64_t generation) {
+  m_loading = true;
+  for (int i = 0; i < m_levelData->num(); ++i) {
+    co_await engine::WaitFrame{};
+    if (m_sheetGeneration != generation) break;
+    LoadOneEnemy(i);
+    co_await engine::WaitForSeconds{0.1};
+  }
+  m_loading = false;
+  if (m_sheetGeneration != generation) co_return;
+  m_loadedGeneration = generation;
+  ReleaseFirstWave();
+}
+
+void EnemyBornManager::ReleaseFirstWave() {
+  m_releasedGeneration = m_sheetGeneration;
   // Every group of the first wave goes at the start: deaths release only later waves.
   const int end = FirstWaveEnd();
   AddNextCount();
@@ -255,10 +366,10 @@ int EnemyBornManager::GetWaveCont(std::int32_t wave) const {
 void EnemyBornManager::EnemyDieEvent(engine::Handle<EnemyModel> handle) {
   EnemyModel* model = handle.get();
   if (!model) return;
-  const auto before = m_enemys.size();
-  std::erase_if(m_enemys, [model](const auto& h) { return h.get() == model || !h.get(); });
+  const auto gone = [model](const auto& h) { return h.get() == model || !h.get(); };
+  const auto removed = std::erase_if(m_enemys, gone) + std::erase_if(m_peoples, gone);
   // A death already counted (or of a body not released) changes nothing.
-  if (m_enemys.size() == before) return;
+  if (removed == 0) return;
   if (ResoucesLoading::HasInstance()) ResoucesLoading::Instance()->AddModelCache(model);
   const config::CSVReader& sheet = *m_levelData;
   const int rows = sheet.num();
@@ -279,14 +390,18 @@ void EnemyBornManager::EnemyDieEvent(engine::Handle<EnemyModel> handle) {
     TimerUtil::In(kEndlessRestart, TimerUtil::Callback(EventOwner(this), "Init", [self] {
       if (EnemyBornManager* s = self.get()) s->Init();
     }));
-  } else {
+  } else if (!model->WinsByDeath()) {
+    // A target whose death wins has sent the win already.
     GlobalEventRegistry::Send(EventName::GAMESUCESS_MODE, handle);
   }
 }
 
 bool EnemyBornManager::EventIsLastEnemy() {
   if (Endless() || !m_levelData) return false;
-  return m_enemys.size() == 1 && m_currentEnemyCount >= m_levelData->num() - 1;
+  if (m_enemys.size() != 1 || m_currentEnemyCount < m_levelData->num() - 1) return false;
+  // The kill camera plays without the HUD.
+  GUIManager::Call(UINames::BATTLE_UI, false);
+  return true;
 }
 
 std::int32_t EnemyBornManager::GetEnemyCount(std::int32_t kind) const {
@@ -299,4 +414,77 @@ std::int32_t EnemyBornManager::GetEnemyCount(std::int32_t kind) const {
 void EnemyBornManager::StopAllEnemys() {
   for (auto& [key, h] : m_allenemys)
     if (EnemyModel* m = h.get(); m && m->m_loaded) m->Stop();
+}
+
+const std::vector<engine::Transform*>& EnemyBornManager::GetActiveEnemys() {
+  m_activeEnemys.clear();
+  for (auto& h : m_enemys)
+    if (EnemyModel* m = h.get(); m && m->m_loaded && m->Enemy_CurrentHp() > 0) m_activeEnemys.push_back(&m->transform());
+  return m_activeEnemys;
+}
+
+void EnemyBornManager::SetActiveEnemyStatu(std::int32_t status) {
+  EnemyMarkers* markers = EnemyServices::Instance().markers;
+  for (auto& h : m_enemys) {
+    EnemyModel* m = h.get();
+    if (!m || m->enemy_type == EnemyModel::KINGSHIELD || !m->m_loaded || m->Enemy_CurrentHp() <= 0) continue;
+    if (markers) markers->AddBodyEffects(*m);
+    GlobalEventRegistry::SendTarget(m->object(), EventName::ENEMY_EFFECT_INVICCIBLE, h, status);
+  }
+}
+
+void EnemyBornManager::DisappearAllEnemys() {
+  for (auto& [key, h] : m_allenemys)
+    if (EnemyModel* m = h.get()) {
+      m->Stop();
+      m->Disappear();
+    }
+}
+
+void EnemyBornManager::RemoveAllEnemy() {
+  if (!ResoucesLoading::HasInstance()) return;
+  for (auto& [key, h] : m_allenemys)
+    if (EnemyModel* m = h.get()) ResoucesLoading::Instance()->AddModelCache(m);
+}
+
+void EnemyBornManager::EnableAllTree() {
+  for (auto& [key, h] : m_allenemys)
+    if (EnemyModel* m = h.get(); m && m->m_behaviorTree) m->m_behaviorTree->SetEnabled(true);
+}
+
+void EnemyBornManager::showLuckBagUi(bool show) {
+  if (m_luckUi.empty()) return;
+  // Found while it shows; kept to show it again.
+  if (!m_luckObj.get()) m_luckObj = engine::Handle<engine::Object>(engine::Object::FindByName(m_luckUi));
+  if (engine::Object* marker = m_luckObj.get()) marker->SetActive(show);
+}
+
+void EnemyBornManager::playerDownAction() {
+  GlobalEventRegistry::Send(EventName::GIVEUPFIRE);
+  GlobalEventRegistry::Send(EventName::CROUCH, true);
+}
+
+void EnemyBornManager::showFade() {
+  if (!State().isFade) return;
+  State().isFade = false;
+  m_textContent = kFadeText;
+  engine::Object* fade = engine::Resources::Instantiate("items/fadeSystem");
+  if (!fade) {
+    Logger::LogError("Resources Can not find items/fadeSystem");
+    return;
+  }
+  m_fade = engine::Handle<engine::Object>(fade);
+  engine::Object* image = fade->Find("fadeCanvas/fadeImage");
+  auto* picture = image ? image->GetComponent<engine::canvas::Image>() : nullptr;
+  if (!picture) return;
+  engine::Handle<EnemyBornManager> self(this);
+  engine::tween::Fade(*picture, 1.0f, 2.0f)->OnComplete([self] {
+    if (EnemyBornManager* s = self.get()) s->fadeOver();
+  });
+}
+
+void EnemyBornManager::fadeOver() {
+  engine::Object* fade = m_fade.get();
+  engine::Object* image = fade ? fade->Find("fadeCanvas/fadeImage") : nullptr;
+  if (StoryText* text = EnemyServices::Instance().storyText; text && image) text->Reveal(*image, m_textContent);
 }

@@ -1,12 +1,18 @@
 #include "enemies/enemy_model.h"
 
+#include <charconv>
+
 #include "combat/physics/collider_cache.h"
 #include "combat/player/gun_markers.h"
 #include "combat/player/player_data.h"
 #include "combat/services/battle_services.h"
 #include "combat/shooting/shooting.h"
 #include "config/config_manager.h"
+#include "engine/anim/animator.h"
 #include "engine/audio.h"
+#include "engine/nav/nav.h"
+#include "engine/render/render.h"
+#include "engine/tween/tween.h"
 #include "engine/physics/physics.h"
 #include "engine/random.h"
 #include "engine/scene.h"
@@ -16,6 +22,7 @@
 #include "framework/core/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
+#include "framework/data/global_data.h"
 #include "framework/time/timer_util.h"
 
 namespace {
@@ -50,6 +57,17 @@ void EnemyModel::Awake() {
     m_MuzzleFlashOwer = hand->object()->GetComponentInChildren<MuzzleFlashOwer>(true);
   }
   m_shooter = object()->GetComponentInChildren<Shooter>(true);
+  if (engine::Object* hand = m_rhand.get())
+    if (engine::Object* rpg = engine::Resources::Instantiate("items/RPG_Gun", hand->transform().position(),
+                                                             hand->transform().rotation(), hand)) {
+      rpg->SetActive(false);
+      m_rpgGun = rpg->GetComponent<RPGGun>();
+    }
+  if (auto* animator = object()->GetComponentInChildren<engine::Animator>(true)) {
+    animator->SetEnabled(false);
+    m_animator = animator;
+  }
+  m_navMeshAgent = object()->GetComponentInChildren<engine::NavMeshAgent>(true);
   for (engine::Rigidbody* r : object()->GetComponentsInChildren<engine::Rigidbody>(true)) {
     r->isKinematic = true;
     m_rigibodys.emplace_back(r);
@@ -62,6 +80,7 @@ void EnemyModel::Awake() {
 }
 
 void EnemyModel::Start() {
+  m_started = true;
   if (EnemyMarkers* markers = EnemyServices::Instance().markers) markers->NameCreate(*this);
 }
 
@@ -73,6 +92,7 @@ void EnemyModel::OnDestroy() {
 
 void EnemyModel::CreateEnemy(const std::string& enemyId) {
   SetData(enemyId);
+  CreateAlert();
   CreateWeapon();
 }
 
@@ -86,9 +106,26 @@ void EnemyModel::SetData(const std::string& enemyId) {
   m_arrived = m_killed = m_guidfire = "-1";
   m_guideKilled = m_guidBlood1_guide = -1;
   m_guidBlood1 = -1;
+  ActiveEffect(false);
   InitEnemyData();
+  if (enemy_type == COWBOY) SetCowBoyWeaponPos();
   SetDropItem();
   SetDropLuckyBag();
+  if (enemy_type == UAV) {
+    if (!m_ef_expolsion.get())
+      if (engine::Object* head = m_hitPoint.get())
+        if (engine::Object* fx = engine::Resources::Instantiate("effect/ef_m009_uav_idle", head)) {
+          fx->SetActive(false);
+          fx->transform().SetLocalPosition(glm::vec3(0));
+          fx->transform().SetLocalScale(glm::vec3(1));
+          m_ef_expolsion = engine::Handle<engine::Object>(fx);
+        }
+  } else if (engine::NavMeshAgent* agent = m_navMeshAgent.get()) {
+    agent->SetEnabled(false);
+  }
+  // A reused body shows its name plate again.
+  if (m_started)
+    if (EnemyMarkers* markers = EnemyServices::Instance().markers) markers->NameCreate(*this);
   if (Shooter* s = m_shooter.get()) s->ShowEffect(1);
   GlobalEventRegistry::SendTarget(object(), EventName::RESURGENCE);
 }
@@ -121,6 +158,11 @@ void EnemyModel::InitEnemyData() {
   }
   wpn_all_ID = weapon;
   if (Shooter* s = m_shooter.get()) s->SetWeaponData(this);
+  // The item's damage bounds grow with the enemy's item power.
+  m_itemData = ItemUseData();
+  m_itemData.LoadDataById(Text("enemy", id, "item_ID"));
+  m_itemData.Item_damage_lower(m_itemData.Item_damage_lower() * item_power);
+  m_itemData.Item_damage_upper(m_itemData.Item_damage_upper() * item_power);
 }
 
 float EnemyModel::Enemy_def_head() {
@@ -152,6 +194,13 @@ std::string EnemyModel::GetAiStrValue(const std::string& key) const {
   return v.empty() ? "-1" : v;
 }
 
+std::int32_t EnemyModel::GetItemValue() const { return Table("enemy").getIntById(enemy_ID, "item_ID"); }
+
+float EnemyModel::GetSkillFloatValue(const std::string& id, const std::string& param) {
+  const float v = Table("boss_skill").getFloatById(id, param);
+  return v == -1 ? 0.0f : v;
+}
+
 void EnemyModel::SetDropItem() {
   m_eDropItem = RollDrop(drop_ID, engine::Random::Value());
 }
@@ -173,18 +222,83 @@ void EnemyModel::CreateWeapon() {
     if (!gun) LogSystem::Logger::LogError("Resources Can not find items/" + model);
     else if (enemy_type == COWBOY || enemy_type == UAV) gun->SetActive(false);
   }
+  CreateLaser();
+  if (Shooter* s = m_shooter.get()) s->SetWeaponData(this);
+  if (enemy_type == RPG || enemy_type == COWBOY)
+    if (RPGGun* rpg = m_rpgGun.get()) rpg->object()->SetActive(true);
+}
+
+void EnemyModel::CreateLaser() {
   if (enemy_type == SNIPE || enemy_type == RPG) m_weaponData->wpn_type = 2;
   if (LaserOwer* laser = m_laserOwner.get()) {
     m_weaponData->CreateLaser(object(), laser->object());
     laser->SetLaserScope();
     laser->Shoot(-1);
   }
-  if (Shooter* s = m_shooter.get()) s->SetWeaponData(this);
+}
+
+void EnemyModel::SetCowBoyWeaponPos() {
+  LaserOwer* laser = m_laserOwner.get();
+  engine::Object* holder = laser ? laser->object()->parent() : nullptr;
+  if (!holder) return;
+  holder->transform().SetLocalPosition({0, -1.11f, 0.81f});
+  holder->transform().SetLocalEulerAngles({47.2f, 0, 0});
+}
+
+void EnemyModel::CreateAlert() {
+  const char* name = enemy_type == SNIPE || enemy_type == BOSSSHOOTER || enemy_type == UAV ? "effect/ef_direnyujing_hong"
+                     : enemy_type == RPG                                                    ? "effect/ef_direnyujing_huang"
+                                                                                            : nullptr;
+  LaserOwer* laser = m_laserOwner.get();
+  if (!name || !laser || m_firealert.get()) return;
+  engine::Object* parent = m_bodys.empty() ? nullptr : m_bodys.front().get();
+  engine::Object* fx = engine::Resources::Instantiate(name, laser->transform().position(), laser->transform().rotation(),
+                                                      parent ? parent : object());
+  if (!fx) return;
+  fx->SetActive(false);
+  m_firealert = engine::Handle<engine::Object>(fx);
+}
+
+void EnemyModel::initShrapnelGun() {
+  engine::Object* hand = m_rhand.get();
+  if (m_shrapnelGun.get() || !hand) return;
+  engine::Object* holder = engine::Object::Create("ShrapnelGun");
+  // The gun itself belongs to the enemy weapons; its holder is here.
+  if (engine::ComponentRegistry::Has("ShrapnelGun")) engine::ComponentRegistry::Create(*holder, "ShrapnelGun");
+  holder->SetParent(hand, false);
+  holder->SetActive(false);
+  holder->transform().SetLocalPosition(glm::vec3(0));
+  holder->transform().SetLocalEulerAngles({90, 90, 0});
+  m_shrapnelGun = engine::Handle<engine::Object>(holder);
+}
+
+void EnemyModel::ActiveEffect(bool show) {
+  GlobalEventRegistry::SendTarget(object(), EventName::ENEMY_EFFECT_INVICCIBLE, engine::Handle<EnemyModel>(this),
+                                  show ? 1 : 0);
+}
+
+void EnemyModel::PlayAlert() {
+  if (enemy_type == RPG || enemy_type == UAV) AudioMusicManager::Play3DEffectByID("fight_rpg_waring", m_Audio.get());
+  if (enemy_type == RPG || enemy_type == COWBOY || enemy_type == UAV) {
+    GlobalEventRegistry::Send(EventName::RPGALERT);
+    GlobalEventRegistry::Send(EventText::UIWaitEvent, 36);
+  }
+  if (engine::Object* alert = m_firealert.get()) {
+    alert->SetActive(true);
+    for (auto* p : alert->GetComponentsInChildren<engine::ParticleSystem>(true)) p->Play();
+  }
+}
+
+void EnemyModel::EscapeSucess() {
+  if (m_IsEscaped) return;
+  m_IsEscaped = true;
+  GlobalEventRegistry::Send(EventName::GAMEFAIL_MODE, engine::Handle<EnemyModel>(this));
 }
 
 void EnemyModel::Update() {
-  // Without a behaviour tree an enemy stands and shoots at the player.
-  if (m_behaviorTree || !m_loaded || enemy_CurrentHp <= 0) return;
+  // Without a behaviour tree an enemy stands and shoots at the player (one
+  // without a gun, a hostage, only stands).
+  if (m_behaviorTree || !m_loaded || enemy_CurrentHp <= 0 || wpn_all_ID == "-1") return;
   Shooter* s = m_shooter.get();
   if (!s || engine::Time::time() < m_nextShot) return;
   m_nextShot = engine::Time::time() + s->ProjectileFiringRate;
@@ -205,6 +319,8 @@ void EnemyModel::Attack() {
 }
 
 void EnemyModel::Stop() {
+  if (engine::NavMeshAgent* agent = m_navMeshAgent.get(); agent && enemy_type != UAV) agent->SetEnabled(false);
+  if (engine::Animator* animator = m_animator.get(); animator && enemy_type != ZOMBIE_BOMB) animator->SetEnabled(false);
   if (enemy_type != ZOMBIE_BOMB) m_loaded = false;
 }
 
@@ -215,15 +331,24 @@ bool EnemyModel::IsBoss() const {
 void EnemyModel::HitEffect(engine::Object* hit) {
   if (!hit || !ResoucesLoading::HasInstance()) return;
   const char* name = enemy_type == UAV ? ResoucesLoading::EF_UAVHURT : ResoucesLoading::EF_DIREN;
-  if (engine::Object* e = ResoucesLoading::Instance()->Instantiate(name, hit->transform().position(), hit->transform().rotation())) {
+  glm::vec3 at = hit->transform().position();
+  // The shield king's effect shows in front of the shield.
+  if (enemy_type == KINGSHIELD)
+    if (engine::Object* cam = engine::Object::FindByName("Main Camera")) {
+      const glm::vec3 d = cam->transform().position() - at;
+      if (glm::dot(d, d) > 1e-12f) at += glm::normalize(d);
+    }
+  if (engine::Object* e = ResoucesLoading::Instance()->Instantiate(name, at, hit->transform().rotation())) {
     e->SetParent(hit);
     DecalManager::Instance().AddEffect(e);
   }
+  if (auto* r = hit->GetComponent<engine::Renderer>()) r->SetEnabled(false);
 }
 
 void EnemyModel::Dead(std::int32_t iscrit, const DamageInfo& damage) {
   if (m_dead) return;
   if (EnemyMarkers* markers = EnemyServices::Instance().markers) markers->HideName(*this);
+  ActiveEffect(false);
   // A bomb zombie's tree explodes it; without a tree it dies like the others.
   if (enemy_type == ZOMBIE_BOMB && m_behaviorTree) {
     m_behaviorTree->SetVariable("m_aiState", 4);
@@ -278,27 +403,95 @@ void EnemyModel::PlayerKilledHand(std::int32_t iscrit, const DamageInfo& damage)
 
 void EnemyModel::BasicDead() {
   Stop();
-  if (engine::Time::timeScale() >= 0.5) {
-    const bool first = engine::Random::Range(0, 2) == 0;
-    const std::string voice = enemy_model == "2"          ? (first ? "player_femaledie1" : "player_femaledie2")
-                              : enemy_type == KINGSHIELD ? "BOSS_dw_die"
-                                                         : (first ? "player_die1" : "player_die2");
-    AudioMusicManager::Play3DEffectByID(voice, m_Audio.get());
-  }
+  PlayDeadVoice();
+  InThisLife(kGuideFinishDelay, "SendGuidEvent", &EnemyModel::SendGuidEvent);
+  InThisLife(kDeadGuideDelay, "DelaySendDeadGuide", &EnemyModel::DelaySendDeadGuide);
   for (auto& r : m_rigibodys)
     if (engine::Rigidbody* rb = r.get()) rb->isKinematic = false;
+  if (EnemyTrees* trees = EnemyServices::Instance().trees) trees->RemoveNextTarget(m_nextTarget);
+  if (enemy_type == UAV) {
+    if (engine::Object* body = m_body.get()) body->SetActive(false);
+    if (engine::Object* fx = m_ef_expolsion.get()) {
+      fx->SetParent(nullptr);
+      fx->SetActive(true);
+    }
+    engine::tween::Tweens::Pause(object());
+  }
+  InThisLife(kDisappearDelay, "Disappear", &EnemyModel::Disappear);
+  engine::Handle<EnemyModel> self(this);
+  GlobalEventRegistry::SendTarget(object(), EventName::ENEMYDEAD, self);
+  switch (enemy_type) {
+    case PEOPLE:
+    case FLEEPEOPLE:
+      GlobalEventRegistry::Send(EventName::GAMEFAIL_MODE, self);
+      break;
+    case ESCAPEENMEY:
+      GlobalEventRegistry::Send(EventName::GAMESUCESS_MODE, self);
+      break;
+    case SURRENDERPEOPLE:
+      if (EnemyMarkers* markers = EnemyServices::Instance().markers) markers->CloseAllCountDowns();
+      GlobalEventRegistry::Send(EventName::GAMEFAIL_MODE, self);
+      break;
+    case KIDNAP:
+      // A kidnapper without a hostage has none to free.
+      if (m_behaviorTree)
+        if (engine::Object* go = m_behaviorTree->GetObjectVariable("SurrenderGo"))
+          if (auto* hostage = go->GetComponent<EnemyModel>(); hostage && hostage->m_behaviorTree)
+            hostage->m_behaviorTree->SetVariable("m_aiState", 3);
+      break;
+    case KINGSHIELD:
+    case COWBOY:
+    case BOSSSHOOTER:
+      if (!EndsBossLevel()) break;
+      GlobalEventRegistry::Send(EventName::GAMESUCESS_MODE, self);
+      GlobalEventRegistry::Send(EventText::ShowBossHPBar, false);
+      if (m_behaviorTree) m_behaviorTree->SetVariable("m_TimeCount", 0);
+      break;
+    default:
+      break;
+  }
+  if (RPGGun* rpg = m_rpgGun.get(); rpg && rpg->object()->activeSelf()) rpg->RemoveProjectile();
+}
+
+bool EnemyModel::WinsByDeath() const { return enemy_type == ESCAPEENMEY || EndsBossLevel(); }
+
+bool EnemyModel::EndsBossLevel() const {
+  return (enemy_type == KINGSHIELD || enemy_type == COWBOY || enemy_type == BOSSSHOOTER) &&
+         GlobalData::CurModeType() == EN_MODETYPE::E_Adventure && EnemyServices::GameMode() == EnemyServices::BOSS;
+}
+
+void EnemyModel::InThisLife(double delay, const char* method, void (EnemyModel::*fn)()) {
   engine::Handle<EnemyModel> self(this);
   const std::uint64_t life = m_life;
-  TimerUtil::In(kDisappearDelay, TimerUtil::Callback(EventOwner(this), "Disappear", [self, life] {
+  TimerUtil::In(delay, TimerUtil::Callback(EventOwner(this), method, [self, life, fn] {
     // A body reused within the delay is already in another fight.
-    if (EnemyModel* m = self.get(); m && m->m_life == life) m->Disappear();
+    if (EnemyModel* m = self.get(); m && m->m_life == life) (m->*fn)();
   }));
-  GlobalEventRegistry::SendTarget(object(), EventName::ENEMYDEAD, self);
-  if (enemy_type == PEOPLE || enemy_type == FLEEPEOPLE || enemy_type == SURRENDERPEOPLE)
-    GlobalEventRegistry::Send(EventName::GAMEFAIL_MODE, self);
-  else if (enemy_type == ESCAPEENMEY)
-    GlobalEventRegistry::Send(EventName::GAMESUCESS_MODE, self);
 }
+
+void EnemyModel::PlayDeadVoice() {
+  if (engine::Time::timeScale() < 0.5) return;
+  const bool first = engine::Random::Range(0, 2) == 0;
+  const std::string voice = enemy_model == "2"          ? (first ? "player_femaledie1" : "player_femaledie2")
+                            : enemy_type == KINGSHIELD ? "BOSS_dw_die"
+                                                       : (first ? "player_die1" : "player_die2");
+  AudioMusicManager::Play3DEffectByID(voice, m_Audio.get());
+}
+
+void EnemyModel::SendGuidEvent() { GlobalEventRegistry::Send(EventText::GUIDE_FINISH, 7); }
+
+void EnemyModel::DelaySendDeadGuide() {
+  if (m_killed != "-1") {
+    int step = 0;
+    const auto [p, ec] = std::from_chars(m_killed.data(), m_killed.data() + m_killed.size(), step);
+    if (ec == std::errc()) GlobalEventRegistry::Send(EventText::GUIDE_START, step);
+    else LogSystem::Logger::LogError("enemy " + ID + ": killed guide \"" + m_killed + "\" is not a number");
+  }
+  if (m_guideKilled != -1)
+    if (EnemyGuide* guide = EnemyServices::Instance().guide) guide->skipNext();
+}
+
+void EnemyModel::RemoveSelf() { InThisLife(kDisappearDelay, "Disappear", &EnemyModel::Disappear); }
 
 void EnemyModel::SelfDead() {
   if (m_dead) return;

@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "combat/damage/damage_info.h"
+#include "combat/items/item_use_data.h"
 #include "combat/items/rpg_gun.h"
 #include "combat/services/battle_services.h"
 #include "combat/shooting/shooting.h"
@@ -25,10 +26,10 @@
 #include "enemies/enemy_services.h"
 
 namespace engine {
+class Animator;
 class AudioSource;
+class NavMeshAgent;
 class Rigidbody;
-}  // namespace engine
-namespace engine {
 }  // namespace engine
 
 class EnemyModel : public ReusedBody, public PooledEnemyBody, public EnemyAttacker {
@@ -39,6 +40,7 @@ class EnemyModel : public ReusedBody, public PooledEnemyBody, public EnemyAttack
                                 SURRENDERPEOPLE = 11, KIDNAP = 12, KINGSHIELD = 13, COWBOY = 14,
                                 BOSSSHOOTER = 15, UAV = 16, ZOMBIE_BOMB = 20, ZOMBIE_BOSS1 = 22;
   static constexpr float kDisappearDelay = 4.0f;
+  static constexpr double kGuideFinishDelay = 0.1, kDeadGuideDelay = 0.15;
 
   EnemyModel();
   ~EnemyModel() override;
@@ -64,6 +66,14 @@ class EnemyModel : public ReusedBody, public PooledEnemyBody, public EnemyAttack
   void SetDropItem();
   void SetDropLuckyBag();
   void CreateWeapon();
+  void CreateAlert();
+  void CreateLaser();
+  void SetCowBoyWeaponPos();
+  void initShrapnelGun();
+  // Shows or hides the invincibility effects of the body.
+  void ActiveEffect(bool show);
+  void PlayAlert();
+  void EscapeSucess();
 
   // Fires the gun.
   void Attack();
@@ -72,7 +82,15 @@ class EnemyModel : public ReusedBody, public PooledEnemyBody, public EnemyAttack
   void PlayerKilledHand(std::int32_t iscrit, const DamageInfo& damage);
   void BasicDead();
   void SelfDead();
+  void RemoveSelf();
   void Disappear();
+  void PlayDeadVoice();
+  void SendGuidEvent();
+  void DelaySendDeadGuide();
+  // A boss whose death wins a campaign boss level (mode 6).
+  bool EndsBossLevel() const;
+  // Its death itself sends GAMESUCESS_MODE (an escaping target, a campaign boss).
+  bool WinsByDeath() const;
   void HitEffect(engine::Object* hit);
   bool IsBoss() const;
 
@@ -86,6 +104,11 @@ class EnemyModel : public ReusedBody, public PooledEnemyBody, public EnemyAttack
   Shooter* GetShooter() const { return m_shooter.get(); }
   float GetAiFloatValue(const std::string& key) const;
   std::string GetAiStrValue(const std::string& key) const;
+  // The enemy row's item_ID as a number.
+  std::int32_t GetItemValue() const;
+  // A cell of table boss_skill; 0 where it reads -1.
+  static float GetSkillFloatValue(const std::string& id, const std::string& param);
+  const ItemUseData& GetItemData() const { return m_itemData; }
 
   // Table data.
   std::string enemy_ID, enemy_model = "-1", enemy_name, enemy_LV, enemyAI_ID = "-1", wpn_all_ID = "-1", drop_ID = "-1";
@@ -103,6 +126,7 @@ class EnemyModel : public ReusedBody, public PooledEnemyBody, public EnemyAttack
   bool m_dead = false;  // a death was handled in this life
   E_ENEMY_STATE m_enemyState = E_ENEMY_STATE::Normal;
   bool m_IsEscaped = false;
+  glm::vec3 m_nextTarget{0};
   std::string m_arrived = "-1", m_killed = "-1", m_guidfire = "-1";
   std::int32_t m_guideKilled = -1, m_guidBlood1_guide = -1;
   float m_guidBlood1 = -1;  // a share of the hit points
@@ -118,12 +142,19 @@ class EnemyModel : public ReusedBody, public PooledEnemyBody, public EnemyAttack
   engine::Handle<LaserOwer> m_laserOwner;
   engine::Handle<MuzzleFlashOwer> m_MuzzleFlashOwer;
   engine::Handle<RPGGun> m_rpgGun;
+  engine::Handle<engine::Animator> m_animator;
+  engine::Handle<engine::NavMeshAgent> m_navMeshAgent;
+  engine::Handle<engine::Object> m_firealert, m_ef_expolsion, m_shrapnelGun;
   EnemyBehaviorTree* m_behaviorTree = nullptr;  // none: stands and shoots
 
  private:
   std::unique_ptr<WeaponData> m_weaponData;
+  ItemUseData m_itemData;
   float m_defHead = 0, m_defBody = 0, m_defLimbs = 0;
   double m_nextShot = 0;
   bool m_registered = false;
-  std::uint64_t m_life = 0;  // counts lives so that delayed calls of an earlier life do nothing
+  // Runs `fn` after `delay` unless the body was prepared for another life meanwhile.
+  void InThisLife(double delay, const char* method, void (EnemyModel::*fn)());
+  std::uint64_t m_life = 0;
+  bool m_started = false;  // counts lives so that delayed calls of an earlier life do nothing
 };

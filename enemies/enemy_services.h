@@ -1,9 +1,17 @@
 #pragma once
 // What the enemy layer asks of later work, installed in the context (not
 // owned; none installed: nothing is shown and the last enemy dies at once).
+#include <cstdint>
+#include <string>
+
+#include <glm/vec3.hpp>
+
 #include "engine/context.h"
 
 class EnemyModel;
+namespace engine {
+class Object;
+}
 
 // The enemy markers and damage numbers (name plates, hit numbers).
 class EnemyMarkers {
@@ -11,6 +19,10 @@ class EnemyMarkers {
   virtual ~EnemyMarkers() = default;
   virtual void NameCreate(EnemyModel& model) = 0;
   virtual void HideName(EnemyModel& model) = 0;
+  // CountDownCtrl.CloseAll: closes every countdown marker.
+  virtual void CloseAllCountDowns() {}
+  // Finds or adds the body effects (EffectOnEnemy) that ENEMY_EFFECT_INVICCIBLE reaches.
+  virtual void AddBodyEffects(EnemyModel& /*model*/) {}
 };
 
 // The kill camera of the last enemy (BulletEffect): whether it plays the shot
@@ -27,6 +39,8 @@ class EnemyBehaviorTree {
   virtual ~EnemyBehaviorTree() = default;
   virtual void SetEnabled(bool enabled) = 0;
   virtual void SetVariable(const char* name, int value) = 0;
+  // A scene-object variable ("SurrenderGo"); null when unset.
+  virtual engine::Object* GetObjectVariable(const char* /*name*/) { return nullptr; }
 };
 
 // AIBehaviorTreeCache: the tree of an enemy kind, or none.
@@ -34,6 +48,44 @@ class EnemyTrees {
  public:
   virtual ~EnemyTrees() = default;
   virtual EnemyBehaviorTree* Get(EnemyModel& model, int enemyType) = 0;
+  // The global m_allNextTarget: a dead enemy's target leaves it; the end of a
+  // battle empties it.
+  virtual void RemoveNextTarget(const glm::vec3& /*target*/) {}
+  virtual void ClearNextTargets() {}
+};
+
+// GameModeManager: the battle's game mode (1 NORMAL, 2 BUST, 3 SAVE_PEOPLE,
+// 4 DARK_KILL, 5 GUARD, 6 BOSS), set by Init from the level in play.
+class EnemyGameMode {
+ public:
+  virtual ~EnemyGameMode() = default;
+  virtual void Init() = 0;
+  virtual std::int32_t GameMode() = 0;
+};
+
+// GuideManager: whether a tutorial step runs, and the step after a tutorial
+// enemy's death.
+class EnemyGuide {
+ public:
+  virtual ~EnemyGuide() = default;
+  virtual bool isGuide() = 0;
+  virtual void skipNext() = 0;
+};
+
+// LevelBoosAk: the tutorial hooks of a campaign boss, attached to an enemy
+// whose GuidBlood1 is set and taken off again when its body is reused.
+class BossHooks {
+ public:
+  virtual ~BossHooks() = default;
+  virtual void Attach(EnemyModel& model, float blood1, std::int32_t blood1Guide) = 0;
+  virtual void Detach(EnemyModel& model) = 0;
+};
+
+// TextPopEffect: reveals a text on the story fade's image.
+class StoryText {
+ public:
+  virtual ~StoryText() = default;
+  virtual void Reveal(engine::Object& image, const std::string& text) = 0;
 };
 
 struct EnemyServices {
@@ -41,4 +93,15 @@ struct EnemyServices {
   EnemyMarkers* markers = nullptr;
   LastBulletCamera* lastBullet = nullptr;
   EnemyTrees* trees = nullptr;
+  EnemyGameMode* gameMode = nullptr;
+  EnemyGuide* guide = nullptr;
+  BossHooks* bossHooks = nullptr;
+  StoryText* storyText = nullptr;
+
+  // The battle's game mode; none installed: the level_mode of the selected
+  // campaign level, NORMAL elsewhere or when the row has none.
+  static std::int32_t GameMode();
+  // Modes 3 and 5 have hostages.
+  static bool HavePeople();
+  static constexpr std::int32_t NORMAL = 1, SAVE_PEOPLE = 3, DARK_KILL = 4, GUARD = 5, BOSS = 6;
 };

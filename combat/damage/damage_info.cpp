@@ -137,8 +137,10 @@ void BattleUtil::PoliceAttack(const DamageInfo& damage, AttackStu& stu) {
     stu = AttackStu{};
     return;
   }
-  // A loaded special bullet adds its fixed and percent damage (none loaded here).
-  const float fixed = 0, pct = 0;
+  // A loaded special bullet adds its fixed and percent damage.
+  const bool special = weapon->m_IsLoadSpecialBullet;
+  const float fixed = special ? static_cast<float>(weapon->m_bulletItem.fixed_damage) : 0.0f;
+  const float pct = special ? weapon->m_bulletItem.Percent_damage : 0.0f;
   const float heroWpn = player->HeroData1() ? player->HeroData1()->hero_total_wpn : 0.0f;
   stu.attack = fixed + weapon->Weapon_fire_power() * (pct + heroWpn + 1);
   RollCrit(*weapon, stu);

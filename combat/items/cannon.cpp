@@ -123,7 +123,7 @@ engine::Object* Cannon::UpdateTurret() {
 engine::Object* Cannon::GetScanTarget() {
   m_AllTargets.clear();
   if (combat::BattleLevel* level = combat::Services::Instance().level)
-    for (engine::Object* o : level->GetActiveEnemys()) m_AllTargets.emplace_back(o);
+    for (engine::Transform* t : level->GetActiveEnemys()) m_AllTargets.emplace_back(&t->object());
   if (m_AllTargets.empty()) return nullptr;
   const glm::vec3 at = transform().position();
   float best = kFarAway;

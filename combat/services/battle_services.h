@@ -93,7 +93,10 @@ class BattleLevel {
   // The row id of the level in play.
   virtual std::string GetLevelId() = 0;
   // The live enemies: activated, with hit points left, in spawn order.
-  virtual std::vector<engine::Object*> GetActiveEnemys() { return {}; }
+  virtual const std::vector<engine::Transform*>& GetActiveEnemys() { return m_noEnemies; }
+
+ private:
+  std::vector<engine::Transform*> m_noEnemies;
 };
 
 struct Services {

@@ -1,20 +1,24 @@
 #include "combat/weapons/weapon_records.h"
 
 #include <charconv>
+#include <map>
 #include <string>
 
 #include "combat/weapons/weapon_data_manager.h"
 #include "config/config_manager.h"
 #include "config/row_binding.h"
+#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/random.h"
 #include "engine/scene.h"
+#include "framework/core/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "profile/hero_data.h"
 
 namespace {
 
+using config::tables::item_special_bullet;
 using config::tables::wpnConfig;
 using config::tables::wpn_up;
 
@@ -57,6 +61,20 @@ constexpr auto kGunLevelRow = config::Bind<WeaponData>(
 constexpr auto kOtherGunRow = config::Bind<WeaponData>(
     kBaseRow, config::Float(&WeaponData::wpn_type, "wpn_type"), config::Text(&WeaponData::m_fireEffect, "fire_effect"),
     config::Int(&WeaponData::highest_star, "highest_star"), config::Int(&WeaponData::highest_level, "highest_level"));
+
+// The columns of a special clip's row.
+using B = SpecialBulletItem;
+constexpr auto kBulletRow = config::Bind<B>(
+    config::Int(&B::item_type, "item_type"), config::Text(&B::items_pic, "items_pic"),
+    config::Text(&B::item_name, "item_name"), config::Int(&B::fixed_damage, "fixed_damage"),
+    config::Float(&B::Percent_damage, "Percent_damage"), config::Int(&B::item_number, "item_number"),
+    config::Float(&B::item_price, "item_price"), config::Text(&B::item_word, "item_word"));
+
+// m_IDDictory: weapon id -> special clip item id, filled on first use.
+struct SpecialBulletIds {
+  bool filled = false;
+  std::map<std::int32_t, std::int32_t> byWeapon;
+};
 
 // Integer value of a decimal text; -1 when it is none.
 std::int64_t ParseId(std::string_view text) {
@@ -103,6 +121,27 @@ void MakeBeams(engine::Object* source, engine::Object* slot, const std::string& 
 
 // ---------------------------------------------------------------------------
 
+void SpecialBulletItem::LoadSpecialBulletItem(std::int64_t weaponId) {
+  *this = SpecialBulletItem();
+  if (weaponId > 9999) weaponId /= 1000;
+  wpn_ID = static_cast<std::int32_t>(weaponId);
+  auto& ids = engine::Slot<SpecialBulletIds>();
+  auto& table = item_special_bullet::Instance();
+  if (!ids.filled) {
+    ids.filled = true;
+    for (int i = 0; i < table.num(); ++i) {
+      const std::int32_t w = table.getInt(i, "wpn_ID");
+      // Two clips for one weapon is an error of the data: the first is kept.
+      if (!ids.byWeapon.emplace(w, table.getInt(i, "item_ID")).second)
+        LogSystem::Logger::LogError("item_special_bullet: weapon " + std::to_string(w) + " has two clips");
+    }
+  }
+  auto found = ids.byWeapon.find(wpn_ID);
+  if (found == ids.byWeapon.end() || found->second == 0) return;
+  item_ID = found->second;
+  kBulletRow.Read(table, std::to_string(item_ID), *this);
+}
+
 float WeaponRecord::Weapon_fire_power() { return Total(m_fire_power_Total, fire_power, fire_power_add); }
 float WeaponRecord::Weapon_penetrate() { return Total(m_penetrate_Total, penetrate, penetrate_add); }
 float WeaponRecord::Weapon_crit() { return Total(m_crit_Total, crit, crit_add); }
@@ -142,6 +181,7 @@ void HeroWeaponData::LoadDataById(std::string_view id) {
   fire_rate_add = m.GetPartCurAttachAttr(w, 0, 6);
   reload_speed_add = m.GetPartCurAttachAttr(w, 0, 7);
   ClearTotals();
+  m_bulletItem.LoadSpecialBulletItem(wpn_all_ID);
 }
 
 void HeroWeaponData::LoadDataByIdAndLevel(std::string_view id, std::int32_t level) {
@@ -162,6 +202,7 @@ void HeroWeaponData::LoadDataByIdAndLevel(std::string_view id, std::int32_t leve
   fire_rate_add = m.GetPartAttachByLevel(w, 6, level);
   reload_speed_add = m.GetPartAttachByLevel(w, 7, level);
   ClearTotals();
+  m_bulletItem.LoadSpecialBulletItem(wpn_all_ID);
 }
 
 void HeroWeaponData::PlayerAdd(const HeroData* hero) {
@@ -194,6 +235,7 @@ void WeaponData::LoadDataById(std::string_view s) {
   kGunLevelRow.Read(wpn_up::Instance(), s, *this);
   kOtherGunRow.Read(wpnConfig::Instance(), std::to_string(wpn_ID), *this);
   ClearTotals();
+  m_bulletItem.LoadSpecialBulletItem(wpn_ID);
 }
 
 glm::quat WeaponData::GetRandomRotation(WeaponData& weapon, const glm::quat& rotation) {

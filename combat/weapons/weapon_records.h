@@ -17,6 +17,22 @@ class Object;
 }
 class HeroData;
 
+// The special ammunition of a weapon (table item_special_bullet); item id 0
+// and empty fields for a weapon without one.
+class SpecialBulletItem {
+ public:
+  // A weapon id, or a level id of more than four digits (divided by 1000).
+  void LoadSpecialBulletItem(std::int64_t weaponId);
+
+  std::int32_t item_ID = 0, item_type = 0, wpn_ID = 0;
+  std::string item_name, items_pic;
+  std::int32_t fixed_damage = 0;
+  float Percent_damage = 0;
+  std::int32_t item_number = 0;
+  float item_price = 0;
+  std::string item_word;
+};
+
 // The fields and stat properties both records share.
 class WeaponRecord {
  public:
@@ -66,6 +82,7 @@ class WeaponRecord {
         m_recoil_Total = 0;
 
   bool m_IsLoadSpecialBullet = false;
+  SpecialBulletItem m_bulletItem;
 
  protected:
   void ClearTotals();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/game_context.h"
+#include "combat/services/battle_services.h"
+#include "engine/component.h"
+#include "engine/scene.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "framework/audio/audio_music_manager.h"
@@ -32,6 +35,17 @@ TEST_F(GameSetup, AudioFollowsTheProfileSwitches) {
 TEST_F(GameSetup, TheShippedTablesTheStartNeedsAreSound) {
   engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
   EXPECT_EQ(app::GameStartupServices().CheckRequiredTables(), "");
+}
+
+// The battle's statistics are fed from the start, and the battle flow's scene
+// components and the close-up template are known by name.
+TEST_F(GameSetup, TheBattleFlowIsAssembled) {
+  app::GameContext game;
+  engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
+  ASSERT_NE(combat::Services::Instance().statistics, nullptr);
+  for (const char* name : {"GameModeManager", "EndModeS1", "EndModeF1", "EndModeF2", "FeatureUI", "EndlessCalculation"})
+    EXPECT_TRUE(engine::ComponentRegistry::Has(name)) << name;
+  EXPECT_TRUE(engine::Resources::Declares("actor/common/Feature", "FeatureUI"));
 }
 
 }  // namespace

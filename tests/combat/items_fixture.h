@@ -64,7 +64,12 @@ class TestLevel : public combat::BattleLevel {
   std::vector<engine::Object*> enemies;
   config::CSVReader& GetLevelData() override { return table; }
   std::string GetLevelId() override { return "1"; }
-  std::vector<engine::Object*> GetActiveEnemys() override { return enemies; }
+  const std::vector<engine::Transform*>& GetActiveEnemys() override {
+    live.clear();
+    for (engine::Object* e : enemies) live.push_back(&e->transform());
+    return live;
+  }
+  std::vector<engine::Transform*> live;
 };
 
 class TestStatistics : public combat::BattleStatistics {

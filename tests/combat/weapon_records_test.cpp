@@ -200,3 +200,25 @@ TEST_F(Records, MercenaryHoldsItsHeroGunAndItem) {
 }
 
 }  // namespace
+
+TEST_F(Records, EachLoadReadsTheWeaponsSpecialClip) {
+  HeroWeaponData hero;
+  hero.LoadDataById("1101005");  // a level id: its weapon's clip
+  EXPECT_EQ(hero.m_bulletItem.item_ID, 701);
+  EXPECT_EQ(hero.m_bulletItem.wpn_ID, 1101);
+  EXPECT_EQ(hero.m_bulletItem.fixed_damage, 20);
+  EXPECT_FLOAT_EQ(hero.m_bulletItem.Percent_damage, 0.1f);
+  EXPECT_EQ(hero.m_bulletItem.item_number, 30);
+  EXPECT_FLOAT_EQ(hero.m_bulletItem.item_price, 50);
+  EXPECT_EQ(hero.m_bulletItem.item_name, "PiercingClip");
+  hero.LoadDataById("1102");  // no clip: the fields are empty again
+  EXPECT_EQ(hero.m_bulletItem.item_ID, 0);
+  EXPECT_EQ(hero.m_bulletItem.fixed_damage, 0);
+  EXPECT_TRUE(hero.m_bulletItem.item_name.empty());
+  hero.LoadDataById("1201");
+  hero.LoadDataById("-1");  // a negative id loads none
+  EXPECT_EQ(hero.m_bulletItem.item_ID, 702);
+  WeaponData enemy;
+  enemy.LoadDataById("1301001");
+  EXPECT_EQ(enemy.m_bulletItem.item_ID, 703);
+}

@@ -1,103 +1,19 @@
 // The first headless battle on "PlayScene_1": the level's sheet releases its
 // waves, the player's shots kill by ray, enemies fire back; the damage
 // formula and the drop roll as tables of cases.
-#include <gtest/gtest.h>
+#include "enemies/battle_fixture.h"
 
 #include <algorithm>
 #include <any>
 #include <cmath>
 #include <set>
-#include <string>
-#include <vector>
 
-#include "combat/action_fixture.h"
-#include "combat/combat_components.h"
-#include "combat/damage/damage_info.h"
-#include "combat/player/player_data.h"
-#include "combat/player/role_controller.h"
-#include "combat/shooting/shooting.h"
-#include "enemies/damage_handler.h"
-#include "enemies/drop_items.h"
-#include "enemies/enemy_born_manager.h"
-#include "enemies/enemy_components.h"
-#include "enemies/enemy_model.h"
 #include "enemies/weapons/enemy_weapons.h"
-#include "engine/engine.h"
-#include "engine/physics/physics.h"
-#include "engine/random.h"
-#include "framework/core/layers.h"
-#include "framework/data/global_data.h"
-#include "framework/data/table_view.h"
-#include "framework/effects/effect_components.h"
-#include "framework/events/event_name.h"
-#include "framework/events/global_event_registry.h"
-#include "framework/pools/pool_shipped_tables.h"
-#include "framework/pools/resouces_loading.h"
-#include "profile/player_data_manager.h"
+#include "framework/ui/ui_names.h"
 
 namespace {
 
-using testing_support::EconomyTest;
-using testing_support::RecordingScreens;
-
-class BattleTest : public EconomyTest {
- protected:
-  void SetUp() override {
-    EconomyTest::SetUp();
-    engine::Random::InitState(17);
-    RegisterCombatComponents();
-    RegisterEnemyComponents();
-    RegisterEffectComponents();
-    FrameworkTables::Set("enemy", testing_support::ShippedTable("enemy"));
-    FrameworkTables::Set("PREFEB_CONFIG", testing_support::ShippedTable("PREFEB_CONFIG"));
-    FrameworkTables::Set("enemy_endless", std::make_shared<MemoryTable>());
-    GUIManager::SetImpl(std::make_unique<RecordingScreens>(&screens_));
-    GlobalData::Instance().m_levelNum = 1;
-    GlobalEventRegistry::Register(EventName::GAMESUCESS_MODE, EventOwner(this), MethodTag("won"),
-                                  [this](engine::Handle<EnemyModel>) { ++won_; });
-    Count(EventName::NEWLEVEL, "newLevel");
-    ASSERT_TRUE(engine::SceneManager::LoadScene("PlayScene_1"));
-    police_ = engine::Object::FindByName("Police");
-    ASSERT_NE(police_, nullptr);
-    data_ = police_->GetComponent<PlayerData>();
-    ctl_ = police_->GetComponent<RoleController>();
-    gun_ = engine::Object::FindByName("MuzzleFlashOwer");
-    Step(2);
-    spawner_ = EnemyBornManager::instance();
-    ASSERT_NE(spawner_, nullptr);
-  }
-
-  void Step(int frames = 1) { engine::World::Get().StepFrames(frames, 1.0 / 60.0); }
-  void StepFor(double seconds) { engine::World::Get().StepFor(seconds, 1.0 / 60.0); }
-
-  // Runs to the first cover: the first rows are released there.
-  void Arrive() {
-    GlobalEventRegistry::Send(EventName::NEWLEVEL);
-    for (int i = 0; i < 60 * 10 && spawner_->m_enemys.empty(); ++i) Step();
-    ASSERT_FALSE(spawner_->m_enemys.empty());
-  }
-  std::vector<EnemyModel*> Live() const {
-    std::vector<EnemyModel*> out;
-    for (auto& h : spawner_->m_enemys)
-      if (EnemyModel* m = h.get()) out.push_back(m);
-    return out;
-  }
-  // Fires the player's gun through the controller at a point.
-  void FireAt(const glm::vec3& target) {
-    gun_->transform().LookAt(target);
-    engine::Physics::SyncTransforms();
-    ctl_->Shoot();
-  }
-  glm::vec3 Head(EnemyModel* m) const { return m->m_hitPoint->transform().position(); }
-
-  std::vector<std::pair<std::string, int>> screens_;
-  int won_ = 0;
-  engine::Object* police_ = nullptr;
-  engine::Object* gun_ = nullptr;
-  PlayerData* data_ = nullptr;
-  RoleController* ctl_ = nullptr;
-  EnemyBornManager* spawner_ = nullptr;
-};
+using testing_support::BattleTest;
 
 TEST_F(BattleTest, EveryRowOfTheSheetHasAHiddenBodyBeforeTheFirstArrival) {
   EXPECT_EQ(spawner_->m_allenemys.size(), 5u);
@@ -109,6 +25,8 @@ TEST_F(BattleTest, EveryRowOfTheSheetHasAHiddenBodyBeforeTheFirstArrival) {
   }
   EXPECT_EQ(spawner_->m_waveCount[1], 3);
   EXPECT_EQ(spawner_->m_waveCount[2], 2);
+  // The battle HUD opened with the spawner.
+  EXPECT_EQ(screens_, (std::vector<std::pair<std::string, int>>{{UINames::BATTLE_UI.key, 1}}));
 }
 
 TEST_F(BattleTest, ShotsKillTheWavesAndTheLastDeathWinsOnce) {
@@ -195,20 +113,11 @@ TEST_F(BattleTest, AShotPast200UnitsMissesThoughTheAimRayReaches600) {
 }
 
 TEST_F(BattleTest, EndlessModeBuildsTheNextSheetTwoSecondsAfterTheLastDeath) {
-  GlobalData::Instance().m_curModeType = EN_MODETYPE::E_Infinite;
-  GlobalData::Instance().InfiniteLevelCount = 1;
-  spawner_->m_level_wave = 1;
-  spawner_->m_level_count = 0;
-  spawner_->Init();
-  for (int i = 0; i < spawner_->m_levelData->num(); ++i) spawner_->LoadOneEnemy(i);
+  StartEndless();
   ASSERT_GT(spawner_->m_levelData->num(), 0);
   const int before = Seen("newLevel");
   spawner_->FirstArrived();
-  const DamageInfo boom(nullptr, DamageType::PlayerExplosion, nullptr, 100000);
-  for (int round = 0; round < 10 && !spawner_->m_enemys.empty(); ++round) {
-    StepFor(3.0);
-    for (EnemyModel* m : Live()) m->Dead(3, boom);
-  }
+  KillTheSheet();
   ASSERT_TRUE(spawner_->m_enemys.empty());
   EXPECT_EQ(won_, 0);
   StepFor(1.9);
@@ -232,6 +141,7 @@ struct FormulaCase {
   float base;        // before the 0..2 of bullets
   int iscrit;
   bool bullet;
+  bool special = false;  // a special clip of fixed 20 and percent 0.5 is loaded
 };
 
 class FormulaTest : public BattleTest, public testing::WithParamInterface<FormulaCase> {};
@@ -246,6 +156,9 @@ TEST_P(FormulaTest, AttackBySideDefenceByPartCritAndHeadShot) {
   w->Weapon_crit(c.crit);
   w->headshot_damage = 2;
   w->crit_damage = 1.5f;
+  w->m_bulletItem.fixed_damage = 20;
+  w->m_bulletItem.Percent_damage = 0.5f;
+  w->m_IsLoadSpecialBullet = c.special;
   data_->HeroData1()->hero_total_wpn = 0;
   engine::Object* part = m->object()->FindChild(c.part);
   ASSERT_NE(part, nullptr);
@@ -271,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FormulaCase{"CritOnTheTorso", DamageType::PlayerBullet, "torso", 30, 2, 0, 30, 1, true},
                     FormulaCase{"LimbBelowDefenceDealsTheMinimum", DamageType::PlayerBullet, "legs", 10, 0, 0, 1, 0, true},
                     FormulaCase{"CritHeadShot", DamageType::PlayerBullet, "head", 10, 2, 0, 15, 2, true},
-                    FormulaCase{"ExplosionIgnoresDefence", DamageType::PlayerExplosion, "head", 30, 0, 80, 80, 3, false}),
+                    FormulaCase{"ExplosionIgnoresDefence", DamageType::PlayerExplosion, "head", 30, 0, 80, 80, 3, false},
+                    FormulaCase{"SpecialBulletAddsFixedAndPercent", DamageType::PlayerBullet, "torso", 30, 0, 0, 55, 0, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BattleTest, EnemyBulletsMeetThePlayersBodyDefence) {
@@ -474,9 +388,9 @@ TEST_F(BattleTest, AKillByAFirePatchCountsForTheSpawner) {
   EXPECT_EQ(spawner_->m_enemys.size(), 2u);
   for (EnemyModel* m : Live()) EXPECT_NE(m, victim);
   // What the turrets choose from: the live enemies only.
-  const std::vector<engine::Object*> active = spawner_->GetActiveEnemys();
+  const std::vector<engine::Transform*>& active = spawner_->GetActiveEnemys();
   EXPECT_EQ(active.size(), 2u);
-  EXPECT_EQ(std::count(active.begin(), active.end(), victim->object()), 0);
+  EXPECT_EQ(std::count(active.begin(), active.end(), &victim->transform()), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/world.h"
 #include "framework/ui/layer_manager.h"
 #include "framework/ui/ui_names.h"
+#include "lobby_fixture.h"
 #include "meta/meta_fixture.h"
 #include "meta/rank_manager.h"
 #include "meta/item_manager.h"
@@ -21,12 +22,8 @@ class SignScreenTest : public testing_support::MetaTest {
  protected:
   void InstallServices() override {
     MetaTest::InstallServices();
-    GUIManager::SetImpl(nullptr);
-    UINames::BindAll();
-    engine::Assets::AddSearchRoot(SP_TEST_DATA_DIR);
+    lobby_test::InstallScreens();
     engine::ComponentRegistry::Register<SignMediator>(UINames::SIGN_UI.mediatorClass);
-    LayerManager::Init(engine::ui::GRoot::inst(), LayerIDS::All());
-    engine::ui::UIPackage::AddPackage("Assets/FGUI/Res/Common");
   }
   void StartProfile() override {
     MetaTest::StartProfile();

@@ -1,0 +1,5 @@
+#pragma once
+// Registers the battle flow's scene components by name: "GameModeManager",
+// "EndModeS1", "EndModeF1", "EndModeF2", "FeatureUI", "EndlessCalculation"
+// (with the camera and canvas classes the close-up template uses).
+void RegisterBattleFlowComponents();
