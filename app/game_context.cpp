@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "app/battle_camera_links.h"
 #include "battle/battle_flow_components.h"
 #include "battle/game_guide_mediator.h"
 #include "battle/game_mode_manager.h"
 #include "battle/game_statistics.h"
 #include "combat/combat_components.h"
 #include "config/csv_reader.h"
+#include "enemies/ai_behavior_tree_cache.h"
 #include "enemies/enemy_components.h"
 #include "enemies/weapons/enemy_weapons.h"
 #include "framework/effects/effect_components.h"
@@ -253,6 +255,8 @@ void RegisterGameComponents() {
 
 GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   RegisterGameComponents();
+  // The enemies' behaviour trees: their tasks, and the trees loaded with the spawn pools.
+  InstallEnemyTrees();
   FrameworkTables::SetProvider([](std::string_view name) -> std::shared_ptr<TableView> {
     if (name == "PREFEB_CONFIG") {
       // The pool table is read from its resource like the tables of the registry.
@@ -280,7 +284,10 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   EnemyTargets::Instance().target = [](int kind) { return GameModeManager::GetEnemyTarget(kind); };
   // The older pop-up boards answer the economy's dialogs and offers.
   PopUiManager::GetInstance();
+  // The older weapon preview scales by the gun the weapon records show.
+  SelfRotataion::Instance().CurrentWeaponIndex = [] { return WeaponDataManager::Instance().m_currentDataIndex(); };
   Startup::SetServices(context_.Share<GameStartupServices>());
+  InstallBattleCameraLinks(context_);
 }
 
 // The game ends with its context: every manager and service it made, newest first.

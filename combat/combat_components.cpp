@@ -1,6 +1,10 @@
 #include "combat/combat_components.h"
 
 #include "combat/actions/action_manager.h"
+#include "combat/camera/bullet_effect.h"
+#include "combat/camera/camera_effects.h"
+#include "combat/camera/crosshair.h"
+#include "combat/camera/debug_ui_manager.h"
 #include "combat/items/combat_items.h"
 #include "combat/player/covers_manager.h"
 #include "combat/player/gun_markers.h"
@@ -40,9 +44,23 @@ void RegisterCombatComponents() {
   ComponentRegistry::Register<RightHand>("RightHand");
   ComponentRegistry::Register<PlayerLaser>("PlayerLaser");
   ComponentRegistry::Register<PlayerManager>("PlayerManager");
-  // Stand-ins of the camera and rig classes.
+  // The battle camera, its rig, the crosshair and the kill bullet.
   ComponentRegistry::Register<FPSCameraController>("FPSCameraController");
   ComponentRegistry::Register<CameraRootController>("CameraRootController");
+  ComponentRegistry::Register<CameraAction>("CameraAction");
+  ComponentRegistry::Register<CameraShakeClip>("CameraShakeClip");
+  ComponentRegistry::Register<CameraClipPlayer>("CameraClipPlayer");
+  ComponentRegistry::Register<OrbitCamera>("OrbitCamera");
+  ComponentRegistry::Register<CameraFeatureCtl>("CameraFeatureCtl");
+  ComponentRegistry::Register<CloseUpManager>("CloseUpManager");
+  ComponentRegistry::Register<CrossHairSight>("CrossHairSight");
+  ComponentRegistry::Register<FireCrosshairEffect>("FireCrosshairEffect");
+  ComponentRegistry::Register<CrosshairColorChange>("CrosshairColorChange");
+  ComponentRegistry::Register<BulletEffect>("BulletEffect");
+  ComponentRegistry::Register<Rotate>("Rotate");
+  ComponentRegistry::Register<CustomPoint>("CustomPoint");
+  RegisterCameraTuningPanel();
+  // Blasts, breakable pieces, grenades, launchers and turrets.
   RegisterCombatItemComponents();
   // Guns, bullets and their markers.
   ComponentRegistry::Register<Shoot>("Shoot");

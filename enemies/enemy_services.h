@@ -6,6 +6,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "combat/services/last_bullet_camera.h"
 #include "engine/context.h"
 
 class EnemyModel;
@@ -23,14 +24,6 @@ class EnemyMarkers {
   virtual void CloseAllCountDowns() {}
   // Finds or adds the body effects (EffectOnEnemy) that ENEMY_EFFECT_INVICCIBLE reaches.
   virtual void AddBodyEffects(EnemyModel& /*model*/) {}
-};
-
-// The kill camera of the last enemy (BulletEffect): whether it plays the shot
-// and sends LASTBULLETEND back to the enemy.
-class LastBulletCamera {
- public:
-  virtual ~LastBulletCamera() = default;
-  virtual bool WillPlay() = 0;
 };
 
 // A behaviour tree of an enemy; an enemy without one stands and shoots.
@@ -88,11 +81,20 @@ class StoryText {
   virtual void Reveal(engine::Object& image, const std::string& text) = 0;
 };
 
+// The camera manager's scripted moves: whether the current one is over
+// (none installed: always over).
+class EnemyCameraActions {
+ public:
+  virtual ~EnemyCameraActions() = default;
+  virtual bool GetActionIsOver() = 0;
+};
+
 struct EnemyServices {
   static EnemyServices& Instance() { return engine::Slot<EnemyServices>(); }
   EnemyMarkers* markers = nullptr;
   LastBulletCamera* lastBullet = nullptr;
   EnemyTrees* trees = nullptr;
+  EnemyCameraActions* cameraActions = nullptr;
   EnemyGameMode* gameMode = nullptr;
   EnemyGuide* guide = nullptr;
   BossHooks* bossHooks = nullptr;

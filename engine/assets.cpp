@@ -7,7 +7,10 @@
 #include "engine/component.h"
 #include "engine/context.h"
 #include "engine/files.h"
+#include "engine/handle.h"
 #include "engine/log.h"
+#include "engine/object.h"
+#include "engine/scene.h"
 #include "engine/value.h"
 #include "engine/world.h"
 
@@ -212,6 +215,27 @@ void Assets::Release(const AssetHandle& handle) {
   handle->completed = nullptr;
   auto& r = S().running;
   r.erase(std::remove(r.begin(), r.end(), handle), r.end());
+}
+
+AssetHandle Assets::InstantiateAsync(const std::string& address, std::function<void(Object*)> done, Object* parent) {
+  const bool parented = parent != nullptr;
+  Handle<Object> under(parent);
+  return LoadBatch({address}, {}, [address, done = std::move(done), parented, under](AssetBatch& batch) {
+    Object* made = nullptr;
+    if (batch.status() != LoadStatus::Succeeded || batch.result().empty()) {
+      Log::Warning("instantiate '" + address + "': " + batch.error());
+    } else if (parented && !under.get()) {
+      Log::Warning("instantiate '" + address + "': the parent is gone");
+    } else {
+      std::string err;
+      auto description = Value::ParseJson(batch.result().front()->text(), &err);
+      if (!description || !description->isObject())
+        Log::Error("instantiate '" + address + "': not a template" + (err.empty() ? "" : ": " + err));
+      else
+        made = World::Get().scenes().Build(*description, under.get(), "asset '" + address + "'");
+    }
+    if (done) done(made);
+  });
 }
 
 bool Assets::Exists(const std::string& address) { return !Expand(address).empty(); }

@@ -33,6 +33,8 @@
 
 namespace engine {
 
+class Object;
+
 enum class AssetKind { Bytes, Texture, Audio };
 
 struct Asset {
@@ -96,6 +98,13 @@ class Assets {
   static AssetPtr LoadNow(const std::string& address, std::string* error = nullptr);
   // Drops the handle's assets and callbacks; a running batch stops.
   static void Release(const AssetHandle& handle);
+  // Instantiates, when its batch completes (a later frame), the object
+  // template an address names: the asset is a template description in JSON,
+  // which may itself name a resource template ({"template": "path"}). `done`
+  // gets the instance, or null when the load fails, the text is no template,
+  // or the parent given is gone by then. Releasing the handle first cancels it.
+  static AssetHandle InstantiateAsync(const std::string& address, std::function<void(Object*)> done,
+                                      Object* parent = nullptr);
 
   // Whether an address (or label) resolves to at least one asset.
   static bool Exists(const std::string& address);

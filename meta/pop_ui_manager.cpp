@@ -16,7 +16,8 @@
 #include "framework/events/global_event_registry.h"
 #include "framework/time/pause_game_manager.h"
 #include "meta/energy_mgr.h"
-#include "meta/reward_icons.h"
+#include "meta/online_ui.h"
+#include "meta/pop_buy_boards.h"
 #include "profile/hero_data.h"
 #include "profile/player_data_manager.h"
 
@@ -276,8 +277,9 @@ void PresentModel::ShowGift(const BuyManager::KindsInfo& info) {
     engine::Object* copy = engine::Resources::Instantiate(kAwardItem, grid);
     if (!copy) return;
     copy->transform().SetLocalPosition({0, 0, 0});
-    SetText(copy, "count", "x" + std::to_string(content.objectNum));
-    if (auto* image = copy->GetComponent<engine::canvas::Image>()) image->sprite = meta::RewardIconName(content);
+    copy->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+    copy->transform().SetLocalScale({1, 1, 1});
+    if (auto* cell = copy->GetComponent<AwardItem>()) cell->UpdateUI(content);
   }
 }
 
@@ -481,4 +483,6 @@ void RegisterPopUpComponents() {
   engine::ComponentRegistry::Register<FirstBuyDiamond>("FirstBuyDiamond");
   engine::ComponentRegistry::Register<PopBoardClose>("PopBoardClose");
   engine::ComponentRegistry::Register<ArrendancePopUI>("ArrendancePopUI");
+  RegisterPopBuyBoards();
+  RegisterOnlinePanel();
 }

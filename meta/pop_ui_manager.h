@@ -180,5 +180,5 @@ class PushManager final : public meta::startup::PushManager {
   void Point(const std::string& ModeID, const std::string& levelID, bool isPause, bool log);
 };
 
-// Registers the boards' components by class name.
+// Registers the boards' components and the older online-time panel by class name.
 void RegisterPopUpComponents();

@@ -16,7 +16,9 @@ namespace {
 
 constexpr const char* kMarks[3] = {"BtnStatus/NotAchieveBtn", "BtnStatus/BeReceive", "BtnStatus/AlReadyReceive"};
 
-std::int32_t ChapterStars(int chapter) {
+}  // namespace
+
+std::int32_t ChapterBox::Stars(int chapter) {
   SaveManager& save = SaveManager::Instance();
   save.LoadModeData();
   const size_t mode = static_cast<size_t>(GlobalData::CurModeType());
@@ -24,7 +26,33 @@ std::int32_t ChapterStars(int chapter) {
   return save.ModeGroup[mode].GetPassLevelStart(chapter);
 }
 
-}  // namespace
+std::int32_t ChapterBox::Diamonds(int chapter) {
+  return config::tables::level_title::Instance().getIntById(std::to_string(chapter), "reward_number1");
+}
+
+std::int32_t ChapterBox::Refresh(int chapter, std::int32_t stars) {
+  SaveManager& save = SaveManager::Instance();
+  const std::int32_t flag = save.GetChapterDimandFlag(chapter);
+  if (flag != 0 || stars != kStars) return flag;
+  // Only the change is written: a chapter still short of stars stays unstored.
+  save.SetChapterDimandFlag(chapter, 1);
+  return 1;
+}
+
+bool ChapterBox::Claimable(int chapter) {
+  const std::int32_t flag = SaveManager::Instance().GetChapterDimandFlag(chapter);
+  return flag == 1 || (flag == 0 && Stars(chapter) == kStars);
+}
+
+bool ChapterBox::Claim(int chapter, std::int32_t objectId) {
+  SaveManager& save = SaveManager::Instance();
+  if (save.GetChapterDimandFlag(chapter) != 1) return false;
+  engine::PrefsBatch batch;
+  GameDefine::ObjectInfo diamonds{GameDefine::EN_ObjectType::ObjectDiamond, objectId, Diamonds(chapter)};
+  AddObjectManager::Instance().AddObjectByObjectInfo(diamonds);
+  save.SetChapterDimandFlag(chapter, 2);
+  return true;
+}
 
 engine::Object* StarAwardManager::Child(std::string_view path) const { return object()->Find(path); }
 
@@ -42,7 +70,7 @@ void StarAwardManager::OnDestroy() {
 
 void StarAwardManager::SetChapter(int chapter) {
   ChaPter = chapter;
-  StarCount = ChapterStars(chapter);
+  StarCount = ChapterBox::Stars(chapter);
   SaveManager& save = SaveManager::Instance();
   const std::int32_t flag = save.GetChapterDimandFlag(chapter);
   engine::Object* box = Child("AwardImage");
@@ -56,12 +84,10 @@ void StarAwardManager::SetChapter(int chapter) {
   } else if (flag == 1) {
     if (image) image->sprite = m_sprites[0];
   } else if (flag == 0) {
-    if (StarCount == kChapterStars) {
+    if (ChapterBox::Refresh(chapter, StarCount) == 1) {
       if (image) image->sprite = m_sprites[0];
-      save.SetChapterDimandFlag(chapter, 1);
-    } else {
-      if (box) box->SetActive(false);
-      save.SetChapterDimandFlag(chapter, 0);
+    } else if (box) {
+      box->SetActive(false);
     }
   }
   if (engine::Object* count = Child("StarCount"))
@@ -93,7 +119,7 @@ void StarAwardPg::SetCurChapter(std::int32_t chapter) {
 }
 
 void StarAwardPg::ShowDiamondCount() {
-  CurDiamand = config::tables::level_title::Instance().getIntById(std::to_string(m_curChapter), "reward_number1");
+  CurDiamand = ChapterBox::Diamonds(m_curChapter);
   if (engine::Object* count = object()->Find("Diamond/count"))
     if (auto* text = count->GetComponent<engine::canvas::Text>()) text->text = "X" + std::to_string(CurDiamand);
   ShowBtns();
@@ -113,16 +139,9 @@ void StarAwardPg::ShowRewardBtn(int index) {
 }
 
 bool StarAwardPg::GetDiamond() {
-  SaveManager& save = SaveManager::Instance();
   // The stored flag decides: a claimed or unearned chapter pays nothing,
   // whatever the page showed before.
-  if (m_flag != 2 || save.GetChapterDimandFlag(m_curChapter) != 1) return false;
-  {
-    engine::PrefsBatch batch;
-    GameDefine::ObjectInfo diamonds{GameDefine::EN_ObjectType::ObjectDiamond, m_curChapter, CurDiamand};
-    AddObjectManager::Instance().AddObjectByObjectInfo(diamonds);
-    save.SetChapterDimandFlag(m_curChapter, 2);
-  }
+  if (m_flag != 2 || !ChapterBox::Claim(m_curChapter, m_curChapter)) return false;
   engine::Object* effect = engine::Resources::Instantiate("effect/uief_goumaichenggong", object());
   if (effect) {
     effect->SetName("eff");

@@ -17,6 +17,24 @@
 
 class StarAwardPg;
 
+// The flag rules of a chapter's box, shared by the older level map and the
+// hall: flag "Chapter_<n>" 0 not earned, 1 claimable, 2 claimed.
+struct ChapterBox {
+  static constexpr std::int32_t kStars = 15;
+  // Stars of the chapter in the current game mode's record.
+  static std::int32_t Stars(int chapter);
+  // The chapter's diamonds (level_title.reward_number1).
+  static std::int32_t Diamonds(int chapter);
+  // Looks at the chapter: a flag 0 is stored as 1 once the chapter has all
+  // its stars. Answers the flag now stored.
+  static std::int32_t Refresh(int chapter, std::int32_t stars);
+  // Flag 1, or flag 0 with all the stars.
+  static bool Claimable(int chapter);
+  // Pays the box: the diamonds (as object `objectId`) and flag 2 stored
+  // together. False, paying nothing, unless the stored flag is 1.
+  static bool Claim(int chapter, std::int32_t objectId);
+};
+
 class StarAwardManager : public engine::Component {
  public:
   static constexpr std::int32_t kChapterStars = 15;

@@ -31,9 +31,11 @@ add_dependencies(app_tests strikepoint)
 # The HTTP tests run a local server of their own.
 target_link_libraries(engine_tests PRIVATE PkgConfig::SP_HTTPLIB)
 
-# The debug overlays compiled as a release build compiles them.
+# The debug overlays and the camera tuning panel compiled as a release build compiles them.
 add_executable(release_build_tests ${CMAKE_SOURCE_DIR}/framework/ui/debug_overlays.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/release_build/debug_overlays_release_test.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/release_build/debug_overlays_release_test.cpp
+  ${CMAKE_SOURCE_DIR}/combat/camera/debug_ui_manager.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/release_build/camera_tuning_release_test.cpp)
 target_link_libraries(release_build_tests PRIVATE engine sp_testsupport GTest::gtest)
 target_include_directories(release_build_tests PRIVATE ${CMAKE_SOURCE_DIR})
 sp_target_defaults(release_build_tests)

@@ -640,7 +640,9 @@ cam_keys = ["ID", "Enable", "targetObj", "moveSpeed", "moveType", "moveDelay", "
 table("CameraConfig", "camera moves", cam_keys,
       [["Cam_1", 1, 1, 5, 1, 0, 90, 1, 0, 40, 1, 0.5, 0, 0.3, 0.3, 2],
        ["Cam_2", 0, 1, 5, 1, 0, 90, 1, 0, 50, 1, 0.5, 0, 0.3, 0.3, 2],
-       ["Cam_3", -1, 1, 5, 1, 0, 90, 1, 0, 50, 1, 0.5, 0, 0.3, 0.3, 2]])
+       ["Cam_3", -1, 1, 5, 1, 0, 90, 1, 0, 50, 1, 0.5, 0, 0.3, 0.3, 2],
+       # a cut to marker 1: jump, turn and zoom at once, over at once
+       ["Cam_4", 1, 1, 5, 2, 0, 90, 2, 0, 35, 2, 0.5, 0, -1, -1, 0]])
 
 # Sample: push points as JSON; quotes are doubled so the commas stay inside the cell.
 sample_json = '{"1":[{"missionid":"all","rate":1,"payPoint":[12,13]}]}'

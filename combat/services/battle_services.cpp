@@ -1,7 +1,6 @@
 #include "combat/services/battle_services.h"
 
 #include "combat/player/player_data.h"
-#include "combat/shooting/shooting.h"
 #include "config/config_manager.h"
 #include "framework/data/global_data.h"
 #include "framework/events/event_name.h"
@@ -26,11 +25,4 @@ float HPProgressUpdate::GetHpPercent() const {
   HeroData* hero = data ? data->HeroData1() : nullptr;
   const float max = hero ? static_cast<float>(hero->GetHeroMaxHP()) : 0;
   return max > 0 ? static_cast<float>(data->Hero_CurHP()) / max * 100 : 100;
-}
-
-void FPSCameraController::ShootFire() {
-  if (auto* gun = object()->GetComponent<Shoot>()) {
-    gun->Fire();
-    ++gun->m_shootCount;
-  }
 }

@@ -1,8 +1,10 @@
 #pragma once
 // What the player's controller, root and cover list ask of battle services
-// that later work builds: the battle camera and its rig, the screen shake,
-// the battle HUD, the battle statistics, the pop-up level, the tutorial step
-// and the level in play. The components are found on the scene objects like the real
+// that later work builds (the battle camera and its rig are real, in
+// combat/camera; the grenade, the rocket launcher and the turret list in
+// combat/items): the screen shake, the battle HUD, the battle statistics, the
+// pop-up level, the tutorial step and the level in play. The components are
+// found on the scene objects like the real
 // ones and do nothing; the other services are installed in the context (not
 // owned; none installed: nothing happens).
 #include <cstdint>
@@ -11,6 +13,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "combat/camera/camera_root_controller.h"
+#include "combat/camera/fps_camera_controller.h"
 #include "engine/component.h"
 #include "engine/context.h"
 #include "engine/handle.h"
@@ -20,38 +24,11 @@ namespace config {
 class CSVReader;
 }
 
-// The battle camera on "Main Camera".
-class FPSCameraController : public engine::Component {
- public:
-  // The scope view (first person) is shown.
-  virtual bool IsFirst() const { return false; }
-  virtual void CameraMoveFirst() {}
-  virtual void CameraMoveFirst(std::int32_t /*type*/) {}
-  virtual void CameraMoveThird() {}
-  // Recoil and the shot of the held gun.
-  // Recoil and the shot: fires the gun (Shoot) on the camera's object.
-  virtual void ShootFire();
-  // The camera's part of a weapon swap.
-  virtual void ChangeWeapon2() {}
-  // Starts the tremor of the avatar skill (keeps the local position to go back to).
-  virtual void BeginDetlaShack() {}
-  // Ends a running tremor: offset zero, the kept local position back.
-  virtual void EndDetlaShack() {}
-};
-
 // The HUD's health bar on "hpProgress": the player's health in percent (100
 // without player data).
 class HPProgressUpdate : public engine::Component {
  public:
   virtual float GetHpPercent() const;
-};
-
-// The camera rig on "CameraRoot", answered by GETCAMARE.
-class CameraRootController : public engine::Component {
- public:
-  // What the scope view follows (aim assist); none: the screen centre.
-  engine::Handle<engine::Object> m_TargetTransform;
-  virtual void RotateToCenter() {}
 };
 
 // The damage kind of the player's grenades and rockets.

@@ -239,6 +239,24 @@ void WeaponDataManager::weaponChangeCompareMode(std::int32_t mode) {
   GlobalEventRegistry::Send(EventName::WEAPONUIREFRESH);
 }
 
+namespace {
+struct WeaponIdRow {
+  std::int32_t id = -1;
+};
+constexpr auto kWeaponIdRow = config::Bind<WeaponIdRow>(config::Int(&WeaponIdRow::id, "wpn_ID"));
+}  // namespace
+
+std::int32_t WeaponDataManager::m_currentDataIndex() const {
+  const auto& table = wpnConfig::Instance();
+  const std::int32_t shown = CurrentGunId();
+  for (int row = 0; row < table.num(); ++row) {
+    WeaponIdRow r;
+    kWeaponIdRow.ReadAt(table, row, r);
+    if (r.id == shown) return row;
+  }
+  return -1;
+}
+
 std::int32_t WeaponDataManager::getCurrentWeaponWithLevelId() const { return weapon_ids::LoadoutId(CurrentGunId()); }
 
 void WeaponDataManager::MarkLookedAt(std::int32_t weaponId) {

@@ -98,6 +98,9 @@ class WeaponDataManager final : public profile::WeaponDataManager {
   bool weaponIsLocked() const { return m_curUiWeapon().m_isLock; }
   std::int32_t getWeaponId() const { return m_curUiWeapon().m_id; }
   std::int32_t getCurrentWeaponWithLevelId() const;
+  // The position of the shown gun among the rows of table wpnConfig; -1 when
+  // it has no row.
+  std::int32_t m_currentDataIndex() const;
   // The arsenal looked at a gun: a new one (state 1) becomes looked at (2).
   void MarkLookedAt(std::int32_t weaponId);
 

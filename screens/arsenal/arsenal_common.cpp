@@ -3,7 +3,9 @@
 #include <charconv>
 
 #include "config/config_manager.h"
+#include "engine/object.h"
 #include "engine/random.h"
+#include "engine/render/render.h"
 #include "engine/world.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
@@ -125,5 +127,17 @@ std::string StatText(double value) {
 }
 
 std::string PercentText(double rate) { return Fixed(rate * 100, 1) + "%"; }
+
+engine::ParticleSystem* UpgradeParticles(engine::Object* effect) {
+  if (effect == nullptr || effect->children().empty()) return nullptr;
+  return effect->children().front()->GetComponent<engine::ParticleSystem>();
+}
+
+bool PlayUpgradeEffect(engine::Object* effect) {
+  engine::ParticleSystem* particles = UpgradeParticles(effect);
+  if (particles == nullptr) return false;
+  for (engine::ParticleSystem* p : particles->object()->GetComponentsInChildren<engine::ParticleSystem>(true)) p->Play();
+  return true;
+}
 
 }  // namespace arsenal

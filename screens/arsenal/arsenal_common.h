@@ -11,7 +11,20 @@ class UI_Com_reward;
 class UI_Com_consumeItem;
 }
 
+namespace engine {
+class Object;
+class ParticleSystem;
+}  // namespace engine
+
 namespace arsenal {
+
+// The addressed upgrade effect of the upgrade screens.
+inline constexpr const char* kUpgradeEffect = "Assets/Res/Effect/UI/uief_zhuangbei_shengji2.prefab";
+// The effect's particles: those of its first child; null while it has not arrived.
+engine::ParticleSystem* UpgradeParticles(engine::Object* effect);
+// Plays the effect's particles with those of their children; answers whether
+// there was an effect to play.
+bool PlayUpgradeEffect(engine::Object* effect);
 
 // Cells of table wpnConfig and items by id ("-1" or -1 when missing).
 std::string WeaponText(std::int32_t weaponId, std::string_view column);

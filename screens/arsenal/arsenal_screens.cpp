@@ -20,6 +20,8 @@ void RegisterArsenalMediators() {
   engine::ComponentRegistry::Register<HeroInfoMediator>(UINames::HEROINFO_UI.mediatorClass);
   engine::ComponentRegistry::Register<MainModelChange>("MainModelChange");
   engine::ComponentRegistry::Register<Hand_R>("Hand_R");
+  engine::ComponentRegistry::Register<UIPlayerController>("UIPlayerController");
+  engine::ComponentRegistry::Register<DrogController>("DrogController");
   engine::ComponentRegistry::Register<UIWeaponController>("UIWeaponController");
   engine::ComponentRegistry::Register<DrogWeaponController>("DrogWeaponController");
   engine::ComponentRegistry::Register<UIPlayercameracontroller>("UIPlayercameracontroller");

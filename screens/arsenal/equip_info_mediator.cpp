@@ -6,6 +6,7 @@
 #include "framework/core/tools.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
+#include "framework/ui/graph_host.h"
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/notice_manager.h"
 #include "framework/ui/ui_names.h"
@@ -196,6 +197,15 @@ void EquipInfoMediator::Succeeded() {
 void EquipInfoMediator::PlayLevelUp() {
   AudioMusicManager::PlayEffectDefaultEmitter(kLevelUpSound);
   ++levelUpEffects;
+  arsenal::PlayUpgradeEffect(m_effect.get());
+}
+
+void EquipInfoMediator::OnInit() {
+  FGUIMediator::OnInit();
+  engine::Handle<EquipInfoMediator> self(this);
+  HostAddressedObject(Info()->m_effect.get(), arsenal::kUpgradeEffect, [self](engine::Object* effect) {
+    if (auto* m = self.get()) m->m_effect = effect;
+  });
 }
 
 void EquipInfoMediator::OnClickMaxBtn() {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/handle.h"
+#include "engine/object.h"
 #include "framework/ui/gui_mediator.h"
 #include "profile/equip_ui_data.h"
 
@@ -23,6 +25,7 @@ struct TextAll {
 
 class EquipInfoMediator : public FGUIMediator {
  public:
+  void OnInit() override;
   // The activity statistics kind of equipment upgrades.
   static constexpr std::int32_t kUpgradeEquip = 3;
   // The daily counter of equipment upgrades.
@@ -44,6 +47,8 @@ class EquipInfoMediator : public FGUIMediator {
   std::int32_t selectIndex = -1;
   // Level-up effects played (the sound goes with each).
   int levelUpEffects = 0;
+  // The hosted upgrade effect; null until it has arrived.
+  engine::Object* effect() const { return m_effect.get(); }
 
  private:
   EquipInfo::UI_Com_equipInfo* Info() const;
@@ -54,4 +59,5 @@ class EquipInfoMediator : public FGUIMediator {
   void Succeeded();
   void PlayLevelUp();
   bool m_listening = false;
+  engine::Handle<engine::Object> m_effect;
 };

@@ -16,14 +16,14 @@ void SetLayerRecursively(engine::Object* o, int layer) {
   for (engine::Object* c : o->children()) SetLayerRecursively(c, layer);
 }
 
-// The wpn_model of the main weapon (loadout slot 0); empty when the slot is empty.
+}  // namespace
+
 std::string MainGunModel() {
   const auto& slot = PlayerDataManager::GetInstance().m_weaponData[0];
   if (!slot || slot->LoadoutWeaponId() <= 0) return {};
   std::string model = arsenal::WeaponText(slot->LoadoutWeaponId(), "wpn_model");
   return model == "-1" ? std::string() : model;
 }
-}  // namespace
 
 void MainModelChange::Reflect(engine::Fields& f) { f.Field("players", players); }
 

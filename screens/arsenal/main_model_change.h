@@ -9,6 +9,9 @@
 #include "engine/handle.h"
 #include "engine/object.h"
 
+// The wpn_model of the main weapon (loadout slot 0); empty when the slot is empty.
+std::string MainGunModel();
+
 // Marks the right hand of a hero model; its first child is the placeholder gun.
 class Hand_R : public engine::Component {};
 

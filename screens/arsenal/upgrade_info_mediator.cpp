@@ -6,6 +6,7 @@
 #include "framework/audio/audio_music_manager.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
+#include "framework/ui/graph_host.h"
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/notice_manager.h"
 #include "framework/ui/ui_names.h"
@@ -218,6 +219,15 @@ void UpgradeInfoMediator::Succeeded() {
 void UpgradeInfoMediator::PlayLevelUp() {
   AudioMusicManager::PlayEffectByID(kLevelUpSound);
   ++levelUpEffects;
+  arsenal::PlayUpgradeEffect(m_effect.get());
+}
+
+void UpgradeInfoMediator::OnInit() {
+  FGUIMediator::OnInit();
+  engine::Handle<UpgradeInfoMediator> self(this);
+  HostAddressedObject(Info()->m_effect.get(), arsenal::kUpgradeEffect, [self](engine::Object* effect) {
+    if (auto* m = self.get()) m->m_effect = effect;
+  });
 }
 
 void UpgradeInfoMediator::OnClickMaxBtn() {

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "combat/weapons/weapon_data_manager.h"
+#include "engine/handle.h"
+#include "engine/object.h"
 #include "framework/ui/gui_mediator.h"
 
 namespace UpgradeInfo {
@@ -16,6 +18,7 @@ class UI_Btn_partTab;
 
 class UpgradeInfoMediator : public FGUIMediator {
  public:
+  void OnInit() override;
   static constexpr std::int32_t PARTSNUM = 7;
   static const char* const partNames[PARTSNUM];
   static const char* const partInfoNames[PARTSNUM];
@@ -39,6 +42,8 @@ class UpgradeInfoMediator : public FGUIMediator {
 
   // Level-up effects played (the sound and the effect go with each).
   int levelUpEffects = 0;
+  // The hosted upgrade effect; null until it has arrived.
+  engine::Object* effect() const { return m_effect.get(); }
 
  private:
   UpgradeInfo::UI_Com_upgradeInfo* Info() const;
@@ -51,4 +56,5 @@ class UpgradeInfoMediator : public FGUIMediator {
   void PlayLevelUp();
   std::string AttributeText(std::int32_t rowId) const;
   bool m_listening = false;
+  engine::Handle<engine::Object> m_effect;
 };

@@ -4,6 +4,7 @@
 #include "engine/world.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
+#include "framework/ui/graph_host.h"
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/ui_names.h"
 #include "profile/player_data_manager.h"
@@ -37,7 +38,16 @@ ItemManager::Bag* WeaponMediator::BagOfTab(std::int32_t tab) {
 
 std::string WeaponMediator::CellName(std::int32_t ownedIndex) { return "owenWeapon" + std::to_string(ownedIndex); }
 
-void WeaponMediator::OnInit() { ReSize(); }
+void WeaponMediator::OnInit() {
+  HostAddressedObject(Root()->m_heroModel.get(), modelPath, [this](engine::Object* model) {
+    m_obj = model;
+    if (model->children().empty()) return;
+    engine::Transform& first = model->children().front()->transform();
+    first.SetLocalScale({290, 290, 290});
+    first.SetLocalPosition({0, -315.67f, 153});
+  });
+  ReSize();
+}
 
 void WeaponMediator::ReSize() {
   auto* root = Root();
@@ -55,6 +65,9 @@ void WeaponMediator::ReSize() {
 void WeaponMediator::OnShow() {
   auto* root = Root();
   AddListener();
+  // The backgrounds sit behind the hero model.
+  if (auto* d = root->m_bg1->displayObject()) d->transform().SetLocalPosition({0, 0, 200});
+  if (auto* d = root->m_bg2->displayObject()) d->transform().SetLocalPosition({0, 0, 142});
   for (auto* b : {root->m_glassBtn.get(), root->m_shoseBtn.get(), root->m_armorBtn.get(), root->m_glovesBtn.get()})
     b->m_t0->Play();
   root->m_mainGun->m_t0->Play();

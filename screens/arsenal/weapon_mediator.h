@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "combat/weapons/weapon_data_manager.h"
+#include "engine/handle.h"
+#include "engine/object.h"
 #include "framework/ui/gui_mediator.h"
 #include "meta/item_manager.h"
 #include "profile/equip_ui_data.h"
@@ -44,7 +46,9 @@ class WeaponMediator : public FGUIMediator {
   // The cell name the tutorial finds a weapon cell by.
   static std::string CellName(std::int32_t ownedIndex);
 
+  // The addressed hero model, hosted in heroModel once it has arrived.
   std::string modelPath = "MainUIPlayerModel2";
+  engine::Object* obj() const { return m_obj.get(); }
   std::vector<std::shared_ptr<EquipUIData>> m_equipDatas;
   std::int32_t selectTab = 0;
   std::int32_t scrollIndex = 0;
@@ -67,4 +71,5 @@ class WeaponMediator : public FGUIMediator {
   int BagCount() const;
 
   bool m_listening = false;
+  engine::Handle<engine::Object> m_obj;
 };

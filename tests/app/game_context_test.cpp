@@ -2,11 +2,13 @@
 
 #include "app/game_context.h"
 #include "combat/services/battle_services.h"
+#include "combat/weapons/weapon_data_manager.h"
 #include "engine/component.h"
-#include "engine/scene.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "framework/audio/audio_music_manager.h"
+#include "framework/effects/effect_components.h"
 #include "profile/player_data_manager.h"
 
 namespace {
@@ -29,6 +31,17 @@ TEST_F(GameSetup, AudioFollowsTheProfileSwitches) {
     info.m_IsEffectclose = c.effect;
     EXPECT_EQ(AudioMusicManager::soundSettings().IsMusicClose(), c.music);
     EXPECT_EQ(AudioMusicManager::soundSettings().IsEffectClose(), c.effect);
+  }
+}
+
+// The older weapon preview reads the shown gun's index from the weapon records.
+TEST_F(GameSetup, TheWeaponPreviewSeesTheShownGun) {
+  app::GameContext game;
+  const auto& index = SelfRotataion::Instance().CurrentWeaponIndex;
+  ASSERT_TRUE(index);
+  for (int i : {2, 4}) {
+    WeaponDataManager::Instance().weaponGotoIndex(i);
+    EXPECT_EQ(index(), WeaponDataManager::Instance().m_currentDataIndex());
   }
 }
 

@@ -268,7 +268,8 @@ TEST_F(BattleEnd, NormalAndBossLevelsIgnoreALoss) {
     StepFor(4.0);
     EXPECT_EQ(Seen("GameFail_NoDead"), 0);
     EXPECT_EQ(FeatureUI::Live(), nullptr);
-    EXPECT_TRUE(screens_.empty());
+    EXPECT_EQ(Screens("GameFail"), 0);
+    EXPECT_EQ(Screens("GameSuccess"), 0);
   }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets.h"
+#include "engine/handle.h"
+#include "engine/object.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -148,3 +150,75 @@ TEST_F(AssetsTest, AHeldHighPriorityBatchDoesNotStopTheOthers) {
 }
 
 }  // namespace
+
+// Addressed templates: built when the batch completes, never inside the call;
+// failures answer null; a parent that went in between cancels the build.
+class AssetInstantiateTest : public AssetsTest {
+ protected:
+  AssetInstantiateTest() {
+    data_.Write("resources/parts/gun.json", R"({"name": "gun", "children": [{"name": "barrel"}]})");
+    data_.Write("assets/Res/gun.prefab", R"({"template": "parts/gun"})");
+    data_.Write("assets/Res/box.prefab", R"({"name": "box"})");
+    data_.Write("assets/Res/broken.prefab", "{not json");
+    data_.Write("assets/Res/list.prefab", "[1, 2]");
+  }
+  struct Result {
+    int calls = 0;
+    engine::Handle<engine::Object> made;
+  };
+  engine::AssetHandle Start(const std::string& address, Result& r, engine::Object* parent = nullptr) {
+    return engine::Assets::InstantiateAsync(
+        address,
+        [&r](engine::Object* o) {
+          ++r.calls;
+          r.made = o;
+        },
+        parent);
+  }
+};
+
+TEST_F(AssetInstantiateTest, BuildsTheTemplateInALaterFrameUnderItsParent) {
+  engine::Object* host = engine::Object::Create("host");
+  engine::Assets::AddLabel("Gun", "Assets/Res/gun.prefab");
+  Result r;
+  Start("Gun", r, host);
+  EXPECT_EQ(r.calls, 0);
+  Step(3);
+  ASSERT_EQ(r.calls, 1);
+  ASSERT_NE(r.made.get(), nullptr);
+  EXPECT_EQ(r.made->name(), "gun");
+  EXPECT_EQ(r.made->parent(), host);
+  EXPECT_NE(r.made->FindChild("barrel"), nullptr);
+  Step(3);
+  EXPECT_EQ(r.calls, 1);
+}
+
+TEST_F(AssetInstantiateTest, FailuresAnswerNull) {
+  const char* cases[] = {"Assets/Res/none.prefab", "Assets/Res/broken.prefab", "Assets/Res/list.prefab"};
+  for (const char* address : cases) {
+    SCOPED_TRACE(address);
+    Result r;
+    Start(address, r);
+    Step(3);
+    EXPECT_EQ(r.calls, 1);
+    EXPECT_EQ(r.made.get(), nullptr);
+  }
+}
+
+TEST_F(AssetInstantiateTest, AGoneParentOrAReleaseCancelsTheBuild) {
+  engine::Object* host = engine::Object::Create("host");
+  Result gone;
+  Start("Assets/Res/box.prefab", gone, host);
+  engine::Object::Destroy(host);
+  Step(3);
+  EXPECT_EQ(gone.calls, 1);
+  EXPECT_EQ(gone.made.get(), nullptr);
+  EXPECT_EQ(engine::Object::FindByName("box"), nullptr);
+
+  Result released;
+  auto h = Start("Assets/Res/box.prefab", released);
+  engine::Assets::Release(h);
+  Step(3);
+  EXPECT_EQ(released.calls, 0);
+  EXPECT_EQ(engine::Object::FindByName("box"), nullptr);
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,19 @@
 #include "meta/item_manager.h"
 #include "meta/services.h"
 #include "meta/vip_manage.h"
+#include "profile/save_manager.h"
 
 namespace testing_support {
+
+// Passes the five campaign levels of a chapter with `total` stars between them.
+inline void PassChapter(int chapter, int total) {
+  auto& save = SaveManager::Instance();
+  for (int l = 1; l <= 5; ++l) {
+    const int level = 5 * (chapter - 1) + l;
+    save.SetModeLevel(0, level, 2);
+    save.SetModeStar(0, level, std::min(3, std::max(0, total - 3 * (l - 1))));
+  }
+}
 
 struct FakeBoards : meta::PopUiManager {
   void ShowPresentPopUI(EN_PopType, std::string_view dialog) override { dialogs.emplace_back(dialog); }

@@ -165,9 +165,9 @@ TEST_F(PopUiTest, AnOfferShowsOnePictureOrItsContents) {
   EXPECT_EQ(gift->Find("DesText")->GetComponent<engine::canvas::Text>()->text, info.goodDes);
   std::vector<std::string> counts;
   for (const auto& child : gift->Find("Grid")->children())
-    if (child->activeSelf()) counts.push_back(child->Find("count")->GetComponent<engine::canvas::Text>()->text);
+    if (child->activeSelf()) counts.push_back(child->Find("numText")->GetComponent<engine::canvas::Text>()->text);
   ASSERT_EQ(counts.size(), info.objList.size());
-  EXPECT_EQ(counts[0], "x" + std::to_string(info.objList[0].objectNum));
+  EXPECT_EQ(counts[0], "X" + std::to_string(info.objList[0].objectNum));
   EXPECT_EQ(Pauses(), 0);
 }
 

@@ -30,14 +30,7 @@ class StarBoxTest : public testing_support::MetaTest {
     box_ = widget->AddComponent<StarAwardManager>();
     engine::World::Get().Step(0.01);
   }
-  void Stars(int chapter, int total) {
-    auto& save = SaveManager::Instance();
-    for (int l = 1; l <= 5; ++l) {
-      const int level = 5 * (chapter - 1) + l;
-      save.SetModeLevel(0, level, 2);
-      save.SetModeStar(0, level, std::min(3, std::max(0, total - 3 * (l - 1))));
-    }
-  }
+  void Stars(int chapter, int total) { testing_support::PassChapter(chapter, total); }
   std::string StarText() { return map_->Find("StarAward/StarCount")->GetComponent<engine::canvas::Text>()->text; }
   engine::Object* Box() { return map_->Find("StarAward/AwardImage"); }
   engine::Object* Glow() { return map_->Find("StarAward/Box/ef_baoxiang_texiao"); }

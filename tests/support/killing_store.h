@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "engine/prefs.h"
+#include "engine/prefs_batch.h"
 
 namespace testing_support {
 
@@ -83,5 +84,17 @@ class KillingStore final : public engine::PrefsStore {
   int writes_ = 0;
   bool inGroup_ = false;
 };
+
+// Installs the SQLite preferences of `dir` behind a KillingStore (journaled,
+// so groups of writes stay whole) and answers that store; null when the file
+// cannot be opened.
+inline KillingStore* UseKillingSqlite(const std::filesystem::path& dir) {
+  auto file = engine::SqlitePrefsStore::Open(dir);
+  if (!file) return nullptr;
+  auto killing = std::make_unique<KillingStore>(std::move(file));
+  KillingStore* store = killing.get();
+  engine::Prefs::UseStore(std::make_unique<engine::JournaledPrefsStore>(std::move(killing)));
+  return store;
+}
 
 }  // namespace testing_support

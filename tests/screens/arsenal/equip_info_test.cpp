@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "arsenal_fixture.h"
+#include "engine/assets.h"
+#include "engine/render/render.h"
 #include "engine/prefs.h"
 #include "profile/hero_data.h"
 #include "profile/save_manager.h"
+#include "screens/arsenal/arsenal_common.h"
 #include "screens/arsenal/equip_info_mediator.h"
 #include "ui_packages/Common.h"
 #include "ui_packages/EquipInfo.h"
@@ -240,6 +243,33 @@ TEST_F(EquipInfoTest, MaxBuysTheLastLevelInOnePurchase) {
   EXPECT_EQ(m->levelUpEffects, 1);
   Info(m)->m_maxBtn->SimulateClick();  // at the last level: not bought again
   EXPECT_EQ(Bought30(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The addressed upgrade effect arrives after the screen was built; a success
+// before that plays nothing, later ones play its particles with their children.
+TEST_F(EquipInfoTest, TheUpgradeEffectPlaysOnceItHasArrived) {
+  engine::RegisterRenderComponents();
+  Wear(0, 1);
+  SetGold(10000);
+  engine::Assets::Hold(arsenal::kUpgradeEffect);
+  auto* m = OpenPiece(0);
+  ASSERT_EQ(m->effect(), nullptr);
+  Click(m);
+  EXPECT_EQ(m->levelUpEffects, 1);
+  engine::Assets::Unhold(arsenal::kUpgradeEffect);
+  Step(2);
+  ASSERT_NE(m->effect(), nullptr);
+  EXPECT_EQ(Info(m)->m_effect->nativeObject(), m->effect());
+  const auto particles = m->effect()->GetComponentsInChildren<engine::ParticleSystem>(true);
+  ASSERT_EQ(particles.size(), 3u);
+  for (auto* p : particles) EXPECT_FALSE(p->isPlaying());
+  Click(m);
+  EXPECT_EQ(m->levelUpEffects, 2);
+  for (auto* p : particles) EXPECT_TRUE(p->isPlaying());
 }
 
 }  // namespace

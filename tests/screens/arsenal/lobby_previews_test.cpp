@@ -3,8 +3,13 @@
 #include <cmath>
 
 #include "arsenal_fixture.h"
+#include "combat/combat_components.h"
+#include "engine/anim/animator.h"
 #include "engine/render/render.h"
+#include "engine/scene.h"
+#include "profile/save_manager.h"
 #include "screens/arsenal/lobby_previews.h"
+#include "screens/arsenal/main_model_change.h"
 
 using namespace arsenal_test;
 
@@ -92,6 +97,156 @@ TEST_F(PreviewTest, TheFieldOfViewZoomIsClampedToFortyFifty) {
     Step(60);
     EXPECT_NEAR(camera->fieldOfView, c.end, 1e-3) << c.start << (c.in ? " in" : " out");
   }
+}
+
+// The gun preview's size follows the gun the weapon records show.
+TEST_F(PreviewTest, TheGunsScaleFollowsTheShownWeapon) {
+  StartProfile();
+  const struct {
+    std::int32_t type, index;
+    float scale;
+  } cases[] = {{0, 0, 9}, {0, 3, 9}, {2, 5, 9}, {0, 1, 8}, {0, 2, 8}, {0, 4, 8},
+               {0, 5, 7}, {1, 0, 5}, {1, 1, 5}, {1, 2, 5}, {1, 3, 0}, {2, 0, 0}};
+  gun_->transform().SetLocalScale({2, 2, 2});
+  float last = 2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.index));
+    weapons().m_currentWeaponType = c.type;
+    weapons().weaponGotoIndex(c.index);  // sends WEAPONUIREFRESH
+    EXPECT_EQ(weapons().m_currentDataIndex(), 6 * c.type + c.index);
+    if (c.scale > 0) last = c.scale;
+    EXPECT_EQ(gun_->transform().localScale(), glm::vec3(last));
+  }
+  weapons().m_currentWeaponType = 7;  // a class without rows
+  EXPECT_EQ(weapons().m_currentDataIndex(), -1);
+  EXPECT_EQ(UIWeaponController::ScaleOfIndex(-1), 0);
+}
+
+// The older hero preview ("actor/ui/UIPlayerPreview"): three heroes under one
+// rig, each with its animator and a placeholder gun in the right hand.
+class HeroPreviewTest : public ArsenalTest {
+ protected:
+  void SetUp() override {
+    engine::RegisterAnimationComponents();
+    RegisterCombatComponents();
+    StartProfile();
+  }
+  UIPlayerController* Make() {
+    root_ = engine::Resources::Instantiate("actor/ui/UIPlayerPreview");
+    Step(1);
+    return root_ ? root_->Find("rig")->GetComponent<UIPlayerController>() : nullptr;
+  }
+  DrogController* Surface() { return root_->Find("DragSurface")->GetComponent<DrogController>(); }
+  engine::Object* Hero(UIPlayerController* c, int i) { return c->PlayerList()[static_cast<size_t>(i)]; }
+  engine::Object* Placeholder(UIPlayerController* c, int i) { return Hero(c, i)->Find("Hand_R/gun_temp"); }
+  int Shown(UIPlayerController* c) {
+    int shown = -1;
+    for (int i = 0; i < 3; ++i)
+      if (Hero(c, i)->activeSelf()) shown = shown == -1 ? i : 9;
+    return shown;
+  }
+  // Whether an object's local rotation is the given Euler angles.
+  static bool Facing(engine::Object* o, const glm::vec3& euler) {
+    return std::abs(glm::dot(engine::Transform::FromEuler(euler), o->transform().localRotation())) > 1 - 1e-6f;
+  }
+  engine::Object* root_ = nullptr;
+};
+
+TEST_F(HeroPreviewTest, TheSavedHeroShowsAndTheSurfaceFindsTheRig) {
+  SaveManager::Instance().SetCharacterId(2);
+  UIPlayerController* c = Make();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(Shown(c), 2);
+  EXPECT_EQ(Surface()->controller(), c);
+  EXPECT_EQ(c->m_initScale, glm::vec3(300));
+  ASSERT_NE(c->animator(), nullptr);
+  EXPECT_EQ(c->animator()->object(), Hero(c, 2));
+  EXPECT_EQ(c->placeholder(), Placeholder(c, 2));
+  GlobalEventRegistry::Send(EventName::WEAPONEQUIPCHANGE);
+  ASSERT_NE(c->gun(), nullptr);
+  EXPECT_EQ(c->gun()->parent(), Hero(c, 2)->Find("Hand_R"));
+}
+
+TEST_F(HeroPreviewTest, NextAndPreviousWrapAndMoveTheGun) {
+  UIPlayerController* c = Make();
+  ASSERT_EQ(Shown(c), 0);
+  c->ChangePreCharacter();  // the first goes to the last
+  EXPECT_EQ(Shown(c), 2);
+  EXPECT_EQ(SaveManager::Instance().GetCharacterId(), 2);
+  ASSERT_NE(c->gun(), nullptr);
+  EXPECT_EQ(c->gun()->parent(), Hero(c, 2)->Find("Hand_R"));
+  EXPECT_FALSE(Placeholder(c, 2)->activeSelf());
+  EXPECT_EQ(c->gun()->transform().localScale(), Placeholder(c, 2)->transform().localScale());
+  EXPECT_EQ(c->animator()->GetInteger(UIPlayerController::kState), UIPlayerController::m_state_Aim);
+  c->ChangeNextCharacter();  // the last goes to the first
+  EXPECT_EQ(Shown(c), 0);
+  EXPECT_EQ(SaveManager::Instance().GetCharacterId(), 0);
+  EXPECT_EQ(c->gun()->parent(), Hero(c, 0)->Find("Hand_R"));
+  Step(1);
+  EXPECT_EQ(engine::Object::FindAllContaining(MainGunModel()).size(), 1u);  // the old gun is gone
+}
+
+TEST_F(HeroPreviewTest, IdleAndAimToggleAndIdleFacesTheViewer) {
+  UIPlayerController* c = Make();
+  engine::Animator* a = c->animator();
+  ASSERT_NE(a, nullptr);
+  c->transform().SetLocalEulerAngles({0, 30, 0});
+  GlobalEventRegistry::Send(EventText::ChangeUIPlayerState);
+  EXPECT_EQ(a->GetInteger(UIPlayerController::kState), 1);
+  EXPECT_TRUE(Facing(c->object(), {0, 30, 0}));
+  GlobalEventRegistry::Send(EventText::ChangeUIPlayerState);
+  EXPECT_EQ(a->GetInteger(UIPlayerController::kState), 0);
+  EXPECT_TRUE(Facing(c->object(), {0, 180, 0}));
+  GlobalEventRegistry::Send(EventText::ChangeUIPlayerStateByID, 1);
+  EXPECT_EQ(a->GetInteger(UIPlayerController::kState), 1);
+}
+
+// One degree per pixel about the rig's own up axis; a drop turns once more by
+// the last step.
+TEST_F(HeroPreviewTest, ADragTurnsTheHeroOneDegreePerPixel) {
+  UIPlayerController* c = Make();
+  DrogController* surface = Surface();
+  const glm::quat start = c->transform().localRotation();
+  auto turned = [&](float degrees) {
+    const glm::quat want = start * engine::Transform::FromEuler({0, degrees, 0});
+    return std::abs(glm::dot(want, c->transform().localRotation())) > 1 - 1e-7f;
+  };
+  surface->OnBeginDrag({200, 10});
+  surface->OnDrag({190, 30});
+  EXPECT_TRUE(turned(10));
+  surface->OnDrag({195, 30});
+  EXPECT_TRUE(turned(5));
+  surface->OnEndDrag({195, 30});
+  EXPECT_TRUE(turned(5));
+  surface->OnDrop({195, 30});
+  EXPECT_TRUE(turned(0));
+}
+
+TEST_F(HeroPreviewTest, TheZoomPoseTweensThereAndBack) {
+  UIPlayerController* c = Make();
+  GlobalEventRegistry::Send(EventName::GOTOEQUIPUIMODEL);
+  Step(70);
+  EXPECT_NEAR(glm::distance(c->transform().localPosition(), c->m_targetPos), 0, 1e-2);
+  EXPECT_NEAR(c->transform().localScale().x, 335, 1e-2);
+  GlobalEventRegistry::Send(EventName::EXITEQUIPMODEL);
+  Step(70);
+  EXPECT_NEAR(glm::distance(c->transform().localPosition(), c->m_initPos), 0, 1e-2);
+  EXPECT_NEAR(c->transform().localScale().x, 300, 1e-2);
+  EXPECT_TRUE(Facing(c->object(), {0, 180, 0}));
+}
+
+TEST_F(HeroPreviewTest, ASurfaceWithoutAHeroIgnoresDragsAndFindsALaterOne) {
+  auto* lone = engine::Object::Create("lone")->AddComponent<DrogController>();
+  Step(1);
+  lone->OnBeginDrag({0, 0});
+  lone->OnDrag({10, 0});
+  lone->OnDrop({10, 0});
+  EXPECT_EQ(lone->controller(), nullptr);
+  UIPlayerController* c = Make();
+  EXPECT_EQ(lone->controller(), c);
+  engine::Object::Destroy(root_);
+  Step(1);
+  EXPECT_EQ(lone->controller(), nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "arsenal_fixture.h"
+#include "engine/assets.h"
 #include "screens/arsenal/item_info_mediator.h"
+#include "screens/arsenal/main_model_change.h"
 #include "screens/arsenal/weapon_mediator.h"
 #include "ui_packages/Common.h"
 #include "ui_packages/Weapon.h"
@@ -181,6 +183,33 @@ TEST_F(WeaponScreenTest, TheHeroIdlesFirstAfterFiveSecondsThenEveryFifteenToTwen
   EXPECT_EQ(got.size(), 1u);
   Step(60 * 12);
   EXPECT_EQ(got.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The addressed hero model arrives after the screen was built and is hosted in
+// the model graph, holding the main gun in the shown hero's hand.
+TEST_F(WeaponScreenTest, TheHeroModelIsHostedWithTheMainGun) {
+  engine::Assets::Hold("Assets/Res/UI/MainUIPlayerModel2.prefab");
+  WeaponMediator* m = OpenArsenal();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->obj(), nullptr);
+  engine::Assets::Unhold("Assets/Res/UI/MainUIPlayerModel2.prefab");
+  Step(2);
+  ASSERT_NE(m->obj(), nullptr);
+  EXPECT_EQ(Root(m)->m_heroModel->nativeObject(), m->obj());
+  const engine::Transform& first = m->obj()->children().front()->transform();
+  EXPECT_EQ(first.localScale(), glm::vec3(290));
+  EXPECT_NEAR(first.localPosition().y, -315.67f, 1e-4);
+  auto* model = m->obj()->GetComponentInChildren<MainModelChange>(true);
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(model->gun(), nullptr);
+  EXPECT_EQ(model->selectGun, MainGunModel());
+  EXPECT_FALSE(model->placeholder()->activeSelf());
+  EXPECT_EQ(Root(m)->m_bg1->displayObject()->transform().localPosition().z, 200);
+  EXPECT_EQ(Root(m)->m_bg2->displayObject()->transform().localPosition().z, 142);
 }
 
 }  // namespace

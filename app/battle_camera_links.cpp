@@ -1,0 +1,54 @@
+#include "app/battle_camera_links.h"
+
+#include "combat/camera/bullet_effect.h"
+#include "combat/camera/camera_root_controller.h"
+#include "engine/context.h"
+#include "enemies/damage_handler.h"
+#include "enemies/enemy_born_manager.h"
+#include "enemies/enemy_model.h"
+#include "enemies/enemy_services.h"
+
+namespace app {
+
+namespace {
+
+// The spawner's living released enemies as the aim assist sees them.
+class SpawnerRoster final : public combat::EnemyRoster {
+ public:
+  bool BossShow() override {
+    EnemyBornManager* spawner = EnemyBornManager::instance();
+    return spawner && spawner->bossShow;
+  }
+  void EndBossShow() override {
+    if (EnemyBornManager* spawner = EnemyBornManager::instance()) spawner->bossShow = false;
+  }
+  std::vector<combat::AimEnemy> ActiveEnemies() override {
+    std::vector<combat::AimEnemy> out;
+    EnemyBornManager* spawner = EnemyBornManager::instance();
+    if (!spawner) return out;
+    for (const auto& h : spawner->m_enemys) {
+      EnemyModel* model = h.get();
+      if (!model) continue;
+      combat::AimEnemy e;
+      e.root = model->object();
+      e.hitPoint = model->m_hitPoint;
+      e.bodyPoints = model->m_bodys;
+      e.hp = model->Enemy_CurrentHp();
+      out.push_back(std::move(e));
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+void InstallBattleCameraLinks(engine::Context& context) {
+  EnemyServices::Instance().lastBullet = &context.Emplace<KillCameraLink>();
+  combat::AimTargets::Instance().roster = &context.Emplace<SpawnerRoster>();
+  KillMessageReader::Instance().hitPos = [](const std::any& message) -> std::optional<glm::vec3> {
+    if (const auto* m = std::any_cast<DamageHandler::MessageStu>(&message)) return m->hitPos;
+    return std::nullopt;
+  };
+}
+
+}  // namespace app
