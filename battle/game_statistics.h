@@ -69,6 +69,7 @@ class BattleStatisticsService final : public combat::BattleStatistics {
   void setOnlyUseWeapon(bool isOnly) override { GameStatistics::setOnlyUseWeapon(isOnly); }
   void addKillEnemyCount(std::int32_t count) override { GameStatistics::addKillEnemyCount(count); }
   void addHpItemCount() override { GameStatistics::addHpItemCount(1); }
+  void addCrateCount(std::int32_t count) override { GameStatistics::addCrateCount(count); }
 };
 
 // The level objectives (table `level`, obj_<n>_type and obj_<n>_param).

@@ -5,6 +5,7 @@
 #include "combat/camera/camera_effects.h"
 #include "combat/camera/crosshair.h"
 #include "combat/camera/debug_ui_manager.h"
+#include "combat/items/combat_items.h"
 #include "combat/player/covers_manager.h"
 #include "combat/player/gun_markers.h"
 #include "combat/player/hit_feedback.h"
@@ -60,10 +61,8 @@ void RegisterCombatComponents() {
   ComponentRegistry::Register<Rotate>("Rotate");
   ComponentRegistry::Register<CustomPoint>("CustomPoint");
   RegisterCameraTuningPanel();
-  // Stand-ins of the turret, grenade and launcher classes.
-  ComponentRegistry::Register<CannonsManager>("CannonsManager");
-  ComponentRegistry::Register<Grenades>("Grenades");
-  ComponentRegistry::Register<RPGGun>("RPGGun");
+  // Blasts, breakable pieces, grenades, launchers and turrets.
+  RegisterCombatItemComponents();
   // Guns, bullets and their markers.
   ComponentRegistry::Register<Shoot>("Shoot");
   ComponentRegistry::Register<Shooter>("Shooter");
