@@ -216,22 +216,23 @@ void UIActivity::Close() {
 
 // ---- activity tab ----
 
-void UIActivity::RefreshActs() {
-  DestroyAll(m_acts);
-  m_curAct = {};
-  engine::Object* grid = object()->Find(std::string(kAreas[1]) + "/ScrollRect/Grid");
-  auto& mgr = UDActMgr::Instance();
+// The entries of a tab: the open ones, then the waiting ones not open.
+void UIActivity::BuildEntries(int tab, const std::vector<UDAct>& open, const std::vector<UDAct>& waiting,
+                              std::vector<engine::Handle<UIActItem>>& out) {
+  DestroyAll(out);
+  engine::Object* grid = object()->Find(std::string(kAreas[tab]) + "/ScrollRect/Grid");
   std::vector<const UDAct*> shown;
-  for (const auto& a : mgr.m_openActList) shown.push_back(&a);
-  for (const auto& a : mgr.m_waitActList) {
-    bool open = false;
-    for (const auto& o : mgr.m_openActList) open = open || o.m_id == a.m_id;
-    if (!open) shown.push_back(&a);
+  for (const auto& a : open) shown.push_back(&a);
+  for (const auto& a : waiting) {
+    bool isOpen = false;
+    for (const auto& o : open) isOpen = isOpen || o.m_id == a.m_id;
+    if (!isOpen) shown.push_back(&a);
   }
   for (const UDAct* act : shown) {
-    engine::Object* copy = grid ? engine::Resources::Instantiate(kActItem, grid) : nullptr;
+    engine::Object* copy = grid ? engine::Resources::Instantiate(tab == 1 ? kActItem : kNoticeItem, grid) : nullptr;
     if (!copy) break;
     auto* item = copy->AddComponent<UIActItem>();
+    item->m_notice = tab == 2;
     copy->SetActive(true);
     item->Refresh(*act);
     if (auto* b = copy->GetComponent<engine::canvas::Button>()) {
@@ -241,8 +242,16 @@ void UIActivity::RefreshActs() {
         if (self && entry) self->OnClickActItem(entry.get());
       });
     }
-    m_acts.emplace_back(item);
+    out.emplace_back(item);
   }
+}
+
+// ---- activity tab ----
+
+void UIActivity::RefreshActs() {
+  m_curAct = {};
+  auto& mgr = UDActMgr::Instance();
+  BuildEntries(1, mgr.m_openActList, mgr.m_waitActList, m_acts);
   for (int mode = 1; mode <= 7; ++mode)
     if (m_modes[mode]) Show(m_modes[mode]->object(), false);
   SetTextOf(Area(1) ? Area(1)->Find("DesNameText") : nullptr, "");
@@ -286,33 +295,9 @@ void UIActivity::OnClickActItem(UIActItem* item) {
 // ---- notice tab ----
 
 void UIActivity::RefreshNotices() {
-  DestroyAll(m_notices);
   m_curNotice = {};
-  engine::Object* grid = object()->Find(std::string(kAreas[2]) + "/ScrollRect/Grid");
   auto& mgr = UDActMgr::Instance();
-  std::vector<const UDAct*> shown;
-  for (const auto& a : mgr.m_openNoticeList) shown.push_back(&a);
-  for (const auto& a : mgr.m_waitNoticeList) {
-    bool open = false;
-    for (const auto& o : mgr.m_openNoticeList) open = open || o.m_id == a.m_id;
-    if (!open) shown.push_back(&a);
-  }
-  for (const UDAct* act : shown) {
-    engine::Object* copy = grid ? engine::Resources::Instantiate(kNoticeItem, grid) : nullptr;
-    if (!copy) break;
-    auto* item = copy->AddComponent<UIActItem>();
-    item->m_notice = true;
-    copy->SetActive(true);
-    item->Refresh(*act);
-    if (auto* b = copy->GetComponent<engine::canvas::Button>()) {
-      engine::Handle<UIActivity> self(this);
-      engine::Handle<UIActItem> entry(item);
-      b->AddListener([self, entry] {
-        if (self && entry) self->OnClickActItem(entry.get());
-      });
-    }
-    m_notices.emplace_back(item);
-  }
+  BuildEntries(2, mgr.m_openNoticeList, mgr.m_waitNoticeList, m_notices);
   engine::Object* des = Area(2)->Find("Des");
   if (m_notices.empty()) {
     Show(des, false);

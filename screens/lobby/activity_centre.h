@@ -84,6 +84,8 @@ class UIActivity : public engine::Component {
 
  private:
   engine::Object* Area(int tab) const;
+  void BuildEntries(int tab, const std::vector<UDAct>& open, const std::vector<UDAct>& waiting,
+                    std::vector<engine::Handle<UIActItem>>& out);
   void BuildGifts();
   bool m_on[3] = {false, false, false};
   bool m_giftsBuilt = false;

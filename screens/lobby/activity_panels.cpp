@@ -155,33 +155,41 @@ void UITaskItem::Refresh(const UDAct& act, std::int32_t index) {
   ShowRewardCells(this, m_awards);
 }
 
-void UITaskItem::GetAward() {
-  engine::Handle<UITaskItem> self(this);
-  m_claim.Send(this, {m_actId, m_index + 1, {static_cast<size_t>(m_index)}}, [self] {
-    if (UITaskItem* me = self.get())
+void UITaskItem::GetAward() { Claim(m_index + 1, {static_cast<size_t>(m_index)}); }
+
+void UIClaimItem::Claim(std::int32_t rewardList, std::vector<size_t> tasks) {
+  engine::Handle<UIClaimItem> self(this);
+  m_claim.Send(this, {m_actId, rewardList, std::move(tasks)}, [self] {
+    if (UIClaimItem* me = self.get())
       if (UDAct* act = OpenAct(me->m_actId)) me->Refresh(*act, me->m_index);
   });
 }
 
-void ActModeList::Create() {
+template <class Item>
+void ActModeItems::MakeItems(const char* resource, size_t count) {
   engine::Object* grid = Child(this, "ScrollRect/Grid");
-  const size_t count = UDActMgr::GetConfig(m_modeID).size();
   for (size_t i = 0; i < count && grid; ++i) {
-    engine::Object* copy = engine::Resources::Instantiate(kTaskItem, grid);
+    engine::Object* copy = engine::Resources::Instantiate(resource, grid);
     if (!copy) break;
     copy->SetActive(true);
-    auto* item = copy->AddComponent<UITaskItem>();
-    OnClick(copy->Find("GetButton"), item, &UITaskItem::GetAward);
+    auto* item = copy->AddComponent<Item>();
+    OnClick<UIClaimItem>(copy->Find("GetButton"), item, &UIClaimItem::GetAward);
     m_items.emplace_back(item);
   }
 }
+
+void ActModeItems::RefreshItems(const UDAct& act) {
+  for (size_t i = 0; i < m_items.size(); ++i)
+    if (auto* item = m_items[i].get()) item->Refresh(act, static_cast<std::int32_t>(i));
+}
+
+void ActModeList::Create() { MakeItems<UITaskItem>(kTaskItem, UDActMgr::GetConfig(m_modeID).size()); }
 
 void ActModeList::Refresh(const UDAct& act) {
   SetTimeLine(act);
   SetText("TitleText", act.m_title);
   SetText("TipsText", act.m_tips);
-  for (size_t i = 0; i < m_items.size(); ++i)
-    if (auto* item = m_items[i].get()) item->Refresh(act, static_cast<std::int32_t>(i));
+  RefreshItems(act);
 }
 
 // ---- day-chapters ----
@@ -230,31 +238,16 @@ void UIChapterItem::Refresh(const UDAct& act, std::int32_t index) {
 }
 
 void UIChapterItem::GetAward() {
-  engine::Handle<UIChapterItem> self(this);
   const auto a = 2 * static_cast<size_t>(m_index);
-  m_claim.Send(this, {m_actId, m_index + 1, {a, a + 1}}, [self] {
-    if (UIChapterItem* me = self.get())
-      if (UDAct* act = OpenAct(me->m_actId)) me->Refresh(*act, me->m_index);
-  });
+  Claim(m_index + 1, {a, a + 1});
 }
 
-void ActModeOne::Create() {
-  engine::Object* grid = Child(this, "ScrollRect/Grid");
-  const size_t count = UDActMgr::GetConfig(m_modeID).size() / 2;
-  for (size_t i = 0; i < count && grid; ++i) {
-    engine::Object* copy = engine::Resources::Instantiate(kChapterItem, grid);
-    if (!copy) break;
-    copy->SetActive(true);
-    auto* item = copy->AddComponent<UIChapterItem>();
-    OnClick(copy->Find("GetButton"), item, &UIChapterItem::GetAward);
-    m_items.emplace_back(item);
-  }
-}
+// Two tasks a chapter; an odd last task has no chapter.
+void ActModeOne::Create() { MakeItems<UIChapterItem>(kChapterItem, UDActMgr::GetConfig(m_modeID).size() / 2); }
 
 void ActModeOne::Refresh(const UDAct& act) {
   SetTimeLine(act);
-  for (size_t i = 0; i < m_items.size(); ++i)
-    if (auto* item = m_items[i].get()) item->Refresh(act, static_cast<std::int32_t>(i));
+  RefreshItems(act);
 }
 
 // ---- one task tied to a weapon ----

@@ -56,44 +56,55 @@ class UIActMode : public engine::Component {
   void SetText(const char* path, const std::string& text);
 };
 
-class UITaskItem : public engine::Component {
+// A list item that claims a reward list of an activity.
+class UIClaimItem : public engine::Component {
  public:
-  void Refresh(const UDAct& act, std::int32_t index);
-  void GetAward();
+  virtual void Refresh(const UDAct& act, std::int32_t index) = 0;
+  virtual void GetAward() = 0;
   std::int32_t m_actId = 0;
   std::int32_t m_index = 0;
   std::vector<GameDefine::ObjectInfo> m_awards;
 
- private:
+ protected:
+  // Claims the list and the tasks; the item redraws itself when granted.
+  void Claim(std::int32_t rewardList, std::vector<size_t> tasks);
   ClaimButton m_claim;
 };
 
-class UIChapterItem : public engine::Component {
+class UITaskItem : public UIClaimItem {
  public:
-  void Refresh(const UDAct& act, std::int32_t index);
-  void GetAward();
-  std::int32_t m_actId = 0;
-  std::int32_t m_index = 0;
-  std::vector<GameDefine::ObjectInfo> m_awards;
+  void Refresh(const UDAct& act, std::int32_t index) override;
+  void GetAward() override;
+};
 
- private:
-  ClaimButton m_claim;
+// Chapter item i shows tasks 2i and 2i + 1.
+class UIChapterItem : public UIClaimItem {
+ public:
+  void Refresh(const UDAct& act, std::int32_t index) override;
+  void GetAward() override;
+};
+
+// Makes `count` items of a template under a panel's list and refreshes them.
+class ActModeItems : public UIActMode {
+ protected:
+  template <class Item>
+  void MakeItems(const char* resource, size_t count);
+  void RefreshItems(const UDAct& act);
+  std::vector<engine::Handle<UIClaimItem>> m_items;
 };
 
 // Modes 4, 6, 7: a task list.
-class ActModeList : public UIActMode {
+class ActModeList : public ActModeItems {
  public:
   void Create() override;
   void Refresh(const UDAct& act) override;
-  std::vector<engine::Handle<UITaskItem>> m_items;
 };
 
 // Mode 1: day-chapters of two tasks.
-class ActModeOne : public UIActMode {
+class ActModeOne : public ActModeItems {
  public:
   void Create() override;
   void Refresh(const UDAct& act) override;
-  std::vector<engine::Handle<UIChapterItem>> m_items;
 };
 
 // Modes 2 and 3: one task tied to a weapon, with a way to the shop.
