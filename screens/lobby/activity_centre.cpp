@@ -386,7 +386,8 @@ void UIActivity::OnClickGiftItem(UIGiftItem* item) {
 void UIActivity::BuyGift() {
   AudioMusicManager::PlayEffectByID("UI_button");
   if (!m_curGift) return;
-  BuyManager::GetInstance().ShopBuy(static_cast<EN_KindType>(m_curGift->m_data.m_goodsID));
+  // With the goods' own unit: a pack priced in diamonds or gold is charged.
+  BuyManager::GetInstance().GoodBuy(static_cast<EN_KindType>(m_curGift->m_data.m_goodsID));
 }
 
 void RegisterActivityCentreComponents() {

@@ -6,6 +6,9 @@
 // with no activity read). Each list shows its entries with badges; the
 // selected activity shows the task panel of its mode.
 //
+// A gift is bought with its goods' own unit (real money granted at once,
+// diamonds or gold charged).
+//
 // The tabs are a toggle group: the buttons "Root/Group/GiftToggle",
 // "ActToggle" and "NoticeToggle" turn their tab on and the others off.
 #include <cstdint>

@@ -93,6 +93,28 @@ TEST_F(ActivityCentreTest, TheGiftTabOpensFirstWithEveryGiftNotOwned) {
   EXPECT_TRUE(script_->requests.empty());
 }
 
+TEST_F(ActivityCentreTest, AGiftPricedInDiamondsIsChargedAndAnOwnedOneLeavesTheList) {
+  OpenScreen();
+  // The revive gift (goods 18) costs 20 diamonds.
+  Entries("GiftCenter")[2]->GetComponent<engine::canvas::Button>()->Click();
+  SetDiamonds(5);
+  const int medkits = items().getItemNumById(403);
+  Tap("Root/GiftCenter/BuyButton");
+  EXPECT_EQ(profile().Diamonds(), 5);
+  EXPECT_EQ(items().getItemNumById(403), medkits);
+  SetDiamonds(25);
+  Tap("Root/GiftCenter/BuyButton");
+  EXPECT_EQ(profile().Diamonds(), 5);
+  EXPECT_GT(items().getItemNumById(403), medkits);
+  // The newbie pack is bought once; then it is no longer offered.
+  Entries("GiftCenter")[0]->GetComponent<engine::canvas::Button>()->Click();
+  Tap("Root/GiftCenter/BuyButton");
+  auto left = Entries("GiftCenter");
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(Text(left[0], "NameText"), "VIP gift");
+  EXPECT_TRUE(left[0]->Find("Select")->activeSelf());
+}
+
 TEST_F(ActivityCentreTest, TheActivityTabListsOpenThenWaitingEntriesWithTheirBadges) {
   OpenActs({Element{.id = 12, .extra = {{"Mark", engine::Value(2)}}},
             Element{.id = 14, .mode = 2, .begin = "2025-03-05 00:00:00"},
