@@ -47,6 +47,7 @@
 #include "framework/ui/ui_names.h"
 #include "meta/add_object_manager.h"
 #include "meta/attendance_manager.h"
+#include "meta/cd_key_manager.h"
 #include "meta/energy_mgr.h"
 #include "meta/mission_manager.h"
 #include "meta/mission_mediator.h"
@@ -54,10 +55,12 @@
 #include "meta/rank_manager.h"
 #include "meta/item_manager.h"
 #include "meta/startup_services.h"
+#include "meta/ud_act_mgr.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 #include "profile/services.h"
 #include "screens/arsenal/arsenal_screens.h"
+#include "screens/lobby/activity_centre.h"
 #include "screens/lobby/attendance.h"
 #include "screens/lobby/hall_mediator.h"
 #include "screens/lobby/shop_mediator.h"
@@ -251,6 +254,8 @@ void RegisterGameComponents() {
   RegisterPopUpComponents();
   engine::ComponentRegistry::Register<AttendanceManager>("AttendanceManager");
   RegisterAttendanceComponents();
+  engine::ComponentRegistry::Register<cdKeyManager>("cdKeyManager");
+  RegisterActivityCentreComponents();
 }
 }  // namespace
 
@@ -279,6 +284,8 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   EnergyMgr::Instance();
   meta::startup::Services::SetEnergy(context_.Share<EnergyMgr>());
   RankManager::Instance();
+  // The server activities: the battle statistics and the daily first login reach them.
+  UDActMgr::Instance();
   // The battle statistics the player's controller and the enemies feed.
   combat::Services::Instance().statistics = &context_.Emplace<BattleStatisticsService>();
   // What the enemies' homing rockets and aims turn to: the mode's target.

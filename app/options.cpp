@@ -30,6 +30,9 @@ std::string Usage() {
          "  --seed N      seed of the random source (default 0)\n"
          "  --frames N    stop after N frames\n"
          "  --fast        step frames as fast as possible instead of at the target frame rate\n"
+         "  --game-server URL  the game server (activities, server clock), e.g. http://127.0.0.1:9300/tenvo\n"
+         "  --date-server URL  the date server (default http://127.0.0.1:8091/)\n"
+         "  --gift-server URL  the gift-code server (default http://127.0.0.1:8080)\n"
          "  --help        show this text\n"
          "SCENE is the first scene to load (default: Enter). Without --frames the run ends once the hall\n"
          "is open, which needs the main object of scene Enter; it fails after 3600 frames without the hall.\n"
@@ -63,6 +66,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
       auto v = value("--save");
       if (!v) return std::nullopt;
       o.saveDir = *v;
+    } else if (a == "--game-server" || a == "--date-server" || a == "--gift-server") {
+      auto v = value(argv[i]);
+      if (!v) return std::nullopt;
+      if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0) {
+        *error = std::string(a) + " needs an http:// or https:// address, not '" + std::string(*v) + "'";
+        return std::nullopt;
+      }
+      (a == "--game-server" ? o.gameServer : a == "--date-server" ? o.dateServer : o.giftServer) = *v;
     } else if (a == "--seed") {
       auto v = value("--seed");
       if (!v) return std::nullopt;

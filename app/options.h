@@ -14,6 +14,10 @@ struct Options {
   int64_t frames = -1;  // -1: until the game quits
   bool fast = false;
   bool help = false;
+  // Server addresses; empty: the configured or default one.
+  std::string gameServer;  // "http://host:9300/tenvo"
+  std::string dateServer;  // "http://host:8091/"
+  std::string giftServer;  // "http://host:8080"
 };
 
 // Default save folder: $XDG_DATA_HOME/strikepoint, else ~/.local/share/strikepoint.

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/save_watch.h"
+#include "config/function_switch.h"
 #include "engine/application.h"
 #include "engine/assets.h"
 #include "engine/engine.h"
@@ -17,6 +18,8 @@
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/loading_view.h"
 #include "framework/ui/ui_names.h"
+#include "meta/cd_key_manager.h"
+#include "meta/net_time.h"
 
 namespace app {
 
@@ -72,6 +75,9 @@ int Run(const Options& options, GameContext& game) {
   engine::Random::InitState(static_cast<int>(options.seed));
   // Journaled, so that a purchase reaches the store whole or not at all.
   engine::PrefsBatch::UseSqlite(options.saveDir);
+  if (!options.gameServer.empty()) config::FunctionSwitch::Instance().SetServerUrl(options.gameServer);
+  if (!options.dateServer.empty()) DateServerUrl() = options.dateServer;
+  if (!options.giftServer.empty()) giftcode::Server() = options.giftServer;
   SaveWatch save;
   save.Poll();
 

@@ -109,3 +109,11 @@ void GetNetTime::OnRequestNetTime(bool, const std::any& data) {
     GlobalEventRegistry::Send(EventName::CAN_GET_ENERGY, time.has_value(), time ? *time : engine::Clock::Now(), data);
   });
 }
+
+namespace {
+struct DateServerSetting {
+  std::string url{GetNetTime::kDefaultUrl};
+};
+}  // namespace
+
+std::string& DateServerUrl() { return engine::Slot<DateServerSetting>().url; }

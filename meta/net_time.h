@@ -25,13 +25,16 @@ class NetTimeManager {
 // blanks allowed) added to 1970-01-01 08:00:00. None for anything else.
 std::optional<engine::DateTime> ParseDateServerReply(std::string_view body);
 
+// The date server of the current context: a setting, kDefaultUrl unless set.
+std::string& DateServerUrl();
+
 class GetNetTime : public engine::Component {
  public:
   // The date server: plain HTTP, port 8091, root path.
   static constexpr std::string_view kDefaultUrl = "http://127.0.0.1:8091/";
   static constexpr double kRequestTimeout = 8;  // seconds, for every request
 
-  std::string m_url{kDefaultUrl};
+  std::string m_url{DateServerUrl()};
   bool m_isRequesting = false;
   bool m_isShowLoading = false;
 

@@ -40,3 +40,8 @@ target_link_libraries(release_build_tests PRIVATE engine sp_testsupport GTest::g
 target_include_directories(release_build_tests PRIVATE ${CMAKE_SOURCE_DIR})
 sp_target_defaults(release_build_tests)
 gtest_discover_tests(release_build_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+# Tests of the game's servers run the local server (tools/local_server).
+target_link_libraries(sp_testsupport PUBLIC PkgConfig::SP_HTTPLIB)
+add_dependencies(meta_tests local_server)
+add_dependencies(screens_lobby_tests local_server)

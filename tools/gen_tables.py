@@ -554,15 +554,22 @@ table("mission", "missions", ["ID", "mission_type", "mission_ID", "mission_main_
                               "mission_reward_number2", "mission_reward_type3", "mission_reward_ID3",
                               "mission_reward_number3"], mission_rows)
 
-table("active", "activity rewards", ["ID", "reward_nub"], [[n, 10400 + n] for n in range(1, 9)])
-am_rows = []
-aid = 1
-for mode in range(1, 8):
-    count = 4 if mode == 1 else 1 if mode in (2, 3) else 2
-    for n in range(count):
-        am_rows.append([aid, mode, 1 + n // 2, 1 + n % 2, "Activity task %d" % aid, 1 + n % 2, n % 15,
-                        5 * (n + 1)])
-        aid += 1
+# active: reward_nub is how many Reward members the server's element at the
+# same position carries (the game server's fixture data/server/activities.json).
+table("active", "activity rewards", ["ID", "reward_nub"],
+      [[n, c] for n, c in enumerate([2, 2, 1, 0, 1, 2, 1, 1], start=1)])
+# (mode, day-chapter, number in chapter, read type, condition kind, target)
+am_tasks = [
+    (1, 1, 1, 2, 7, 5), (1, 1, 2, 2, 10, 10), (1, 2, 1, 2, 4, 3), (1, 2, 2, 2, 9, 2),
+    (2, 1, 1, 1, 11, 1),
+    (3, 1, 1, 1, 12, 1),
+    (4, 1, 1, 2, 7, 10), (4, 1, 2, 1, 8, 5),
+    (5, 1, 1, 2, 0, 5), (5, 1, 2, 2, 0, 10),
+    (6, 1, 1, 2, 1, 10), (6, 1, 2, 2, 3, 20),
+    (7, 1, 1, 2, 13, 3), (7, 1, 2, 2, 14, 20),
+]
+am_rows = [[i, mode, day, num, "Activity task %d" % i, read, kind, target]
+           for i, (mode, day, num, read, kind, target) in enumerate(am_tasks, start=1)]
 table("active_mission", "activity tasks", ["id", "active_mode", "active_days", "active_mission_type",
                                            "active_mission_describe", "mission_complete_type",
                                            "active_mission_complete", "active_mission_complete_number"], am_rows)

@@ -26,6 +26,18 @@ TEST(Options, ParsesEveryOption) {
   EXPECT_EQ(o->scene, "Menu");
 }
 
+TEST(Options, TakesTheServerAddresses) {
+  std::string err;
+  auto o = Parse({"--game-server", "http://127.0.0.1:9300/tenvo", "--date-server", "http://127.0.0.1:8091/",
+                  "--gift-server", "http://127.0.0.1:8080"},
+                 &err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_EQ(o->gameServer, "http://127.0.0.1:9300/tenvo");
+  EXPECT_EQ(o->dateServer, "http://127.0.0.1:8091/");
+  EXPECT_EQ(o->giftServer, "http://127.0.0.1:8080");
+  EXPECT_TRUE(Parse({}, &err)->gameServer.empty());
+}
+
 TEST(Options, DefaultsToEnterAndRunsUntilQuit) {
   std::string err;
   auto o = Parse({}, &err);
@@ -56,7 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"negativeFrames", {"--frames", "-3"}, "--frames needs"},
                       BadCase{"framesNotANumber", {"--frames", "7x"}, "--frames needs"},
                       BadCase{"seedNotANumber", {"--seed", "abc"}, "--seed needs"},
-                      BadCase{"secondScene", {"A", "B"}, "unexpected argument 'B'"}),
+                      BadCase{"secondScene", {"A", "B"}, "unexpected argument 'B'"},
+                      BadCase{"serverWithoutScheme", {"--gift-server", "127.0.0.1:8080"}, "--gift-server needs"},
+                      BadCase{"serverWithoutValue", {"--game-server"}, "--game-server needs a value"}),
     testing_support::CaseName{});
 
 TEST(Options, SaveFolderFollowsXdgThenHome) {

@@ -253,7 +253,11 @@ TEST_F(DataCheck, RewardsGoodsAndProfile) {
     ExpectRefs(ranking_list::Instance(), col, rw);
     ExpectRefs(endless_reward::Instance(), col, rw);
   }
-  ExpectRefs(active::Instance(), "reward_nub", rw, false);
+  // The count of Reward lists the server sends for the activity at that position.
+  for (int i = 0; i < active::Instance().num(); ++i) {
+    const int n = active::Instance().getInt(i, "reward_nub");
+    EXPECT_TRUE(n >= 0 && n <= 8) << "active row " << i << " reward_nub=" << n;
+  }
   auto& ms = mission::Instance();
   for (int i = 0; i < ms.num(); ++i)
     for (int k = 1; k <= 3; ++k)
