@@ -36,6 +36,11 @@ void Show(engine::ui::GObject* o, bool on) {
   if (o) o->SetVisible(on);
 }
 
+template <class... O>
+void Hide(O*... objects) {
+  (Show(objects, false), ...);
+}
+
 // Stops a transition (without its completion) and plays it again.
 void Restart(const engine::ui::TransitionRef& t, std::function<void()> done) {
   if (!t) return;
@@ -49,6 +54,12 @@ template <class E, class M>
 void BattleMediator::On(const E& e, M method) {
   R::Register(e, this, method);
   m_unregisters.push_back([this, &e, method] { R::Unregister(e, this, method); });
+}
+
+template <class E, class F>
+void BattleMediator::OnTag(const E& e, const char* tag, F&& fn) {
+  R::Register(e, EventOwner(this), MethodTag(tag), std::forward<F>(fn));
+  m_unregisters.push_back([this, &e, tag] { R::Unregister(e, EventOwner(this), MethodTag(tag)); });
 }
 
 template <class... A, class F>
@@ -108,13 +119,9 @@ void BattleMediator::OnShow() {
   }
   auto* v = view();
   if (!v) return;
-  for (engine::ui::GObject* o : {static_cast<engine::ui::GObject*>(v->m_snipeCrosshair.get()),
-                                 static_cast<engine::ui::GObject*>(v->m_commboKillCom.get()),
-                                 static_cast<engine::ui::GObject*>(v->m_headshotCom.get())})
-    Show(o, false);
   auto* top = v->m_battleTopCom.get();
-  for (auto* o : {top->m_itemDrop.get(), top->m_headshotDrop.get(), top->m_killDrop.get(), top->m_diamonDrop.get()})
-    Show(o, false);
+  Hide(v->m_snipeCrosshair.get(), v->m_commboKillCom.get(), v->m_headshotCom.get(), top->m_itemDrop.get(),
+       top->m_headshotDrop.get(), top->m_killDrop.get(), top->m_diamonDrop.get());
   if (m_currentBullet <= 0 && WeaponTakeType() == T::e_Snipe) RequestReload();
 }
 
@@ -132,60 +139,48 @@ void BattleMediator::RegisterEvents() {
   m_registered = true;
   On(EventName::UPDATEPROGRESS, &BattleMediator::UpdateProgress);
   On(EventName::SETPLAYERHP, &BattleMediator::SetPlayerHp);
-  R::Register(EventName::GAME_END, EventOwner(this), MethodTag("GameEnd"),
+  OnTag(EventName::GAME_END, "GameEnd",
               [this] { GameStatistics::setCostTime(CostTime()); });
-  m_unregisters.push_back([this] { R::Unregister(EventName::GAME_END, EventOwner(this), MethodTag("GameEnd")); });
   On(EventName::GIVEUPFIRE, &BattleMediator::GiveUpFire);
   On(EventName::BUTTONFIREUP, &BattleMediator::ButtonFireUp);
   On(EventName::UIADDBULLET, &BattleMediator::AddBullet);
-  R::Register(EventName::RESURGENCE, EventOwner(this), MethodTag("Resurgence"), [this] { m_isCrouch = true; });
-  m_unregisters.push_back([this] { R::Unregister(EventName::RESURGENCE, EventOwner(this), MethodTag("Resurgence")); });
+  OnTag(EventName::RESURGENCE, "Resurgence", [this] { m_isCrouch = true; });
   On(EventName::UICROUCH, &BattleMediator::UiCrouch);
-  R::Register(EventName::UILEFTMOVE, EventOwner(this), MethodTag("UILEFTMOVE"), [this] { RunSide(0); });
-  m_unregisters.push_back([this] { R::Unregister(EventName::UILEFTMOVE, EventOwner(this), MethodTag("UILEFTMOVE")); });
-  R::Register(EventName::UIRIGHTMOVE, EventOwner(this), MethodTag("UIRIGHTMOVE"), [this] { RunSide(0); });
-  m_unregisters.push_back([this] { R::Unregister(EventName::UIRIGHTMOVE, EventOwner(this), MethodTag("UIRIGHTMOVE")); });
+  OnTag(EventName::UILEFTMOVE, "UILEFTMOVE", [this] { RunSide(0); });
+  OnTag(EventName::UIRIGHTMOVE, "UIRIGHTMOVE", [this] { RunSide(0); });
   On(EventName::RUNSIDE, &BattleMediator::RunSide);
   On(EventName::UICHANGEWEAPON, &BattleMediator::ChangeWeaponStart);
   On(EventName::CHANGEWEAPONFINISH, &BattleMediator::ChangeWeaponFinish);
   On(EventName::SNIPERAIM, &BattleMediator::SniperAim);
-  R::Register(EventName::GETCROSSHAIRDISTANCE, EventOwner(this), MethodTag("GetCrossHairDistance"),
+  OnTag(EventName::GETCROSSHAIRDISTANCE, "GetCrossHairDistance",
               [this] { return GetCrossHairDistance(); });
-  m_unregisters.push_back([this] {
-    R::Unregister(EventName::GETCROSSHAIRDISTANCE, EventOwner(this), MethodTag("GetCrossHairDistance"));
-  });
   On(EventName::PLAYER_GUN_ENEMY, &BattleMediator::GunHitEnemy);
   OnText<bool>("SetCrosshairColor", [this](bool on) { CrosshairColor(on); });
   On(EventName::ENEMYDEAD_SHOW, &BattleMediator::EnemyDeadShow);
-  R::Register(EventName::DROPITEM, EventOwner(this), MethodTag("DropItem"),
+  OnTag(EventName::DROPITEM, "DropItem",
               [this](const DropItem& item) { DropItemShow(item); });
-  m_unregisters.push_back([this] { R::Unregister(EventName::DROPITEM, EventOwner(this), MethodTag("DropItem")); });
   OnText<bool>("ShowBossHPBar", [this](bool show) { ShowBossHPBar(show); });
   OnText<float>("InitBossHP", [this](float max) { InitBossHP(max); });
   OnText<float>("SetBossHPBar", [this](float hp) { SetBossHPBar(hp); });
-  R::Register(EventName::UIWeaponType, EventOwner(this), MethodTag("ui_weapontype"), [this] { return WeaponTakeType(); });
-  m_unregisters.push_back([this] { R::Unregister(EventName::UIWeaponType, EventOwner(this), MethodTag("ui_weapontype")); });
+  OnTag(EventName::UIWeaponType, "ui_weapontype", [this] { return WeaponTakeType(); });
   OnText("ShowAxe", [this] { ShowAxe(); });
   OnText("ShowFade", [this] { ShowFade(); });
   On(EventName::PLAYER_HURT, &BattleMediator::PlayerHurt);
-  R::Register(EventName::GRENDALERT, EventOwner(this), MethodTag("GrendAlert"), [this] {
+  OnTag(EventName::GRENDALERT, "GrendAlert", [this] {
     auto* w = view() ? view()->m_warningGrenade.get() : nullptr;
     if (!w) return;
     w->SetVisible(true);
     Restart(w->m_t0, [h = engine::Handle<engine::ui::GObject>(w)] { Show(h.get(), false); });
   });
-  m_unregisters.push_back([this] { R::Unregister(EventName::GRENDALERT, EventOwner(this), MethodTag("GrendAlert")); });
-  R::Register(EventName::GRENADERBOOM, EventOwner(this), MethodTag("GrenaderBoom"),
+  OnTag(EventName::GRENADERBOOM, "GrenaderBoom",
               [this] { Show(view() ? view()->m_warningGrenade.get() : nullptr, false); });
-  m_unregisters.push_back([this] { R::Unregister(EventName::GRENADERBOOM, EventOwner(this), MethodTag("GrenaderBoom")); });
-  R::Register(EventName::RPGALERT, EventOwner(this), MethodTag("RpgAlert"), [this] {
+  OnTag(EventName::RPGALERT, "RpgAlert", [this] {
     auto* w = view() ? view()->m_warningCom.get() : nullptr;
     if (!w) return;
     w->SetVisible(true);
     w->m_c1->SetSelectedIndex(1);
     Restart(w->m_t0, [h = engine::Handle<engine::ui::GObject>(w)] { Show(h.get(), false); });
   });
-  m_unregisters.push_back([this] { R::Unregister(EventName::RPGALERT, EventOwner(this), MethodTag("RpgAlert")); });
   OnText("ShowGuideHand", [this] {
     Show(view()->m_hand.get(), true);
     Show(view()->m_NoticeTxt.get(), true);
@@ -300,21 +295,10 @@ void BattleMediator::BattleStart() {
   m_commboCount = 0;
   m_headCount = 0;
   auto* top = v->m_battleTopCom.get();
-  for (auto* o : {static_cast<engine::ui::GObject*>(v->m_commboKillCom.get()),
-                  static_cast<engine::ui::GObject*>(v->m_headshotCom.get()),
-                  static_cast<engine::ui::GObject*>(top->m_itemDrop.get()),
-                  static_cast<engine::ui::GObject*>(top->m_headshotDrop.get()),
-                  static_cast<engine::ui::GObject*>(top->m_killDrop.get()),
-                  static_cast<engine::ui::GObject*>(top->m_diamonDrop.get()),
-                  static_cast<engine::ui::GObject*>(v->m_bossHPProg.get()),
-                  static_cast<engine::ui::GObject*>(v->m_bossAxe.get()),
-                  static_cast<engine::ui::GObject*>(v->m_battleFade.get()),
-                  static_cast<engine::ui::GObject*>(v->m_playerHurtEffect.get()),
-                  static_cast<engine::ui::GObject*>(v->m_warningCom.get()),
-                  static_cast<engine::ui::GObject*>(v->m_warningGrenade.get()),
-                  static_cast<engine::ui::GObject*>(v->m_hand.get()),
-                  static_cast<engine::ui::GObject*>(v->m_NoticeTxt.get())})
-    Show(o, false);
+  Hide(v->m_commboKillCom.get(), v->m_headshotCom.get(), top->m_itemDrop.get(), top->m_headshotDrop.get(),
+       top->m_killDrop.get(), top->m_diamonDrop.get(), v->m_bossHPProg.get(), v->m_bossAxe.get(),
+       v->m_battleFade.get(), v->m_playerHurtEffect.get(), v->m_warningCom.get(), v->m_warningGrenade.get(),
+       v->m_hand.get(), v->m_NoticeTxt.get());
   for (auto* t : {top->m_itemDropTxt.get(), top->m_headshotDropTxt.get(), top->m_killDropTxt.get(), top->m_diamonDropTxt.get()})
     t->SetText("0");
 }

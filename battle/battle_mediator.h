@@ -121,6 +121,8 @@ class BattleMediator : public FGUIMediator {
 
   template <class E, class M>
   void On(const E& e, M method);
+  template <class E, class F>
+  void OnTag(const E& e, const char* tag, F&& fn);
   template <class... A, class F>
   void OnText(const char* name, F&& fn);
 
