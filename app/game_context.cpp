@@ -5,6 +5,8 @@
 #include "app/battle_camera_links.h"
 #include "app/battle_widget_links.h"
 #include "battle/battle_flow_components.h"
+#include "battle/battle_mediator.h"
+#include "battle/game_mode_manager.h"
 #include "battle/game_guide_mediator.h"
 #include "battle/game_mode_manager.h"
 #include "battle/game_statistics.h"
@@ -13,6 +15,7 @@
 #include "enemies/ai_behavior_tree_cache.h"
 #include "enemies/enemy_components.h"
 #include "enemies/weapons/enemy_weapons.h"
+#include "enemies/enemy_services.h"
 #include "framework/effects/effect_components.h"
 #include "combat/weapons/weapon_data_manager.h"
 #include "config/config_manager.h"
@@ -247,6 +250,7 @@ void RegisterGameComponents() {
   RegisterStartupComponents();
   engine::ComponentRegistry::Register<HallMediator>(UINames::HALL_UI.mediatorClass);
   engine::ComponentRegistry::Register<GameGuideMediator>(UINames::GUIDE_UI.mediatorClass);
+  engine::ComponentRegistry::Register<BattleMediator>(UINames::BATTLE_UI.mediatorClass);
   RegisterArsenalMediators();
   engine::ComponentRegistry::Register<MissionMediator>(UINames::MISSION_UI.mediatorClass);
   engine::ComponentRegistry::Register<SignMediator>(UINames::SIGN_UI.mediatorClass);
@@ -290,6 +294,8 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   combat::Services::Instance().statistics = &context_.Emplace<BattleStatisticsService>();
   // What the enemies' homing rockets and aims turn to: the mode's target.
   EnemyTargets::Instance().target = [](int kind) { return GameModeManager::GetEnemyTarget(kind); };
+  // The enemies ask the battle's mode manager for the level mode.
+  EnemyServices::Instance().gameMode = &context_.Emplace<GameModeAnswers>();
   // The older pop-up boards answer the economy's dialogs and offers.
   PopUiManager::GetInstance();
   // The older weapon preview scales by the gun the weapon records show.

@@ -227,6 +227,7 @@ void GameModeManager::EventGameFailMode(engine::Handle<EnemyModel> enemy) {
 void GameModeManager::EventGameFall() {
   if (m_fightingEnded || m_failShown) return;
   m_failStarted = m_failShown = true;
+  m_stoppedByLoss = true;
   PlayerDataManager::GetInstance().m_IsGameOver = true;
   StopAllEnemys();
   DisableBattleUI(true);
@@ -264,7 +265,30 @@ void GameModeManager::ShowEndLessBoard() {
     if (engine::Object* image = board->FindChild("resultSucessImage2")) image->SetActive(true);
 }
 
-void GameModeManager::OnRevive() { m_failStarted = m_failShown = m_failPaused = false; }
+// A revive after a loss without death: the HUD was closed and the enemies
+// stopped by that loss, so the battle goes on from where it was.
+void GameModeManager::OnRevive() {
+  const bool resume = m_stoppedByLoss && !m_fightingEnded;
+  m_failStarted = m_failShown = m_failPaused = m_stoppedByLoss = false;
+  if (!resume) return;
+  PlayerDataManager::GetInstance().m_IsGameOver = false;
+  if (EnemyBornManager* spawner = EnemyBornManager::instance()) spawner->ResumeAllEnemys();
+  auto data = std::make_shared<ProxyData>();
+  data->backType = 1;
+  GUIManager::Call(UINames::BATTLE_UI, true, data);
+}
+
+GameModeAnswers::~GameModeAnswers() {
+  if (!engine::Context::HasCurrent()) return;
+  if (auto* s = engine::Context::Current().Find<EnemyServices>(); s && s->gameMode == this) s->gameMode = nullptr;
+}
+
+void GameModeAnswers::Init() {
+  if (GameModeManager* live = GameModeManager::Live())
+    live->Init();
+  else
+    GameModeManager::Instance();
+}
 
 void GameModeManager::CountFight() {
   if (m_fightCounted) return;

@@ -16,6 +16,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "enemies/enemy_services.h"
 
 class EnemyModel;
 class FeatureUI;
@@ -72,6 +73,7 @@ class GameModeManager : public engine::Component {
   bool m_failPaused = false;     // the fail board paused the game (until a revive)
   bool m_failCounted = false;    // the failure counters moved
   bool m_fightCounted = false;   // the daily fight counter moved
+  bool m_stoppedByLoss = false;  // a loss without death closed the HUD and stopped the enemies
 };
 
 // Counts the deaths that win a level.
@@ -121,4 +123,13 @@ class EndModeF2 : public EndModeFeature {
   void SetModel(engine::Handle<EnemyModel> enemy, const std::string& caption);
   std::int32_t m_totalCount = 1;
   std::int32_t m_count = 0;
+};
+
+// The mode manager's answers to the enemies: Init reads the level's mode on
+// the live manager (made when none exists).
+class GameModeAnswers final : public EnemyGameMode {
+ public:
+  ~GameModeAnswers() override;
+  void Init() override;
+  std::int32_t GameMode() override { return GameModeManager::GameMode(); }
 };

@@ -413,7 +413,16 @@ std::int32_t EnemyBornManager::GetEnemyCount(std::int32_t kind) const {
 
 void EnemyBornManager::StopAllEnemys() {
   for (auto& [key, h] : m_allenemys)
-    if (EnemyModel* m = h.get(); m && m->m_loaded) m->Stop();
+    if (EnemyModel* m = h.get(); m && m->m_loaded) {
+      m->Stop();
+      m_stoppedEnemys.push_back(h);
+    }
+}
+
+void EnemyBornManager::ResumeAllEnemys() {
+  for (auto& h : m_stoppedEnemys)
+    if (EnemyModel* m = h.get(); m && m->Enemy_CurrentHp() > 0) m->Resume();
+  m_stoppedEnemys.clear();
 }
 
 const std::vector<engine::Transform*>& EnemyBornManager::GetActiveEnemys() {

@@ -68,6 +68,8 @@ class EnemyBornManager : public engine::Component, public combat::BattleLevel {
   // Shows (1) or hides (0) the invincibility effects of every enemy in the fight but shield kings.
   void SetActiveEnemyStatu(std::int32_t status);
   void StopAllEnemys();
+  // Lets the enemies that StopAllEnemys stopped and that are still alive fight again.
+  void ResumeAllEnemys();
   void DisappearAllEnemys();
   // Every loaded body goes back to the model cache.
   void RemoveAllEnemy();
@@ -78,6 +80,7 @@ class EnemyBornManager : public engine::Component, public combat::BattleLevel {
   void showFade();
 
   std::map<std::string, engine::Handle<EnemyModel>> m_allenemys;
+  std::vector<engine::Handle<EnemyModel>> m_stoppedEnemys;
   std::map<std::int32_t, std::int32_t> m_waveCount;
   std::vector<engine::Handle<EnemyModel>> m_enemys;
   std::vector<engine::Handle<EnemyModel>> m_peoples;

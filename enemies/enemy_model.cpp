@@ -324,6 +324,12 @@ void EnemyModel::Stop() {
   if (enemy_type != ZOMBIE_BOMB) m_loaded = false;
 }
 
+void EnemyModel::Resume() {
+  if (engine::NavMeshAgent* agent = m_navMeshAgent.get(); agent && enemy_type != UAV) agent->SetEnabled(true);
+  if (engine::Animator* animator = m_animator.get(); animator && enemy_type != ZOMBIE_BOMB) animator->SetEnabled(true);
+  m_loaded = true;
+}
+
 bool EnemyModel::IsBoss() const {
   return enemy_type == KINGSHIELD || enemy_type == COWBOY || enemy_type == BOSSSHOOTER || enemy_type == ZOMBIE_BOSS1;
 }

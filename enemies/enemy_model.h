@@ -78,6 +78,8 @@ class EnemyModel : public ReusedBody, public PooledEnemyBody, public EnemyAttack
   // Fires the gun.
   void Attack();
   void Stop();
+  // Undoes Stop.
+  void Resume();
   void Dead(std::int32_t iscrit, const DamageInfo& damage);
   void PlayerKilledHand(std::int32_t iscrit, const DamageInfo& damage);
   void BasicDead();

@@ -55,13 +55,7 @@ void Grant(Obj type, std::int32_t id, std::int32_t count) {
 // ---------------------------------------------------------------- AwardItem
 
 std::string RewardBoardName(const GameDefine::ObjectInfo& info) {
-  const int grade = info.objectType == Obj::ObjectItem ? meta::RewardQualityPage(info.objectId) : 0;
-  switch (grade) {
-    case 1: return "contianer_bag_green";
-    case 2: return "contianer_bag_blue";
-    case 3: return "contianer_bag_perpul";
-    default: return "contianer_bag_normal";
-  }
+  return IconManager::GetBoardNameByTypeAndId(static_cast<std::int32_t>(info.objectType), info.objectId);
 }
 
 void AwardItem::UpdateUI(const GameDefine::ObjectInfo& info) {

@@ -42,8 +42,7 @@ void OnClick(engine::Object* button, T* owner, void (T::*method)()) {
 }
 
 std::string BoardPicture(const GameDefine::ObjectInfo& info) {
-  const int page = info.objectType == Obj::ObjectItem ? meta::RewardQualityPage(info.objectId) : 0;
-  return "board_" + std::to_string(page);
+  return IconManager::GetBoardNameByTypeAndId(static_cast<std::int32_t>(info.objectType), info.objectId);
 }
 
 void Dialog(std::string_view text) {
@@ -79,14 +78,6 @@ void ShowRewardCell(engine::Object* cell, const GameDefine::ObjectInfo& info) {
   SetSprite(cell->Find("Background"), BoardPicture(info));
   SetTextOf(cell->Find("Text"), "X" + std::to_string(info.objectNum));
   cell->SetActive(true);
-}
-
-void AwardItem::UpdateUI(const GameDefine::ObjectInfo& info) {
-  Show(Child(this, "board"), true);
-  Show(Child(this, "numText"), true);
-  SetSprite(Child(this, "board"), BoardPicture(info));
-  SetSprite(Child(this, "iconImage"), meta::RewardIconName(info));
-  SetTextOf(Child(this, "numText"), "X" + std::to_string(info.objectNum));
 }
 
 bool ClaimButton::Send(engine::Component* owner, ActClaim claim, std::function<void()> done) {

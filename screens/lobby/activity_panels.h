@@ -1,7 +1,7 @@
 #pragma once
 // The task panels of the activity centre's activity tab, one per activity mode
 // (1 day-chapters, 2 and 3 one task tied to a weapon, 4, 6 and 7 task lists,
-// 5 texts only), and AwardItem, the older canvas reward cell.
+// 5 texts only).
 //
 // A claim asks the game server's clock first and is granted only inside the
 // activity's window by that clock, and only while the task is still waiting
@@ -14,13 +14,8 @@
 #include "engine/handle.h"
 #include "engine/http.h"
 #include "framework/data/game_define.h"
+#include "meta/pop_buy_boards.h"  // AwardItem, the reward cell
 #include "meta/ud_act.h"
-
-// The reward cell: "board", "iconImage", "numText".
-class AwardItem : public engine::Component {
- public:
-  void UpdateUI(const GameDefine::ObjectInfo& info);
-};
 
 // Fills a reward cell ("Background", "Icon", "Text") and shows it.
 void ShowRewardCell(engine::Object* cell, const GameDefine::ObjectInfo& info);

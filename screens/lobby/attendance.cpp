@@ -67,10 +67,7 @@ int NameNumber(const std::string& name) {
 }
 
 // The board picture of a reward: the quality board of an upgrade material, else the normal one.
-std::string BoardPicture(std::int32_t type, std::int32_t id) {
-  const int page = type == static_cast<std::int32_t>(Obj::ObjectItem) ? meta::RewardQualityPage(id) : 0;
-  return "board_" + N(page);
-}
+std::string BoardPicture(std::int32_t type, std::int32_t id) { return IconManager::GetBoardNameByTypeAndId(type, id); }
 
 std::string ItemPicture(std::int32_t type, std::int32_t id) {
   return meta::RewardIconName({static_cast<Obj>(type), id, 1});

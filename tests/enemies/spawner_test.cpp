@@ -174,6 +174,24 @@ TEST_F(BattleTest, ActiveEnemysAreTheReleasedOnesInTheFightAndAlive) {
   EXPECT_EQ(&spawner_->GetActiveEnemys(), &active);  // the same list, refilled
 }
 
+TEST_F(BattleTest, StoppedEnemiesStillAliveFightAgainOnResume) {
+  Arrive();
+  StepFor(1.2);
+  auto live = Live();
+  ASSERT_EQ(live.size(), 3u);
+  spawner_->StopAllEnemys();
+  EXPECT_TRUE(spawner_->GetActiveEnemys().empty());
+  for (EnemyModel* m : live) EXPECT_FALSE(m->m_loaded);
+  live[1]->Enemy_CurrentHp(0);
+  spawner_->ResumeAllEnemys();
+  EXPECT_TRUE(live[0]->m_loaded);
+  EXPECT_FALSE(live[1]->m_loaded);  // died while stopped
+  EXPECT_TRUE(live[2]->m_loaded);
+  EXPECT_EQ(spawner_->GetActiveEnemys().size(), 2u);
+  spawner_->ResumeAllEnemys();  // nothing stopped any more
+  EXPECT_FALSE(live[1]->m_loaded);
+}
+
 TEST_F(BattleTest, TheInvincibilityStatusReachesEveryFighterButShieldKings) {
   RecordingMarkers markers;
   EnemyServices::Instance().markers = &markers;
