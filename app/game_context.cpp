@@ -5,11 +5,13 @@
 #include "app/battle_camera_links.h"
 #include "battle/battle_flow_components.h"
 #include "battle/game_guide_mediator.h"
+#include "battle/game_mode_manager.h"
 #include "battle/game_statistics.h"
 #include "combat/combat_components.h"
 #include "config/csv_reader.h"
 #include "enemies/ai_behavior_tree_cache.h"
 #include "enemies/enemy_components.h"
+#include "enemies/weapons/enemy_weapons.h"
 #include "framework/effects/effect_components.h"
 #include "combat/weapons/weapon_data_manager.h"
 #include "config/config_manager.h"
@@ -278,6 +280,8 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   RankManager::Instance();
   // The battle statistics the player's controller and the enemies feed.
   combat::Services::Instance().statistics = &context_.Emplace<BattleStatisticsService>();
+  // What the enemies' homing rockets and aims turn to: the mode's target.
+  EnemyTargets::Instance().target = [](int kind) { return GameModeManager::GetEnemyTarget(kind); };
   // The older pop-up boards answer the economy's dialogs and offers.
   PopUiManager::GetInstance();
   // The older weapon preview scales by the gun the weapon records show.

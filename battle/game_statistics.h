@@ -68,6 +68,7 @@ class BattleStatisticsService final : public combat::BattleStatistics {
   ~BattleStatisticsService() override;
   void setOnlyUseWeapon(bool isOnly) override { GameStatistics::setOnlyUseWeapon(isOnly); }
   void addKillEnemyCount(std::int32_t count) override { GameStatistics::addKillEnemyCount(count); }
+  void addCrateCount(std::int32_t count) override { GameStatistics::addCrateCount(count); }
 };
 
 // The level objectives (table `level`, obj_<n>_type and obj_<n>_param).

@@ -5,6 +5,7 @@
 #include "combat/camera/camera_effects.h"
 #include "combat/camera/crosshair.h"
 #include "combat/camera/debug_ui_manager.h"
+#include "combat/items/combat_items.h"
 #include "combat/player/covers_manager.h"
 #include "combat/player/gun_markers.h"
 #include "combat/player/hit_feedback.h"
@@ -59,10 +60,7 @@ void RegisterCombatComponents() {
   ComponentRegistry::Register<Rotate>("Rotate");
   ComponentRegistry::Register<CustomPoint>("CustomPoint");
   RegisterCameraTuningPanel();
-  // Stand-ins of the turret, grenade and launcher classes.
-  ComponentRegistry::Register<CannonsManager>("CannonsManager");
-  ComponentRegistry::Register<Grenades>("Grenades");
-  ComponentRegistry::Register<RPGGun>("RPGGun");
+  RegisterCombatItemComponents();
   // Guns, bullets and their markers.
   ComponentRegistry::Register<Shoot>("Shoot");
   ComponentRegistry::Register<Shooter>("Shooter");

@@ -64,7 +64,7 @@ class EnemyBornManager : public engine::Component, public combat::BattleLevel {
   EnemyModel* GetEnemy(const std::string& id) const;
   EnemyModel* GetPeople(const std::string& id) const;
   // The released enemies in the fight and alive; the same list, refilled on every call.
-  const std::vector<engine::Transform*>& GetActiveEnemys();
+  const std::vector<engine::Transform*>& GetActiveEnemys() override;
   // Shows (1) or hides (0) the invincibility effects of every enemy in the fight but shield kings.
   void SetActiveEnemyStatu(std::int32_t status);
   void StopAllEnemys();

@@ -4,6 +4,7 @@
 #include "enemies/drop_items.h"
 #include "enemies/enemy_born_manager.h"
 #include "enemies/enemy_model.h"
+#include "enemies/weapons/enemy_weapons.h"
 #include "engine/component.h"
 #include "engine/layers.h"
 #include "engine/physics/physics.h"
@@ -17,4 +18,5 @@ void RegisterEnemyComponents() {
   ComponentRegistry::Register<DamageHandler>("DamageHandler");
   ComponentRegistry::Register<DropItemHandle>("DropItemHandle");
   ComponentRegistry::Register<EnemyBornManager>("EnemyBornManager");
+  RegisterEnemyWeaponComponents();
 }

@@ -12,6 +12,7 @@
 
 #include "combat/damage/damage_info.h"
 #include "combat/items/item_use_data.h"
+#include "combat/items/rpg_gun.h"
 #include "combat/services/battle_services.h"
 #include "combat/shooting/shooting.h"
 #include "combat/weapons/weapon_records.h"

@@ -1,5 +1,7 @@
 #include "combat/damage/damage_info.h"
 
+#include <algorithm>
+
 #include "combat/physics/collider_cache.h"
 #include "combat/player/player_data.h"
 #include "combat/weapons/weapon_records.h"
@@ -42,6 +44,44 @@ bool BattleUtil::AttackOnePoint(const DamageInfo& damage, float range, std::uint
   if (engine::Object* root = ColliderCache::Instance().GetRootDamages(rh.object()))
     GlobalEventRegistry::SendTarget(root, EventName::DAMAGE, damage);
   return true;
+}
+
+bool BattleUtil::AttackOneScope(const DamageInfo& damage, float radius, std::uint32_t mask, float dis) {
+  engine::Object* item = damage.AttackItem();
+  if (!item) return false;
+  engine::RaycastHit rh;
+  engine::Physics::SyncTransforms();
+  if (!engine::Physics::SphereCast(item->transform().position(), radius, item->transform().forward(), &rh, dis, mask))
+    return false;
+  damage.SetHit(Hit{engine::Handle<engine::Collider>(rh.collider), rh.point, rh.normal});
+  if (engine::Object* root = ColliderCache::Instance().GetRootDamages(rh.object()))
+    GlobalEventRegistry::SendTarget(root, EventName::DAMAGE, damage);
+  return true;
+}
+
+std::vector<engine::Handle<engine::Object>> BattleUtil::AttackMulti(const DamageInfo& damage, float radius,
+                                                                    std::uint32_t mask, const ItemUseData& item) {
+  std::vector<engine::Handle<engine::Object>> roots;
+  engine::Object* source = damage.AttackItem();
+  if (!source) return roots;
+  const glm::vec3 at = source->transform().position();
+  if (damage.Type() == DamageType::OilExplosion) GlobalEventRegistry::Send(EventName::SHAKECAMERA, 1, at);
+  engine::Physics::SyncTransforms();
+  for (engine::Collider* c : engine::Physics::OverlapSphere(at, radius, mask)) {
+    engine::Object* o = c->object();
+    if (o == source || o->IsChildOf(source)) continue;
+    engine::Object* root = ColliderCache::Instance().GetRootDamages(o);
+    if (!root) continue;
+    if (std::any_of(roots.begin(), roots.end(), [root](const auto& r) { return r.get() == root; })) continue;
+    roots.emplace_back(root);
+    const glm::vec3 p = c->transform().position();
+    DamageInfo own = damage;
+    own.SetHit(Hit{engine::Handle<engine::Collider>(c), p, p});
+    GlobalEventRegistry::SendTarget(root, EventName::DAMAGE, own);
+    // The first delivery may have destroyed the root (a broken prop).
+    if (roots.back().get()) GlobalEventRegistry::SendTarget(root, EventName::DEBUFF_CREATE, own, item);
+  }
+  return roots;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 // player's PlayerData or a turret (it implements PlayerItemAttacker).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -19,6 +20,7 @@ class Collider;
 class Object;
 }  // namespace engine
 class WeaponData;
+class ItemUseData;
 
 enum class DamageType : std::int32_t {
   Unknown = 0,
@@ -111,6 +113,18 @@ class BattleUtil {
   // on a hit stores it in the damage and sends DAMAGE to the damage receiver
   // of the hit collider's root. Answers whether something was hit.
   bool AttackOnePoint(const DamageInfo& damage, float range, std::uint32_t mask);
+  // Sweeps a sphere of `radius` from the attacking item `dis` along its
+  // forward on `mask` (a collider already inside the start sphere counts);
+  // the first hit is delivered as by AttackOnePoint.
+  bool AttackOneScope(const DamageInfo& damage, float radius, std::uint32_t mask, float dis);
+  // Every damage root with a collider within `radius` of the attacking item
+  // on `mask` gets DAMAGE and then DEBUFF_CREATE (with `item`), once per root
+  // at the first of its colliders in the physics order, the item's own
+  // colliders left out. Each root is handed a copy of the record of its own
+  // (hit: the collider and its position), so no delivery changes another's.
+  // An OilExplosion also shakes the camera. Answers the roots hit.
+  std::vector<engine::Handle<engine::Object>> AttackMulti(const DamageInfo& damage, float radius,
+                                                          std::uint32_t mask, const ItemUseData& item);
   void GetAttackStu(const DamageInfo& damage, AttackStu& stu);
 
  private:

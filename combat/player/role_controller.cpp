@@ -6,6 +6,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "combat/actions/action_manager.h"
+#include "combat/items/cannon.h"
+#include "combat/items/grenades.h"
+#include "combat/items/rpg_gun.h"
 #include "combat/player/gun_markers.h"
 #include "combat/player/player_data.h"
 #include "combat/player/player_root_controller.h"

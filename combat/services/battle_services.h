@@ -1,13 +1,14 @@
 #pragma once
 // What the player's controller, root and cover list ask of battle services
 // that later work builds (the battle camera and its rig are real, in
-// combat/camera): the grenade in the hand, the rocket launcher, the turret
-// list, the screen shake, the battle HUD, the battle statistics, the pop-up level, the tutorial step and the
-// level in play. The components are found on the scene objects like the real
+// combat/camera): the screen shake, the battle HUD, the battle statistics,
+// the pop-up level, the tutorial step and the level in play. The components
+// are found on the scene objects like the real
 // ones and do nothing; the other services are installed in the context (not
 // owned; none installed: nothing happens).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -18,7 +19,6 @@
 #include "engine/handle.h"
 #include "framework/events/event_types.h"
 
-class ItemUseData;
 namespace config {
 class CSVReader;
 }
@@ -28,34 +28,6 @@ class CSVReader;
 class HPProgressUpdate : public engine::Component {
  public:
   virtual float GetHpPercent() const;
-};
-
-// The grenade in the player's hand (the pool item PLAYERGRENADE).
-class Grenades : public engine::Component {
- public:
-  // Puts the grenade in the hand; false when it cannot be set up.
-  virtual bool initGrenades(engine::Object* /*hand*/, DamageType /*type*/, const ItemUseData& /*item*/) {
-    return true;
-  }
-  // Throws it at the target with the lob offset.
-  virtual void ThrowGrenade(const glm::vec3& /*target*/, const glm::vec3& /*lob*/) {}
-  virtual void OnDestroyByCustom() {}
-};
-
-// The rocket launcher model ("items/RPG_Gun").
-class RPGGun : public engine::Component {
- public:
-  bool m_IsRPGFireOut = false;  // a rocket has left the launcher
-  virtual void initRPG(engine::Object* /*hand*/, DamageType /*type*/, const ItemUseData& /*item*/) {}
-  virtual void FireRPG(const glm::vec3& /*target*/) { m_IsRPGFireOut = true; }
-  virtual void RemoveProjectile() {}
-  virtual void SetActiveFale() {}
-};
-
-// The turret points of the level, on the player's character.
-class CannonsManager : public engine::Component {
- public:
-  virtual void AddSceneCannons() {}
 };
 
 // The damage kind of the player's grenades and rockets.
@@ -85,6 +57,7 @@ class BattleStatistics {
   virtual ~BattleStatistics() = default;
   virtual void setOnlyUseWeapon(bool isOnly) = 0;
   virtual void addKillEnemyCount(std::int32_t /*count*/) {}
+  virtual void addCrateCount(std::int32_t /*count*/) {}
 };
 
 // EnemyBornManager: the level in play.
@@ -95,6 +68,11 @@ class BattleLevel {
   virtual config::CSVReader& GetLevelData() = 0;
   // The row id of the level in play.
   virtual std::string GetLevelId() = 0;
+  // The live enemies: activated, with hit points left, in spawn order.
+  virtual const std::vector<engine::Transform*>& GetActiveEnemys() { return m_noEnemies; }
+
+ private:
+  std::vector<engine::Transform*> m_noEnemies;
 };
 
 struct Services {

@@ -10,6 +10,7 @@
 #include "combat/action_fixture.h"
 #include "combat/actions/action_manager.h"
 #include "combat/combat_components.h"
+#include "combat/items/grenades.h"
 #include "combat/player/player_data.h"
 #include "combat/player/player_root_controller.h"
 #include "combat/player/role_controller.h"

@@ -3,9 +3,12 @@
 // formula and the drop roll as tables of cases.
 #include "enemies/battle_fixture.h"
 
+#include <algorithm>
+#include <any>
 #include <cmath>
 #include <set>
 
+#include "enemies/weapons/enemy_weapons.h"
 #include "framework/ui/ui_names.h"
 
 namespace {
@@ -354,6 +357,67 @@ TEST(LevelSheets, NameEnemiesTemplatesAndDropsThatExist) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A fire bomb lobbed at an enemy: its burning patch kills, and the spawner
+// counts that death like any other.
+TEST_F(BattleTest, AKillByAFirePatchCountsForTheSpawner) {
+  Arrive();
+  StepFor(1.2);
+  auto live = Live();
+  ASSERT_EQ(live.size(), 3u);
+  EnemyModel* victim = live[0];
+  engine::Object* hand = engine::Object::Create("hand");
+  auto* bomb = ResoucesLoading::Instance()->Instantiate(ResoucesLoading::ENEMYFIREBOMB)->GetComponent<FireBomb>();
+  ASSERT_NE(bomb, nullptr);
+  ItemUseData fire;
+  fire.Item_type(8);
+  fire.Item_range(0.6f);
+  fire.Item_damage_lower(100000);
+  fire.Item_damage_upper(100000);
+  fire.Shot_time(1);
+  fire.Shot_gap(0.5f);
+  bomb->initFireBomb(hand, DamageType::EnemyFireGround, fire, 0.9f);
+  bomb->ThrowFireBomb(Head(victim));
+  StepFor(1.0);
+  EXPECT_LE(victim->Enemy_CurrentHp(), 0);
+  EXPECT_EQ(spawner_->m_enemys.size(), 2u);
+  for (EnemyModel* m : Live()) EXPECT_NE(m, victim);
+  // What the turrets choose from: the live enemies only.
+  const std::vector<engine::Transform*>& active = spawner_->GetActiveEnemys();
+  EXPECT_EQ(active.size(), 2u);
+  EXPECT_EQ(std::count(active.begin(), active.end(), &victim->transform()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole road of a grenade: the controller takes it from the pool into the
+// hand, throws it at the sight point, and its blast hurts the enemy there once.
+TEST_F(BattleTest, AGrenadeThrownByThePlayerHurtsTheEnemyWhereItLands) {
+  Arrive();
+  StepFor(1.2);
+  auto live = Live();
+  ASSERT_FALSE(live.empty());
+  EnemyModel* victim = live[0];
+  const float before = victim->Enemy_CurrentHp();
+  const glm::vec3 at = victim->transform().position();
+  GlobalEventRegistry::Register(EventName::GETSIGHTPOINT, EventOwner(this), MethodTag("sight"), [at] { return at; });
+  int booms = 0;
+  GlobalEventRegistry::Register(EventName::GRENADERBOOM, EventOwner(this), MethodTag("boom"), [&] { ++booms; });
+  StepFor(0.6);
+  GlobalEventRegistry::Send(EventName::GRENADE_AIM);
+  Step(2);
+  ASSERT_TRUE(ctl_->m_GrenadeObject);
+  GlobalEventRegistry::Send(EventName::GRENADE_FIRE, glm::vec3(0));
+  StepFor(3.0);
+  EXPECT_EQ(booms, 1);
+  EXPECT_LT(victim->Enemy_CurrentHp(), before);
 }
 
 }  // namespace

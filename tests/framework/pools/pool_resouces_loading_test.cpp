@@ -224,8 +224,10 @@ class ShippedPoolTest : public testing_support::WorldTest {
     engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
     RegisterFrameworkAudioComponents();
     engine::RegisterBattleComponents();
-    // Classes of the combat layer that the pooled bullets and effects carry.
-    for (const char* name : {"HitScanBullet", "MuzzleFlash", "MuzzleFlashOwer", "LaserOwer"})
+    // Classes of the combat and enemy layers that the pooled bullets, effects,
+    // grenades, rockets and thrown objects carry.
+    for (const char* name : {"HitScanBullet", "MuzzleFlash", "MuzzleFlashOwer", "LaserOwer", "Grenades", "GrenadesTail",
+                             "Explosion", "RPGProjectile", "RPGTail", "Shrapnel", "FireBomb", "ZombieBomb", "PathHandle", "MyBezier"})
       engine::ComponentRegistry::Register<CombatStandIn>(name);
   }
   class CombatStandIn : public engine::Component {};
