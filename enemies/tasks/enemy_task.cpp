@@ -34,5 +34,6 @@ void RegisterEnemyTasks() {
   RegisterPointTasks();
   RegisterTimerTasks();
   RegisterRoleTasks();
+  RegisterAttackTasks();
   RegisterPlaceholderTasks();
 }

@@ -88,4 +88,5 @@ const std::vector<std::string>& PlaceholderTaskNames();
 void RegisterPointTasks();
 void RegisterTimerTasks();
 void RegisterRoleTasks();
+void RegisterAttackTasks();
 void RegisterPlaceholderTasks();
