@@ -35,5 +35,6 @@ void RegisterEnemyTasks() {
   RegisterTimerTasks();
   RegisterRoleTasks();
   RegisterAttackTasks();
+  RegisterPresentationTasks();
   RegisterPlaceholderTasks();
 }

@@ -89,4 +89,5 @@ void RegisterPointTasks();
 void RegisterTimerTasks();
 void RegisterRoleTasks();
 void RegisterAttackTasks();
+void RegisterPresentationTasks();
 void RegisterPlaceholderTasks();

@@ -34,13 +34,9 @@ const std::vector<Placeholder>& Placeholders() {
       {"kidnapInit", {}}, {"KidnapPeople", {}}, {"DelayKill", {}}, {"SurrenderInit", {}}, {"PlantBomb", {}},
       {"EscapeSucess", {}}, {"AcGameSucess", {}}, {"AcDestroy", {}}, {"RemoveObject", {}},
       // Camera, HUD, animation, sound and effect tasks.
-      {"SetCamEnable", {"m_enable"}}, {"SetFightUi", {"m_bVisible"}}, {"SendFovToCam", {"m_fovTo"}},
+      
       {"AcCameraAct", {"m_ActionID"}}, {"AcPlayCameraAction", {"m_Clipname", "m_CameraTra"}},
-      {"CamAcConfig", {"m_BossTra", "m_CameraTra"}}, {"PlayAnimByName", {"m_AnimName"}},
-      {"CrossFadeAnimByName", {"m_AnimName", "m_TransitionTime"}}, {"AcPlayIdle", {}}, {"AcPlayMachiIdle", {}},
-      {"AcPlayHit", {}}, {"SetRoleVisible", {"IsShowRole"}},
-      {"AcPlayEffectVoice", {"m_voiceName", "m_playTimes", "m_IsPlay", "m_DelayTime"}},
-      {"PlayAudio", {"m_audioName", "m_delay"}}, {"PlayEffect", {"m_effectName", "m_destroy", "m_bWorld", "m_delayPlay"}},
+      {"PlayEffect", {"m_effectName", "m_destroy", "m_bWorld", "m_delayPlay"}},
       {"HangPointEffect", {"m_hangName", "m_effectId", "m_delayTime"}}, {"ShowEffect", {"m_IsShow", "m_effectID"}},
   };
   return list;
