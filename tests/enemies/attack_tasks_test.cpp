@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/time/pause_game_manager.h"
+#include "framework/ui/gui_manager.h"
+#include "framework/ui/ui_names.h"
 #include "framework/core/layers.h"
 #include "tree_fixture.h"
 
@@ -128,6 +132,56 @@ TEST_F(AttackTasksTest, MeleeStrikesNowAndTheDelayedStrikeWaitsForGameTime) {
   StepTo(start + 0.55);
   ASSERT_EQ(strikes.size(), 1u);
   EXPECT_EQ(strikes[0], std::make_pair(m, 1));
+}
+
+}  // namespace
+
+namespace {
+
+// Screens that remember which are open.
+class OpenScreens final : public IGUIManager {
+ public:
+  explicit OpenScreens(std::set<std::string>* open, int* opened) : open_(open), opened_(opened) {}
+  void Call(const UIKey& info, bool open, std::shared_ptr<ProxyData>) override {
+    if (open && open_->insert(info.key).second) ++*opened_;
+    if (!open) open_->erase(info.key);
+  }
+  bool IsOpen(const UIKey& info) override { return open_->count(info.key) > 0; }
+  void CloseAll(const std::vector<const UIKey*>&) override { open_->clear(); }
+  FGUIMediator* GetMediator(const UIKey&) override { return nullptr; }
+
+ private:
+  std::set<std::string>* open_;
+  int* opened_;
+};
+
+TEST_F(AttackTasksTest, TheCameraSwitchAndTheFightUiOpenAndCloseTheBattleScreen) {
+  std::set<std::string> open;
+  int opened = 0;
+  GUIManager::SetImpl(std::make_unique<OpenScreens>(&open, &opened));
+  std::vector<bool> bars;
+  int giveUps = 0;
+  GlobalEventRegistry::Register<bool>("ShowBossHPBar", EventOwner(this), MethodTag("bar"),
+                                      [&](bool show) { bars.push_back(show); });
+  GlobalEventRegistry::Register(EventName::GIVEUPFIRE, EventOwner(this), MethodTag("giveUp"), [&] { ++giveUps; });
+  EnemyModel* m = Enemy({"1"});
+  const std::string key = UINames::BATTLE_UI.key;
+
+  EXPECT_EQ(OneTask(m, R"({"type": "SetCamEnable", "fields": {"m_enable": false}})")->Tick(), Status::Success);
+  EXPECT_EQ(open.count(key), 0u);
+  EXPECT_EQ(OneTask(m, R"({"type": "SetCamEnable", "fields": {"m_enable": true}})")->Tick(), Status::Success);
+  EXPECT_EQ(open.count(key), 1u);
+  // Already open: not opened again, the events still sent.
+  EXPECT_EQ(OneTask(m, R"({"type": "SetCamEnable", "fields": {"m_enable": true}})")->Tick(), Status::Success);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(OneTask(m, R"({"type": "SetCamEnable", "fields": {"m_enable": false}})")->Tick(), Status::Success);
+  EXPECT_EQ(open.count(key), 0u);
+  EXPECT_EQ(OneTask(m, R"({"type": "SetFightUi", "fields": {"m_bVisible": true}})")->Tick(), Status::Success);
+  EXPECT_EQ(open.count(key), 1u);
+  EXPECT_EQ(OneTask(m, R"({"type": "SetFightUi", "fields": {"m_bVisible": false}})")->Tick(), Status::Success);
+  EXPECT_EQ(open.count(key), 0u);
+  EXPECT_EQ(giveUps, 4);
+  EXPECT_EQ(bars, (std::vector<bool>{false, true, true, false, true, false}));
 }
 
 }  // namespace
