@@ -60,6 +60,7 @@ void RegisterCombatComponents() {
   ComponentRegistry::Register<Rotate>("Rotate");
   ComponentRegistry::Register<CustomPoint>("CustomPoint");
   RegisterCameraTuningPanel();
+  // Blasts, breakable pieces, grenades, launchers and turrets.
   RegisterCombatItemComponents();
   // Guns, bullets and their markers.
   ComponentRegistry::Register<Shoot>("Shoot");
