@@ -15,7 +15,9 @@
 #include "engine/context.h"
 #include "engine/scene.h"
 #include "engine/random.h"
+#include "combat/player/player_data.h"
 #include "framework/audio/audio_music_manager.h"
+#include "framework/data/global_data.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/pools/resouces_loading.h"
@@ -281,9 +283,22 @@ void BehaviorUtil::HitHand(EnemyModel& model, std::int32_t iscrit) {
 
 void GameEnemyMarkers::NameCreate(EnemyModel& model) {
   if (!model.GetComponent<HitHand>()) model.object()->AddComponent<HitHand>();
+  engine::Handle<engine::Object>& plate = m_plates[model.object()];
+  if (!plate.get()) plate = engine::Handle<engine::Object>(engine::Resources::Instantiate("actor/common/EnemyPlate"));
+  if (engine::Object* p = plate.get()) {
+    if (!p->GetComponent<NamePlate>()) p->AddComponent<NamePlate>();
+    GlobalEventRegistry::SendTarget(p, EventName::ENEMY_NAME_CREATE, engine::Handle<EnemyModel>(&model));
+  }
 }
 
-void GameEnemyMarkers::HideName(EnemyModel& /*model*/) {}
+engine::Object* GameEnemyMarkers::Plate(EnemyModel& model) {
+  auto it = m_plates.find(model.object());
+  return it == m_plates.end() ? nullptr : it->second.get();
+}
+
+void GameEnemyMarkers::HideName(EnemyModel& model) {
+  if (engine::Object* p = Plate(model)) p->SetActive(false);
+}
 
 void GameEnemyMarkers::AddBodyEffects(EnemyModel& model) {
   if (!model.GetComponent<EffectOnEnemy>()) model.object()->AddComponent<EffectOnEnemy>();
@@ -299,4 +314,152 @@ void RegisterEnemyMarkerComponents() {
   engine::ComponentRegistry::Register<EffectOnEnemy>("EffectOnEnemy");
   engine::ComponentRegistry::Register<InviccibleEffect>("InviccibleEffect");
   engine::ComponentRegistry::Register<HitHand>("HitHand");
+  engine::ComponentRegistry::Register<NamePlate>("NamePlate");
+}
+
+// ---- name plate ------------------------------------------------------------------------
+
+namespace {
+
+bool Shown(const engine::Handle<engine::Object>& o) { return o.get() && o->activeSelf(); }
+void Show(const engine::Handle<engine::Object>& o, bool on) {
+  if (engine::Object* x = o.get()) x->SetActive(on);
+}
+engine::Object* Path(engine::Object* root, std::initializer_list<const char*> names) {
+  for (const char* n : names) root = root ? root->FindChild(n) : nullptr;
+  return root;
+}
+
+}  // namespace
+
+void NamePlate::Awake() {
+  m_time = engine::Time::time();
+  GlobalEventRegistry::RegisterTarget(object(), EventName::ENEMY_NAME_CREATE, EventOwner(this), MethodTag("Create"),
+                                      [this](engine::Handle<EnemyModel> m) { Create(m.get()); });
+}
+
+void NamePlate::OnDestroy() {
+  GlobalEventRegistry::UnregisterTarget<1>(object(), EventName::ENEMY_NAME_CREATE, EventOwner(this),
+                                           MethodTag("Create"));
+  Unregister();
+}
+
+void NamePlate::Unregister() {
+  if (engine::Object* o = m_registeredOn.get()) {
+    GlobalEventRegistry::UnregisterTarget<1>(o, EventName::SIGHTENEMY, EventOwner(this), MethodTag("Aimed"));
+    GlobalEventRegistry::UnregisterTarget<1>(o, EventName::CHANGEENEMYHP, EventOwner(this), MethodTag("ChangeHP"));
+  }
+  m_registeredOn = {};
+}
+
+void NamePlate::Create(EnemyModel* model) {
+  if (!model) return;
+  m_CurMode = EnemyServices::GameMode();
+  m_enemyState = EnemyState::T_None;
+  m_enemyModel = engine::Handle<EnemyModel>(model);
+  m_ScanTime = 2.0f;
+  m_head = model->m_hitPoint;
+  m_namePlate = engine::Handle<engine::Object>(object()->FindChild("namePlate"));
+  m_eiconbg = engine::Handle<engine::Object>(object()->FindChild("EiconbgCav"));
+  Show(m_namePlate, false);
+  Show(m_eiconbg, false);
+  m_blood = 1;
+  const int kind = model->enemy_type;
+  const bool iconKind = kind == 2 || kind == 3 || kind == 4 || kind == EnemyModel::RPG;
+  engine::Object* panel = Path(m_namePlate.get(), {"EiconbgPanel"});
+  if (panel) panel->SetActive(iconKind || m_CurMode == EnemyServices::DARK_KILL);
+  eiconNotTarget = engine::Handle<engine::Object>(Path(panel, {"eiconNotTarget"}));
+  eiconTarget = engine::Handle<engine::Object>(Path(panel, {"eiconTarget"}));
+  if (engine::Object* cavPanel = Path(m_eiconbg.get(), {"EiconbgPanel"})) cavPanel->SetActive(iconKind);
+  Unregister();
+  m_registeredOn = engine::Handle<engine::Object>(model->object());
+  GlobalEventRegistry::RegisterTarget(model->object(), EventName::SIGHTENEMY, EventOwner(this), MethodTag("Aimed"),
+                                      [this](int aimed) { Aimed(aimed); });
+  GlobalEventRegistry::RegisterTarget(model->object(), EventName::CHANGEENEMYHP, EventOwner(this),
+                                      MethodTag("ChangeHP"), [this](float hp) { ChangeHP(hp); });
+  m_name = model->enemy_name;
+  m_level = "Level " + model->enemy_LV;
+  object()->SetActive(!(GlobalData::Instance().m_curModeType == EN_MODETYPE::E_Adventure && model->IsBoss()));
+}
+
+void NamePlate::ChangeHP(float hp) {
+  const EnemyModel* m = m_enemyModel.get();
+  if (m && m->enemy_HP > 0) m_blood = std::clamp(hp / m->enemy_HP, 0.0f, 1.0f);
+}
+
+bool NamePlate::SniperScopeOpen() const {
+  PlayerData* pd = GlobalEventRegistry::Ask(EventName::GETPLAYERDATA).get();
+  return pd && pd->WeaponData() && pd->WeaponData()->wpn_type == 2 && pd->m_IsFirst;
+}
+
+void NamePlate::Aimed(std::int32_t aimed) {
+  if (m_CurMode != EnemyServices::DARK_KILL) {
+    m_lastAimed = aimed;
+    return;
+  }
+  m_lastAimed = SniperScopeOpen() ? aimed : 0;
+  if (m_enemyState == EnemyState::T_NotTarget || m_enemyState == EnemyState::T_Target ||
+      m_enemyState == EnemyState::T_Dead)
+    return;
+  if (m_lastAimed == 1) {
+    if (!m_IsScanDone && m_enemyState != EnemyState::T_Scaning) {
+      m_enemyState = EnemyState::T_Scaning;
+      engine::Handle<NamePlate> self(this);
+      TimerUtil::In(m_ScanTime, TimerUtil::Callback(EventOwner(this), "ScanDone", [self] {
+        if (NamePlate* p = self.get()) p->ScanDone();
+      }));
+    }
+  } else {
+    m_enemyState = EnemyState::T_None;
+    TimerUtil::CancelAll("ScanDone");
+  }
+}
+
+void NamePlate::ScanDone() {
+  m_IsScanDone = true;
+  const EnemyModel* m = m_enemyModel.get();
+  m_enemyState = m && m->enemy_type == EnemyModel::ESCAPEENMEY ? EnemyState::T_Target : EnemyState::T_NotTarget;
+  ShowScanBytype(m_enemyState);
+}
+
+void NamePlate::ShowScanBytype(EnemyState type) {
+  if (type == EnemyState::T_NotTarget || type == EnemyState::T_Target) {
+    if (!Shown(m_namePlate)) {
+      Show(m_namePlate, true);
+      Show(m_eiconbg, true);
+      Show(eiconTarget, type == EnemyState::T_Target);
+      Show(eiconNotTarget, type == EnemyState::T_NotTarget);
+    }
+  } else if (Shown(m_namePlate)) {
+    Show(m_namePlate, false);
+    Show(m_eiconbg, false);
+  }
+}
+
+void NamePlate::LateUpdate() {
+  if (engine::Time::time() <= m_time) return;
+  m_time = engine::Time::time() + kRefresh;
+  EnemyModel* m = m_enemyModel.get();
+  if (!m || !m->m_loaded || !m->object()->activeInHierarchy()) return;
+  const int kind = m->enemy_type;
+  const float up = kind == EnemyModel::KINGSHIELD || kind == EnemyModel::COWBOY || kind == 21 ? 1.2f : 0.55f;
+  if (engine::Object* head = m_head.get()) transform().SetPosition(head->transform().position() + glm::vec3(0, up, 0));
+  if (engine::Camera* cam = MainCamera()) transform().LookAt(cam->transform().position());
+  transform().SetRotation(transform().rotation() * engine::Transform::FromEuler(glm::vec3(0, 180, 0)));
+  const float hp = m->Enemy_CurrentHp();
+  if (m_CurMode == EnemyServices::DARK_KILL) {
+    if (!m_IsScanDone) ShowScanBytype(m_lastAimed == 0 ? EnemyState::T_None : EnemyState::T_Scaning);
+  } else if (m_lastAimed != 0) {
+    if (!Shown(m_namePlate)) Show(m_namePlate, true);
+  } else if (hp > 0 && hp / m->enemy_HP <= kLowHealth) {
+    if (!Shown(m_namePlate)) Show(m_namePlate, true);
+    else if (Shown(m_eiconbg)) Show(m_eiconbg, false);
+  } else {
+    if (Shown(m_namePlate)) Show(m_namePlate, false);
+    else if (!Shown(m_eiconbg)) Show(m_eiconbg, true);
+  }
+  if (hp <= 0) {
+    if (Shown(m_eiconbg)) Show(m_eiconbg, false);
+    if (Shown(m_namePlate)) Show(m_namePlate, false);
+  }
 }

@@ -133,6 +133,43 @@ class GameEnemyMarkers final : public EnemyMarkers {
   void HideName(EnemyModel& model) override;
   void CloseAllCountDowns() override { CountDownCtrl::Instance().CloseAll(); }
   void AddBodyEffects(EnemyModel& model) override;
+  // The name plate made for the body, or none.
+  engine::Object* Plate(EnemyModel& model);
+
+ private:
+  std::map<const engine::Object*, engine::Handle<engine::Object>> m_plates;  // by body
 };
 void InstallEnemyMarkers();
 void RegisterEnemyMarkerComponents();
+
+// The floating name plate with its health bar; in the dark-kill mode the
+// scan that tells the mission target from the others.
+class NamePlate : public engine::Component {
+ public:
+  enum class EnemyState : std::int32_t { T_None = 0, T_Scaning = 1, T_NotTarget = 2, T_Target = 3, T_Dead = 4 };
+  static constexpr float kRefresh = 0.1f, kLowHealth = 0.15f;
+
+  void Awake() override;
+  void OnDestroy() override;
+  void LateUpdate() override;
+  void Create(EnemyModel* model);
+  void Aimed(std::int32_t aimed);
+  void ChangeHP(float hp);
+  void ScanDone();
+  void ShowScanBytype(EnemyState type);
+
+  engine::Handle<EnemyModel> m_enemyModel;
+  engine::Handle<engine::Object> m_namePlate, m_eiconbg, m_head, eiconNotTarget, eiconTarget;
+  float m_blood = 1;  // the health fill
+  std::string m_name, m_level;
+  std::int32_t m_lastAimed = 0, m_CurMode = 0;
+  float m_ScanTime = 2.0f;
+  bool m_IsScanDone = false;
+  EnemyState m_enemyState = EnemyState::T_None;
+  double m_time = 0;
+
+ private:
+  bool SniperScopeOpen() const;
+  void Unregister();
+  engine::Handle<engine::Object> m_registeredOn;
+};

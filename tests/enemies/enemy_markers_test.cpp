@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "combat/player/player_data.h"
 #include "enemies/enemy_markers.h"
 #include "engine/canvas_ui.h"
 #include "framework/data/table_view.h"
@@ -147,6 +148,111 @@ TEST_F(MarkersTest, TheInvincibleEventShowsTheGlowAndSetsTheState) {
   EXPECT_FALSE(fx->GetEff("wudi")->activeSelf());
   EXPECT_EQ(m->m_enemyState, EnemyModel::E_ENEMY_STATE::Normal);
   EXPECT_FALSE(fx->SetEff("nothing", true));
+}
+
+}  // namespace
+
+namespace {
+
+class PlateTest : public MarkersTest {
+ protected:
+  NamePlate* PlateOf(EnemyModel* m) {
+    EnemyServices::Instance().markers->NameCreate(*m);
+    engine::Object* p = static_cast<GameEnemyMarkers*>(EnemyServices::Instance().markers)->Plate(*m);
+    return p ? p->GetComponent<NamePlate>() : nullptr;
+  }
+  void Refresh() { StepTo(engine::Time::time() + NamePlate::kRefresh + 0.02); }
+};
+
+TEST_F(PlateTest, ThePlateShowsWhileAimedOrLowAndOtherwiseGivesWayToTheKindIcon) {
+  EnemyModel* m = Enemy({"1"});
+  m->enemy_HP = 100;
+  m->enemy_CurrentHp = 20;
+  NamePlate* p = PlateOf(m);
+  ASSERT_NE(p, nullptr);
+  engine::Object* plate = p->m_namePlate.get();
+  engine::Object* icon = p->m_eiconbg.get();
+  ASSERT_TRUE(plate && icon);
+  GlobalEventRegistry::SendTarget(m->object(), EventName::SIGHTENEMY, 1);
+  Refresh();
+  EXPECT_TRUE(plate->activeSelf());
+  GlobalEventRegistry::SendTarget(m->object(), EventName::SIGHTENEMY, 0);
+  Refresh();  // 20 %, not aimed: the plate hides first...
+  EXPECT_FALSE(plate->activeSelf());
+  EXPECT_FALSE(icon->activeSelf());
+  Refresh();  // ...and the kind icon shows on the next refresh
+  EXPECT_TRUE(icon->activeSelf());
+  m->enemy_CurrentHp = 15;
+  Refresh();
+  EXPECT_TRUE(plate->activeSelf());
+  Refresh();
+  EXPECT_FALSE(icon->activeSelf());
+  GlobalEventRegistry::SendTarget(m->object(), EventName::CHANGEENEMYHP, 40.0f);
+  EXPECT_FLOAT_EQ(p->m_blood, 0.4f);
+  m->enemy_CurrentHp = 0;
+  Refresh();
+  EXPECT_FALSE(plate->activeSelf());
+  EXPECT_FALSE(icon->activeSelf());
+}
+
+class DarkKillTest : public PlateTest {
+ protected:
+  struct DarkMode final : EnemyGameMode {
+    void Init() override {}
+    std::int32_t GameMode() override { return EnemyServices::DARK_KILL; }
+  } mode_;
+  void SetUp() override {
+    PlateTest::SetUp();
+    EnemyServices::Instance().gameMode = &mode_;
+    player_ = engine::Object::Create("Police")->AddComponent<PlayerData>();
+    player_->LoadWeapenData();
+    player_->ChangeWeaponByID(1201);
+    ASSERT_NE(player_->WeaponData(), nullptr);
+    GlobalEventRegistry::Register(EventName::GETPLAYERDATA, EventOwner(this), MethodTag("player"),
+                                  [this] { return engine::Handle<PlayerData>(player_); });
+  }
+  void Scope(bool sniper, bool open) {
+    player_->WeaponData()->wpn_type = sniper ? 2 : 0;
+    player_->m_IsFirst = open;
+  }
+  PlayerData* player_ = nullptr;
+};
+
+TEST_F(DarkKillTest, OnlyASniperScopeHeldTwoSecondsScansAndLookingAwayCancelsEveryScan) {
+  EnemyModel* target = Enemy({"1"}, {0, 0, -20}, EnemyModel::ESCAPEENMEY);
+  EnemyModel* other = Enemy({"1"}, {3, 0, -20}, 1);
+  NamePlate* tp = PlateOf(target);
+  NamePlate* op = PlateOf(other);
+  ASSERT_TRUE(tp && op);
+  // A closed scope neither aims nor scans.
+  Scope(true, false);
+  GlobalEventRegistry::SendTarget(target->object(), EventName::SIGHTENEMY, 1);
+  EXPECT_EQ(tp->m_lastAimed, 0);
+  EXPECT_EQ(tp->m_enemyState, NamePlate::EnemyState::T_None);
+  // Open: both start scanning; looking away from one early cancels both.
+  Scope(true, true);
+  GlobalEventRegistry::SendTarget(target->object(), EventName::SIGHTENEMY, 1);
+  GlobalEventRegistry::SendTarget(other->object(), EventName::SIGHTENEMY, 1);
+  EXPECT_EQ(tp->m_enemyState, NamePlate::EnemyState::T_Scaning);
+  StepTo(engine::Time::time() + 1.0);
+  GlobalEventRegistry::SendTarget(other->object(), EventName::SIGHTENEMY, 0);
+  StepTo(engine::Time::time() + 1.5);
+  EXPECT_FALSE(tp->m_IsScanDone);
+  EXPECT_FALSE(op->m_IsScanDone);
+  // Held for 2 s: the mission target is told from the other.
+  GlobalEventRegistry::SendTarget(target->object(), EventName::SIGHTENEMY, 0);
+  GlobalEventRegistry::SendTarget(target->object(), EventName::SIGHTENEMY, 1);
+  GlobalEventRegistry::SendTarget(other->object(), EventName::SIGHTENEMY, 1);
+  StepTo(engine::Time::time() + 1.9);
+  EXPECT_FALSE(tp->m_IsScanDone);
+  StepTo(engine::Time::time() + 0.2);
+  EXPECT_TRUE(tp->m_IsScanDone);
+  EXPECT_EQ(tp->m_enemyState, NamePlate::EnemyState::T_Target);
+  EXPECT_EQ(op->m_enemyState, NamePlate::EnemyState::T_NotTarget);
+  EXPECT_TRUE(tp->m_namePlate->activeSelf());
+  EXPECT_TRUE(tp->eiconTarget->activeSelf());
+  EXPECT_FALSE(tp->eiconNotTarget->activeSelf());
+  EXPECT_TRUE(op->eiconNotTarget->activeSelf());
 }
 
 }  // namespace
