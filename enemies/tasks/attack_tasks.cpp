@@ -598,12 +598,6 @@ class AcCannonFire final : public CannonTask {
   Status OnUpdate() override { return Switch(CannonState::S_Fire); }
 };
 
-Status BeginWait(const VarRef<float>& var, float seconds) {
-  if (!var || var.Get() > 0) return Status::Failure;
-  var.Set(EnemyTask::Now() + seconds);
-  return Status::Success;
-}
-
 class SetCannonAiTimeBegin final : public CannonTask {
  public:
   void Bind(engine::bt::TaskFields& f) override {
