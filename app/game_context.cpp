@@ -13,6 +13,7 @@
 #include "combat/combat_components.h"
 #include "config/csv_reader.h"
 #include "enemies/ai_behavior_tree_cache.h"
+#include "enemies/enemy_markers.h"
 #include "enemies/enemy_components.h"
 #include "enemies/weapons/enemy_weapons.h"
 #include "enemies/enemy_services.h"
@@ -267,6 +268,8 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   RegisterGameComponents();
   // The enemies' behaviour trees: their tasks, and the trees loaded with the spawn pools.
   InstallEnemyTrees();
+  // Damage numbers, countdown markers and body effects of the enemies.
+  InstallEnemyMarkers();
   FrameworkTables::SetProvider([](std::string_view name) -> std::shared_ptr<TableView> {
     if (name == "PREFEB_CONFIG") {
       // The pool table is read from its resource like the tables of the registry.

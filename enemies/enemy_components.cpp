@@ -3,6 +3,7 @@
 #include "enemies/damage_handler.h"
 #include "enemies/drop_items.h"
 #include "enemies/enemy_born_manager.h"
+#include "enemies/enemy_markers.h"
 #include "enemies/enemy_model.h"
 #include "enemies/weapons/enemy_weapons.h"
 #include "engine/component.h"
@@ -19,4 +20,5 @@ void RegisterEnemyComponents() {
   ComponentRegistry::Register<DropItemHandle>("DropItemHandle");
   ComponentRegistry::Register<EnemyBornManager>("EnemyBornManager");
   RegisterEnemyWeaponComponents();
+  RegisterEnemyMarkerComponents();
 }

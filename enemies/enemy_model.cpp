@@ -302,12 +302,6 @@ void EnemyModel::Update() {
   Shooter* s = m_shooter.get();
   if (!s || engine::Time::time() < m_nextShot) return;
   m_nextShot = engine::Time::time() + s->ProjectileFiringRate;
-  Attack();
-}
-
-void EnemyModel::Attack() {
-  Shooter* s = m_shooter.get();
-  if (!s) return;
   if (MuzzleFlashOwer* owner = s->m_flash.get())
     if (PlayerData* pd = GlobalEventRegistry::Ask(EventName::GETPLAYERDATA).get()) {
       engine::Object* aim = pd->object();
@@ -315,7 +309,11 @@ void EnemyModel::Attack() {
       owner->transform().LookAt(aim->transform().position());
     }
   s->ShowEffect(s->m_attackCount < 0 ? 1 : s->m_attackCount + 1);
-  s->Fire();
+  Attack();
+}
+
+void EnemyModel::Attack() {
+  if (Shooter* s = m_shooter.get()) s->Fire();
 }
 
 void EnemyModel::Stop() {

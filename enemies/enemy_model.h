@@ -147,6 +147,7 @@ class EnemyModel : public ReusedBody, public PooledEnemyBody, public EnemyAttack
   engine::Handle<engine::Animator> m_animator;
   engine::Handle<engine::NavMeshAgent> m_navMeshAgent;
   engine::Handle<engine::Object> m_firealert, m_ef_expolsion, m_shrapnelGun;
+  engine::Handle<engine::Object> m_FireBomb;  // the fire bomb in the hand
   EnemyBehaviorTree* m_behaviorTree = nullptr;  // none: stands and shoots
 
  private:

@@ -34,5 +34,7 @@ void RegisterEnemyTasks() {
   RegisterPointTasks();
   RegisterTimerTasks();
   RegisterRoleTasks();
+  RegisterAttackTasks();
+  RegisterPresentationTasks();
   RegisterPlaceholderTasks();
 }

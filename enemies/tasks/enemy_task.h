@@ -51,6 +51,12 @@ class EnemyTask : public engine::bt::Task {
   // Game time in seconds (stands still while the game is paused).
   static float Now() { return static_cast<float>(engine::Time::time()); }
   static Status Result(bool ok) { return ok ? Status::Success : Status::Failure; }
+  // Starts a wait of `seconds` in `var` when none runs (0 or less).
+  static Status BeginWait(const VarRef<float>& var, float seconds) {
+    if (!var || var.Get() > 0) return Status::Failure;
+    var.Set(Now() + seconds);
+    return Status::Success;
+  }
 
  protected:
   // The tree's variable of that name and type (a missing one is a fault).
@@ -88,4 +94,6 @@ const std::vector<std::string>& PlaceholderTaskNames();
 void RegisterPointTasks();
 void RegisterTimerTasks();
 void RegisterRoleTasks();
+void RegisterAttackTasks();
+void RegisterPresentationTasks();
 void RegisterPlaceholderTasks();

@@ -1,4 +1,4 @@
-// Stand-ins for the attack, boss, hostage and presentation tasks that are not
+// Stand-ins for the boss, hostage and presentation tasks that are not
 // built yet: each takes the fields its asset nodes may set, logs once per run
 // that it does nothing, and answers failure.
 #include <set>
@@ -18,20 +18,6 @@ struct Placeholder {
 
 const std::vector<Placeholder>& Placeholders() {
   static const std::vector<Placeholder> list = {
-      // Attack, aim and weapon tasks.
-      {"AcAimOther", {}}, {"AcAimRpgTarget", {}}, {"AcPlayAim", {"fire"}}, {"AcPlayRpgAim", {}},
-      {"IsAiAlwaysAim", {}}, {"AcAimTime", {}}, {"AcAttackOther", {}}, {"SetWeaponProperty", {}},
-      {"AcChangeOver", {}}, {"IsAiNeedChange", {}}, {"AcChangeBullet", {}},
-      {"AcShowLaser", {"m_IsShowLaser", "m_IsShowEffect"}}, {"AcShowWeapon", {"m_IsShowGun"}}, {"AcAlert", {}},
-      {"SetAcAlert", {}}, {"SetAiRpgTarget", {"m_head"}}, {"InitRPG", {}},
-      {"AcCreateRpg", {"m_param", "m_hangName"}}, {"FireRPG", {}}, {"AcRocketFire", {}}, {"DestoryRPG", {}},
-      {"AcCreateShrapnelGun", {}}, {"AcFireShrapnel", {}}, {"AcDestoryShrapnel", {}}, {"AcThrowGrend", {}},
-      {"AcCreateFireBomb", {"m_itemParam", "m_param", "m_hangName"}}, {"AcFireFireBomb", {}},
-      {"AcHandAttack", {}}, {"SetZombieAttack", {"m_hand", "m_delay"}}, {"AcCureEnemys", {"m_radius"}},
-      {"AcUseItem", {"m_radius"}}, {"IsHaveItemId", {}}, {"IsHaveRpg", {}}, {"IsHaveLifeAdd", {}},
-      {"AICannonInit", {}}, {"IsCheckedTarget", {}}, {"AcScan", {}}, {"AcCannonAct", {"m_actType"}},
-      {"AcCannonAim", {}}, {"AcCannonFire", {}}, {"SetCannonAiTimeBegin", {"m_aiTime", "m_lowtime", "m_uppertime"}},
-      {"SetCannonAttackTimeBegin", {}}, {"SetCannonCdTimeBegin", {}},
       // Boss skill tasks.
       {"SetSkillId", {"m_skillNum"}}, {"SetAllSkillCdBegin", {"m_param"}}, {"SetSkillCdBegain", {"m_skillId", "m_param"}},
       {"IsSkillCdTimeOver", {"m_skillId"}}, {"SetCurSkillId", {}}, {"SetCurSkillCdBegin", {"m_param"}},
@@ -48,13 +34,9 @@ const std::vector<Placeholder>& Placeholders() {
       {"kidnapInit", {}}, {"KidnapPeople", {}}, {"DelayKill", {}}, {"SurrenderInit", {}}, {"PlantBomb", {}},
       {"EscapeSucess", {}}, {"AcGameSucess", {}}, {"AcDestroy", {}}, {"RemoveObject", {}},
       // Camera, HUD, animation, sound and effect tasks.
-      {"SetCamEnable", {"m_enable"}}, {"SetFightUi", {"m_bVisible"}}, {"SendFovToCam", {"m_fovTo"}},
+      
       {"AcCameraAct", {"m_ActionID"}}, {"AcPlayCameraAction", {"m_Clipname", "m_CameraTra"}},
-      {"CamAcConfig", {"m_BossTra", "m_CameraTra"}}, {"PlayAnimByName", {"m_AnimName"}},
-      {"CrossFadeAnimByName", {"m_AnimName", "m_TransitionTime"}}, {"AcPlayIdle", {}}, {"AcPlayMachiIdle", {}},
-      {"AcPlayHit", {}}, {"SetRoleVisible", {"IsShowRole"}},
-      {"AcPlayEffectVoice", {"m_voiceName", "m_playTimes", "m_IsPlay", "m_DelayTime"}},
-      {"PlayAudio", {"m_audioName", "m_delay"}}, {"PlayEffect", {"m_effectName", "m_destroy", "m_bWorld", "m_delayPlay"}},
+      {"PlayEffect", {"m_effectName", "m_destroy", "m_bWorld", "m_delayPlay"}},
       {"HangPointEffect", {"m_hangName", "m_effectId", "m_delayTime"}}, {"ShowEffect", {"m_IsShow", "m_effectID"}},
   };
   return list;

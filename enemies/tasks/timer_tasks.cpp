@@ -27,11 +27,7 @@ float SkillValue(const std::string& skillId, const std::string& column) {
 }
 
 // Starts a wait in `var` when none runs.
-Status Begin(const VarRef<float>& var, float seconds) {
-  if (!var || var.Get() > 0) return Status::Failure;
-  var.Set(EnemyTask::Now() + seconds);
-  return Status::Success;
-}
+Status Begin(const VarRef<float>& var, float seconds) { return EnemyTask::BeginWait(var, seconds); }
 
 template <const char* const* Var>
 class TimerOver final : public EnemyTask {

@@ -344,7 +344,10 @@ TEST_F(PointTest, TheSoldiersTreeRevertsAfterAHitAndMovesOnThroughItsCovers) {
   // A hit at cover (what the hit handler writes) is played and undone.
   t->Set<int>(TV::m_lastAiState, 1);
   t->Set<int>(TV::m_aiState, 7);
-  Step();
+  // A light hit holds its pose for 0.4 s.
+  const double hitAt = engine::Time::time();
+  for (int i = 0; i < 60 && t->Get<int>(TV::m_aiState) == 7; ++i) Step();
+  EXPECT_NEAR(engine::Time::time() - hitAt, 0.4, 0.05);
   EXPECT_EQ(t->Get<int>(TV::m_aiState), 1);
   // Bursts and moves follow each other; the soldier reaches a later cover.
   std::set<int> states;

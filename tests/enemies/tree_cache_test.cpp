@@ -177,13 +177,13 @@ TEST_F(TreeTest, TasksNotBuiltYetFailAndSayItOnce) {
   ASSERT_FALSE(names.empty());
   for (const auto& n : names) EXPECT_TRUE(engine::bt::TaskFactory::Has(n)) << n;
   // None of them stands in for a task that is built.
-  for (const char* built : {"SetAiAllTarget", "SetAiTimeBegin", "RoleInit", "IsAiArrived"})
+  for (const char* built : {"SetAiAllTarget", "SetAiTimeBegin", "RoleInit", "IsAiArrived", "AcPlayAim", "AcAttackOther"})
     EXPECT_EQ(std::count(names.begin(), names.end(), built), 0) << built;
   EnemyModel* m = Enemy({"1"});
-  BehaviorTree* t = OneTask(m, R"({"type": "AcPlayAim", "fields": {"fire": true}})");
+  BehaviorTree* t = OneTask(m, R"({"type": "SetSkillId", "fields": {"m_skillNum": 3}})");
   EXPECT_EQ(t->Tick(), engine::bt::Status::Failure);
   EXPECT_EQ(t->Tick(), engine::bt::Status::Failure);
-  EXPECT_EQ(log_.Count(engine::LogType::Warning, "AcPlayAim is not built yet"), 1u);
+  EXPECT_EQ(log_.Count(engine::LogType::Warning, "SetSkillId is not built yet"), 1u);
 }
 
 // --- a reused body ----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/canvas_ui.h"
 #include "engine/battle_components.h"
 #include "framework/audio/audio_components.h"
 #include "framework/pools/resouces_loading.h"
@@ -224,6 +225,7 @@ class ShippedPoolTest : public testing_support::WorldTest {
     engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
     RegisterFrameworkAudioComponents();
     engine::RegisterBattleComponents();
+    engine::canvas::RegisterCanvasComponents();  // the enemies' health plates
     // Classes of the combat and enemy layers that the pooled bullets, effects,
     // grenades, rockets and thrown objects carry.
     for (const char* name : {"HitScanBullet", "MuzzleFlash", "MuzzleFlashOwer", "LaserOwer", "Grenades", "GrenadesTail",
