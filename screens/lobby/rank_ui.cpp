@@ -96,22 +96,23 @@ void RankUI::Awake() {
       item->UpdateUI(RankManager::GetReward(rank.PowerStages[i].m_rewardID), static_cast<std::int32_t>(i));
 }
 
-RankItem* RankUI::CreateRankItem() {
-  engine::Object* o = Copy(kRow, Child("root/notice/grid"));
-  auto* row = o ? o->GetComponent<RankItem>() : nullptr;
-  if (!row) return nullptr;
-  row->m_parentUI = engine::Handle<RankUI>(this);
-  m_rankList.emplace_back(row);
-  return row;
+namespace {
+// A copy of a template whose root holds a T that knows the screen.
+template <class T>
+T* CreateItem(const char* path, engine::Object* parent, RankUI* ui, std::vector<engine::Handle<T>>& list) {
+  engine::Object* o = Copy(path, parent);
+  T* item = o ? o->GetComponent<T>() : nullptr;
+  if (!item) return nullptr;
+  item->m_parentUI = engine::Handle<RankUI>(ui);
+  list.emplace_back(item);
+  return item;
 }
+}  // namespace
+
+RankItem* RankUI::CreateRankItem() { return CreateItem(kRow, Child("root/notice/grid"), this, m_rankList); }
 
 PowerStageItem* RankUI::CreatePowerStageItem() {
-  engine::Object* o = Copy(kStage, Child("root/powerStage/scrollrect/grid"));
-  auto* item = o ? o->GetComponent<PowerStageItem>() : nullptr;
-  if (!item) return nullptr;
-  item->m_parentUI = engine::Handle<RankUI>(this);
-  powerStageList.emplace_back(item);
-  return item;
+  return CreateItem(kStage, Child("root/powerStage/scrollrect/grid"), this, powerStageList);
 }
 
 void RankUI::Bind(std::string_view path, void (RankUI::*method)()) {
