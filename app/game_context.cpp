@@ -55,6 +55,7 @@
 #include "meta/energy_mgr.h"
 #include "meta/mission_manager.h"
 #include "meta/mission_mediator.h"
+#include "meta/platform_bridge.h"
 #include "meta/pop_ui_manager.h"
 #include "meta/rank_manager.h"
 #include "meta/item_manager.h"
@@ -67,6 +68,7 @@
 #include "screens/lobby/activity_centre.h"
 #include "screens/lobby/attendance.h"
 #include "screens/lobby/hall_mediator.h"
+#include "screens/lobby/rank_ui.h"
 #include "screens/lobby/shop_mediator.h"
 #include "screens/lobby/sign_mediator.h"
 
@@ -134,10 +136,7 @@ std::string GameStartupServices::CheckRequiredTables() {
 
 std::vector<GameDataStep> GameStartupServices::GameDataSteps() {
   std::vector<GameDataStep> steps;
-  steps.push_back({"BugReportManager", [] {
-                     auto& sw = config::FunctionSwitch::Instance();
-                     meta::startup::BugReportManager::instance().SetUp(sw.VERSION, sw.CrashReportAppId);
-                   }});
+  steps.push_back({"BugReportManager", [] { meta::startup::BugReportManager::instance().InitCrashReport(); }});
   steps.push_back({"WeaponDataManager.weaponDataInitLocal", [] { WeaponDataManager::Instance().weaponDataInitLocal(); }});
   steps.push_back({"ItemManager.initItems", [] { ItemManager::instance().initItems(); }});
   steps.push_back({"SaveManager.LoadFirstGame", [this] {
@@ -213,7 +212,7 @@ void GameStartupServices::SetAnalyticsAppId(int service, const std::string& id) 
   analyticsAppIds[static_cast<size_t>(service)] = id;
 }
 void GameStartupServices::SetVersion(const std::string& version) { config::FunctionSwitch::Instance().VERSION = version; }
-bool GameStartupServices::PlatformMusicOn() { return meta::startup::BuyCallBackManager::Instance().isMusic; }
+bool GameStartupServices::PlatformMusicOn() { return BuyCallBackManager::Instance().isMusic; }
 void GameStartupServices::CreateOlderGuideManager() { LogSystem::Logger::Log("GuideManager.Instance"); }
 
 void GameStartupServices::OnGameDataStep(std::string_view name) {
@@ -261,6 +260,8 @@ void RegisterGameComponents() {
   RegisterAttendanceComponents();
   engine::ComponentRegistry::Register<cdKeyManager>("cdKeyManager");
   RegisterActivityCentreComponents();
+  RegisterPlatformComponents();
+  RegisterRankComponents();
 }
 }  // namespace
 
@@ -301,6 +302,8 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   EnemyServices::Instance().gameMode = &context_.Emplace<GameModeAnswers>();
   // The older pop-up boards answer the economy's dialogs and offers.
   PopUiManager::GetInstance();
+  // The receiver of the platform's messages.
+  BuyCallBackManager::Instance();
   // The older weapon preview scales by the gun the weapon records show.
   SelfRotataion::Instance().CurrentWeaponIndex = [] { return WeaponDataManager::Instance().m_currentDataIndex(); };
   Startup::SetServices(context_.Share<GameStartupServices>());

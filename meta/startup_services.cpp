@@ -1,16 +1,17 @@
 #include "meta/startup_services.h"
 
+#include "config/function_switch.h"
 #include "engine/context.h"
+#include "engine/platform_services.h"
 #include "framework/core/logger.h"
+#include "meta/energy_mgr.h"
 #include "meta/pop_ui_manager.h"
+#include "meta/rank_manager.h"
 
 namespace meta::startup {
 
 namespace {
-void Log(const std::string& text) { LogSystem::Logger::Log(text); }
-
 struct Slots {
-  std::shared_ptr<CrashReportService> crash;
   std::shared_ptr<RankManager> rank;
   std::shared_ptr<EnergyMgr> energy;
   std::shared_ptr<PushManager> push;
@@ -19,56 +20,26 @@ struct Slots {
 Slots& S() { return engine::Slot<Slots>(); }
 }  // namespace
 
-void CrashReportRecorder::SetDebugOutput(bool on) {
-  Log(std::string("crash report: debug output ") + (on ? "on" : "off"));
-  calls.push_back(std::string("debug:") + (on ? "1" : "0"));
-}
-void CrashReportRecorder::SetVersion(const std::string& version) {
-  Log("crash report: version " + version);
-  calls.push_back("version:" + version);
-}
-void CrashReportRecorder::SetUserTag(const std::string& tag) {
-  Log("crash report: user tag " + tag);
-  calls.push_back("tag:" + tag);
-}
-void CrashReportRecorder::SetAppId(const std::string& id) {
-  Log(std::string("crash report: application id ") + (id.empty() ? "empty" : "set"));
-  calls.push_back("appid");
-  appId = id;
-}
-void CrashReportRecorder::EnableExceptionHandler() {
-  Log("crash report: exception handler on");
-  calls.push_back("handler");
-}
-
 BugReportManager& BugReportManager::instance() { return engine::Slot<BugReportManager>(); }
 
-void BugReportManager::SetUp(const std::string& version, const std::string& appId) {
-  CrashReportService& s = service();
-  s.SetDebugOutput(false);
-  s.SetVersion(version);
-  s.SetUserTag("omvex");
-  s.SetAppId(appId);
-  s.EnableExceptionHandler();
+void BugReportManager::InitCrashReport() {
+  const auto& sw = config::FunctionSwitch::Instance();
+  auto& service = engine::CrashReporter::Current();
+  service.SetDebug(false);
+  service.SetDefaults(kChannel, sw.VERSION, kUser, 0);
+  service.Init(sw.CrashReportAppId);
+  service.EnableUncaughtExceptionHandler();
+  LogSystem::Logger::Log("crash report: set up for version " + sw.VERSION +
+                         (sw.CrashReportAppId.empty() ? " without an app id" : ""));
 }
-
-CrashReportService& BugReportManager::service() {
-  if (!S().crash) S().crash = std::make_shared<CrashReportRecorder>();
-  return *S().crash;
-}
-void BugReportManager::SetService(std::shared_ptr<CrashReportService> s) { S().crash = std::move(s); }
-
-// The start-up reports these steps itself.
-void RecordingRankManager::Init() { ++inits; }
-void RecordingEnergyMgr::Init() { ++inits; }
 
 RankManager& Services::rank() {
-  if (!S().rank) S().rank = std::make_shared<RecordingRankManager>();
-  return *S().rank;
+  if (S().rank) return *S().rank;
+  return ::RankManager::Instance();
 }
 EnergyMgr& Services::energy() {
-  if (!S().energy) S().energy = std::make_shared<RecordingEnergyMgr>();
-  return *S().energy;
+  if (S().energy) return *S().energy;
+  return ::EnergyMgr::Instance();
 }
 PushManager& Services::push() {
   if (S().push) return *S().push;
@@ -77,7 +48,5 @@ PushManager& Services::push() {
 void Services::SetRank(std::shared_ptr<RankManager> s) { S().rank = std::move(s); }
 void Services::SetEnergy(std::shared_ptr<EnergyMgr> s) { S().energy = std::move(s); }
 void Services::SetPush(std::shared_ptr<PushManager> s) { S().push = std::move(s); }
-
-BuyCallBackManager& BuyCallBackManager::Instance() { return engine::Slot<BuyCallBackManager>(); }
 
 }  // namespace meta::startup

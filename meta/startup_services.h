@@ -1,48 +1,24 @@
 #pragma once
-// Start-up services of the meta-game that later work builds: the crash-report
-// set-up, the ranking and energy start, the push configuration and the
-// platform's music setting. Each is a narrow interface; until its owner
-// installs one, a recorder stands in that logs what it was asked.
+// Start-up services of the meta-game: the crash-report set-up and the narrow
+// interfaces of the ranking and energy start and the push configuration.
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/value.h"
 
 namespace meta::startup {
 
-// The platform's crash-report service.
-class CrashReportService {
- public:
-  virtual ~CrashReportService() = default;
-  virtual void SetDebugOutput(bool on) = 0;
-  virtual void SetVersion(const std::string& version) = 0;
-  virtual void SetUserTag(const std::string& tag) = 0;
-  virtual void SetAppId(const std::string& appId) = 0;
-  virtual void EnableExceptionHandler() = 0;
-};
-
-// Logs and keeps the calls. The application id is never written to the log.
-class CrashReportRecorder : public CrashReportService {
- public:
-  void SetDebugOutput(bool on) override;
-  void SetVersion(const std::string& version) override;
-  void SetUserTag(const std::string& tag) override;
-  void SetAppId(const std::string& appId) override;
-  void EnableExceptionHandler() override;
-  std::vector<std::string> calls;  // "debug:0", "version:1.0", "tag:omvex", "appid", "handler"
-  std::string appId;
-};
-
-// The crash-report set-up of both start paths.
+// The crash-report set-up of both start paths, over the platform's
+// crash-report service.
 class BugReportManager {
  public:
+  static constexpr const char* kChannel = "999";
+  static constexpr const char* kUser = "omvex";
   static BugReportManager& instance();
-  // Debug output off, the game version, user tag "omvex" and the application
-  // id, then the exception handler.
-  void SetUp(const std::string& version, const std::string& appId);
-  static void SetService(std::shared_ptr<CrashReportService> service);
-  static CrashReportService& service();
+  // Debug output off; defaults (channel, the game version, the user, no start
+  // delay); initialise with the crash-report app id of the feature switches
+  // (never logged); then the handler of uncaught exceptions.
+  void InitCrashReport();
 };
 
 // RankManager.Init: loads the ranking and saves it back.
@@ -64,19 +40,8 @@ class PushManager {
   virtual void GetConfig(const engine::Value& node) = 0;
 };
 
-class RecordingRankManager : public RankManager {
- public:
-  void Init() override;
-  int inits = 0;
-};
-class RecordingEnergyMgr : public EnergyMgr {
- public:
-  void Init() override;
-  int inits = 0;
-};
-
-// The services installed in the current context (recorders until their owners
-// install theirs; the push configuration goes to ::PushManager).
+// The services installed in the current context (the meta-game's own
+// RankManager, EnergyMgr and PushManager unless others are installed).
 struct Services {
   static RankManager& rank();
   static EnergyMgr& energy();
@@ -84,12 +49,6 @@ struct Services {
   static void SetRank(std::shared_ptr<RankManager> s);
   static void SetEnergy(std::shared_ptr<EnergyMgr> s);
   static void SetPush(std::shared_ptr<PushManager> s);
-};
-
-// BuyCallBackManager.isMusic: the platform side's music setting as last reported.
-struct BuyCallBackManager {
-  static BuyCallBackManager& Instance();
-  bool isMusic = true;
 };
 
 }  // namespace meta::startup

@@ -1,6 +1,7 @@
 #include "framework/title/title_platform.h"
 
 #include "engine/context.h"
+#include "engine/platform_services.h"
 #include "framework/core/logger.h"
 
 namespace {
@@ -11,29 +12,27 @@ struct Slots {
 Slots& S() { return engine::Slot<Slots>(); }
 }  // namespace
 
-void RecordingVideoPlayer::PlayFullScreenMovie(const std::string& path, const std::string& background,
-                                               FullScreenMovieControlMode control,
-                                               FullScreenMovieScalingMode scaling) {
+void PlatformVideoPlayer::PlayFullScreenMovie(const std::string& path, const std::string& background,
+                                              FullScreenMovieControlMode control,
+                                              FullScreenMovieScalingMode scaling) {
   LogSystem::Logger::Log("video: play " + path + " on " + background + ", control mode " +
                          std::to_string(static_cast<int>(control)) + ", scaling mode " +
                          std::to_string(static_cast<int>(scaling)));
-  calls.push_back({path, background, control, scaling});
+  engine::VideoPlayback::Current().PlayFullScreen(path, background, static_cast<int>(control),
+                                                  static_cast<int>(scaling));
 }
 
-std::string RecordingActivity::request(const std::string& what) {
-  requests.push_back(what);
-  auto it = replies.find(what);
-  std::string answer = it == replies.end() ? std::string() : it->second;
+std::string PlatformAndroidActivity::request(const std::string& what) {
   LogSystem::Logger::Log("activity: request " + what);
-  return answer;
+  return engine::PlatformActivity::Current().Request(what);
 }
 
 VideoPlayer& TitlePlatform::video() {
-  if (!S().video) S().video = std::make_shared<RecordingVideoPlayer>();
+  if (!S().video) S().video = std::make_shared<PlatformVideoPlayer>();
   return *S().video;
 }
 AndroidActivity& TitlePlatform::currentActivity() {
-  if (!S().activity) S().activity = std::make_shared<RecordingActivity>();
+  if (!S().activity) S().activity = std::make_shared<PlatformAndroidActivity>();
   return *S().activity;
 }
 void TitlePlatform::SetVideo(std::shared_ptr<VideoPlayer> video) { S().video = std::move(video); }

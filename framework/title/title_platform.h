@@ -1,11 +1,9 @@
 #pragma once
 // The platform calls of the title scene: full-screen video and the Android
-// activity. The default implementations only log what they were asked and
-// keep it for tests; the activity answers from a table of replies.
-#include <map>
+// activity, over the platform layer (engine/platform_services.h) unless others
+// are installed.
 #include <memory>
 #include <string>
-#include <vector>
 
 enum class FullScreenMovieControlMode { Full = 0, Minimal = 1, CancelOnInput = 2, Hidden = 3 };
 enum class FullScreenMovieScalingMode { None = 0, AspectFit = 1, AspectFill = 2, Fill = 3 };
@@ -24,27 +22,19 @@ class AndroidActivity {
   virtual std::string request(const std::string& what) = 0;
 };
 
-struct VideoCall {
-  std::string path, background;
-  FullScreenMovieControlMode control;
-  FullScreenMovieScalingMode scaling;
-};
-
-class RecordingVideoPlayer : public VideoPlayer {
+// The platform layer's video playback and activity.
+class PlatformVideoPlayer : public VideoPlayer {
  public:
   void PlayFullScreenMovie(const std::string& path, const std::string& background,
                            FullScreenMovieControlMode control, FullScreenMovieScalingMode scaling) override;
-  std::vector<VideoCall> calls;
 };
 
-class RecordingActivity : public AndroidActivity {
+class PlatformAndroidActivity : public AndroidActivity {
  public:
   std::string request(const std::string& what) override;
-  std::map<std::string, std::string> replies;  // unknown requests answer ""
-  std::vector<std::string> requests;
 };
 
-// The current context's platform parts (recording ones until others are set).
+// The current context's platform parts (the platform layer's unless others are set).
 struct TitlePlatform {
   static VideoPlayer& video();
   // The application's current activity.

@@ -29,6 +29,9 @@
 #include "meta/buy_manager.h"
 #include "meta/item_manager.h"
 #include "meta/services.h"
+#include "engine/platform_services.h"
+#include "meta/advert_manager.h"
+#include "meta/platform_bridge.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 #include "profile/services.h"
@@ -364,4 +367,27 @@ TEST_F(StartupE2E, ProgressThatIsNotSavedIsToldOnTheLoadingScreenAndOnceInTheHal
   EXPECT_EQ(prompts.size(), 1u);
 }
 
+}  // namespace
+
+namespace {
+TEST_F(StartupE2E, TheStartSetsUpThePlatformServicesThemselves) {
+  RunRecord r = StartGame([] { engine::CrashService::Current().status = engine::CrashService::Status::Available; });
+  ASSERT_TRUE(r.failures.empty()) << r.failures.front();
+  const auto& crash = engine::CrashReporter::Current();
+  ASSERT_EQ(crash.calls.size(), 4u);
+  EXPECT_EQ(crash.calls.front(), "debug:0");
+  EXPECT_EQ(crash.calls.back(), "handler");
+  EXPECT_TRUE(crash.initialised);
+  EXPECT_EQ(engine::CrashService::Current().apps, 1);
+  // The advert object lives on across scenes and has started its service.
+  AdvertManager* adverts = AdvertManager::instance();
+  ASSERT_NE(adverts, nullptr);
+  EXPECT_TRUE(adverts->object()->persistent());
+  EXPECT_TRUE(adverts->_initialized);
+  ASSERT_FALSE(engine::AdMediation::Current().calls.empty());
+  EXPECT_EQ(engine::AdMediation::Current().calls.front().rfind("init:", 0), 0u);
+  // The platform's sound setting reaches the game by name.
+  EXPECT_TRUE(engine::PlatformMessages::Current().Send("BuyCallBackManager", "MusicCallBack", "0"));
+  EXPECT_FALSE(BuyCallBackManager::Instance().isMusic);
+}
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/canvas_ui.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/platform_services.h"
 #include "engine/prefs.h"
 #include "framework/core/logger.h"
 #include "framework/events/event_name.h"
@@ -53,11 +54,7 @@ class TitleTest : public testing_support::WorldTest {
     RegisterStartupComponents();
     services = std::make_shared<TitleServices>();
     Startup::SetServices(services);
-    video = std::make_shared<RecordingVideoPlayer>();
-    activity = std::make_shared<RecordingActivity>();
     activity->replies = {{"getchannelid", "42"}, {"getgameversion", "2.1"}};
-    TitlePlatform::SetVideo(video);
-    TitlePlatform::SetActivity(activity);
     WriteScene("TitleScene", kTitle);
     WriteScene("MenuScene", R"({"objects": [{"name": "Menu"}]})");
     WriteTemplate("LoadingOnce/LoadingOnce", R"({"name": "x", "components": [{"type": "LoadingOnces"}]})");
@@ -69,8 +66,8 @@ class TitleTest : public testing_support::WorldTest {
     Step(1);
   }
   std::shared_ptr<TitleServices> services;
-  std::shared_ptr<RecordingVideoPlayer> video;
-  std::shared_ptr<RecordingActivity> activity;
+  engine::VideoPlayback* video = &engine::VideoPlayback::Current();
+  engine::PlatformActivity* activity = &engine::PlatformActivity::Current();
   std::vector<bool> music, effect;
 };
 
@@ -83,8 +80,8 @@ TEST_F(TitleTest, InitialisesOncePerProcessAndPlaysTheVideoEveryTime) {
   EXPECT_EQ(services->dataRuns, 1);
   ASSERT_EQ(video->calls.size(), 2u);
   // The first start on a device cannot skip the video; later ones can.
-  EXPECT_EQ(video->calls[0].control, FullScreenMovieControlMode::Hidden);
-  EXPECT_EQ(video->calls[1].control, FullScreenMovieControlMode::CancelOnInput);
+  EXPECT_EQ(video->calls[0].control, static_cast<int>(FullScreenMovieControlMode::Hidden));
+  EXPECT_EQ(video->calls[1].control, static_cast<int>(FullScreenMovieControlMode::CancelOnInput));
   EXPECT_EQ(video->calls[0].path, "cg.mp4");
   EXPECT_EQ(engine::Prefs::GetInt("seeCg"), 1);
   // Off Android: no activity and no sound switches.
