@@ -143,10 +143,18 @@ std::int32_t GameModeManager::GetKidnapId(const std::string& enemyid) {
 }
 
 engine::Object* GameModeManager::GetEnemyTarget(std::int32_t head) {
-  if (ModeIs(E_MODE::GUARD)) return nullptr;
-  PlayerData* player = Player();
-  if (!player) return nullptr;
-  engine::Object* self = player->object();
+  engine::Object* self = nullptr;
+  if (ModeIs(E_MODE::GUARD)) {
+    // The enemies go for the guarded hostage "1"; none: no target.
+    EnemyBornManager* spawner = EnemyBornManager::instance();
+    EnemyModel* hostage = spawner ? spawner->GetPeople("1") : nullptr;
+    if (!hostage) return nullptr;
+    self = hostage->object();
+  } else {
+    PlayerData* player = Player();
+    if (!player) return nullptr;
+    self = player->object();
+  }
   engine::Component* point = nullptr;
   if (head == 1) point = self->GetComponentInChildren<HitPoint>(true);
   if (head == 2) point = self->GetComponentInChildren<BodyPoint>(true);

@@ -368,7 +368,14 @@ TEST_F(BattleEnd, EnemiesAimAtThePlayersPointsUnlessGuarding) {
   EXPECT_EQ(GameModeManager::GetEnemyTargetRoot(), engine::Object::FindByName("Player"));
   EXPECT_EQ(GameModeManager::GetLevelTarget(EnemyModel::ESCAPEENMEY), 0);  // not a dark-kill level
   GameModeManager::GameMode(static_cast<int>(E_MODE::GUARD));
-  EXPECT_EQ(GameModeManager::GetEnemyTarget(1), nullptr);
+  EXPECT_EQ(GameModeManager::GetEnemyTarget(1), nullptr);  // no hostage "1" on this sheet
+  // Guarding hostage "1": the enemies go for its points.
+  EnemyModel* hostage = Live().front();
+  spawner_->m_allenemys["people1"] = engine::Handle<EnemyModel>(hostage);
+  HitPoint* head = hostage->object()->GetComponentInChildren<HitPoint>(true);
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(GameModeManager::GetEnemyTarget(1), head->object());
+  EXPECT_EQ(GameModeManager::GetEnemyTarget(0), hostage->object());
 }
 
 // ---- the close-up alone -------------------------------------------------------------
