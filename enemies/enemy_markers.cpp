@@ -207,6 +207,73 @@ void EffectOnEnemy::SetInVicciBle(EnemyModel* model, std::int32_t state) {
   SetEff("wudi", state == 1);
 }
 
+void EffectOnBoss::Awake() { Build(EnemyEffectSheet::BossEffctSheet(), /*invincible=*/false); }
+
+void EffectOnBoss::PlayEffect(const std::string& id, float detime) {
+  if (!SetEff(id, true)) return;
+  TimerUtil::In(detime, TimerUtil::Callback(EventOwner(this), "DeEffect", [self = engine::Handle<EffectOnBoss>(this), id] {
+    if (EffectOnBoss* b = self.get()) b->SetEff(id, false);
+  }));
+}
+
+void EffectOnBoss::EnterWarn(engine::Object* target) {
+  if (target) ShowWarn(target->transform().position());
+}
+
+void EffectOnBoss::ShowWarn(const glm::vec3& point) {
+  engine::Object* warn = GetEff("warn");
+  if (!warn) return;
+  warn->SetActive(true);
+  warn->transform().LookAt(point);
+  TimerUtil::In(kWarnTime, TimerUtil::Callback(EventOwner(this), "DestroyWarn", [self = engine::Handle<EffectOnBoss>(this)] {
+    if (EffectOnBoss* b = self.get()) b->SetEff("warn", false);
+  }));
+}
+
+namespace {
+// A copy of the sheet's effect `id`, destroyed `detime` seconds later.
+engine::Object* NewOneShot(const std::string& id, float detime) {
+  const auto& sheet = EnemyEffectSheet::EffectSheet();
+  auto it = sheet.find(id);
+  if (it == sheet.end()) return nullptr;
+  engine::Object* o = engine::Resources::Instantiate(it->second);
+  if (!o) return nullptr;
+  engine::Handle<engine::Object> copy(o);
+  TimerUtil::In(detime, TimerUtil::Callback(EventOwner(o), "DestroyEffect", [copy] {
+    if (engine::Object* c = copy.get()) engine::Object::Destroy(c);
+  }));
+  return o;
+}
+}  // namespace
+
+engine::Object* PlayEffectView::Play(const std::string& id, float detime, engine::Object* trans, const glm::quat& rot) {
+  engine::Object* o = NewOneShot(id, detime);
+  if (!o || !trans) return o;
+  const auto& t = trans->transform();
+  o->transform().SetPosition(t.position());
+  o->transform().SetRotation(rot);
+  o->transform().LookAt(t.position() + t.forward());
+  return o;
+}
+
+engine::Object* PlayEffectView::Play(const std::string& id, float detime, const glm::vec3& localPos,
+                                     const glm::quat& localRot, engine::Object* parent) {
+  engine::Object* o = NewOneShot(id, detime);
+  if (!o) return o;
+  if (parent) o->SetParent(parent, false);
+  o->transform().SetLocalPosition(localPos);
+  o->transform().SetLocalRotation(localRot);
+  return o;
+}
+
+engine::Object* PlayEffectView::Play(const std::string& id, float detime, const glm::vec3& position, engine::Object* t) {
+  engine::Object* o = NewOneShot(id, detime);
+  if (!o) return o;
+  o->transform().SetPosition(position);
+  if (t) o->transform().LookAt(t->transform().position());
+  return o;
+}
+
 // ---- damage numbers --------------------------------------------------------------------
 
 void HitHand::Awake() {
@@ -313,6 +380,7 @@ void RegisterEnemyMarkerComponents() {
   engine::ComponentRegistry::Register<CountDownView>("CountDownView");
   engine::ComponentRegistry::Register<EffectOnEnemy>("EffectOnEnemy");
   engine::ComponentRegistry::Register<InviccibleEffect>("InviccibleEffect");
+  engine::ComponentRegistry::Register<EffectOnBoss>("EffectOnBoss");
   engine::ComponentRegistry::Register<HitHand>("HitHand");
   engine::ComponentRegistry::Register<NamePlate>("NamePlate");
 }

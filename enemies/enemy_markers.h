@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/component.h"
@@ -93,6 +94,29 @@ class EffectOnBody : public engine::Component {
 };
 
 class InviccibleEffect : public engine::Component {};
+
+// The dust, shield and warning effects of a boss.
+class EffectOnBoss : public EffectOnBody {
+ public:
+  static constexpr float kWarnTime = 2.0f;
+  void Awake() override;
+  // Shows the effect and hides it again after `detime` seconds.
+  void PlayEffect(const std::string& id, float detime);
+  void EnterWarn(engine::Object* target);
+  void ShowWarn(const glm::vec3& point);
+};
+
+// Named one-shot effects: a copy of the sheet's resource destroyed `detime`
+// seconds later; an unknown id does nothing. Each answers the copy or null.
+struct PlayEffectView {
+  // At `trans`, facing along its forward direction.
+  static engine::Object* Play(const std::string& id, float detime, engine::Object* trans, const glm::quat& rot);
+  // Under `parent` (null: free in the world) at the local place.
+  static engine::Object* Play(const std::string& id, float detime, const glm::vec3& localPos, const glm::quat& localRot,
+                              engine::Object* parent);
+  // At `position`, looking at `t`.
+  static engine::Object* Play(const std::string& id, float detime, const glm::vec3& position, engine::Object* t);
+};
 
 // The invincibility glow of an ordinary enemy, switched by
 // ENEMY_EFFECT_INVICCIBLE on its object.

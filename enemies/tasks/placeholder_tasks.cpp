@@ -1,4 +1,4 @@
-// Stand-ins for the boss, hostage and presentation tasks that are not
+// Stand-ins for the boss and hostage tasks that are not
 // built yet: each takes the fields its asset nodes may set, logs once per run
 // that it does nothing, and answers failure.
 #include <set>
@@ -33,11 +33,6 @@ const std::vector<Placeholder>& Placeholders() {
       // Hostage, kidnap, escape and bomb tasks.
       {"kidnapInit", {}}, {"KidnapPeople", {}}, {"DelayKill", {}}, {"SurrenderInit", {}}, {"PlantBomb", {}},
       {"EscapeSucess", {}}, {"AcGameSucess", {}}, {"AcDestroy", {}}, {"RemoveObject", {}},
-      // Camera, HUD, animation, sound and effect tasks.
-      
-      {"AcCameraAct", {"m_ActionID"}}, {"AcPlayCameraAction", {"m_Clipname", "m_CameraTra"}},
-      {"PlayEffect", {"m_effectName", "m_destroy", "m_bWorld", "m_delayPlay"}},
-      {"HangPointEffect", {"m_hangName", "m_effectId", "m_delayTime"}}, {"ShowEffect", {"m_IsShow", "m_effectID"}},
   };
   return list;
 }

@@ -1,17 +1,23 @@
 // Staging from the trees: the battle camera and the HUD switched for a boss
 // entrance, the camera feature, named animations, sounds and the hit pose.
+#include <memory>
 #include <string>
 
+#include "combat/camera/camera_effects.h"
 #include "combat/camera/fps_camera_controller.h"
 #include "enemies/enemy_born_manager.h"
+#include "enemies/enemy_markers.h"
 #include "enemies/enemy_model.h"
 #include "enemies/tasks/enemy_task.h"
 #include "engine/anim/animator.h"
 #include "engine/render/render.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/core/logger.h"
+#include "framework/data/global_data.h"
+#include "framework/effects/commom_effect.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
+#include "framework/time/timer_util.h"
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/ui_names.h"
 
@@ -114,6 +120,37 @@ class CamAcConfig final : public EnemyTask {
   }
   engine::bt::Shared<engine::bt::TransformRef> boss_, camera_;
   engine::Handle<engine::Object> bossPos_, cameraPos_;
+};
+
+class AcCameraAct final : public EnemyTask {
+ public:
+  void Bind(engine::bt::TaskFields& f) override { f.Field("m_ActionID", id_); }
+
+ private:
+  Status OnUpdate() override {
+    if (GlobalData::CurModeType() != EN_MODETYPE::E_Infinite) {
+      CameraManager::Instance().CreateCamera(id_.Get());
+      CameraManager::Instance().playCameraAction();
+    }
+    return Status::Success;
+  }
+  engine::bt::Shared<int> id_;
+};
+
+class AcPlayCameraAction final : public EnemyTask {
+ public:
+  void Bind(engine::bt::TaskFields& f) override {
+    f.Field("m_Clipname", clip_);
+    f.Field("m_CameraTra", at_);
+  }
+
+ private:
+  Status OnUpdate() override {
+    CameraManager::Instance().PlayCamAnimation(clip_.Get(), at_.Get().object.get());
+    return Status::Success;
+  }
+  engine::bt::Shared<std::string> clip_;
+  engine::bt::Shared<engine::bt::TransformRef> at_;
 };
 
 // ---- animation -----------------------------------------------------------------------
@@ -232,6 +269,81 @@ class AcPlayEffectVoice final : public EnemyTask {
   engine::bt::Shared<float> delay_;
 };
 
+// ---- effects ---------------------------------------------------------------------------
+
+class PlayEffect final : public EnemyTask {
+ public:
+  void Bind(engine::bt::TaskFields& f) override {
+    f.Field("m_effectName", name_);
+    f.Field("m_destroy", destroy_);
+    f.Field("m_bWorld", world_);
+    f.Field("m_delayPlay", delay_);
+  }
+
+ private:
+  Status OnUpdate() override {
+    if (!world_) {
+      if (auto* boss = owner()->GetComponent<EffectOnBoss>()) boss->PlayEffect(name_, destroy_);
+      return Status::Success;
+    }
+    // Placed now, at the object's place with its pitch dropped.
+    const auto& t = owner()->transform();
+    const glm::vec3 e = t.eulerAngles();
+    const glm::vec3 at = t.position();
+    const glm::quat rot = engine::Transform::FromEuler(glm::vec3(0, e.y, e.z));
+    const std::string name = name_;
+    const float life = destroy_;
+    TimerUtil::In(delay_, TimerUtil::Callback(EventOwner(owner()), "PlayEffect", [name, life, at, rot] {
+      PlayEffectView::Play(name, life, at, rot, nullptr);
+    }));
+    return Status::Success;
+  }
+  std::string name_;
+  float destroy_ = 0, delay_ = 0;
+  bool world_ = false;
+};
+
+class HangPointEffect final : public EnemyTask {
+ public:
+  void Bind(engine::bt::TaskFields& f) override {
+    f.Field("m_hangName", hang_);
+    f.Field("m_effectId", effect_);
+    f.Field("m_delayTime", life_);
+  }
+
+ private:
+  void AwakeTask() override { point_ = engine::Handle<engine::Object>(owner()->FindDescendant(hang_)); }
+  Status OnUpdate() override {
+    engine::Object* point = point_.get();
+    if (!point) return Status::Failure;
+    PlayEffectView::Play(effect_, life_, glm::vec3(0), glm::quat(1, 0, 0, 0), point);
+    return Status::Success;
+  }
+  std::string hang_ = "Bone001", effect_ = "cowboyranshaoping";
+  float life_ = 0;
+  engine::Handle<engine::Object> point_;
+};
+
+class ShowEffect final : public EnemyTask {
+ public:
+  void Bind(engine::bt::TaskFields& f) override {
+    f.Field("m_IsShow", show_);
+    f.Field("m_effectID", id_);
+  }
+
+ private:
+  Status OnUpdate() override {
+    // The effect made last stays alive (its scheduled show runs on it).
+    effect_ = std::make_unique<CommomEffect>();
+    effect_->CreateEffect(owner(), id_.Get());
+    effect_->ShowEffect(show_, 0);
+    return Status::Success;
+  }
+  bool show_ = false;
+  engine::bt::Shared<int> id_;
+  std::unique_ptr<CommomEffect> effect_;
+};
+
 }  // namespace
 
 void RegisterPresentationTasks() {
@@ -247,4 +359,9 @@ void RegisterPresentationTasks() {
   TaskFactory::Register<SetRoleVisible>("SetRoleVisible");
   TaskFactory::Register<PlayAudio>("PlayAudio");
   TaskFactory::Register<AcPlayEffectVoice>("AcPlayEffectVoice");
+  TaskFactory::Register<AcCameraAct>("AcCameraAct");
+  TaskFactory::Register<AcPlayCameraAction>("AcPlayCameraAction");
+  TaskFactory::Register<PlayEffect>("PlayEffect");
+  TaskFactory::Register<HangPointEffect>("HangPointEffect");
+  TaskFactory::Register<ShowEffect>("ShowEffect");
 }
