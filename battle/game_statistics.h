@@ -69,6 +69,8 @@ class BattleStatisticsService final : public combat::BattleStatistics {
   void setOnlyUseWeapon(bool isOnly) override { GameStatistics::setOnlyUseWeapon(isOnly); }
   void addKillEnemyCount(std::int32_t count) override { GameStatistics::addKillEnemyCount(count); }
   void addHpItemCount() override { GameStatistics::addHpItemCount(1); }
+  void addRPGCount(std::int32_t count) override { GameStatistics::addRPGCount(count); }
+  void addGreanadeCount(std::int32_t count) override { GameStatistics::addGreanadeCount(count); }
   void addCrateCount(std::int32_t count) override { GameStatistics::addCrateCount(count); }
 };
 

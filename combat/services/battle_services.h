@@ -60,6 +60,9 @@ class BattleStatistics {
   virtual void addKillEnemyCount(std::int32_t /*count*/) {}
   // A medical kit was used.
   virtual void addHpItemCount() {}
+  // A rocket or grenade went off from the item buttons.
+  virtual void addRPGCount(std::int32_t /*count*/) {}
+  virtual void addGreanadeCount(std::int32_t /*count*/) {}
   virtual void addCrateCount(std::int32_t /*count*/) {}
 };
 

@@ -9,14 +9,17 @@
 #include "combat/ui/battle_widgets.h"
 #include "combat/ui/widget_services.h"
 #include "combat/weapons/weapon_records.h"
+#include "engine/audio.h"
 #include "engine/canvas_ui.h"
 #include "engine/prefs_batch.h"
 #include "engine/random.h"
+#include "engine/tween/tween.h"
 #include "engine/world.h"
 #include "framework/data/game_define.h"
 #include "framework/data/global_data.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
+#include "framework/pools/resouces_loading.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 #include "profile/services.h"
@@ -229,6 +232,8 @@ void SpecialBulletButtonPress::Start() {
   UpdateUI();
   if (combat::BattleHud* hud = combat::Services::Instance().hud) hud->HideEventMask(false, BattleUIManager::E_commom);
   SetIsVisiable(!LockedById(combat::ui::kLockFire));
+  if (engine::Object* cost = FindUnder("CostText"))
+    if (auto* rect = cost->GetComponent<engine::canvas::RectTransform>()) m_costTextOrgPos = rect->anchoredPosition;
   if (LockedById(combat::ui::kLockReloadSpecialBullet)) object()->SetActive(false);
 }
 
@@ -331,7 +336,28 @@ void SpecialBulletButtonPress::ShowBoughtClips() {
   InitData();
   m_BulletClipnum = ItemCount(m_item.item_ID);
   UpdateUI();
-  if (engine::Object* cost = FindUnder("CostText")) SetText(cost, "-" + std::to_string(Truncated(m_item.item_price)));
+  ShowCost();
+}
+
+void SpecialBulletButtonPress::ShowCost() {
+  engine::Object* cost = FindUnder("CostText");
+  auto* text = cost ? cost->GetComponent<engine::canvas::Text>() : nullptr;
+  if (!text) return;
+  auto* rect = cost->GetComponent<engine::canvas::RectTransform>();
+  engine::tween::Tweens::Kill(text);
+  text->text = "-" + std::to_string(Truncated(m_item.item_price));
+  text->color = kCostColor;
+  engine::tween::Fade(*text, 0, kCostFadeTime);
+  if (!rect) return;
+  rect->anchoredPosition = m_costTextOrgPos;
+  engine::Handle<engine::canvas::RectTransform> held(rect);
+  const glm::vec2 from = m_costTextOrgPos;
+  engine::tween::FloatFrom(
+      0, kCostRise, kCostFadeTime,
+      [held, from](float up) {
+        if (auto* r = held.get()) r->anchoredPosition = from + glm::vec2(0, up);
+      },
+      text);
 }
 
 void SpecialBulletButtonPress::UIAddBullet(int type) {
@@ -486,31 +512,137 @@ void AddHpButton::ShowHPEffect(bool show) {
 
 void ThrowGrenades::Awake() {
   m_itemType = name() == "item_1" ? 1 : 2;
+  On(EventName::GRENADERBOOM, [this] {
+    if (engine::Object* marker = m_warningEffect.get()) marker->SetActive(false);
+  });
   if (m_itemType == 1) {
-    On(EventName::UITAKERPG, [this] { m_isCatchGrenades = true; });
+    On(EventName::UITAKERPG, [this] { Take(); });
     On(EventName::UITHROWRPG, [this] { Thrown(); });
+    On(EventName::RPG_GIVEUP, [this] { Cancel(); });
   } else {
-    On(EventName::UITAKEGRENADE, [this] { m_isCatchGrenades = true; });
+    On(EventName::UITAKEGRENADE, [this] { Take(); });
     On(EventName::UITHROWGRENADE, [this] { Thrown(); });
     On(EventName::GRENADE_THROWOUT, [this] { Spend(); });
+    On(EventName::GRENADE_GIVEUP, [this] { Cancel(); });
   }
 }
 
 void ThrowGrenades::Start() { ApplyLock(m_itemType == 1 ? 10 : 5); }
 
 void ThrowGrenades::OnPointerClick(const engine::PointerEvent&) {
-  if (object()->activeInHierarchy() && m_isShowButton) TouchItem(m_itemType);
+  if (object()->activeInHierarchy()) TouchItem(m_itemType);
+}
+
+ThrowGrenades* ThrowGrenades::Other() const {
+  return Under<ThrowGrenades>(m_itemType == 1 ? "itemManager/item_2" : "itemManager/item_1");
+}
+
+void ThrowGrenades::FireHeld(int type) const {
+  if (type == 1) R::Send(EventName::RPG_FIRE);
+  else R::Send(EventName::GRENADE_FIRE, R::Ask(EventName::GETSIGHTPOINT));
 }
 
 void ThrowGrenades::TouchItem(int type) {
-  if (m_isCatchGrenades || ItemCount(ItemId()) < 1 || R::Ask(EventName::RUNSTATE)) return;
+  if (!m_isShowButton) return;
+  if (auto* reload = Under<AddBulletButtonPress>("addBulletButton"); reload && reload->getAddBulletStatus()) return;
+  m_itemType = type;
+  R::Send(EventText::GUIDE_FINISH, type == 1 ? 28 : 26);
+  if (ItemCount(ItemId()) < 1) {
+    combat::ui::WidgetServices::ShowPopUI(8);
+    return;
+  }
+  if (ThrowGrenades* other = Other(); other && other->GetIsCatchGrenades()) {
+    // The held item stays held; the action state machine decides on the fire.
+    FireHeld(type);
+    return;
+  }
+  if (m_isCoolingTime) return;
+  if (m_isCatchGrenades) {
+    FireHeld(type);
+    return;
+  }
+  if (R::Ask(EventName::RUNSTATE)) return;
   R::Send(type == 1 ? EventName::RPG_AIM : EventName::GRENADE_AIM);
+}
+
+void ThrowGrenades::ShowHeldCrosshair(bool held) const {
+  SetActive(kStandCrossHair, !held);
+  SetActive("Crosshair/FireCrosshair/CrosshairImage", held);
+}
+
+void ThrowGrenades::Take() {
+  const glm::vec3 sight = R::Ask(EventName::GETSIGHTPOINT);
+  ResoucesLoading* pools = ResoucesLoading::Instance();
+  if (!m_warningEffect.get() && pools)
+    m_warningEffect = engine::Handle<engine::Object>(
+        pools->Instantiate(ResoucesLoading::GRENADE_WARNING_GREEN, sight, glm::quat(1, 0, 0, 0)));
+  if (engine::Object* marker = m_warningEffect.get()) {
+    marker->SetActive(true);
+    marker->transform().SetPosition(sight);
+  }
+  SetFill(FindUnder(kHoldBar), 1);
+  m_throwUpdateTime = 0;
+  ShowHeldCrosshair(true);
+  if (m_itemType == 2 && pools && !m_line.get())
+    m_line = engine::Handle<engine::Object>(
+        pools->Instantiate(ResoucesLoading::GRENADELINE, glm::vec3(0), glm::quat(1, 0, 0, 0)));
+  m_isCatchGrenades = true;
+}
+
+void ThrowGrenades::Step() {
+  const float dt = static_cast<float>(engine::Time::deltaTime());
+  if (m_isCoolingTime) {
+    m_coolingUpdateTime += dt;
+    const float fill = 1 - std::min(1.0f, m_coolingUpdateTime / kCoolingTime);
+    SetFill(object()->FindDescendant("item_progress"), fill);
+    if (fill <= 0) m_isCoolingTime = false;
+  }
+  if (!m_isCatchGrenades) return;
+  m_throwUpdateTime += dt;
+  const float fill = 1 - std::min(1.0f, m_throwUpdateTime / kHoldTime);
+  SetFill(FindUnder(kHoldBar), fill);
+  if (engine::Object* marker = m_warningEffect.get()) {
+    marker->transform().SetPosition(R::Ask(EventName::GETSIGHTPOINT));
+    marker->SetActive(R::Ask(EventName::ISFLOOR));
+  }
+  if (fill <= 0) FireHeld(m_itemType);  // again each step until the throw is reported
+}
+
+void ThrowGrenades::DropLine() {
+  if (engine::Object* line = m_line.get())
+    if (ResoucesLoading* pools = ResoucesLoading::Instance()) pools->Remove(line);
+  m_line = nullptr;
 }
 
 void ThrowGrenades::Thrown() {
   if (!m_isCatchGrenades) return;
   if (m_itemType == 1) Spend();
+  ShowHeldCrosshair(false);
   m_isCatchGrenades = false;
+  SetFill(FindUnder(kHoldBar), 0);
+  if (combat::BattleStatistics* stats = combat::Services::Instance().statistics) {
+    if (m_itemType == 1) stats->addRPGCount(1);
+    else stats->addGreanadeCount(1);
+  }
+  if (m_itemType == 2) DropLine();
+  m_coolingUpdateTime = 0;
+  SetFill(object()->FindDescendant("item_progress"), 1);
+  m_isCoolingTime = true;
+}
+
+void ThrowGrenades::Cancel() {
+  engine::Object* marker = m_warningEffect.get();
+  if (marker) marker->SetActive(false);
+  if (m_isCatchGrenades) {
+    ShowHeldCrosshair(false);
+    if (m_itemType == 2) {
+      DropLine();
+      if (auto* audio = marker ? marker->GetComponent<engine::AudioSource>() : nullptr) audio->Stop();
+    }
+  }
+  m_isCatchGrenades = false;
+  m_isCoolingTime = false;
+  SetFill(FindUnder(kHoldBar), 0);
 }
 
 void ThrowGrenades::Spend() { GrantItems(ItemId(), -1); }

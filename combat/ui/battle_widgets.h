@@ -301,6 +301,10 @@ class SpecialBulletButtonPress : public BaseButton {
   std::array<int, kWeaponClasses> m_curBulletArr{};
   std::int32_t m_curBulletType = kWeaponCarbine;
   SpecialBulletItem m_item;
+  static constexpr float kCostRise = 100;     // canvas units the cost text rises
+  static constexpr float kCostFadeTime = 1;   // seconds of the rise and fade
+  static inline const glm::vec4 kCostColor{0, 1, 0, 1};
+  glm::vec2 m_costTextOrgPos{0, 0};
 
   void Awake() override;
   void Start() override;
@@ -331,6 +335,7 @@ class SpecialBulletButtonPress : public BaseButton {
   void UnUseSpecialBulletCip();
   void ChangeClips(int count);
   void HideWithoutAmmo();
+  void ShowCost();
 };
 
 // The weapon switch: the held weapon in the big slot, the others in two small ones.
@@ -384,8 +389,16 @@ class ThrowGrenades : public BattleWidget {
  public:
   static constexpr std::int32_t kRocketItem = 402;
   static constexpr std::int32_t kGrenadeItem = 401;
+  static constexpr float kCoolingTime = 3.0f;
+  static constexpr float kHoldTime = 2.0f;  // a held item goes off by itself after it
+  static constexpr const char* kHoldBar = "Crosshair/CrouchCrosshair/grenadesProgress";
   int m_itemType = 2;
   bool m_isCatchGrenades = false;
+  bool m_isCoolingTime = false;
+  float m_coolingUpdateTime = 0;
+  float m_throwUpdateTime = 0;
+  engine::Handle<engine::Object> m_warningEffect;  // the green aim marker
+  engine::Handle<engine::Object> m_line;           // the aiming arc of a held grenade
 
   void Awake() override;
   void Start() override;
@@ -394,9 +407,18 @@ class ThrowGrenades : public BattleWidget {
   int GetThrowType() const { return m_itemType; }
   void TouchItem(int type);
 
+ protected:
+  void Step() override;
+
  private:
   std::int32_t ItemId() const { return m_itemType == 1 ? kRocketItem : kGrenadeItem; }
+  ThrowGrenades* Other() const;
+  void Take();
+  void FireHeld(int type) const;
   void Thrown();
+  void Cancel();
+  void ShowHeldCrosshair(bool held) const;
+  void DropLine();
   void Spend();
 };
 

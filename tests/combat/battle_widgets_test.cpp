@@ -73,11 +73,14 @@ class BattleWidgetsTest : public EconomyTest {
     engine::Random::InitState(19);
     RegisterCombatComponents();
     GUIManager::SetImpl(std::make_unique<RecordingScreens>(&screens_));
-    // The pool of the air strike's bombs.
-    FrameworkTables::Set("PREFEB_CONFIG",
-                         std::make_shared<MemoryTable>("name", std::vector<MemoryTable::Row>{{{"name", "AvatarBomb"},
-                                                                                             {"path", "prefabs/"},
-                                                                                             {"count", "6"}}}));
+    // The pools of the air strike's bombs and of the held grenade, its aim marker and arc.
+    FrameworkTables::Set(
+        "PREFEB_CONFIG",
+        std::make_shared<MemoryTable>(
+            "name", std::vector<MemoryTable::Row>{{{"name", "AvatarBomb"}, {"path", "prefabs/"}, {"count", "6"}},
+                                                  {{"name", "PlayerGrenade"}, {"path", "prefabs/"}, {"count", "3"}},
+                                                  {{"name", "ef_shoulei_yujing_lvse"}, {"path", "effect/"}, {"count", "3"}},
+                                                  {{"name", "line"}, {"path", "prefabs/"}, {"count", "1"}}}));
     GlobalData::Instance().m_levelNum = 1;
     profile().P_weaponData[1].m_weaponID = 1201001;  // sniper rifle
     profile().P_weaponData[2].m_weaponID = 1301001;  // machine gun
@@ -718,6 +721,175 @@ TEST_F(LockedWidgetsTest, EveryLockedWidgetIgnoresItsTouches) {
   Widget<CrouchButtonPress>()->setCrouchStatus(false);
   Tap("fireButton");
   EXPECT_EQ(Seen("fire"), 1);
+}
+
+TEST_F(SpecialBulletTest, ABoughtClipShowsItsCostRisingAndFading) {
+  profile().SetIsPopBuyUI(false);
+  bag_.items[item_.item_ID] = 0;
+  R::Send(EventName::UPDATESPECIALBULLET);
+  SetGold(1000);
+  engine::Object* cost = Element("CostText");
+  ASSERT_NE(cost, nullptr);
+  auto* text = cost->GetComponent<engine::canvas::Text>();
+  auto* rect = cost->GetComponent<engine::canvas::RectTransform>();
+  const glm::vec2 start = rect->anchoredPosition;
+  Tap("ReloadSpecialBullet");
+  ASSERT_EQ(Clips(), item_.item_number);
+  EXPECT_EQ(text->text, "-" + std::to_string(static_cast<int>(item_.item_price)));
+  EXPECT_EQ(glm::vec3(text->color), glm::vec3(0, 1, 0));
+  EXPECT_GT(text->color.w, 0.9f);
+  StepFor(0.5);
+  EXPECT_GT(rect->anchoredPosition.y, start.y + 20);
+  EXPECT_LT(text->color.w, 0.9f);
+  StepFor(0.6);
+  EXPECT_NEAR(rect->anchoredPosition.y, start.y + SpecialBulletButtonPress::kCostRise, 1e-3);
+  EXPECT_FLOAT_EQ(text->color.w, 0);
+  // A second purchase starts again from the start position, fully shown.
+  bag_.items[item_.item_ID] = 0;
+  R::Send(EventName::UPDATESPECIALBULLET);
+  Tap("ReloadSpecialBullet");
+  EXPECT_LT(rect->anchoredPosition.y, start.y + 10);
+  EXPECT_GT(text->color.w, 0.9f);
+}
+
+// ---- grenade and rocket buttons ------------------------------------------------------
+
+class Counting final : public combat::BattleStatistics {
+ public:
+  void setOnlyUseWeapon(bool) override {}
+  void addRPGCount(std::int32_t n) override { rockets += n; }
+  void addGreanadeCount(std::int32_t n) override { grenades += n; }
+  int rockets = 0;
+  int grenades = 0;
+};
+
+class ItemButtonsTest : public BattleWidgetsTest {
+ protected:
+  void SetUp() override {
+    BattleWidgetsTest::SetUp();
+    combat::Services::Instance().statistics = &stats_;
+    R::Register(EventName::GRENADE_AIM, EventOwner(this), MethodTag("gaim"), [this] { log_.push_back("grenadeAim"); });
+    R::Register(EventName::RPG_AIM, EventOwner(this), MethodTag("raim"), [this] { log_.push_back("rpgAim"); });
+    R::Register(EventName::GRENADE_FIRE, EventOwner(this), MethodTag("gfire"),
+                [this](const glm::vec3&) { log_.push_back("grenadeFire"); });
+    bag_.items[ThrowGrenades::kGrenadeItem] = 3;
+    bag_.items[ThrowGrenades::kRocketItem] = 3;
+    R::Send(EventName::PLAYERDATACHANGE);
+    Settle();
+    grenade_ = Element("itemManager/item_2")->GetComponent<ThrowGrenades>();
+    rocket_ = Element("itemManager/item_1")->GetComponent<ThrowGrenades>();
+  }
+  void TearDown() override {
+    combat::Services::Instance().statistics = nullptr;
+    BattleWidgetsTest::TearDown();
+  }
+  float Fill(const std::string& path) const { return Element(path)->GetComponent<engine::canvas::Image>()->fillAmount; }
+  // Takes the grenade out and waits until the controller confirms.
+  void TakeGrenade() {
+    Tap("itemManager/item_2");
+    for (int i = 0; i < 60 && !grenade_->GetIsCatchGrenades(); ++i) Step();
+    ASSERT_TRUE(grenade_->GetIsCatchGrenades());
+  }
+  void WaitThrown(ThrowGrenades* item) {
+    for (int i = 0; i < 120 && item->GetIsCatchGrenades(); ++i) Step();
+    ASSERT_FALSE(item->GetIsCatchGrenades());
+  }
+  static constexpr const char* kHoldBar = ThrowGrenades::kHoldBar;
+  Counting stats_;
+  ThrowGrenades* grenade_ = nullptr;
+  ThrowGrenades* rocket_ = nullptr;
+};
+
+TEST_F(ItemButtonsTest, AHeldGrenadeShowsMarkerArcAndHoldBarAndASecondTouchThrowsIt) {
+  TakeGrenade();
+  engine::Object* marker = grenade_->m_warningEffect.get();
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->transform().position(), glm::vec3(R::Ask(EventName::GETSIGHTPOINT)));
+  EXPECT_EQ(marker->activeSelf(), R::Ask(EventName::ISFLOOR));
+  ASSERT_NE(grenade_->m_line.get(), nullptr);
+  EXPECT_NE(R::Ask(EventName::GETBEZIER), nullptr);
+  EXPECT_GT(Fill(kHoldBar), 0.8f);
+  EXPECT_FALSE(Element("Crosshair/CrouchCrosshair/crossHairImage")->activeSelf());
+  EXPECT_TRUE(Element("Crosshair/FireCrosshair/CrosshairImage")->activeSelf());
+  StepFor(0.5);
+  EXPECT_NEAR(Fill(kHoldBar), 1 - (0.5f + 1.0f / 60) / ThrowGrenades::kHoldTime, 0.03f);
+  EXPECT_EQ(Seen("grenadeFire"), 0);
+  Tap("itemManager/item_2");
+  EXPECT_EQ(Seen("grenadeFire"), 1);
+  WaitThrown(grenade_);
+  EXPECT_EQ(stats_.grenades, 1);
+  EXPECT_EQ(stats_.rockets, 0);
+  EXPECT_EQ(grenade_->m_line.get(), nullptr);
+  EXPECT_FLOAT_EQ(Fill(kHoldBar), 0);
+  EXPECT_TRUE(grenade_->m_isCoolingTime);
+  EXPECT_GT(Fill("itemManager/item_2/item_progress"), 0.9f);
+  EXPECT_TRUE(Element("Crosshair/CrouchCrosshair/crossHairImage")->activeSelf());
+  EXPECT_FALSE(Element("Crosshair/FireCrosshair/CrosshairImage")->activeSelf());
+  StepFor(1.5);
+  EXPECT_EQ(bag_.items[ThrowGrenades::kGrenadeItem], 2);  // spent when it left the hand
+  EXPECT_NEAR(Fill("itemManager/item_2/item_progress"), 0.5f, 0.1f);
+}
+
+TEST_F(ItemButtonsTest, TheCoolDownRefusesTouchesForThreeSeconds) {
+  TakeGrenade();
+  Tap("itemManager/item_2");
+  WaitThrown(grenade_);
+  const int aims = Seen("grenadeAim");
+  StepFor(2);
+  Tap("itemManager/item_2");
+  EXPECT_EQ(Seen("grenadeAim"), aims);
+  EXPECT_EQ(Seen("grenadeFire"), 1);
+  StepFor(1.2);
+  EXPECT_FALSE(grenade_->m_isCoolingTime);
+  EXPECT_FLOAT_EQ(Fill("itemManager/item_2/item_progress"), 0);
+  Tap("itemManager/item_2");
+  EXPECT_EQ(Seen("grenadeAim"), aims + 1);
+}
+
+TEST_F(ItemButtonsTest, AGrenadeHeldForTwoSecondsGoesOffByItself) {
+  TakeGrenade();
+  StepFor(ThrowGrenades::kHoldTime - 0.1);
+  EXPECT_EQ(Seen("grenadeFire"), 0);
+  StepFor(0.2);
+  EXPECT_GE(Seen("grenadeFire"), 1);
+  WaitThrown(grenade_);
+  EXPECT_EQ(stats_.grenades, 1);
+}
+
+TEST_F(ItemButtonsTest, ARocketCountsAndIsSpentWhenFired) {
+  Tap("itemManager/item_1");
+  for (int i = 0; i < 60 && !rocket_->GetIsCatchGrenades(); ++i) Step();
+  ASSERT_TRUE(rocket_->GetIsCatchGrenades());
+  EXPECT_NE(rocket_->m_warningEffect.get(), nullptr);
+  EXPECT_EQ(rocket_->m_line.get(), nullptr);  // no arc for the rocket
+  Tap("itemManager/item_1");
+  WaitThrown(rocket_);
+  EXPECT_EQ(stats_.rockets, 1);
+  EXPECT_EQ(stats_.grenades, 0);
+  EXPECT_EQ(bag_.items[ThrowGrenades::kRocketItem], 2);
+  EXPECT_TRUE(rocket_->m_isCoolingTime);
+  EXPECT_FALSE(grenade_->m_isCoolingTime);
+}
+
+TEST_F(ItemButtonsTest, GivingUpTheGrenadeHidesTheMarkerAndCountsNothing) {
+  TakeGrenade();
+  R::Send(EventName::GRENADE_GIVEUP);
+  EXPECT_FALSE(grenade_->GetIsCatchGrenades());
+  EXPECT_FALSE(grenade_->m_isCoolingTime);
+  EXPECT_FALSE(grenade_->m_warningEffect->activeSelf());
+  EXPECT_EQ(grenade_->m_line.get(), nullptr);
+  EXPECT_FLOAT_EQ(Fill(kHoldBar), 0);
+  EXPECT_TRUE(Element("Crosshair/CrouchCrosshair/crossHairImage")->activeSelf());
+  EXPECT_EQ(stats_.grenades, 0);
+  EXPECT_EQ(bag_.items[ThrowGrenades::kGrenadeItem], 3);
+}
+
+TEST_F(ItemButtonsTest, WithNoneLeftATouchOffersTheItem) {
+  bag_.items[ThrowGrenades::kGrenadeItem] = 0;
+  R::Send(EventName::PLAYERDATACHANGE);
+  Tap("itemManager/item_2");
+  EXPECT_EQ(popups_.opened, std::vector<std::int32_t>{8});
+  EXPECT_EQ(Seen("grenadeAim"), 0);
 }
 
 }  // namespace
