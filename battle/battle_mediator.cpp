@@ -18,7 +18,9 @@
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/time/timer_util.h"
+#include "framework/ui/fgui_loader.h"
 #include "framework/ui/gui_manager.h"
+#include "framework/ui/loading_view.h"
 #include "framework/ui/ui_names.h"
 #include "profile/hero_data.h"
 #include "profile/player_data_manager.h"
@@ -286,6 +288,8 @@ void BattleMediator::BattleStart() {
     btn->m_c2->SetSelectedIndex(0);
     const int size = slot == 0 ? shownMain : m_maxBulletArr[1];
     btn->m_bullets->SetText(std::to_string(size) + "/" + std::to_string(size));
+    // The gun pictures are package pictures, never addressed assets.
+    if (auto* loader = dynamic_cast<FGUILoader*>(btn->m_gunIcon.get())) loader->addressed = false;
     btn->m_gunIcon->SetUrl(
         config::ConfigManager::GetCsvData("wpnConfig").getById(PlayerData::WeaponRowKey(id), "wpn_config").value_or(""));
   }
@@ -800,5 +804,34 @@ void BattleMediator::ShowFade() {
 void BattleMediator::FadeClick() {
   auto* fade = view()->m_battleFade.get();
   if (fade->m_t0 && fade->m_t0->playing()) return;
-  // The introductory level's end is left to the tutorial's own road.
+  // The introductory level counts as passed with three stars; level 2 opens.
+  SaveManager& save = SaveManager::Instance();
+  if (save.ModeGroup.empty()) save.LoadModeData();
+  if (!save.ModeGroup.empty()) {
+    ModeData& mode = save.ModeGroup[0];
+    if (!mode.LevelStates.empty()) {
+      mode.LevelStates[0] = 2;
+      mode.LevelStars[0] = 3;
+    }
+    if (mode.LevelStates.size() > 1) mode.LevelStates[1] = 1;
+    save.SaveModeData();
+  }
+  GameStatistics::ResetData();
+  GlobalData::Instance().m_nextScene = "Menu";
+  AudioMusicManager::ClearPool();
+  PlayerDataManager::GetInstance().BattleOver();
+  LoadingView::Show(0);
+  // The HUD closes itself, so the switch runs on the UI root.
+  engine::ui::GRoot::inst()->StartRoutine(LeaveIntroLevel());
+}
+
+engine::Routine BattleMediator::LeaveIntroLevel() {
+  co_await engine::WaitForRealSeconds{0.5};
+  GUIManager::Call(UINames::BATTLE_UI, false);
+  LoadingView::impl().LoadScene(GlobalData::Instance().m_nextScene, [] {
+    GUIManager::Call(UINames::HALL_UI, true);
+    GUIManager::Call(UINames::TOPMENU_UI, true);
+    GUIManager::Call(UINames::BOTTOMMENU_UI, true);
+    LoadingView::Hide();
+  });
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/handle.h"
+#include "engine/routine.h"
 #include "engine/ui/ui.h"
 #include "framework/events/event_types.h"
 #include "framework/ui/gui_mediator.h"
@@ -116,6 +117,8 @@ class BattleMediator : public FGUIMediator {
   void SetBossHPBar(float hp);
   void ShowAxe();
   void ShowFade();
+  // Back to the lobby after the introductory level, 0.5 s of real time after the click.
+  static engine::Routine LeaveIntroLevel();
   bool Running();
   float SpreadLimit();
 

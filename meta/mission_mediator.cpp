@@ -150,11 +150,8 @@ void MissionMediator::RenderListItem(int index, engine::ui::GObject* item) {
     const bool has = static_cast<size_t>(n) <= mission.objList.size() && mission.objList[static_cast<size_t>(n) - 1].objectNum != -1;
     reward->SetVisible(has);
     if (!has) continue;
-    const auto& info = mission.objList[static_cast<size_t>(n) - 1];
-    if (auto* loader = dynamic_cast<FGUILoader*>(reward->m_icon.get())) loader->addressed = false;
-    if (reward->m_icon) reward->m_icon->SetUrl(meta::RewardIconName(info));
-    if (reward->m_c1) reward->m_c1->SetSelectedIndex(meta::RewardQualityPage(info.objectId));
-    if (reward->m_count) reward->m_count->SetText("x" + std::to_string(info.objectNum));
+    meta::ShowRewardCell({reward, reward->m_icon.get(), reward->m_count.get(), reward->m_c1},
+                         mission.objList[static_cast<size_t>(n) - 1]);
   }
   if (cell->m_c1) cell->m_c1->SetSelectedIndex(static_cast<int>(mission.state));
   if (mission.state == State::e_unComplete && cell->m_process) {

@@ -6,6 +6,7 @@
 #include "config/config_manager.h"
 #include "engine/context.h"
 #include "framework/core/logger.h"
+#include "framework/ui/fgui_loader.h"
 
 namespace meta {
 
@@ -28,6 +29,25 @@ int RewardQualityPage(std::int32_t itemId) {
   const auto& items = config::ConfigManager::GetCsvData("items");
   const std::string id = std::to_string(itemId);
   return items.getIntById(id, "items_type") == 2 ? std::max(0, items.getIntById(id, "items_value")) : 0;
+}
+
+void ShowRewardCell(const RewardCell& cell, const GameDefine::ObjectInfo& info) {
+  if (cell.root) cell.root->SetVisible(true);
+  if (cell.count) cell.count->SetText("x" + std::to_string(info.objectNum));
+  if (cell.quality) cell.quality->SetSelectedIndex(RewardQualityPage(info.objectId));
+  if (cell.icon) {
+    if (auto* loader = dynamic_cast<FGUILoader*>(cell.icon)) loader->addressed = false;
+    cell.icon->SetUrl(RewardIconName(info));
+  }
+}
+
+void FillRewardList(const std::vector<RewardCell>& cells, const std::vector<GameDefine::ObjectInfo>& rewards) {
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (i < rewards.size())
+      ShowRewardCell(cells[i], rewards[i]);
+    else if (cells[i].root)
+      cells[i].root->SetVisible(false);
+  }
 }
 
 }  // namespace meta

@@ -2,8 +2,10 @@
 // The picture and the quality frame of a reward unit on the lobby screens.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/assets.h"
+#include "engine/ui/ui.h"
 
 #include "framework/data/game_define.h"
 
@@ -15,6 +17,20 @@ std::string RewardIconName(const GameDefine::ObjectInfo& info);
 // The frame page of an item: its `items_value` for an upgrade material
 // (`items_type` 2), else 0.
 int RewardQualityPage(std::int32_t itemId);
+
+// The parts of one package reward cell; any part may be missing.
+struct RewardCell {
+  engine::ui::GObject* root = nullptr;
+  engine::ui::GLoader* icon = nullptr;
+  engine::ui::GTextField* count = nullptr;  // "x" + the count
+  engine::ui::Controller* quality = nullptr;
+};
+// Shows one reward in a cell: its package picture (never an addressed
+// asset), its count and its quality page.
+void ShowRewardCell(const RewardCell& cell, const GameDefine::ObjectInfo& info);
+// Fills the cells in order, reward i in cell i; cells past the list are
+// hidden and rewards past the cells are not shown.
+void FillRewardList(const std::vector<RewardCell>& cells, const std::vector<GameDefine::ObjectInfo>& rewards);
 
 }  // namespace meta
 

@@ -37,11 +37,7 @@ void ShowReward(Sign::UI_Com_rewardSignItem* cell, const std::vector<GameDefine:
   // A step with fewer rewards than cells leaves the spare cell hidden.
   cell->SetVisible(n < rewards.size());
   if (n >= rewards.size()) return;
-  const auto& info = rewards[n];
-  if (cell->m_name) cell->m_name->SetText("x" + std::to_string(info.objectNum));
-  if (cell->m_c1) cell->m_c1->SetSelectedIndex(meta::RewardQualityPage(info.objectId));
-  if (auto* loader = dynamic_cast<FGUILoader*>(cell->m_icon.get())) loader->addressed = false;
-  if (cell->m_icon) cell->m_icon->SetUrl(meta::RewardIconName(info));
+  meta::ShowRewardCell({cell, cell->m_icon.get(), cell->m_name.get(), cell->m_c1}, rewards[n]);
 }
 
 }  // namespace

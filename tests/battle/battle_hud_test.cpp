@@ -18,6 +18,7 @@
 #include "enemies/enemy_model.h"
 #include "engine/assets.h"
 #include "engine/random.h"
+#include "engine/scene.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
 #include "framework/data/global_data.h"
@@ -498,6 +499,40 @@ TEST_F(BattleHud, ReviveAfterTheClockRanOutKeepsItAtZeroWithoutASecondLoss) {
   R::Send(EventName::RESURGENCE);
   Step(3);
   EXPECT_FALSE(GUIManager::isOpen(UINames::BATTLE_UI));
+}
+
+TEST_F(BattleHud, FadeClickAfterItsTransitionSavesTheIntroLevelAndReturnsToMenu) {
+  BattleMediator* m = Open();
+  ASSERT_NE(m, nullptr);
+  auto* fade = View(m)->m_battleFade.get();
+  R::Send(std::string_view("ShowFade"));
+  Step();
+  ASSERT_TRUE(fade->visible());
+  GameStatistics::setCostTime(42);
+  // A click during the transition is ignored.
+  if (fade->m_t0 && fade->m_t0->playing()) {
+    m->FadeClick();
+    EXPECT_EQ(GameStatistics::GetCostTime(), 42);
+    EXPECT_NE(GlobalData::Instance().m_nextScene, "Menu");
+  }
+  StepFor(5);
+  ASSERT_FALSE(fade->m_t0 && fade->m_t0->playing());
+  m->FadeClick();
+  EXPECT_EQ(GameStatistics::GetCostTime(), 0);
+  EXPECT_EQ(GlobalData::Instance().m_nextScene, "Menu");
+  // The records are stored, not only held: a fresh read sees them.
+  SaveManager& save = SaveManager::Instance();
+  save.ModeGroup.clear();
+  EXPECT_EQ(save.loadLevelStatusForLevel(1), 2);
+  EXPECT_EQ(save.loadLevelStarForLevel(1), 3);
+  EXPECT_EQ(save.loadLevelStatusForLevel(2), 1);
+  // The HUD stays for 0.5 s of real time, then the scene switches.
+  StepFor(0.4);
+  EXPECT_TRUE(GUIManager::isOpen(UINames::BATTLE_UI));
+  StepFor(0.2);
+  EXPECT_FALSE(GUIManager::isOpen(UINames::BATTLE_UI));
+  StepFor(3);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu");
 }
 
 }  // namespace

@@ -4,9 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets.h"
 #include "engine/log.h"
+#include "engine/ui/ui.h"
+#include "framework/ui/fgui_loader.h"
+#include "framework/ui/ui_names.h"
 #include "meta/reward_icons.h"
 #include "meta_fixture.h"
+#include "ui_packages/Common.h"
 
 namespace {
 
@@ -70,6 +75,55 @@ TEST_F(Icons, MissingPictureIsLoggedAndGivesNoSprite) {
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_NE(errors[0].find("can not load battleUI/hitHead_1"), std::string::npos);
   EXPECT_NE(errors[1].find("can not load z_gold2"), std::string::npos);
+}
+
+class RewardList : public testing_support::MetaTest {
+ protected:
+  void InstallServices() override {
+    MetaTest::InstallServices();
+    UINames::BindAll();
+    engine::Assets::AddSearchRoot(SP_TEST_DATA_DIR);
+    engine::ui::UIPackage::AddPackage("Assets/FGUI/Res/Common");
+  }
+  void SetUp() override {
+    MetaTest::SetUp();
+    for (int i = 0; i < 3; ++i) {
+      auto* c = ::Common::UI_Com_rewardSmall::CreateInstance();
+      ASSERT_NE(c, nullptr);
+      if (auto* loader = dynamic_cast<FGUILoader*>(c->m_icon.get())) loader->addressed = true;
+      engine::ui::GRoot::inst()->AddChild(c);
+      cells_.push_back({c, c->m_icon.get(), c->m_count.get(), c->m_c1});
+    }
+  }
+  std::vector<meta::RewardCell> cells_;
+};
+
+TEST_F(RewardList, FillsItsCellsInOrderAndHidesTheSpareOnes) {
+  meta::FillRewardList(cells_, {{Obj::ObjectGold, 9999, 100}, {Obj::ObjectItem, 502, 2}});
+  struct Case {
+    size_t cell;
+    const char* url;
+    const char* count;
+    int page;
+  };
+  for (Case c : {Case{0, "z_gold2", "x100", 0}, Case{1, "part_kit2", "x2", 2}}) {
+    SCOPED_TRACE(c.cell);
+    const meta::RewardCell& cell = cells_[c.cell];
+    EXPECT_TRUE(cell.root->visible());
+    EXPECT_EQ(cell.icon->url(), c.url);
+    EXPECT_EQ(cell.count->text(), c.count);
+    EXPECT_EQ(cell.quality->selectedIndex(), c.page);
+    EXPECT_FALSE(dynamic_cast<FGUILoader*>(cell.icon)->addressed);
+  }
+  EXPECT_FALSE(cells_[2].root->visible());
+  // A longer list refills from the first cell; what does not fit is not shown.
+  meta::FillRewardList(cells_, {{Obj::ObjectDiamond, 8888, 5}, {Obj::ObjectEnergy, 7777, 1},
+                                {Obj::ObjectItem, 401, 3}, {Obj::ObjectGold, 9999, 9}});
+  EXPECT_EQ(cells_[0].icon->url(), "z_diamond1");
+  EXPECT_EQ(cells_[1].icon->url(), "icon_tl");
+  EXPECT_EQ(cells_[2].icon->url(), "item_grenade");
+  EXPECT_TRUE(cells_[2].root->visible());
+  EXPECT_EQ(cells_[2].count->text(), "x3");
 }
 
 }  // namespace
