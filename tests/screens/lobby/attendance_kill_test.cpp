@@ -42,11 +42,8 @@ class AttendanceKill : public testing_support::MetaTest, public ::testing::WithP
     engine::Log::SetEcho(false);
     ResetAll();
     engine::Clock::SetFake(kToday);
-    auto file = engine::SqlitePrefsStore::Open(dir_);
-    if (!file) ::_exit(3);
-    auto killing = std::make_unique<testing_support::KillingStore>(std::move(file));
-    testing_support::KillingStore* store = killing.get();
-    engine::Prefs::UseStore(std::make_unique<engine::JournaledPrefsStore>(std::move(killing)));
+    testing_support::KillingStore* store = testing_support::UseKillingSqlite(dir_);
+    if (!store) ::_exit(3);
     InstallServices();
     StartProfile();
     store->Arm(GetParam());
