@@ -11,8 +11,10 @@
 #include "meta/mission_manager.h"
 #include "profile/save_manager.h"
 #include "screens/lobby/bottom_menu_mediator.h"
+#include "screens/lobby/hall_mediator.h"
 #include "screens/lobby/top_menu_mediator.h"
 #include "ui_packages/BottomMenu.h"
+#include "ui_packages/Hall.h"
 #include "ui_packages/TopMenu.h"
 
 namespace {
@@ -304,6 +306,33 @@ TEST_F(LobbyBarsTest, FightLoadsTheSelectedLevelsScene) {
   // Reopened without a record, the bar is in its tab form.
   m = Bottom();
   EXPECT_EQ(Tabs(m)->m_c2->selectedIndex(), 0);
+}
+
+// The road into a battle: a level picked in the hall, the play button, the
+// pre-battle screen (what it does on show is played here) and the fight button.
+TEST_F(LobbyBarsTest, FromTheHallIntoTheSelectedLevel) {
+  engine::ComponentRegistry::Register<HallMediator>(UINames::HALL_UI.mediatorClass);
+  auto loading = InstallLoading();
+  SaveManager::Instance().SetModeLevel(0, 1, 2);
+  SaveManager::Instance().SetModeLevel(0, 2, 1);
+  auto* hall = OpenScreen<HallMediator>(UINames::HALL_UI);
+  ASSERT_NE(hall, nullptr);
+  ASSERT_EQ(hall->currentLevel, 2);
+  auto* top = dynamic_cast<TopMenuMediator*>(GUIManager::GetMediator(UINames::TOPMENU_UI));
+  ASSERT_NE(top, nullptr);
+  hall->view()->m_levelsCom->m_levelList->GetChildAt(0)->SimulateClick();
+  ASSERT_EQ(GlobalData::levelNum(), 1);
+  hall->view()->m_playBtn->SimulateClick();
+  Step(5);
+  ASSERT_TRUE(GUIManager::isOpen(UINames::READYBATTLE_UI));
+  EXPECT_FALSE(GUIManager::isOpen(UINames::HALL_UI));
+  GlobalEventRegistry::Send(EventText::SetBackBtn, true);
+  BottomMenuMediator* bottom = Bottom(ProxyDataWith(1, 0));
+  EXPECT_TRUE(Right(top)->m_backBtn->visible());
+  Tabs(bottom)->m_fightBtn->SimulateClick();
+  EXPECT_EQ(loading->scenes, (std::vector<std::string>{"PlayScene_1"}));
+  EXPECT_FALSE(GUIManager::isOpen(UINames::READYBATTLE_UI));
+  EXPECT_FALSE(GUIManager::isOpen(UINames::TOPMENU_UI));
 }
 
 // The fail screen's weapon road marks the weapon tab without opening anything.
