@@ -8,6 +8,7 @@
 #include "framework/events/global_event_registry.h"
 #include "framework/ui/loading_view.h"
 #include "lobby_screen_fixture.h"
+#include "meta/attendance_manager.h"
 #include "meta/mission_manager.h"
 #include "profile/save_manager.h"
 #include "screens/lobby/bottom_menu_mediator.h"
@@ -182,6 +183,22 @@ TEST_F(LobbyBarsTest, BackFromABattleLoadsTheLobby) {
   Step(40);
   EXPECT_EQ(loading->scenes.size(), 1u);
   EXPECT_TRUE(GUIManager::isOpen(UINames::HALL_UI));
+}
+
+// The same road behind the game's own loading screen, into the shipped lobby
+// scene: at least 1 s of loading, then the lobby screens.
+TEST_F(LobbyBarsTest, BackFromABattleSwitchesTheScene) {
+  engine::ComponentRegistry::Register<AttendanceManager>("AttendanceManager");
+  TopMenuMediator* m = Top(ProxyDataWith(0, 1));
+  Right(m)->m_backBtn->SimulateClick();
+  Step(60);
+  EXPECT_FALSE(GUIManager::isOpen(UINames::HALL_UI));
+  EXPECT_FALSE(GUIManager::isOpen(UINames::TOPMENU_UI));
+  Step(120);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu");
+  EXPECT_TRUE(GUIManager::isOpen(UINames::HALL_UI));
+  EXPECT_TRUE(GUIManager::isOpen(UINames::TOPMENU_UI));
+  EXPECT_TRUE(GUIManager::isOpen(UINames::BOTTOMMENU_UI));
 }
 
 // ---- bottom bar ----------------------------------------------------------------
