@@ -68,10 +68,12 @@
 #include "screens/lobby/activity_centre.h"
 #include "screens/lobby/attendance.h"
 #include "screens/lobby/hall_mediator.h"
+#include "screens/lobby/level_map.h"
 #include "screens/lobby/lobby_screens.h"
 #include "screens/lobby/rank_ui.h"
 #include "screens/lobby/shop_mediator.h"
 #include "screens/lobby/sign_mediator.h"
+#include "screens/lobby/switch_manager.h"
 
 namespace app {
 
@@ -264,6 +266,8 @@ void RegisterGameComponents() {
   RegisterActivityCentreComponents();
   RegisterPlatformComponents();
   RegisterRankComponents();
+  RegisterSwitchComponents();
+  RegisterLevelMapComponents();
 }
 }  // namespace
 
