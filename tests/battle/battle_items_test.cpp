@@ -153,7 +153,7 @@ TEST_F(ItemButtonsTest, WithoutAnAirBombTheClickOpensThePopUpAndABuyThereRedraws
   EXPECT_EQ(OpenPage(UINames::BUYITEMPOP_UI), 1);
   EXPECT_EQ(engine::Time::timeScale(), 0);
   // Kits granted meanwhile without an announcement show with the purchase's.
-  bag().AddItem(403, 3);
+  items().AddItem(403, 3);
   auto* pop = dynamic_cast<BuyItemPop::UI_BuyItemPop*>(GUIManager::GetMediator(UINames::BUYITEMPOP_UI)->view());
   ASSERT_NE(pop, nullptr);
   EXPECT_EQ(pop->m_buyItemCom->m_c1->selectedIndex(), 1);

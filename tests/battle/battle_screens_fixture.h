@@ -8,7 +8,6 @@
 #include <string>
 
 #include "battle/battle_flow_components.h"
-#include "combat/economy_fixture.h"
 #include "config/config_manager.h"
 #include "engine/assets.h"
 #include "engine/component.h"
@@ -20,27 +19,15 @@
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/layer_manager.h"
 #include "framework/ui/ui_names.h"
-#include "meta/add_object_manager.h"
-#include "meta/item_manager.h"
-#include "meta/vip_manage.h"
+#include "meta/meta_fixture.h"
 
 namespace testing_support {
 
-class BattleScreensTest : public EconomyTest {
+class BattleScreensTest : public MetaTest {
  protected:
-  void InstallServices() override {
-    EconomyTest::InstallServices();
-    ItemManager::instance();
-    AddObjectManager::Instance();
-    VipManage::GetInstance();
-  }
-  void StartProfile() override {
-    WeaponDataManager::Instance().weaponDataInitLocal();
-    ItemManager::instance().initItems();
-    PlayerDataManager::GetInstance().StartUp();
-  }
   void SetUp() override {
-    EconomyTest::SetUp();
+    MetaTest::SetUp();
+    // The screens open for real.
     GUIManager::SetImpl(nullptr);
     UINames::BindAll();
     engine::Assets::AddSearchRoot(SP_TEST_DATA_DIR);
@@ -87,9 +74,8 @@ class BattleScreensTest : public EconomyTest {
   void Step(int frames = 1) { engine::World::Get().StepFrames(frames, 1.0 / 60.0); }
   void StepFor(double seconds) { engine::World::Get().StepFor(seconds, 1.0 / 60.0); }
 
-  ItemManager& bag() { return ItemManager::instance(); }
-  int Owned(int id) { return bag().getItemNumById(id); }
-  void Hold(int id, int count) { bag().AddItem(id, count - Owned(id)); }
+  int Owned(int id) { return items().getItemNumById(id); }
+  void Hold(int id, int count) { items().AddItem(id, count - Owned(id)); }
   void Vip(float discount) {
     VipManage& vip = VipManage::GetInstance();
     vip.m_diamondDiscount = discount;
