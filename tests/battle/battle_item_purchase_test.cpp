@@ -110,7 +110,10 @@ TEST_P(PriceTest, TheLotIsChargedAtTheTruncatedVipPriceAndGranted) {
   ReadyBattleMediator* m = Ready();
   ASSERT_NE(m, nullptr);
   Widgets w = ReadyWidgets(m);
+  Count(EventName::PLAYERDATACHANGE, "change");
   w.Button(c.lot)->SimulateClick();
+  // The profile's announcement of the charge is the only one: the screen sends none.
+  EXPECT_EQ(Seen("change"), 1);
   EXPECT_EQ(profile().Diamonds(), 1000 - c.charged);
   EXPECT_EQ(Owned(Item(c.lot)), 1 + c.granted);
   EXPECT_EQ(w.Count(c.lot), std::to_string(1 + c.granted));
@@ -223,6 +226,37 @@ INSTANTIATE_TEST_SUITE_P(
                                                    "1,401,Grenade,3\n",
                             Lot::Medical}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct FitCase {
+  const char* name;
+  float width, height;
+  float scale;
+};
+
+class FitTest : public PurchaseTest, public testing::WithParamInterface<FitCase> {};
+
+// f = (width / (height / 1280)) / 720: a narrow stage shrinks the panels, a wide one leaves them at 1.
+TEST_P(FitTest, BothScreensShrinkTheirPanelsToANarrowStage) {
+  engine::ui::GRoot::inst()->SetContentSize(GetParam().width, GetParam().height);
+  const float s = GetParam().scale;
+  ReadyBattleMediator* ready = Ready();
+  ASSERT_NE(ready, nullptr);
+  for (engine::ui::GObject* o : {static_cast<engine::ui::GObject*>(ready->view()->m_buyItemsCom.get()),
+                                 static_cast<engine::ui::GObject*>(ready->view()->m_startTargetCom.get())}) {
+    EXPECT_FLOAT_EQ(o->scaleX(), s);
+    EXPECT_FLOAT_EQ(o->scaleY(), s);
+  }
+  Widgets w = PopWidgets(Pop(0));
+  for (engine::ui::GObject* o : {static_cast<engine::ui::GObject*>(w.hp), static_cast<engine::ui::GObject*>(w.bomb)}) {
+    EXPECT_FLOAT_EQ(o->scaleX(), s);
+    EXPECT_FLOAT_EQ(o->scaleY(), s);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, FitTest,
+                         testing::Values(FitCase{"Narrow", 720, 1600, 0.8f}, FitCase{"Design", 720, 1280, 1},
+                                         FitCase{"Wide", 1600, 900, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- in-battle purchase pop-up ---------------------------------------------------------------
 
