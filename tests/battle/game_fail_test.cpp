@@ -227,6 +227,15 @@ TEST_F(GameFailTest, ADeathAfterAFreeReviveOpensTheBoardWithAgainAndExit) {
   EXPECT_EQ(m->view()->m_timeLeft->text(), "0 0 : 0 5 Auto Off");
 }
 
+TEST_F(GameFailTest, ABattleSceneThatEndsGivesTheLossPauseBack) {
+  ASSERT_NE(DieWithoutRevive(), nullptr);
+  ASSERT_EQ(Pauses(), 1);
+  engine::Object::Destroy(modes_->object());
+  Step();
+  EXPECT_EQ(GameModeManager::Live(), nullptr);
+  EXPECT_EQ(Pauses(), 0);
+}
+
 class FailLeave : public GameFailTest {
  protected:
   void SetUp() override {

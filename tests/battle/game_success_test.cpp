@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battle/game_level_up_mediator.h"
+#include "battle/game_mode_manager.h"
 #include "battle/game_success_mediator.h"
 #include "battle/result_common.h"
 #include "battle/won_level.h"
@@ -44,6 +45,16 @@ class GameSuccessTest : public result_test::ResultTest {
   }
   GameSuccessMediator* Open() {
     GUIManager::Call(UINames::GAMESUCCESS_UI, true);
+    return Shown();
+  }
+  // The end of the battle the mode manager runs: the victory animation's
+  // POPSUCESSBOARD, the screen a frame later.
+  GameSuccessMediator* Win() {
+    GlobalEventRegistry::Send(EventName::POPSUCESSBOARD);
+    EXPECT_FALSE(IsOpen(UINames::GAMESUCCESS_UI));
+    return Shown();
+  }
+  GameSuccessMediator* Shown() {
     Step(3);
     auto* m = Mediator<GameSuccessMediator>(UINames::GAMESUCCESS_UI);
     EXPECT_NE(m, nullptr);
@@ -100,6 +111,7 @@ class GameSuccessTest : public result_test::ResultTest {
 };
 
 TEST_F(GameSuccessTest, TheWinRoadStoresTheWholeResultAtTheShowThenPlaysToQuit) {
+  GameModeManager::Instance();  // the battle's mode manager, there from its start
   Meet(2);
   PickUp();
   GlobalData::Instance().m_expRatio = 7;  // 350 experience: level 1 -> 3, 50 over
@@ -108,7 +120,7 @@ TEST_F(GameSuccessTest, TheWinRoadStoresTheWholeResultAtTheShowThenPlaysToQuit) 
   ASSERT_EQ(before.level, 1);
   ASSERT_EQ(State(1), 1);
   ASSERT_EQ(State(2), 0);
-  GameSuccessMediator* m = Open();
+  GameSuccessMediator* m = Win();
   ASSERT_NE(m, nullptr);
 
   // Stored at once, before any animation.
