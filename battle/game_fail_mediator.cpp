@@ -146,7 +146,9 @@ void GameFailMediator::AfterReborn() {
 void GameFailMediator::ClickButton(int kind) {
   if (!m_shown || onBoard() || m_leaving) return;
   if (config::FunctionSwitch::Instance().SDK != 0) m_isBuyIng = true;
-  if (BuyManager::GetInstance().ShopBuy(static_cast<EN_KindType>(kind)))
+  // Bought at the goods' own price: a real-money pack is granted at once, one
+  // priced in diamonds is charged first.
+  if (BuyManager::GetInstance().GoodBuy(static_cast<EN_KindType>(kind)))
     PlayerDataManager::GetInstance().m_IsGameOver = false;
   else
     m_isBuyIng = false;  // refused: no purchase answer will come, the countdown goes on

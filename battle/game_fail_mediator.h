@@ -1,7 +1,8 @@
 #pragma once
 // The fail screen (GAMEFAIL_UI). It stops game time and, on its offer page,
-// offers a revive for 5 s of real time: bought as goods (kind 18 for the
-// first on the device, 33 later) or, once a battle, free for a rewarded video.
+// offers a revive for 5 s of real time: bought as goods at their own price
+// (kind 18 for the first on the device, 33 later) or, once a battle, free for
+// a rewarded video. A refused purchase leaves the countdown running.
 // A granted revive (Main::Run().m_isReborn) closes it on the next frame, gives
 // back the loss's pause, restarts game time and sends RESURGENCE. When the
 // countdown runs out, or when opened on its board page (mainIndex 1), it shows

@@ -24,6 +24,7 @@
 #include "framework/time/pause_game_manager.h"
 #include "profile/pref_keys.h"
 #include "result_fixture.h"
+#include "support/case_names.h"
 #include "ui_packages/GameFail.h"
 
 namespace {
@@ -112,8 +113,10 @@ TEST_F(GameFailTest, TheLossRoadRevivesFreeThenPaidThenShowsTheBoardAndExitsWith
   EXPECT_FALSE(Buttons(m)->m_freeBtn->visible());
   EXPECT_EQ(m->view()->m_timeLeft->text(), "0 0 : 0 5 Auto Off");
   const int kits = items().getItemNumById(403);
+  const int diamonds = profile().Diamonds();
   Click(Buttons(m)->m_reviveBtn.get());
   EXPECT_EQ(items().getItemNumById(403), kits + 2);
+  EXPECT_EQ(profile().Diamonds(), diamonds - 20);  // the goods' price
   EXPECT_NE(engine::Prefs::GetInt(prefkeys::kGameFirstReBorn, 0), 0);
   Step(2);
   EXPECT_EQ(Seen("Resurgence"), 2);
@@ -178,23 +181,43 @@ TEST_F(GameFailTest, AVideoWithoutRewardLeavesTheOfferRunning) {
   EXPECT_TRUE(m->onBoard());
 }
 
-TEST_F(GameFailTest, ARefusedPurchaseEndsTheBuyingStateSoTheCountdownGoesOn) {
+struct Refusal {
+  const char* name;
+  const char* goods;  // the revive goods' row 18, or none for the shipped one
+  std::int32_t gold, diamonds;
+};
+class RefusedRevive : public GameFailTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusedRevive, EndsTheBuyingStateSoTheCountdownGoesOn) {
+  const Refusal& c = GetParam();
   config::FunctionSwitch::Instance().SDK = 1;
-  // The revive goods would lift gold past the ceiling: refused before anything is granted.
-  Replace("goods",
-          "goods\nID,goods_ID,product_ID,show_type,rebuy,pre_name,describe,word_describe,unit,price,reward_ID,"
-          "object_type_1,object_ID_1,object_nub_1\n18,18,p18,1,1,RevivePack,a,b,1,1,-1,2,0,100\n");
-  SetGold(PlayerDataManager::kCurrencyMax);
+  if (*c.goods)
+    Replace("goods",
+            std::string("goods\nID,goods_ID,product_ID,show_type,rebuy,pre_name,describe,word_describe,unit,price,"
+                        "reward_ID,object_type_1,object_ID_1,object_nub_1\n") +
+                c.goods + "\n");
+  SetGold(c.gold);
+  SetDiamonds(c.diamonds);
   GameFailMediator* m = LoseWithoutDeath();
   ASSERT_NE(m, nullptr);
   Click(Buttons(m)->m_reviveBtn.get());
   EXPECT_FALSE(m->m_isBuyIng);
   EXPECT_TRUE(profile().m_IsGameOver);
+  EXPECT_EQ(profile().GoldMoney(), c.gold);
+  EXPECT_EQ(profile().Diamonds(), c.diamonds);
   RealSeconds(5.1);
   EXPECT_TRUE(m->onBoard());
   EXPECT_EQ(Seen("Resurgence"), 0);
   EXPECT_EQ(engine::Prefs::GetInt(prefkeys::kGameFirstReBorn, 0), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedRevive,
+    ::testing::Values(Refusal{"ShortOfDiamonds", "", 100, 19},
+                      // A real-money pack whose gold would pass the ceiling.
+                      Refusal{"OverTheCeiling", "18,18,p18,1,1,RevivePack,a,b,1,1,-1,2,0,100",
+                              PlayerDataManager::kCurrencyMax, 100}),
+    testing_support::CaseName{});
 
 TEST_F(GameFailTest, APendingPurchaseHoldsTheCountdownUntilItsAnswer) {
   GameFailMediator* m = LoseWithoutDeath();
