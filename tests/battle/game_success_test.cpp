@@ -432,6 +432,16 @@ TEST_F(LevelUpPopUp, ComparesTheHeroAtTheLastAnnouncedAndTheNewLevelAndContinues
   EXPECT_FALSE(IsOpen(UINames::GAMELEVELUP_UI));
 }
 
+TEST_F(LevelUpPopUp, TheItemCoolingShowsWithoutItsSign) {
+  profile().P_playerData.m_equipID[0] = 201004;  // a worn piece at level 4 shortens the cooling
+  GameLevelUpMediator* m = OpenPopUp(2, {});
+  ASSERT_NE(m, nullptr);
+  const float cooling = profile().GetHeroDataByLevel(2).hero_total_item_cool;
+  ASSERT_LT(cooling, 0);
+  EXPECT_EQ(m->view()->m_levelUpInfoCom->m_coolingNew->text(), MissionInfo::NumberText(-cooling));
+  EXPECT_EQ(m->view()->m_levelUpInfoCom->m_coolingNew->text().find('-'), std::string::npos);
+}
+
 TEST_F(LevelUpPopUp, TheEffectPlaysOnceItHasArrivedAndAtEveryShow) {
   engine::Assets::Hold(battle::kLevelUpEffect);
   GameLevelUpMediator* m = OpenPopUp(2, {});
