@@ -10,6 +10,7 @@
 #include "battle/game_guide_mediator.h"
 #include "battle/game_mode_manager.h"
 #include "battle/game_statistics.h"
+#include "battle/result_screens.h"
 #include "combat/combat_components.h"
 #include "config/csv_reader.h"
 #include "enemies/ai_behavior_tree_cache.h"
@@ -254,6 +255,7 @@ void RegisterGameComponents() {
   engine::ComponentRegistry::Register<HallMediator>(UINames::HALL_UI.mediatorClass);
   engine::ComponentRegistry::Register<GameGuideMediator>(UINames::GUIDE_UI.mediatorClass);
   engine::ComponentRegistry::Register<BattleMediator>(UINames::BATTLE_UI.mediatorClass);
+  RegisterResultScreens();
   RegisterArsenalMediators();
   engine::ComponentRegistry::Register<MissionMediator>(UINames::MISSION_UI.mediatorClass);
   engine::ComponentRegistry::Register<SignMediator>(UINames::SIGN_UI.mediatorClass);
