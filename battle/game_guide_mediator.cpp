@@ -102,6 +102,17 @@ void GameGuideMediator::OnInit() {
     scale = (root->width() / (root->height() / 1280.0f)) / 720.0f;
   saveGuideId = excuteGuideId = Save().GetGuideId();
   if (auto* v = view()) {
+    // Touches pass through wherever the overlay shows nothing: the empty
+    // page blocks no screen, and the spotlight's hole lets the tap reach
+    // its target. The dialog's background takes every touch of its page.
+    v->SetOpaque(false);
+    v->m_guideRoot->SetOpaque(false);
+    v->m_guideRoot->m_window->SetTouchable(false);
+    v->m_handCom->SetTouchable(false);
+    v->m_effect->SetTouchable(false);
+    v->m_dialogBgBtn->SetXY(0, 0);
+    v->m_dialogBgBtn->SetSize(v->width(), v->height());
+    ShowPage(kEmpty);
     engine::Handle<GameGuideMediator> self(this);
     m_effectLoad = HostAddressedObject(v->m_effect.get(), kEffectAddress, [self](engine::Object* o) {
       if (self) self->m_effectObject = engine::Handle<engine::Object>(o);
@@ -144,7 +155,14 @@ void GameGuideMediator::AddListener() {
 }
 
 void GameGuideMediator::ShowPage(int page) {
-  if (auto* v = view()) v->m_c1->SetSelectedIndex(page);
+  auto* v = view();
+  if (!v) return;
+  v->m_c1->SetSelectedIndex(page);
+  v->m_dialogBgBtn->SetVisible(page == kDialog);
+  v->m_dialogCom->SetVisible(page == kDialog);
+  v->m_guideRoot->SetVisible(page == kSpotlight);
+  v->m_handCom->SetVisible(page == kSpotlight);
+  v->m_effect->SetVisible(page == kSpotlight);
 }
 
 // ---- the chain -------------------------------------------------------------------

@@ -269,6 +269,41 @@ TEST_F(GameGuideTest, NeedScaleScalesTheWindowOnlyOnNarrowScreens) {
   }
 }
 
+// A finger on the stage: the empty page lets every touch through, the dialog
+// page takes them all, and the spotlight's tap reaches its target.
+TEST_F(GameGuideTest, TouchesReachTheScreensExceptUnderADialog) {
+  Open(UINames::HALL_UI);
+  auto* play = HallView()->m_playBtn.get();
+  play->SetXY(400, 300);
+  play->SetSize(120, 60);
+  play->SetVisible(false);
+  Start({Spot(1, "hall", "", "playBtn", 1), Dialog(2, "two", 2)});
+  auto* root = engine::ui::GRoot::inst();
+  auto Under = [&](Vec2 p) {
+    GObject* o = root->ObjectUnderPoint(p);
+    while (o && o != play && o != Overlay()->m_dialogBgBtn.get() && o->parent()) o = o->parent();
+    return o;
+  };
+  play->SetVisible(true);  // shown on the empty page first: the overlay lets it be
+  EXPECT_EQ(Page(), 0);
+  EXPECT_EQ(Under({460, 330}), play);
+  Step(1);
+  Settle();
+  ASSERT_EQ(Page(), 2);
+  auto tap = Guide()->Pending();
+  ASSERT_NE(tap, nullptr);
+  EXPECT_NEAR(tap->point.x, 460, 0.01);
+  EXPECT_NEAR(tap->point.y, 330, 0.01);
+  EXPECT_EQ(Under(tap->point), play);
+  root->TouchBegin(0, tap->point.x, tap->point.y);
+  root->TouchEnd(0, tap->point.x, tap->point.y);
+  EXPECT_EQ(Page(), 1);
+  EXPECT_EQ(Under({460, 330}), Overlay()->m_dialogBgBtn.get());
+  root->TouchBegin(0, 900, 600);
+  root->TouchEnd(0, 900, 600);
+  EXPECT_EQ(Guide()->excuteGuideId, 3);
+}
+
 // ---- waits -------------------------------------------------------------------------
 
 TEST_F(GameGuideTest, AStepWaitsForItsSignalAndIgnoresOthers) {
