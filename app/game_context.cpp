@@ -70,9 +70,12 @@
 #include "screens/lobby/activity_centre.h"
 #include "screens/lobby/attendance.h"
 #include "screens/lobby/hall_mediator.h"
+#include "screens/lobby/level_map.h"
+#include "screens/lobby/lobby_screens.h"
 #include "screens/lobby/rank_ui.h"
 #include "screens/lobby/shop_mediator.h"
 #include "screens/lobby/sign_mediator.h"
+#include "screens/lobby/switch_manager.h"
 
 namespace app {
 
@@ -257,6 +260,7 @@ void RegisterGameComponents() {
   engine::ComponentRegistry::Register<MissionMediator>(UINames::MISSION_UI.mediatorClass);
   engine::ComponentRegistry::Register<SignMediator>(UINames::SIGN_UI.mediatorClass);
   engine::ComponentRegistry::Register<ShopMediator>(UINames::SHOP_UI.mediatorClass);
+  RegisterLobbyBarMediators();
   RegisterPopUpComponents();
   engine::ComponentRegistry::Register<AttendanceManager>("AttendanceManager");
   RegisterAttendanceComponents();
@@ -264,6 +268,8 @@ void RegisterGameComponents() {
   RegisterActivityCentreComponents();
   RegisterPlatformComponents();
   RegisterRankComponents();
+  RegisterSwitchComponents();
+  RegisterLevelMapComponents();
 }
 }  // namespace
 
