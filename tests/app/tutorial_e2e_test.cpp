@@ -1,7 +1,6 @@
 // The tutorial in the assembled game, from a new profile over the real screens
-// and the shipped step table: a finger taps what the overlay shows. Where a
-// lobby screen is not built yet (a bar, the pre-battle screen) a stand-in
-// screen takes its place and the test opens what its button would open.
+// and the shipped step table: a finger taps what the overlay shows, and each
+// tap does what its button does (opens the next screen, starts the battle).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -29,9 +28,7 @@
 namespace {
 
 using Tap = GameGuideMediator::Tap;
-
-// A lobby screen whose own mediator is not part of the game yet.
-struct StandInScreen : FGUIMediator {};
+using engine::ui::GObject;
 
 class TutorialE2E : public ::testing::Test {
  protected:
@@ -50,9 +47,6 @@ class TutorialE2E : public ::testing::Test {
     engine::Log::SetEcho(false);
     engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
     ASSERT_TRUE(engine::PrefsBatch::UseSqlite(save_.path()));
-    for (const FGUIKey* key : {&UINames::TOPMENU_UI, &UINames::BOTTOMMENU_UI, &UINames::READYBATTLE_UI})
-      if (!engine::ComponentRegistry::Has(key->mediatorClass))
-        engine::ComponentRegistry::Register<StandInScreen>(key->mediatorClass);
     ASSERT_TRUE(engine::SceneManager::LoadScene("Enter"));
     ASSERT_TRUE(StepUntil([] {
       return GUIManager::GetMediator(UINames::HALL_UI) && GUIManager::GetMediator(UINames::GUIDE_UI) &&
@@ -108,7 +102,20 @@ class TutorialE2E : public ::testing::Test {
     }
     Press(tap);
   }
-  // What a lobby button opens where its screen is a stand-in.
+  // The first object of that name below `from`.
+  static GObject* Find(GObject* from, const std::string& name) {
+    if (!from) return nullptr;
+    if (from->name() == name) return from;
+    if (auto* com = from->asCom())
+      for (GObject* child : com->children())
+        if (GObject* hit = Find(child, name)) return hit;
+    return nullptr;
+  }
+  // The screen a tap opened.
+  void Opened(const FGUIKey& key) {
+    EXPECT_TRUE(StepUntil([&key] { return GUIManager::GetMediator(key) != nullptr; }, 120)) << key.key;
+    Step(30);
+  }
   void Follow(const FGUIKey& key) {
     if (!GUIManager::isOpen(key)) GUIManager::Call(key, true);
     Step(30);
@@ -117,12 +124,8 @@ class TutorialE2E : public ::testing::Test {
     Follow(UINames::TOPMENU_UI);
     Follow(UINames::BOTTOMMENU_UI);
   }
+  // The fight button's road: the loading screen, the battle scene, its HUD.
   void EnterBattle() {
-    if (!GUIManager::isOpen(UINames::BATTLE_UI)) {
-      GUIManager::CloseAll({&UINames::GUIDE_UI});
-      GlobalData::levelNum(1);
-      ASSERT_TRUE(engine::SceneManager::LoadScene("PlayScene_1"));
-    }
     ASSERT_TRUE(StepUntil([] { return GUIManager::GetMediator(UINames::BATTLE_UI) != nullptr; }, 1800));
   }
   // Back to the lobby, as leaving a battle does.
@@ -150,7 +153,7 @@ TEST_F(TutorialE2E, ANewPlayerIsLedIntoTheFirstBattleAndAQuitStartsAgain) {
   EXPECT_NE(DialogText().find("Welcome"), std::string::npos);
   Press(first);
   Do(2, false, "playBtn");
-  Follow(UINames::READYBATTLE_UI);
+  Opened(UINames::READYBATTLE_UI);
   Do(3, true);
   Do(4, false, "fightBtn");
   EnterBattle();
@@ -168,8 +171,13 @@ TEST_F(TutorialE2E, ANewPlayerIsLedIntoTheFirstBattleAndAQuitStartsAgain) {
   EXPECT_EQ(Saved(), 1);
 
   // Quit from the pause screen: the tutorial starts again at step 1.
-  GlobalEventRegistry::Send(EventText::ReStartGuide);
-  BackToLobby();
+  hud->m_battleTopCom->m_pauseBtn->SimulateClick();
+  Opened(UINames::SETTING_UI);
+  GObject* quit = Find(GUIManager::GetMediator(UINames::SETTING_UI)->view(), "quitBtn");
+  ASSERT_NE(quit, nullptr);
+  quit->SimulateClick();
+  EXPECT_EQ(Guide()->excuteGuideId, 1);
+  ASSERT_TRUE(StepUntil([] { return GUIManager::GetMediator(UINames::HALL_UI) != nullptr; }, 900));
   Tap again = WaitFor(1);
   EXPECT_TRUE(again.dialog);
   EXPECT_EQ(Saved(), 1);
@@ -181,14 +189,14 @@ TEST_F(TutorialE2E, TheLobbyStepsAfterTheFirstBattleAndARestartInBetween) {
   StartGame();
   for (int id = 1; id <= 4; ++id) {
     Press(WaitFor(id));
-    if (id == 2) Follow(UINames::READYBATTLE_UI);
+    if (id == 2) Opened(UINames::READYBATTLE_UI);
   }
   EnterBattle();
   Press(WaitFor(5));
   BackToLobby();  // as after a won battle
   Do(6, false, "weaponTabBtn");
   EXPECT_EQ(Saved(), 6);
-  Follow(UINames::WEAPON_UI);
+  Opened(UINames::WEAPON_UI);
   Do(7, false, "mainGun");
   ASSERT_TRUE(GUIManager::isOpen(UINames::WEAPONINFO_UI));
   Do(8, true);  // after the info screen's signal
@@ -208,10 +216,10 @@ TEST_F(TutorialE2E, TheLobbyStepsAfterTheFirstBattleAndARestartInBetween) {
   EXPECT_EQ(Saved(), 15);
   EXPECT_EQ(Guide()->excuteGuideId, 15);
   Do(15, false, "missionTabBtn");
-  Follow(UINames::MISSION_UI);
+  Opened(UINames::MISSION_UI);
   Do(16, true);
   Do(17, false, "weaponTabBtn");
-  Follow(UINames::WEAPON_UI);
+  Opened(UINames::WEAPON_UI);
   Do(18, false, "glassBtn");
   ASSERT_TRUE(GUIManager::isOpen(UINames::EQUIPINFO_UI));
   Do(19, true);
@@ -219,10 +227,10 @@ TEST_F(TutorialE2E, TheLobbyStepsAfterTheFirstBattleAndARestartInBetween) {
   Do(21, false, "btnClose");
   Do(22, true);
   Do(23, false, "missionTabBtn");
-  Follow(UINames::MISSION_UI);
+  Opened(UINames::MISSION_UI);
   Do(24, false, "mainBtn");
   Do(25, false, "weaponTabBtn");
-  Follow(UINames::WEAPON_UI);
+  Opened(UINames::WEAPON_UI);
   Do(26, true);
   Do(27, false, "mainGun");
   Do(28, false, "upgradeBtn");
@@ -230,11 +238,10 @@ TEST_F(TutorialE2E, TheLobbyStepsAfterTheFirstBattleAndARestartInBetween) {
   Do(30, false, "btnClose");
   Do(31, false, "btnClose");
   Do(32, false, "mapTabBtn");
-  GUIManager::Call(UINames::WEAPON_UI, false);
-  GUIManager::Call(UINames::MISSION_UI, false);
-  Follow(UINames::HALL_UI);
+  Opened(UINames::HALL_UI);
+  EXPECT_FALSE(GUIManager::isOpen(UINames::WEAPON_UI));
   Do(33, false, "playBtn");
-  Follow(UINames::READYBATTLE_UI);
+  Opened(UINames::READYBATTLE_UI);
   Do(34, false, "fightBtn");
   EnterBattle();
   Tap warn = WaitFor(35);
@@ -290,7 +297,7 @@ TEST_F(TutorialE2E, TheGrenadeStepIsPassedOverWhenThePlayerAlreadyMoved) {
   SaveManager::Instance().SetGuideThrowGrend(1);
   StartGame();
   Do(33, false, "playBtn");
-  Follow(UINames::READYBATTLE_UI);
+  Opened(UINames::READYBATTLE_UI);
   Do(34, false, "fightBtn");
   EnterBattle();
   Press(WaitFor(35));
