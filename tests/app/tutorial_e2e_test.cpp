@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/game_context.h"
+#include "app/game_process.h"
 #include "battle/game_guide_mediator.h"
 #include "engine/engine.h"
 #include "engine/files.h"
@@ -30,24 +30,12 @@ namespace {
 using Tap = GameGuideMediator::Tap;
 using engine::ui::GObject;
 
-class TutorialE2E : public ::testing::Test {
+class TutorialE2E : public app_test::GameProcessTest {
  protected:
-  ~TutorialE2E() override {
-    if (HasFailure() && log_)
-      for (const auto& e : log_->entries()) std::cerr << "log: " << e.text << "\n";
-  }
-
   // One process: a new game over the save folder, started at "Enter" until
   // the hall and the overlay are open.
   void StartGame() {
-    log_.reset();
-    game_.reset();
-    game_ = std::make_unique<app::GameContext>();
-    log_.emplace();
-    engine::Log::SetEcho(false);
-    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
-    ASSERT_TRUE(engine::PrefsBatch::UseSqlite(save_.path()));
-    ASSERT_TRUE(engine::SceneManager::LoadScene("Enter"));
+    ASSERT_NO_FATAL_FAILURE(StartProcess());
     ASSERT_TRUE(StepUntil([] {
       return GUIManager::GetMediator(UINames::HALL_UI) && GUIManager::GetMediator(UINames::GUIDE_UI) &&
              engine::Assets::runningCount() == 0;
@@ -137,10 +125,6 @@ class TutorialE2E : public ::testing::Test {
     Follow(UINames::HALL_UI);
     OpenLobbyBars();
   }
-
-  testing_support::TempDir save_;
-  std::unique_ptr<app::GameContext> game_;
-  std::optional<engine::LogCapture> log_;
 };
 
 // Steps 1 to 5 lead a new player from the hall into the first battle; quitting

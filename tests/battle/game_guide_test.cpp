@@ -22,6 +22,7 @@
 #include "ui_packages/Battle.h"
 #include "ui_packages/GameGuide.h"
 #include "ui_packages/Hall.h"
+#include "support/packed_fields.h"
 
 using config::guidestep::GuideStepInfo;
 using engine::ui::GObject;
@@ -29,13 +30,8 @@ using engine::ui::Vec2;
 
 namespace {
 
-void Int(std::string& out, int32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(char((uint32_t(v) >> (8 * i)) & 0xff));
-}
-void Text(std::string& out, const std::string& s) {
-  Int(out, int32_t(s.size()));
-  out += s;
-}
+constexpr auto Int = testing_support::PackInt;
+constexpr auto Text = testing_support::PackText;
 // The packed table of the rows, as the start-up hands it over.
 engine::AssetPtr Pack(const std::vector<GuideStepInfo>& rows) {
   std::string out;

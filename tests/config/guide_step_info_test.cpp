@@ -9,19 +9,15 @@
 #include "engine/assets.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "support/packed_fields.h"
 
 using config::guidestep::GuideStepInfo;
 using Dict::DictManager;
 
 namespace {
 
-void Int(std::string& out, int32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(char((uint32_t(v) >> (8 * i)) & 0xff));
-}
-void Text(std::string& out, const std::string& s) {
-  Int(out, int32_t(s.size()));
-  out += s;
-}
+constexpr auto Int = testing_support::PackInt;
+constexpr auto Text = testing_support::PackText;
 std::string Row(int32_t key, const std::string& dialog, const std::string& sendEvent, size_t padding = 0) {
   std::string r;
   Int(r, key);
