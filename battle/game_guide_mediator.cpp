@@ -385,3 +385,8 @@ std::unique_ptr<GameGuideMediator::Tap> GameGuideMediator::Pending() const {
   tap->point = Centre(*tap->target);
   return tap;
 }
+
+std::unique_ptr<GameGuideMediator::Tap> GameGuideMediator::PendingTap() {
+  auto* overlay = dynamic_cast<GameGuideMediator*>(GUIManager::GetMediator(UINames::GUIDE_UI));
+  return overlay ? overlay->Pending() : nullptr;
+}

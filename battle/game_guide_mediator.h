@@ -71,7 +71,11 @@ class GameGuideMediator : public FGUIMediator {
     engine::ui::Vec2 point;
   };
   // Null while no step is shown (waiting, finished, or between steps).
+  // A scripted finger taps `target` (SimulateClick), or touches the stage at
+  // `point` when the target has a size: the overlay lets that touch through.
   std::unique_ptr<Tap> Pending() const;
+  // The same for the overlay of the current game; null while it is not open.
+  static std::unique_ptr<Tap> PendingTap();
 
   float scale = 1;
   std::int32_t saveGuideId = 1;

@@ -60,7 +60,7 @@ class TutorialE2E : public app_test::GameProcessTest {
   Tap WaitFor(int id) {
     std::unique_ptr<Tap> tap;
     StepUntil([&] {
-      tap = Guide()->Pending();
+      tap = GameGuideMediator::PendingTap();
       return tap && tap->step == id;
     }, 600);
     EXPECT_TRUE(tap && tap->step == id) << "step " << id << " not shown; running "
@@ -134,6 +134,9 @@ TEST_F(TutorialE2E, ANewPlayerIsLedIntoTheFirstBattleAndAQuitStartsAgain) {
   EXPECT_EQ(Saved(), 1);
   Tap first = WaitFor(1);
   EXPECT_TRUE(first.dialog);
+  // The glow effect arrived and is hosted in the overlay's graph.
+  ASSERT_NE(Guide()->effect(), nullptr);
+  EXPECT_EQ(Guide()->view()->m_effect->nativeObject(), Guide()->effect());
   EXPECT_NE(DialogText().find("Welcome"), std::string::npos);
   Press(first);
   Do(2, false, "playBtn");
