@@ -527,10 +527,9 @@ class MoveToTarget final : public EnemyTask {
     started_ = false;
     const EnemyModel* m = model();
     if (!m || !m->m_loaded || m->attack_pos.empty()) return;
-    // The enemies' covers lie under "blindage" (the player's own share their names).
+    // The spawner's cover root: the player's covers carry the same names.
     const engine::Object* root = engine::Object::FindByName("blindage");
-    const std::string name = "blindage_" + m->attack_pos.front();
-    const engine::Object* cover = root ? root->FindChild(name) : engine::Object::FindByName(name);
+    const engine::Object* cover = root ? root->FindChild("blindage_" + m->attack_pos.front()) : nullptr;
     if (!cover) return;
     goal_ = cover->transform().position();
     target_.Set(goal_);

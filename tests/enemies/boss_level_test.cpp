@@ -31,6 +31,9 @@ class BossLevelTest : public BattleTest {
     GlobalEventRegistry::Register(EventText::InitBossHP, EventOwner(this), MethodTag("bar"),
                                   [this](float hp) { bossBar_ = hp; });
   }
+  static engine::Object* Cover(const char* n) {
+    return engine::Object::FindByName("blindage")->FindChild(std::string("blindage_") + n);
+  }
   static engine::bt::BehaviorTree* Tree(EnemyModel* m) { return m->object()->GetComponent<EnemyTreeAgent>()->tree(); }
   // Kills the waves before the king's and answers the king once it is in the fight.
   EnemyModel* ToTheKing() {
@@ -55,11 +58,13 @@ TEST_F(BossLevelTest, TheKingChargesInThenThrowsItsAxeAndLeapsAsItsCooldownsEnd)
   std::vector<int> states;
   std::map<int, double> firstAt;
   float highest = -1e9f;
+  glm::vec3 arrivedAt{0};
   const double t0 = engine::Time::time();
   const float ground = king->transform().position().y;
   while (engine::Time::time() < t0 + 25) {
     Step();
     const int s = t->Get<int>(TV::m_aiState).value_or(-1);
+    if (s == 1 && !firstAt.count(1)) arrivedAt = king->transform().position();
     if (states.empty() || states.back() != s) states.push_back(s);
     firstAt.emplace(s, engine::Time::time() - t0);
     if (s >= 23 && s <= 25) highest = std::max(highest, king->transform().position().y);
@@ -68,6 +73,7 @@ TEST_F(BossLevelTest, TheKingChargesInThenThrowsItsAxeAndLeapsAsItsCooldownsEnd)
   // The entrance charge ends on its first cover with one pound.
   ASSERT_TRUE(firstAt.count(5));
   ASSERT_TRUE(firstAt.count(1));
+  EXPECT_EQ(arrivedAt, Cover("1")->transform().position());  // the enemies' cover, not the player's of that name
   EXPECT_EQ(engine::AudioOutput::CountOf("BOSS_dw_pound"), 1u);
   // Cooldowns 12 (shield), 8 (axe), 15 (leap) from the start: the axe first, then the others.
   ASSERT_TRUE(firstAt.count(22)) << ::testing::PrintToString(states);
