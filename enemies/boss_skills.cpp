@@ -340,7 +340,6 @@ void RegisterBossSkillComponents() {
 }
 
 void InstallBossSkills() {
-  RegisterBossSkillComponents();
   EnemyServices::Instance().bossHooks = &engine::Slot<GameBossHooks>();
   auto& prepare = ResoucesLoading::ContextState().PrepareEnemyAssets;
   prepare = [before = prepare] {

@@ -75,8 +75,9 @@ class LevelBoosAk : public engine::Component {
 class Level15BoosAk : public engine::Component {
  public:
   static constexpr const char* kText = "BOSS is too strong, experience M4A1!";
-  // The two numbers SENDGUIDEAWARD carries from the board: the award kind and no weapon.
-  static constexpr std::int32_t kAwardKind = 2, kAwardWeapon = 0;
+  // The two numbers SENDGUIDEAWARD carries from the board: the award kind and
+  // the weapon the board names (the M4A1).
+  static constexpr std::int32_t kAwardKind = 2, kAwardWeapon = 1101;
 
   void Awake() override;
   void LateUpdate() override;
@@ -137,7 +138,8 @@ class CureCtrl : public engine::Component {
   double m_cureTime = 0;
 };
 
-// The boss hooks of the spawner on LevelBoosAk; the class registrations and
-// the animator cache's loading with the spawn pools.
+// The boss hooks of the spawner on LevelBoosAk and the animator cache's
+// loading with the spawn pools; the class registrations (with the enemy
+// components).
 void InstallBossSkills();
 void RegisterBossSkillComponents();

@@ -244,11 +244,10 @@ TEST_F(BossHooksTest, TheTutorialStepIsAskedForOnEveryFrameBelowTheThreshold) {
 TEST_F(BossSkillsTest, HealingNeverPassesTheMaximum) {
   Arrive();
   EnemyModel* m = Live().front();
-  auto* cure = m->object()->AddComponent<CureEnemy>();
-  cure->m_curePrefeb = "effect/ef_Wudi";
+  auto* cure = m->GetComponent<CureEnemy>();  // the soldiers' bodies carry it
+  ASSERT_NE(cure, nullptr);
   m->enemy_HP = 1000;
   m->Enemy_CurrentHp(900);
-  Step();
   ASSERT_NE(cure->m_cureObj.get(), nullptr);
   EXPECT_FALSE(cure->m_cureObj->activeSelf());
   GlobalEventRegistry::SendTarget(m->object(), EventName::ADDENEMYHP, 0.3f);
@@ -260,12 +259,12 @@ TEST_F(BossSkillsTest, HealingNeverPassesTheMaximum) {
 }
 
 TEST_F(BossSkillsTest, TheHealEffectsShowForThreeSecondsAfterEachHeal) {
-  auto* police = police_->AddComponent<CurePolice>();
-  police->m_curePrefeb = "effect/ef_Wudi";
-  Step();
+  auto* police = police_->GetComponent<CurePolice>();  // on the scene's player
+  ASSERT_NE(police, nullptr);
   engine::Object* fx = police->m_cureObj.get();
   ASSERT_NE(fx, nullptr);
-  fx->AddComponent<CureCtrl>();
+  ASSERT_NE(fx->GetComponent<CureCtrl>(), nullptr);
+  EXPECT_FALSE(fx->activeSelf());
   for (int heal = 0; heal < 2; ++heal) {
     SCOPED_TRACE(heal);
     GlobalEventRegistry::Send(EventName::SKILLADDHP);
@@ -305,7 +304,8 @@ TEST_F(BossSkillsTest, TheHalfHealthTipPausesAndItsClickSendsBothAwardNumbers) {
   EXPECT_EQ(PauseGameManager::Instance().pauseCount(), 1);  // shown once
   tip->m_bu->Click();
   EXPECT_EQ(PauseGameManager::Instance().pauseCount(), 0);
-  EXPECT_EQ(awards, (std::vector<std::pair<int, int>>{{2, 0}}));
+  EXPECT_EQ(awards, (std::vector<std::pair<int, int>>{{2, 1101}}));  // the weapon the board names
+  EXPECT_EQ(data_->P_weapondata[0].m_weaponID, 1101);  // the player controller took it
   EXPECT_EQ(tip->m_guid.get(), nullptr);
   GlobalEventRegistry::Send(EventName::SENDPOP);
   EXPECT_EQ(presents.shown, 1);
