@@ -127,6 +127,17 @@ engine::Value SamplePushConfig() {
   return *value;
 }
 
+// The boss tip's present board (SENDPOP): the VIP present, pausing while it shows.
+class BossTipPresents final : public EnemyPresents {
+ public:
+  void ShowVipPresent() override {
+    PopUiManager& pop = PopUiManager::GetInstance();
+    pop.m_isPause = true;
+    pop.ShowPresentPopUI(PopUiManager::EN_PopType::e_Vip);
+    pop.m_isPause = false;
+  }
+};
+
 }  // namespace
 
 std::string GameStartupServices::AudioManagerName() { return std::string(config::FunctionSwitch::AUDIOMGR); }
@@ -310,6 +321,7 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   EnemyTargets::Instance().target = [](int kind) { return GameModeManager::GetEnemyTarget(kind); };
   // The enemies ask the battle's mode manager for the level mode.
   EnemyServices::Instance().gameMode = &context_.Emplace<GameModeAnswers>();
+  EnemyServices::Instance().presents = &context_.Emplace<BossTipPresents>();
   // The older pop-up boards answer the economy's dialogs and offers.
   PopUiManager::GetInstance();
   // The receiver of the platform's messages.

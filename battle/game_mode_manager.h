@@ -135,4 +135,5 @@ class GameModeAnswers final : public EnemyGameMode {
   ~GameModeAnswers() override;
   void Init() override;
   std::int32_t GameMode() override { return GameModeManager::GameMode(); }
+  std::int32_t GetKidnapId(const std::string& enemyid) override { return GameModeManager::GetKidnapId(enemyid); }
 };

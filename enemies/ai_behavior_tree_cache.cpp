@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "enemies/base_enemy.h"
+#include "enemies/boss_skills.h"
 #include "enemies/enemy_model.h"
 #include "enemies/tasks/enemy_task.h"
 #include "enemies/tree_variables.h"
@@ -109,6 +110,11 @@ void EnemyTreeAgent::Link::SetVariable(const char* name, int value) {
   if (engine::bt::BehaviorTree* t = agent_.tree()) t->Set<int>(name, value);
 }
 
+engine::Object* EnemyTreeAgent::Link::GetObjectVariable(const char* name) {
+  engine::bt::BehaviorTree* t = agent_.tree();
+  return t ? t->Get<engine::Handle<engine::Object>>(name).value_or(engine::Handle<engine::Object>()).get() : nullptr;
+}
+
 // --- the cache -----------------------------------------------------------------------------
 
 AIBehaviorTreeCache::AIBehaviorTreeCache() {
@@ -180,6 +186,7 @@ void AIBehaviorTreeCache::ClearClaims() { ClearClaimedPoints(); }
 
 void InstallEnemyTrees() {
   RegisterEnemyTasks();
+  InstallBossSkills();
   RegisterEnemyTreeComponents();
   EnemyServices::Instance().trees = &AIBehaviorTreeCache::Instance();
   auto& prepare = ResoucesLoading::ContextState().PrepareEnemyAssets;

@@ -79,6 +79,7 @@ class EnemyTreeAgent : public engine::Component {
     explicit Link(EnemyTreeAgent& agent) : agent_(agent) {}
     void SetEnabled(bool enabled) override;
     void SetVariable(const char* name, int value) override;
+    engine::Object* GetObjectVariable(const char* name) override;
 
    private:
     EnemyTreeAgent& agent_;

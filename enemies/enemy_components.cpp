@@ -1,5 +1,6 @@
 #include "enemies/enemy_components.h"
 
+#include "enemies/boss_skills.h"
 #include "enemies/damage_handler.h"
 #include "enemies/drop_items.h"
 #include "enemies/enemy_born_manager.h"
@@ -21,4 +22,5 @@ void RegisterEnemyComponents() {
   ComponentRegistry::Register<EnemyBornManager>("EnemyBornManager");
   RegisterEnemyWeaponComponents();
   RegisterEnemyMarkerComponents();
+  RegisterBossSkillComponents();
 }

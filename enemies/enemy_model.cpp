@@ -9,6 +9,7 @@
 #include "combat/shooting/shooting.h"
 #include "config/config_manager.h"
 #include "engine/anim/animator.h"
+#include "enemies/animator_common.h"
 #include "engine/audio.h"
 #include "engine/nav/nav.h"
 #include "engine/render/render.h"
@@ -88,6 +89,15 @@ void EnemyModel::OnDestroy() {
   if (m_registered)
     GlobalEventRegistry::UnregisterTarget<1>(object(), EventName::ENEMY_HIT_EFFECT, EventOwner(this), MethodTag("HitEffect"));
   m_registered = false;
+}
+
+void EnemyModel::InitBody(const std::string& enemyId) {
+  CreateEnemy(enemyId);
+  engine::Animator* animator = m_animator.get();
+  if (!animator) return;
+  animator->SetController(AnimatorCommon::Instance().GetAnimator(enemy_type));
+  animator->SetEnabled(false);
+  if (animator->object() != object()) animator->object()->SetActive(false);
 }
 
 void EnemyModel::CreateEnemy(const std::string& enemyId) {

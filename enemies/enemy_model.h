@@ -53,7 +53,9 @@ class EnemyModel : public ReusedBody, public PooledEnemyBody, public EnemyAttack
   // PooledEnemyBody
   int PoolEnemyType() const override { return enemy_type; }
   std::string PoolEnemyModel() const override { return enemy_model; }
-  void InitBody(const std::string& enemyId) override { CreateEnemy(enemyId); }
+  // CreateEnemy, then the kind's animator controller on a disabled animator
+  // whose object stays hidden until the enemy is released.
+  void InitBody(const std::string& enemyId) override;
   void SetBodyData(const std::string& enemyId) override { SetData(enemyId); }
   // EnemyAttacker
   WeaponData* AttackerWeapon() override { return m_weaponData.get(); }

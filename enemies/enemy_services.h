@@ -65,6 +65,9 @@ class EnemyGameMode {
   virtual ~EnemyGameMode() = default;
   virtual void Init() = 0;
   virtual std::int32_t GameMode() = 0;
+  // The hostage number a kidnapper holds (column kidnap_ID of the level
+  // sheet at its row, "enemy" prefixes left out); 0 or less: none.
+  virtual std::int32_t GetKidnapId(const std::string& enemyid);
 };
 
 // GuideManager: whether a tutorial step runs, and the step after a tutorial
@@ -83,6 +86,13 @@ class BossHooks {
   virtual ~BossHooks() = default;
   virtual void Attach(EnemyModel& model, float blood1, std::int32_t blood1Guide) = 0;
   virtual void Detach(EnemyModel& model) = 0;
+};
+
+// The pop-up manager's present board that the boss tip opens on SENDPOP.
+class EnemyPresents {
+ public:
+  virtual ~EnemyPresents() = default;
+  virtual void ShowVipPresent() = 0;
 };
 
 // TextPopEffect: reveals a text on the story fade's image.
@@ -110,10 +120,13 @@ struct EnemyServices {
   EnemyGuide* guide = nullptr;
   BossHooks* bossHooks = nullptr;
   StoryText* storyText = nullptr;
+  EnemyPresents* presents = nullptr;
 
   // The battle's game mode; none installed: the level_mode of the selected
   // campaign level, NORMAL elsewhere or when the row has none.
   static std::int32_t GameMode();
+  // The installed mode's answer; none installed: the spawner's sheet.
+  static std::int32_t GetKidnapId(const std::string& enemyid);
   // Modes 3 and 5 have hostages.
   static bool HavePeople();
   static constexpr std::int32_t NORMAL = 1, SAVE_PEOPLE = 3, DARK_KILL = 4, GUARD = 5, BOSS = 6;

@@ -220,26 +220,55 @@ def trees():
                                   state(2, T("SurrenderInit")),
                                   state(3, Ok(T("AcPlayIdle")))),
                               "held hostage: follows its kidnapper's hold (states 1 to 3 come from the kidnap tasks)")
-    t["KidnapAi"] = (Sel(state(0, T("kidnapInit"), T("KidnapPeople"), T("MoveToPointByType", m_moveType=0), goto(1)),
+    t["KidnapAi"] = (Sel(state(0, T("IsAiLoaded"),
+                               Sel(Seq(T("kidnapInit"), T("KidnapPeople"), T("MoveToPointByType", m_moveType=0), goto(1)),
+                                   Seq(T("PlantBomb"), goto(11)))),
                          Seq(T("IsAiLoaded"),
                              Sel(state(1, T("DelayKill"), goto(11)),
                                  state(11, Ok(T("AcPlayAim")), T("IsAniTimeOver"), T("SetAttackTimeBegin"),
                                        T("AcAttackOther"))))),
-                     "kidnapper: takes hold of its hostage, starts the kill timer and fires from behind it")
+                     "kidnapper: takes hold of its hostage, starts the kill timer and fires from behind it; "
+                     "one who holds no hostage carries a time bomb instead and fights")
+    # The shield king. 21 shield: too few others to guard skips it; else the
+    # shield goes up (the others invincible), and when it has stood param_1
+    # seconds the king slams and lowers it. 22 axe: one throw, then the wait
+    # for its flight. 23-25 leap: the crack warning and the leap onto the
+    # player, a pause, the leap back. The first level's scripted moment sets
+    # m_guidspecial 1 and the skill 1304 (a shield); the slam then ends it (2).
+    scripted = Seq(T("CompareVariable", variable="m_guidspecial", op="equals", value=1),
+                   T("SetVariable", variable="m_guidspecial", value=2),
+                   T("SetKingSkillStatus", m_shieldState=21, m_axeState=22, m_jumpState=23))
+    shield_ok = Sel(T("CompareVariable", variable="m_guidspecial", op="equals", value=2),
+                    T("IsShieldOk", m_param="param_2"))
     king_states = [
-        state(21, Ok(Seq(T("IsSheetTimeOver"), T("SetKingShildStatu", m_sKingStatu=1))),
-              Ok(T("SetSheetTimeBegain", m_param="param_1")), T("IsSheetTimeOver"), T("IsShieldOk", m_param="param_2"),
-              T("SetShieldDown", m_delay=0.5), T("SetKingShildStatu", m_sKingStatu=0), *done_skill()),
-        state(22, Ok(T("SetAxeTimeBegin", m_head=1, m_skillId=var("m_curSkillId"), m_param="param_4")),
-              Ok(T("AcThrowAxe")), T("SetAxeEnd"), *done_skill()),
-        state(23, T("SetCrackWarn", m_effId="crack", m_delay=1.0), T("JumpToTarget", m_bToTar=True, m_high=0.5),
-              Ok(T("SetSheetTimeBegain", m_param="param_3")), T("IsSheetTimeOver"),
-              T("JumpToTarget", m_bToTar=False, m_high=0.5), *done_skill()),
+        state(21, Sel(Seq(T("CompareVariable", variable="m_sheetTime", op="equals", value=0), Not(shield_ok),
+                          *done_skill()),
+                      Seq(Ok(Seq(T("SetSheetTimeBegain", m_param="param_1"), T("SetKingShildStatu", m_sKingStatu=1))),
+                          T("IsSheetTimeOver"), T("SetShieldDown", m_delay=0.5), T("SetKingShildStatu", m_sKingStatu=0),
+                          Ok(Seq(T("CompareVariable", variable="m_guidspecial", op="equals", value=2),
+                                 T("SetVariable", variable="m_guidspecial", value=3))),
+                          *done_skill()))),
+        state(22, Ok(Seq(T("SetAxeTimeBegin", m_head=1, m_skillId=var("m_curSkillId"), m_param="param_1"),
+                         T("AcThrowAxe"))),
+              T("SetAxeEnd"), *done_skill()),
+        state(23, T("SetCrackWarn", m_effId="shieldatkwarn", m_delay=1.0), T("JumpToTarget", m_bToTar=True, m_high=0.5),
+              goto(24)),
+        state(24, Ok(T("SetSheetTimeBegain", m_param="param_3")), T("IsSheetTimeOver"),
+              T("JumpToTarget", m_bToTar=False, m_high=0.5), goto(25)),
+        state(25, Ok(T("SetSheetTimeBegain", m_param="param_3")), T("IsSheetTimeOver"), *done_skill()),
+        # The entrance: a charge to its first cover.
+        state(5, T("MoveToTarget", m_speed=2.0, m_aspeed=4.0), goto(1)),
     ]
-    t["KingShield"] = (boss_skills([T("ResetKingData"), T("KingInit")],
-                                   T("SetKingSkillStatus", m_shieldState=21, m_axeState=22, m_jumpState=23),
-                                   king_states, [Seq(T("IsAniTimeOver"), T("SetAttackTimeBegin"), T("AcAttackOther"))]),
-                       "shield boss: raises its shield, throws its axe or leaps at the player when a skill is ready")
+    king = Sel(state(0, T("ResetKingData"), T("KingInit"), T("SetSkillId", m_skillNum=3),
+                     T("SetAllSkillCdBegin", m_param="cd_time"), goto(5)),
+               Seq(T("IsAiLoaded"),
+                   Sel(state(1, Sel(scripted,
+                                    Seq(T("SetCurSkillId"),
+                                        T("SetKingSkillStatus", m_shieldState=21, m_axeState=22, m_jumpState=23)),
+                                    Seq(T("IsAniTimeOver"), T("SetAttackTimeBegin"), T("AcAttackOther")))),
+                       *king_states)))
+    t["KingShield"] = (king, "shield boss: charges in, then raises its shield, throws its axe or leaps at the player "
+                             "when a skill is ready")
     cowboy_states = [
         state(31, Ok(T("SetSheetTimeBegain", m_param="param_1")),
               Sel(Seq(T("IsSheetTimeOver"), *done_skill()),

@@ -36,5 +36,6 @@ void RegisterEnemyTasks() {
   RegisterRoleTasks();
   RegisterAttackTasks();
   RegisterPresentationTasks();
-  RegisterPlaceholderTasks();
+  RegisterBossTasks();
+  RegisterHostageTasks();
 }

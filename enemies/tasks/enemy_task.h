@@ -87,8 +87,6 @@ class EnemyTask : public engine::bt::Task {
 
 // Registers the game's variable types and every task class (per run).
 void RegisterEnemyTasks();
-// The task names that stand in for tasks not built yet.
-const std::vector<std::string>& PlaceholderTaskNames();
 
 // Task registration of each family.
 void RegisterPointTasks();
@@ -96,4 +94,5 @@ void RegisterTimerTasks();
 void RegisterRoleTasks();
 void RegisterAttackTasks();
 void RegisterPresentationTasks();
-void RegisterPlaceholderTasks();
+void RegisterBossTasks();
+void RegisterHostageTasks();

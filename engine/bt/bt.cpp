@@ -483,6 +483,12 @@ void BehaviorTree::SetTree(TreeAssetRef asset) {
 
 void BehaviorTree::Build() {
   if (root_) root_->Abort();
+  if (ticking_ > 0) {
+    // A task of this tick is still on the stack: its tree dies after the tick.
+    retired_.push_back(std::move(root_));
+    retiredVariables_.push_back(std::move(variables_));
+    variables_ = Variables();
+  }
   root_.reset();
   variables_.Clear();
   last_ = Status::Inactive;
@@ -514,7 +520,13 @@ Status BehaviorTree::Tick() {
   if (last_ != Status::Running && last_ != Status::Inactive && !restartWhenComplete) return last_;
   ++ticks_;
   Status s = Status::Failure;
-  World::Guard("behaviour tree tick", [&] { s = root_->Tick(); });
+  Task* root = root_.get();
+  ++ticking_;
+  World::Guard("behaviour tree tick", [&] { s = root->Tick(); });
+  if (--ticking_ == 0) {
+    retired_.clear();
+    retiredVariables_.clear();
+  }
   if (root_) last_ = s;
   return s;
 }
@@ -542,7 +554,10 @@ void BehaviorTree::OnDisable() {
   if (auto* s = FindInContext<TreeSystem>()) s->trees.Remove(this);
 }
 
-void BehaviorTree::OnDestroy() { root_.reset(); }
+void BehaviorTree::OnDestroy() {
+  if (ticking_ > 0) retired_.push_back(std::move(root_));  // a task destroyed its own object
+  root_.reset();
+}
 
 void RegisterBehaviourTreeComponents() { ComponentRegistry::Register<BehaviorTree>("BehaviorTree"); }
 

@@ -348,6 +348,10 @@ class BehaviorTree : public Component {
   int ticks_ = 0;
   bool built_ = false;
   bool stale_ = false;  // disabled since built
+  // Tasks and variables replaced or destroyed during a tick, freed when it ends.
+  int ticking_ = 0;  // nested ticks under way
+  std::vector<std::unique_ptr<Task>> retired_;
+  std::vector<Variables> retiredVariables_;
 };
 
 // Registers "BehaviorTree" for scene files.

@@ -414,11 +414,15 @@ TEST_F(ZombieTest, ABombZombieBlowsUpAtThePlayerOrWhereItFalls) {
   BehaviorTree* u = GiveTree(other);
   Step(3);
   ASSERT_EQ(u->Get<int>(TV::m_aiState), 2);  // on its way
+  EnemyAiRows("1,5,1,2,0.5,0.1,1,3,3,5,-1\n5,5,1,2,0.5,0.1,1,3,3,5,1305\n");
+  other->enemyAI_ID = "5";  // its row lists the self-destruction skill
   other->Dead(0, DamageInfo(nullptr, DamageType::PlayerBullet, nullptr, 10));
   EXPECT_EQ(u->Get<int>(TV::m_aiState), 4);  // its tree makes it explode
   EXPECT_FALSE(other->m_dead);
   Step();
-  EXPECT_TRUE(log_.Contains("AcZombieExplosion is not built yet"));
+  EXPECT_EQ(u->Get<int>(TV::m_aiState), 5);
+  EXPECT_TRUE(other->m_dead);  // its own blast ends it
+  EXPECT_FALSE(other->m_loaded);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -172,18 +173,37 @@ TEST_F(TreeTest, EveryEnemyKindOfTheTablesHasATree) {
   }
 }
 
-TEST_F(TreeTest, TasksNotBuiltYetFailAndSayItOnce) {
-  const auto& names = PlaceholderTaskNames();
-  ASSERT_FALSE(names.empty());
-  for (const auto& n : names) EXPECT_TRUE(engine::bt::TaskFactory::Has(n)) << n;
-  // None of them stands in for a task that is built.
-  for (const char* built : {"SetAiAllTarget", "SetAiTimeBegin", "RoleInit", "IsAiArrived", "AcPlayAim", "AcAttackOther"})
-    EXPECT_EQ(std::count(names.begin(), names.end(), built), 0) << built;
-  EnemyModel* m = Enemy({"1"});
-  BehaviorTree* t = OneTask(m, R"({"type": "SetSkillId", "fields": {"m_skillNum": 3}})");
-  EXPECT_EQ(t->Tick(), engine::bt::Status::Failure);
-  EXPECT_EQ(t->Tick(), engine::bt::Status::Failure);
-  EXPECT_EQ(log_.Count(engine::LogType::Warning, "SetSkillId is not built yet"), 1u);
+// Every node of every shipped tree is a task class the game builds: a tree
+// that names a task without a class of its own (a stand-in) is refused here.
+TEST_F(TreeTest, EveryTreeNamesOnlyBuiltTasks) {
+  std::vector<std::string> unknown;
+  std::function<void(const engine::Value&, const std::string&)> walk = [&](const engine::Value& node,
+                                                                          const std::string& tree) {
+    if (!node.isObject()) return;
+    const auto& o = node.asObject();
+    if (auto it = o.find("type"); it != o.end() && it->second.isString() &&
+                                  !engine::bt::TaskFactory::Has(it->second.asString()))
+      unknown.push_back(tree + ": " + it->second.asString());
+    if (auto it = o.find("children"); it != o.end() && it->second.isArray())
+      for (const auto& c : it->second.asArray()) walk(c, tree);
+  };
+  int trees = 0;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(SP_TEST_DATA_DIR) + "/trees")) {
+    if (e.path().extension() != ".json") continue;
+    std::string error;
+    auto file = engine::ReadDataJson("trees/" + e.path().filename().string(), &error);
+    ASSERT_TRUE(file) << error;
+    walk(file->asObject().at("root"), e.path().stem().string());
+    ++trees;
+  }
+  EXPECT_GT(trees, 0);
+  EXPECT_EQ(unknown, std::vector<std::string>{});
+  // A name without a class is refused when its tree loads.
+  std::string error;
+  auto bad = engine::Value::ParseJson(R"({"variables": [], "root": {"type": "SomeStandIn"}})", &error);
+  ASSERT_TRUE(bad);
+  EXPECT_FALSE(engine::bt::TreeAsset::Parse(*bad, "stand-in", &error));
+  EXPECT_NE(error.find("SomeStandIn"), std::string::npos) << error;
 }
 
 // --- a reused body ----------------------------------------------------------------------------

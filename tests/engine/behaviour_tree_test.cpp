@@ -70,11 +70,28 @@ struct CoverPoint {
   int index = -1;
 };
 
+// Destroys its owner ("destroy") or restarts its tree ("restart"), then
+// writes to its own state, as a task that goes on after such a call would.
+class Undo : public bt::Task {
+ public:
+  void Bind(bt::TaskFields& f) override { f.Field("what", what_); }
+  Status OnUpdate() override {
+    if (what_ == "destroy") Object::Destroy(owner());
+    else tree()->Restart();
+    after_ = what_;
+    return Status::Success;
+  }
+
+ private:
+  std::string what_, after_;
+};
+
 class TreeTest : public testing_support::WorldTest {
  protected:
   void SetUp() override {
     bt::TaskFactory::Register<Record>("Record");
     bt::TaskFactory::Register<Count>("Count");
+    bt::TaskFactory::Register<Undo>("Undo");
   }
   void Tree(const std::string& path, const std::string& json) { data_.Write("trees/" + path + ".json", json); }
   bt::BehaviorTree* Owner(const std::string& tree, const std::string& name = "enemy") {
@@ -299,6 +316,21 @@ TEST_F(TreeTest, RestartBuildsFreshTasksAndVariables) {
   t->SetEnabled(true);
   world().StepFrames(1);
   EXPECT_EQ(t->Get<int>("count"), 2);
+}
+
+// The running tasks outlive a destruction or restart that happens during their tick.
+TEST_F(TreeTest, ATaskMayDestroyItsOwnerOrRestartItsTree) {
+  for (const char* what : {"destroy", "restart"}) {
+    SCOPED_TRACE(what);
+    Tree(std::string("undo_") + what, std::string(R"({"variables": [{"name": "count", "type": "int"}],
+      "root": {"type": "Sequence", "children": [{"type": "Undo", "fields": {"what": ")") + what +
+                                              R"("}}, {"type": "Count", "fields": {"out": {"var": "count"}}}]}})");
+    auto* t = Owner(std::string("undo_") + what);
+    engine::Handle<bt::BehaviorTree> h(t);
+    EXPECT_EQ(t->Tick(), Status::Success);
+    world().StepFrames(2);
+    EXPECT_EQ(h.get() == nullptr, std::string(what) == "destroy");
+  }
 }
 
 TEST_F(TreeTest, SubtreesAreIncludedWithTheirVariables) {

@@ -229,7 +229,7 @@ class ShippedPoolTest : public testing_support::WorldTest {
     // Classes of the combat and enemy layers that the pooled bullets, effects,
     // grenades, rockets and thrown objects carry.
     for (const char* name : {"HitScanBullet", "MuzzleFlash", "MuzzleFlashOwer", "LaserOwer", "Grenades", "GrenadesTail",
-                             "Explosion", "RPGProjectile", "RPGTail", "Shrapnel", "FireBomb", "ZombieBomb", "PathHandle", "MyBezier", "AvatarBomb"})
+                             "Explosion", "RPGProjectile", "RPGTail", "Shrapnel", "FireBomb", "ZombieBomb", "PathHandle", "MyBezier", "AvatarBomb", "AxeControl", "StormSkill"})
       engine::ComponentRegistry::Register<CombatStandIn>(name);
   }
   class CombatStandIn : public engine::Component {};

@@ -1,0 +1,18 @@
+#pragma once
+// The shipped sound bank on an "AudioMgr" object, so that sounds are heard.
+#include "engine/audio.h"
+#include "engine/object.h"
+#include "framework/audio/audio_music_manager.h"
+#include "framework/data/table_view.h"
+#include "framework/pools/pool_shipped_tables.h"
+
+namespace testing_support {
+
+inline void SoundBank() {
+  FrameworkTables::Set("allAudio", ShippedTable("allAudio"));
+  engine::Object* bank = engine::Object::Create("AudioMgr");
+  bank->AddComponent<engine::AudioSource>();
+  bank->AddComponent<AudioMusicManager>();
+}
+
+}  // namespace testing_support
