@@ -10,6 +10,7 @@
 #include "battle/game_guide_mediator.h"
 #include "battle/game_mode_manager.h"
 #include "battle/game_statistics.h"
+#include "battle/older_guide.h"
 #include "combat/combat_components.h"
 #include "config/csv_reader.h"
 #include "enemies/ai_behavior_tree_cache.h"
@@ -58,6 +59,7 @@
 #include "meta/platform_bridge.h"
 #include "meta/pop_ui_manager.h"
 #include "meta/rank_manager.h"
+#include "meta/item_cells.h"
 #include "meta/item_manager.h"
 #include "meta/startup_services.h"
 #include "meta/ud_act_mgr.h"
@@ -213,7 +215,7 @@ void GameStartupServices::SetAnalyticsAppId(int service, const std::string& id) 
 }
 void GameStartupServices::SetVersion(const std::string& version) { config::FunctionSwitch::Instance().VERSION = version; }
 bool GameStartupServices::PlatformMusicOn() { return BuyCallBackManager::Instance().isMusic; }
-void GameStartupServices::CreateOlderGuideManager() { LogSystem::Logger::Log("GuideManager.Instance"); }
+void GameStartupServices::CreateOlderGuideManager() { battle::GuideManager::Instance(); }
 
 void GameStartupServices::OnGameDataStep(std::string_view name) {
   if (onStep)
@@ -256,6 +258,7 @@ void RegisterGameComponents() {
   engine::ComponentRegistry::Register<SignMediator>(UINames::SIGN_UI.mediatorClass);
   engine::ComponentRegistry::Register<ShopMediator>(UINames::SHOP_UI.mediatorClass);
   RegisterPopUpComponents();
+  RegisterItemCells();
   engine::ComponentRegistry::Register<AttendanceManager>("AttendanceManager");
   RegisterAttendanceComponents();
   engine::ComponentRegistry::Register<cdKeyManager>("cdKeyManager");

@@ -1,5 +1,6 @@
 #include "battle/battle_flow_components.h"
 
+#include "battle/canvas_hud.h"
 #include "battle/endless_calculation.h"
 #include "battle/feature_ui.h"
 #include "battle/game_mode_manager.h"
@@ -17,4 +18,5 @@ void RegisterBattleFlowComponents() {
   ComponentRegistry::Register<EndModeF2>("EndModeF2");
   ComponentRegistry::Register<FeatureUI>("FeatureUI");
   ComponentRegistry::Register<EndlessCalculation>("EndlessCalculation");
+  RegisterCanvasBattleComponents();
 }

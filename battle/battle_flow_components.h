@@ -1,5 +1,6 @@
 #pragma once
 // Registers the battle flow's scene components by name: "GameModeManager",
 // "EndModeS1", "EndModeF1", "EndModeF2", "FeatureUI", "EndlessCalculation"
-// (with the camera and canvas classes the close-up template uses).
+// (with the camera and canvas classes the close-up template uses), and the
+// components of the older canvas battle layer.
 void RegisterBattleFlowComponents();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "battle/game_statistics.h"
+#include "battle/intro_level.h"
 #include "combat/player/covers_manager.h"
 #include "combat/player/player_data.h"
 #include "combat/weapons/weapon_records.h"
@@ -804,18 +805,7 @@ void BattleMediator::ShowFade() {
 void BattleMediator::FadeClick() {
   auto* fade = view()->m_battleFade.get();
   if (fade->m_t0 && fade->m_t0->playing()) return;
-  // The introductory level counts as passed with three stars; level 2 opens.
-  SaveManager& save = SaveManager::Instance();
-  if (save.ModeGroup.empty()) save.LoadModeData();
-  if (!save.ModeGroup.empty()) {
-    ModeData& mode = save.ModeGroup[0];
-    if (!mode.LevelStates.empty()) {
-      mode.LevelStates[0] = 2;
-      mode.LevelStars[0] = 3;
-    }
-    if (mode.LevelStates.size() > 1) mode.LevelStates[1] = 1;
-    save.SaveModeData();
-  }
+  battle::RecordIntroLevelPassed();
   GameStatistics::ResetData();
   GlobalData::Instance().m_nextScene = "Menu";
   AudioMusicManager::ClearPool();

@@ -1,0 +1,281 @@
+// A battle on "PlayScene_Canvas", the scene that carries the older canvas
+// layer: the win road through the canvas level-complete board, the loss
+// roads through its revive and fail boards, the revive, and the pause
+// panel's objectives. The result screens of the toolkit stay closed.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "battle/battle_canvas.h"
+#include "battle/battle_flow_components.h"
+#include "battle/canvas_boards.h"
+#include "battle/game_mode_manager.h"
+#include "battle/game_statistics.h"
+#include "combat/action_fixture.h"
+#include "combat/actions/action_manager.h"
+#include "combat/combat_components.h"
+#include "combat/ui/battle_widgets.h"
+#include "config/config_manager.h"
+#include "config/function_switch.h"
+#include "enemies/drop_items.h"
+#include "enemies/enemy_born_manager.h"
+#include "enemies/enemy_components.h"
+#include "enemies/enemy_model.h"
+#include "engine/canvas_ui.h"
+#include "engine/engine.h"
+#include "engine/random.h"
+#include "framework/data/global_data.h"
+#include "framework/data/table_view.h"
+#include "framework/effects/effect_components.h"
+#include "framework/events/event_name.h"
+#include "framework/events/global_event_registry.h"
+#include "framework/pools/pool_shipped_tables.h"
+#include "framework/startup/main.h"
+#include "framework/time/pause_game_manager.h"
+#include "meta/vip_manage.h"
+#include "profile/player_data_manager.h"
+#include "profile/save_manager.h"
+
+namespace {
+
+using R = GlobalEventRegistry;
+using testing_support::RecordingScreens;
+using engine::Object;
+
+class CanvasBattle : public testing_support::EconomyTest {
+ protected:
+  void SetUp() override {
+    EconomyTest::SetUp();
+    engine::Random::InitState(17);
+    RegisterCombatComponents();
+    RegisterEnemyComponents();
+    RegisterEffectComponents();
+    RegisterBattleFlowComponents();
+    VipManage::GetInstance();
+    FrameworkTables::Set("enemy", testing_support::ShippedTable("enemy"));
+    FrameworkTables::Set("PREFEB_CONFIG", testing_support::ShippedTable("PREFEB_CONFIG"));
+    FrameworkTables::Set("enemy_endless", std::make_shared<MemoryTable>());
+    GUIManager::SetImpl(std::make_unique<RecordingScreens>(&screens_));
+    GlobalData::Instance().m_levelNum = 1;
+    SaveManager::Instance().saveLevelStatus(1, 1);
+    Count(EventName::POPFAILBOARD, "PopFailBoard");
+    Count(EventName::RESURGENCE, "Resurgence");
+  }
+
+  void Load() {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("PlayScene_Canvas"));
+    Step(2);
+    spawner_ = EnemyBornManager::instance();
+    ASSERT_NE(spawner_, nullptr);
+    ASSERT_NE(SceneUI::Live(), nullptr);
+    GameModeManager::GameMode(static_cast<std::int32_t>(GameModeManager::E_MODE::NORMAL));
+    R::Send(EventName::NEWLEVEL);
+    for (int i = 0; i < 60 * 10 && spawner_->m_enemys.empty(); ++i) Step();
+    ASSERT_FALSE(spawner_->m_enemys.empty());
+    StepFor(1.2);
+    PlayerDataManager::GetInstance().m_gameState = GameDefine::E_GameState::E_God;
+  }
+  void Step(int frames = 1) { engine::World::Get().StepFrames(frames, 1.0 / 60.0); }
+  void StepFor(double seconds) { engine::World::Get().StepFor(seconds, 1.0 / 60.0); }
+  void KillAll() {
+    for (int round = 0; round < 10; ++round) {
+      std::vector<EnemyModel*> live;
+      for (auto& h : spawner_->m_enemys)
+        if (EnemyModel* m = h.get()) live.push_back(m);
+      for (EnemyModel* m : live) m->Dead(3, DamageInfo(nullptr, DamageType::PlayerExplosion, nullptr, 100000));
+      if (spawner_->m_enemys.empty()) return;
+      StepFor(3.0);
+    }
+  }
+  int Screens(const std::string& key) const {
+    int n = 0;
+    for (const auto& [k, i] : screens_) n += k == key;
+    return n;
+  }
+  static int Pauses() { return PauseGameManager::Instance().pauseCount(); }
+  static ReBornManager* Revive() {
+    Object* board = Object::FindByName("rebornBoard");
+    return board ? board->GetComponent<ReBornManager>() : nullptr;
+  }
+  static Object* FailBoard() { return Object::FindByName("resultFail"); }
+
+  std::vector<std::pair<std::string, int>> screens_;
+  EnemyBornManager* spawner_ = nullptr;
+};
+
+TEST_F(CanvasBattle, AWinShowsTheCanvasBoardWhichGrantsOnceAndSavesTheLevel) {
+  Load();
+  const config::CSVReader& level = config::ConfigManager::GetCsvData("level");
+  const int coins = level.getIntById("1", "reward_coin");
+  const int gold = profile().GoldMoney();
+  DropItemDataManger::Instance().AddDropItemNumByType(8888, 3);
+  KillAll();
+  Object* board = Object::FindByName("resultSucess")->FindChild("resultSucessImage");
+  for (int i = 0; i < 60 * 10 && !board->activeSelf(); ++i) Step();
+  ASSERT_TRUE(board->activeSelf()) << "the victory ends on the canvas board";
+  Step();
+  auto* success = board->GetComponent<SucessBoardManager>();
+  EXPECT_EQ(SaveManager::Instance().loadLevelStatusForLevel(1), 2);
+  EXPECT_EQ(SaveManager::Instance().loadLevelStarForLevel(1), success->m_finishMissionCount);
+  const std::string unlocked = level.getById("1", "unlock_1_param").value_or("-1");
+  if (level.getIntById("1", "unlock_1_type") == 1) {
+    EXPECT_EQ(SaveManager::Instance().loadLevelStatusForLevel(std::stoi(unlocked)), 1);
+  }
+  EXPECT_EQ(Object::FindByName("coin_value")->GetComponent<engine::canvas::Text>()->text, std::to_string(coins));
+  auto* exit = board->FindChild("exitButtonFirst")->GetComponent<engine::canvas::Button>();
+  EXPECT_FALSE(exit->interactable) << "the buttons wait for the rewards";
+  StepFor(5);
+  EXPECT_TRUE(success->m_rewarded);
+  EXPECT_TRUE(exit->interactable);
+  EXPECT_EQ(profile().GoldMoney(), gold + coins);
+  EXPECT_TRUE(board->FindChild("Amin")->activeSelf());
+  EXPECT_EQ(Screens("GameSuccess"), 0);
+  EXPECT_EQ(Screens("GameFail"), 0);
+
+  exit->Click();
+  EXPECT_EQ(GlobalData::Instance().m_nextScene, "MenuScene");
+  EXPECT_EQ(GameStatistics::GetKillEnemyCount(), 0) << "leaving clears the battle statistics";
+  EXPECT_EQ(profile().GoldMoney(), gold + coins) << "granted once";
+}
+
+TEST_F(CanvasBattle, ALossWithoutDeathOffersTheReviveThenTheFailBoardOnce) {
+  Load();
+  R::Send(EventName::GAMEFAIL_NODEAD);
+  ReBornManager* revive = Revive();
+  ASSERT_NE(revive, nullptr);
+  EXPECT_EQ(Pauses(), 1) << "the revive board holds the game";
+  EXPECT_EQ(Seen("PopFailBoard"), 0);
+  Step();
+  EXPECT_EQ(Object::FindByName("clockTime")->GetComponent<engine::canvas::Text>()->text, "0 0 : 0 5 Auto Off");
+  for (int i = 0; i < 60 * 6 && Revive(); ++i) Step();
+  EXPECT_EQ(Revive(), nullptr);
+  EXPECT_EQ(Seen("PopFailBoard"), 1);
+  ASSERT_NE(FailBoard(), nullptr);
+  EXPECT_EQ(GlobalData::Instance().m_totalBattleFaile, 1);
+  EXPECT_EQ(Pauses(), 1) << "the fail board's pause only";
+  R::Send(EventName::POPFAILBOARD);
+  Step();
+  int boards = 0;
+  for (Object* o : Object::FindAllContaining("resultFail")) boards += o->name() == "resultFail";
+  EXPECT_EQ(boards, 1) << "one fail board per battle";
+  EXPECT_EQ(Screens("GameFail"), 0);
+
+  // Level 1 keeps the three go-to buttons off.
+  auto* shop = FailBoard()->FindChild("gotoShopButton")->GetComponent<engine::canvas::Button>();
+  EXPECT_FALSE(shop->interactable);
+  FailBoard()->FindChild("exit")->GetComponent<engine::canvas::Button>()->Click();
+  EXPECT_EQ(GlobalData::Instance().m_nextScene, "MenuScene");
+  EXPECT_EQ(Pauses(), 0);
+}
+
+TEST_F(CanvasBattle, AReviveOnTheCanvasBoardLetsTheBattleGoOn) {
+  Load();
+  R::Send(EventName::GAMEFAIL_NODEAD);
+  ASSERT_NE(Revive(), nullptr);
+  Main::Run().m_isReborn = true;  // a bought or free revive
+  Step();
+  Step();
+  EXPECT_EQ(Revive(), nullptr);
+  EXPECT_FALSE(Main::Run().m_isReborn);
+  EXPECT_EQ(Seen("Resurgence"), 1);
+  EXPECT_EQ(Seen("PopFailBoard"), 0);
+  EXPECT_EQ(Pauses(), 0);
+  EXPECT_FALSE(PlayerDataManager::GetInstance().m_IsGameOver);
+  EXPECT_EQ(FailBoard(), nullptr);
+}
+
+TEST_F(CanvasBattle, ThePlayersDeathOffersTheCanvasReviveOrGoesToTheFailBoard) {
+  Load();
+  auto* actions = Object::FindByName("Police")->GetComponent<ActionManager>();
+  ASSERT_NE(actions, nullptr);
+  actions->AniEventDieEnd();
+  EXPECT_NE(Revive(), nullptr);
+  EXPECT_EQ(Screens("GameFail"), 0);
+  actions->NoReborn();
+  actions->AniEventDieEnd();
+  EXPECT_EQ(Seen("PopFailBoard"), 1);
+  EXPECT_NE(FailBoard(), nullptr);
+}
+
+TEST_F(CanvasBattle, ThePausePanelShowsTheObjectivesAsTheyStandAtEachPause) {
+  Load();
+  Object* pause = Object::FindByName("pauseButton");
+  ASSERT_NE(pause, nullptr);
+  pause->GetComponent<engine::canvas::Button>()->Click();
+  Object* panel = Object::FindByName("pausePanel");
+  ASSERT_TRUE(panel->activeSelf());
+  EXPECT_EQ(Pauses(), 1);
+  auto* missions = Object::FindByName("missions")->GetComponent<PauseMissionManager>();
+  const config::CSVReader& level = config::ConfigManager::GetCsvData("level");
+  EXPECT_EQ(Object::FindByName("title")->GetComponent<engine::canvas::Text>()->text,
+            level.getById("1", "name").value_or("-1"));
+  auto* award = Object::FindByName("award_1")->FindChild("awardText")->GetComponent<engine::canvas::Text>();
+  EXPECT_EQ(award->text, MissionInfo::GetMissionInfo(1, 1));
+  // Objective 1 of level 1 with its type set to "destroy n crates".
+  missions->m_awardOneType = 4;
+  missions->m_awardOneValue = 1;
+  missions->showMission();
+  auto* mark = Object::FindByName("award_1")->GetComponent<engine::canvas::Image>();
+  EXPECT_EQ(mark->sprite, missions->m_failImage);
+  Object::FindByName("resumeGame")->GetComponent<engine::canvas::Button>()->Click();
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_EQ(Pauses(), 0);
+  GameStatistics::addCrateCount(1);
+  pause->GetComponent<engine::canvas::Button>()->Click();
+  EXPECT_EQ(mark->sprite, missions->m_sucessImage) << "each pause judges the objectives again";
+}
+
+TEST_F(CanvasBattle, ControlsWaitForTheirLevelOnlyWhileTheOlderTutorialRuns) {
+  auto fireShown = [] {
+    return Object::FindByName("fireButton")->GetComponent<FireButtonPress>()->m_isShowButton;
+  };
+  auto leftShown = [] {
+    return Object::FindByName("leftDirection")->GetComponent<LeftDirectionButtonPress>()->m_isShowButton;
+  };
+  config::FunctionSwitch::Instance().m_isGuide = true;
+  Load();
+  EXPECT_FALSE(fireShown()) << "level 1 not passed: fire waits for the tutorial";
+  EXPECT_FALSE(leftShown());
+  Object::FindByName("sceneUI")->GetComponent<SceneUIManager>()->unLockUIButton(7);
+  EXPECT_TRUE(fireShown());
+  EXPECT_FALSE(leftShown());
+
+  SaveManager::Instance().saveLevelStatus(1, 2);
+  Load();
+  EXPECT_TRUE(fireShown());
+  EXPECT_FALSE(leftShown()) << "level 2 is not passed yet";
+
+  // Without the tutorial nothing would ever unlock them: nothing is locked.
+  config::FunctionSwitch::Instance().m_isGuide = false;
+  SaveManager::Instance().saveLevelStatus(1, 1);
+  Load();
+  EXPECT_TRUE(fireShown());
+  EXPECT_TRUE(leftShown());
+}
+
+TEST_F(CanvasBattle, ARetryCostsTheLevelsEnergyExceptInTheEndlessMode) {
+  config::CSVReader& level = config::ConfigManager::GetCsvData("level");
+  level.Clear();
+  level.LoadText("level", "levels\nID,energy\n1,5\n2,-1\n");
+  struct Case {
+    int level;
+    EN_MODETYPE mode;
+    int cost;
+  };
+  for (const Case& c : {Case{1, EN_MODETYPE::E_Adventure, 5}, Case{2, EN_MODETYPE::E_Adventure, 0},
+                        Case{1, EN_MODETYPE::E_Infinite, 0}}) {
+    GlobalData::Instance().m_levelNum = c.level;
+    GlobalData::Instance().m_curModeType = c.mode;
+    EXPECT_EQ(RsetScene::RetryEnergy(), c.cost) << c.level;
+  }
+}
+
+TEST(PauseMissionTitle, CountsWavesFromOne) {
+  EXPECT_EQ(PauseMissionManager::WaveTitle(0), "Infinite Mode - The 1 Wave");
+  EXPECT_EQ(PauseMissionManager::WaveTitle(4), "Infinite Mode - The 5 Wave");
+}
+
+}  // namespace
