@@ -4,6 +4,7 @@
 // panel's objectives. The result screens of the toolkit stay closed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -35,7 +36,10 @@
 #include "framework/pools/pool_shipped_tables.h"
 #include "framework/startup/main.h"
 #include "framework/time/pause_game_manager.h"
+#include "meta/item_manager.h"
 #include "meta/vip_manage.h"
+#include "engine/prefs.h"
+#include "profile/hero_data.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 
@@ -271,6 +275,113 @@ TEST_F(CanvasBattle, ARetryCostsTheLevelsEnergyExceptInTheEndlessMode) {
     GlobalData::Instance().m_curModeType = c.mode;
     EXPECT_EQ(RsetScene::RetryEnergy(), c.cost) << c.level;
   }
+}
+
+TEST_F(CanvasBattle, TheExperienceBarFillsOneSegmentPerLevelAndOpensTheLevelUpBoard) {
+  Load();
+  GlobalData::Instance().m_expRatio = 3;  // level 1 gives 50 x 3 = 150
+  HeroData* hero = profile().m_playerData.get();
+  ASSERT_EQ(hero->hero_cur_level, 1);
+  ASSERT_EQ(hero->hero_cur_EXP, 0);
+  ASSERT_EQ(hero->hero_MaxEXP, 100);
+  Count(EventName::LEVELUPMESSAGE, "LevelUp");
+  std::vector<int> codes;
+  R::Register(EventText::GUIDE_START, EventOwner(this), MethodTag("codes"), [&codes](int c) { codes.push_back(c); });
+  Object* board = Object::FindByName("resultSucess")->FindChild("resultSucessImage");
+  board->SetActive(true);
+  Step();
+  auto* success = board->GetComponent<SucessBoardManager>();
+  auto* label = board->Find("lvBG/lvNumber")->GetComponent<engine::canvas::Text>();
+  EXPECT_EQ(label->text, "1");
+  StepFor(0.4);
+  EXPECT_NEAR(success->Fill(), 0.5f, 0.05f);
+  StepFor(0.45);
+  EXPECT_EQ(label->text, "2") << "the first segment ends the level";
+  EXPECT_EQ(hero->hero_cur_level, 2);
+  EXPECT_FALSE(success->m_rewarded);
+  StepFor(1);
+  EXPECT_TRUE(success->m_rewarded);
+  EXPECT_EQ(hero->hero_cur_EXP, 50);
+  EXPECT_NEAR(success->Fill(), 50 / hero->hero_MaxEXP, 1e-4);
+  EXPECT_EQ(Seen("LevelUp"), 1);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 53), 0);
+}
+
+TEST_F(CanvasBattle, WithoutALevelTheBoardSendsItsTutorialCode) {
+  Load();
+  std::vector<int> codes;
+  R::Register(EventText::GUIDE_START, EventOwner(this), MethodTag("codes"), [&codes](int c) { codes.push_back(c); });
+  Object* board = Object::FindByName("resultSucess")->FindChild("resultSucessImage");
+  board->SetActive(true);
+  StepFor(1);
+  auto* success = board->GetComponent<SucessBoardManager>();
+  EXPECT_NEAR(success->Fill(), 0.5f, 1e-4);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 53), 1);
+  EXPECT_EQ(profile().m_playerData->hero_cur_EXP, 50);
+}
+
+TEST_F(CanvasBattle, TheEndlessBoardPaysTheWavesPassedAndCountsTheLuckyBagAsABag) {
+  config::CSVReader& table = config::ConfigManager::GetCsvData("endless_level");
+  table.Clear();
+  table.LoadText("endless_level", "endless\nID,reward_coin\n1,100\n2,200\n3,300\n");
+  EXPECT_FLOAT_EQ(SucessBoardManager2::EndlessCoins(4, 2), 100 + 200 + 200);
+  EXPECT_FLOAT_EQ(SucessBoardManager2::EndlessCoins(1, 2), 0);
+  EXPECT_EQ(SucessBoardManager2::Score(1000, true), 1100);
+  EXPECT_EQ(SucessBoardManager2::Score(1000, false), 1000);
+
+  Load();
+  GlobalData::Instance().InfiniteLevelCount = 3;
+  DropItemDataManger::Instance().AddDropRealItemNumByType(1234, 2);
+  DropItemDataManger::Instance().AddDropRealItemNumByType(401, 3);
+  const int bags = LuckBagManager::getNumber();
+  const int grenades = ItemManager::instance().getItemNumById(401);
+  const int gold = profile().GoldMoney();
+  Object* board = Object::FindByName("resultSucess")->FindChild("resultSucessImage2");
+  board->SetActive(true);
+  Step();
+  EXPECT_EQ(LuckBagManager::getNumber(), bags + 2);
+  EXPECT_EQ(ItemManager::instance().getItemNumById(1234), 0);
+  EXPECT_EQ(ItemManager::instance().getItemNumById(401), grenades + 3);
+  // The spawner is at endless level 1: both waves passed pay at its row.
+  EXPECT_EQ(profile().GoldMoney(), gold + 200);
+  EXPECT_EQ(board->Find("endCounts/headCount")->GetComponent<engine::canvas::Text>()->text, "Headshot : 0");
+}
+
+TEST_F(CanvasBattle, TheReviveBoardOffersTheFirstReviveOnce) {
+  Load();
+  struct Case {
+    int bought;
+    bool first;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, true, ReBornManager::kFirstText}, Case{1, false, ReBornManager::kNormalText}}) {
+    engine::Prefs::SetInt("GameFirstReBorn", c.bought);
+    SceneUI::Live()->ShowReviveBoard();
+    ReBornManager* revive = Revive();
+    ASSERT_NE(revive, nullptr);
+    EXPECT_EQ(revive->object()->Find("PanelBg/ImageBg/ButtonFirstReborn")->activeSelf(), c.first);
+    EXPECT_EQ(revive->object()->Find("PanelBg/ImageBg/ButtonReborn")->activeSelf(), !c.first);
+    EXPECT_EQ(revive->object()->Find("PanelBg/ImageBg/curebag/TextIntro")->GetComponent<engine::canvas::Text>()->text,
+              c.text);
+    Main::Run().m_isReborn = true;
+    Step(2);
+    ASSERT_EQ(Revive(), nullptr);
+  }
+  EXPECT_EQ(Pauses(), 0);
+}
+
+TEST_F(CanvasBattle, FromLevelFiveTheFailBoardGoesToTheShop) {
+  GlobalData::Instance().m_levelNum = 5;
+  SaveManager::Instance().saveLevelStatus(5, 1);
+  Load();
+  R::Send(EventName::POPFAILBOARD);
+  Step();
+  ASSERT_NE(FailBoard(), nullptr);
+  auto* shop = FailBoard()->FindChild("gotoShopButton")->GetComponent<engine::canvas::Button>();
+  EXPECT_TRUE(shop->interactable);
+  shop->Click();
+  EXPECT_TRUE(GlobalData::Instance().m_exitToShop);
+  EXPECT_EQ(GlobalData::Instance().m_nextScene, "MenuScene");
 }
 
 TEST(PauseMissionTitle, CountsWavesFromOne) {
