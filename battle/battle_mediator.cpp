@@ -6,6 +6,7 @@
 
 #include "battle/game_statistics.h"
 #include "battle/intro_level.h"
+#include "battle/level_countdown.h"
 #include "combat/player/covers_manager.h"
 #include "combat/player/player_data.h"
 #include "combat/weapons/weapon_records.h"
@@ -344,20 +345,12 @@ void BattleMediator::LateUpdate() {
 }
 
 void BattleMediator::Tick() {
-  if (m_timeOut || engine::Time::time() < m_time + 1) return;
-  m_time += 1;
-  if (second != 0) {
-    --second;
-  } else {
-    second = 59;
-    --minute;
-  }
+  if (m_timeOut || !battle::CountdownDue(engine::Time::time(), m_time)) return;
+  battle::CountdownTick(minute, second);
   ShowCountdown();
 }
 
-std::string BattleMediator::CountdownText() const {
-  return std::to_string(minute) + (second > 9 ? " : " : " : 0") + std::to_string(second);
-}
+std::string BattleMediator::CountdownText() const { return battle::CountdownText(minute, second); }
 
 void BattleMediator::ShowCountdown() {
   if (auto* v = view()) v->m_battleTopCom->m_timeCountDown->SetText(CountdownText());

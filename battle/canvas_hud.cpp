@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/game_statistics.h"
+#include "battle/level_countdown.h"
 #include "combat/services/battle_services.h"
 #include "config/config_manager.h"
 #include "enemies/enemy_model.h"
@@ -64,20 +65,12 @@ void PlayTimeCount::Start() {
 }
 
 void PlayTimeCount::LateUpdate() {
-  if (!m_running || m_timeOut || engine::Time::time() < m_time + 1) return;
-  m_time += 1;
-  if (second != 0) {
-    --second;
-  } else {
-    second = 59;
-    --minute;
-  }
+  if (!m_running || m_timeOut || !battle::CountdownDue(engine::Time::time(), m_time)) return;
+  battle::CountdownTick(minute, second);
   Show();
 }
 
-std::string PlayTimeCount::CountdownText() const {
-  return std::to_string(minute) + (second > 9 ? " : " : " : 0") + std::to_string(second);
-}
+std::string PlayTimeCount::CountdownText() const { return battle::CountdownText(minute, second); }
 
 void PlayTimeCount::Show() {
   if (auto* t = timeText.get()) t->text = CountdownText();

@@ -16,6 +16,7 @@
 #include "battle/game_mode_manager.h"
 #include "battle/game_statistics.h"
 #include "combat/action_fixture.h"
+#include "enemies/battle_fixture.h"
 #include "combat/actions/action_manager.h"
 #include "combat/combat_components.h"
 #include "combat/ui/battle_widgets.h"
@@ -49,50 +50,34 @@ using R = GlobalEventRegistry;
 using testing_support::RecordingScreens;
 using engine::Object;
 
-class CanvasBattle : public testing_support::EconomyTest {
+class CanvasBattle : public testing_support::BattleTest {
  protected:
-  void SetUp() override {
-    EconomyTest::SetUp();
-    engine::Random::InitState(17);
-    RegisterCombatComponents();
-    RegisterEnemyComponents();
-    RegisterEffectComponents();
+  const char* SceneName() const override { return "PlayScene_Canvas"; }
+  void BeforeScene() override {
     RegisterBattleFlowComponents();
     VipManage::GetInstance();
-    FrameworkTables::Set("enemy", testing_support::ShippedTable("enemy"));
-    FrameworkTables::Set("PREFEB_CONFIG", testing_support::ShippedTable("PREFEB_CONFIG"));
-    FrameworkTables::Set("enemy_endless", std::make_shared<MemoryTable>());
-    GUIManager::SetImpl(std::make_unique<RecordingScreens>(&screens_));
-    GlobalData::Instance().m_levelNum = 1;
     SaveManager::Instance().saveLevelStatus(1, 1);
     Count(EventName::POPFAILBOARD, "PopFailBoard");
     Count(EventName::RESURGENCE, "Resurgence");
   }
 
-  void Load() {
-    ASSERT_TRUE(engine::SceneManager::LoadScene("PlayScene_Canvas"));
+  // The scene loaded again, with what the test changed before.
+  void Reload() {
+    ASSERT_TRUE(engine::SceneManager::LoadScene(SceneName()));
     Step(2);
     spawner_ = EnemyBornManager::instance();
     ASSERT_NE(spawner_, nullptr);
+  }
+  // The first wave in the fight; only the events under test end the battle.
+  void Load() {
     ASSERT_NE(SceneUI::Live(), nullptr);
     GameModeManager::GameMode(static_cast<std::int32_t>(GameModeManager::E_MODE::NORMAL));
-    R::Send(EventName::NEWLEVEL);
-    for (int i = 0; i < 60 * 10 && spawner_->m_enemys.empty(); ++i) Step();
-    ASSERT_FALSE(spawner_->m_enemys.empty());
+    Arrive();
     StepFor(1.2);
     PlayerDataManager::GetInstance().m_gameState = GameDefine::E_GameState::E_God;
   }
-  void Step(int frames = 1) { engine::World::Get().StepFrames(frames, 1.0 / 60.0); }
-  void StepFor(double seconds) { engine::World::Get().StepFor(seconds, 1.0 / 60.0); }
   void KillAll() {
-    for (int round = 0; round < 10; ++round) {
-      std::vector<EnemyModel*> live;
-      for (auto& h : spawner_->m_enemys)
-        if (EnemyModel* m = h.get()) live.push_back(m);
-      for (EnemyModel* m : live) m->Dead(3, DamageInfo(nullptr, DamageType::PlayerExplosion, nullptr, 100000));
-      if (spawner_->m_enemys.empty()) return;
-      StepFor(3.0);
-    }
+    KillTheSheet();
   }
   int Screens(const std::string& key) const {
     int n = 0;
@@ -106,8 +91,6 @@ class CanvasBattle : public testing_support::EconomyTest {
   }
   static Object* FailBoard() { return Object::FindByName("resultFail"); }
 
-  std::vector<std::pair<std::string, int>> screens_;
-  EnemyBornManager* spawner_ = nullptr;
 };
 
 TEST_F(CanvasBattle, AWinShowsTheCanvasBoardWhichGrantsOnceAndSavesTheLevel) {
@@ -240,6 +223,7 @@ TEST_F(CanvasBattle, ControlsWaitForTheirLevelOnlyWhileTheOlderTutorialRuns) {
     return Object::FindByName("leftDirection")->GetComponent<LeftDirectionButtonPress>()->m_isShowButton;
   };
   config::FunctionSwitch::Instance().m_isGuide = true;
+  Reload();
   Load();
   EXPECT_FALSE(fireShown()) << "level 1 not passed: fire waits for the tutorial";
   EXPECT_FALSE(leftShown());
@@ -248,6 +232,7 @@ TEST_F(CanvasBattle, ControlsWaitForTheirLevelOnlyWhileTheOlderTutorialRuns) {
   EXPECT_FALSE(leftShown());
 
   SaveManager::Instance().saveLevelStatus(1, 2);
+  Reload();
   Load();
   EXPECT_TRUE(fireShown());
   EXPECT_FALSE(leftShown()) << "level 2 is not passed yet";
@@ -255,6 +240,7 @@ TEST_F(CanvasBattle, ControlsWaitForTheirLevelOnlyWhileTheOlderTutorialRuns) {
   // Without the tutorial nothing would ever unlock them: nothing is locked.
   config::FunctionSwitch::Instance().m_isGuide = false;
   SaveManager::Instance().saveLevelStatus(1, 1);
+  Reload();
   Load();
   EXPECT_TRUE(fireShown());
   EXPECT_TRUE(leftShown());
@@ -373,6 +359,7 @@ TEST_F(CanvasBattle, TheReviveBoardOffersTheFirstReviveOnce) {
 TEST_F(CanvasBattle, FromLevelFiveTheFailBoardGoesToTheShop) {
   GlobalData::Instance().m_levelNum = 5;
   SaveManager::Instance().saveLevelStatus(5, 1);
+  Reload();
   Load();
   R::Send(EventName::POPFAILBOARD);
   Step();
