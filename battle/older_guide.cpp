@@ -401,7 +401,10 @@ bool GuideEffectManager::showGuide(std::int32_t id) {
     if (!focus) return false;
     PlayerDataManager::GetInstance().m_gameState = GameDefine::E_GameState::E_God;
     R::Send(EventName::GIVEUPFIRE);
-    if (engine::Object* sceneUI = engine::Object::FindByName("sceneUI")) sceneUI->SetActive(false);
+    if (engine::Object* sceneUI = engine::Object::FindByName("sceneUI")) {
+      m_sceneUI = engine::Handle<engine::Object>(sceneUI);
+      sceneUI->SetActive(false);
+    }
     engine::Time::SetTimeScale(0.8);
     m_cameraShown = true;
   }
@@ -415,7 +418,7 @@ void GuideEffectManager::RestoreButton() {
   }
   if (m_cameraShown) {
     m_cameraShown = false;
-    if (engine::Object* sceneUI = engine::Object::FindByName("sceneUI")) sceneUI->SetActive(true);
+    if (engine::Object* sceneUI = m_sceneUI.get()) sceneUI->SetActive(true);
     engine::Time::SetTimeScale(PauseGameManager::Instance().pauseCount() > 0 ? 0.0 : 1.0);
   }
   if (!m_isHighlightChange) return;

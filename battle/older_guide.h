@@ -117,6 +117,7 @@ class GuideEffectManager : public engine::Component, public engine::PointerHandl
   bool m_isTouch = false;
   bool m_stickPaused = false;
   bool m_cameraShown = false;
+  engine::Handle<engine::Object> m_sceneUI;  // hidden during a close-up
 
   // The object name of a highlight button; empty for none (31 is found by its tag).
   static std::string ButtonName(std::int32_t button);
