@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
@@ -15,6 +17,10 @@
 #include "engine/canvas_ui.h"
 #include "engine/object.h"
 #include "engine/scene.h"
+#include "engine/tween/tween.h"
+#include "enemies/enemy_born_manager.h"
+#include "enemies/enemy_model.h"
+#include "framework/time/timer_util.h"
 #include "framework/effects/effect_components.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/data/global_data.h"
@@ -59,6 +65,7 @@ void SceneUI::Awake() {
   R::Register(EventName::POPFAILBOARD, EventOwner(this), MethodTag("PopFailBoard"), [this] { PopFailBoard(); });
   m_registered = true;
   BuildWidgets();
+  if (GlobalData::CurModeType() == EN_MODETYPE::E_Infinite) BuildEndless();
   for (const char* name : {"pauseButton", "resumeGame"}) {
     engine::Object* o = object()->FindDescendant(name);
     if (auto* button = o ? o->GetComponent<engine::canvas::Button>() : nullptr) button->AddListener(this, &SceneUI::OpenPausePanel);
@@ -77,7 +84,91 @@ void SceneUI::OnDestroy() {
   if (LiveSceneUI* s = engine::Context::Current().Find<LiveSceneUI>(); s && s->live.get() == this) s->live.reset();
   if (m_registered && R::ListenerCount(EventName::POPFAILBOARD) > 0)
     R::Unregister(EventName::POPFAILBOARD, EventOwner(this), MethodTag("PopFailBoard"));
-  m_registered = false;
+  if (m_endless) {
+    if (R::ListenerCount(EventName::SCORE_SHOW) > 0) R::Unregister(EventName::SCORE_SHOW, EventOwner(this), MethodTag("ScoreShow"));
+    if (R::ListenerCount(EventName::NEWLEVEL) > 0) R::Unregister(EventName::NEWLEVEL, EventOwner(this), MethodTag("ShowNewLevel"));
+  }
+  m_registered = m_endless = false;
+}
+
+// ---- the endless score --------------------------------------------------------------------
+
+std::int32_t SceneUI::StartScore(int endlessLevel) {
+  const config::CSVReader& table = config::ConfigManager::GetCsvData("endless_point");
+  const int last = table.num() > 0 ? table.getInt(table.num() - 1, "endless_level") : 0;
+  const int row = std::clamp(endlessLevel / 10 * 10, 0, std::max(0, last));
+  return std::max(0, table.getIntById(std::to_string(row), "level_point"));
+}
+
+std::string SceneUI::ScoreText(bool boss, int head, float score) {
+  const std::string points = std::to_string(static_cast<long long>(std::trunc(score)));
+  if (boss) return "Kill BOSS Score +" + points;
+  if (head == 1) return "Headshot Score +" + points;
+  return "Continuous Kill Score +" + points;
+}
+
+std::string SceneUI::CurrentEndlessLevel() const {
+  EnemyBornManager* spawner = EnemyBornManager::instance();
+  return spawner ? spawner->GetLevelId() : std::to_string(GlobalData::Instance().InfiniteLevelCount);
+}
+
+void SceneUI::BuildEndless() {
+  engine::Object* canvas = Canvas();
+  auto make = [canvas](const char* path, glm::vec2 at) {
+    engine::Object* o = engine::Resources::Exists(path) ? engine::Resources::Instantiate(path, canvas) : nullptr;
+    if (o) Place(o, at.y);
+    if (auto* rect = o ? o->GetComponent<engine::canvas::RectTransform>() : nullptr) rect->anchoredPosition = at;
+    return o;
+  };
+  make("battleui/endlessui/ScoreDes", {317, -88});
+  if (engine::Object* banner = make("battleui/endlessui/nextLevelBegin", {0, 100})) banner->SetActive(false);
+  if (engine::Object* wave = make("battleui/endlessui/waveDes", {0, -76}))
+    if (auto* t = wave->GetComponentInChildren<engine::canvas::Text>(true)) t->text = "1";
+  if (engine::Object* drops = object()->FindDescendant("DropBg")) Place(drops, -26);
+  m_endless = true;
+  R::Register(EventName::SCORE_SHOW, EventOwner(this), MethodTag("ScoreShow"),
+              [this](engine::Handle<EnemyModel> e, int head, float score) { ScoreShow(e, head, score); });
+  R::Register(EventName::NEWLEVEL, EventOwner(this), MethodTag("ShowNewLevel"), [this] { ShowNewLevel(); });
+  m_score = StartScore(std::atoi(CurrentEndlessLevel().c_str()));
+  ShowScore();
+  R::Send(EventName::SETSCORE, static_cast<int>(m_score));
+}
+
+void SceneUI::ShowScore() {
+  engine::Object* des = object()->FindDescendant("ScoreDes");
+  if (auto* t = des ? des->GetComponentInChildren<engine::canvas::Text>(true) : nullptr) t->text = std::to_string(m_score);
+}
+
+void SceneUI::ScoreShow(engine::Handle<EnemyModel> enemy, int head, float score) {
+  const EnemyModel* model = enemy.get();
+  engine::Object* tip = engine::Object::Create("scoreTip", Canvas());
+  tip->AddComponent<engine::canvas::RectTransform>();
+  auto* text = tip->AddComponent<engine::canvas::Text>();
+  text->text = ScoreText(model && model->IsBoss(), head, score);
+  engine::tween::LocalMoveY(tip->transform(), 100, static_cast<float>(kScoreTextTime));
+  engine::tween::Fade(*text, 0, static_cast<float>(kScoreTextTime));
+  engine::Handle<engine::Object> h(tip);
+  TimerUtil::In(kScoreTextTime, TimerUtil::Callback(EventOwner(this), "RemoveScoreTip", [h] {
+                  if (engine::Object* o = h.get()) engine::Object::Destroy(o);
+                }));
+  m_score += static_cast<std::int32_t>(std::trunc(score));
+  ShowScore();
+}
+
+void SceneUI::ShowNewLevel() {
+  const std::string wave = CurrentEndlessLevel();
+  if (engine::Object* des = object()->FindDescendant("waveDes"))
+    if (auto* t = des->GetComponentInChildren<engine::canvas::Text>(true)) t->text = wave;
+  engine::Object* banner = nullptr;
+  for (engine::Object* child : Canvas()->children())
+    if (child->name() == "nextLevelBegin") banner = child;
+  if (!banner) return;
+  banner->SetActive(true);
+  if (auto* t = banner->GetComponentInChildren<engine::canvas::Text>(true)) t->text = "Wave " + wave;
+  engine::Handle<engine::Object> h(banner);
+  TimerUtil::In(kBannerTime, TimerUtil::Callback(EventOwner(this), "HideNewLevel", [h] {
+                  if (engine::Object* o = h.get()) o->SetActive(false);
+                }));
 }
 
 engine::Object* SceneUI::Canvas() const {
@@ -267,6 +358,17 @@ std::int32_t RsetScene::RetryEnergy() {
   const std::int32_t energy =
       config::ConfigManager::GetCsvData("level").getIntById(std::to_string(GlobalData::levelNum()), "energy");
   return energy < 0 ? 0 : energy;
+}
+
+void RsetScene::Awake() {
+  if (auto* button = GetComponent<engine::canvas::Button>()) button->AddListener(this, &RsetScene::Choose);
+}
+
+void RsetScene::Choose() {
+  if (choice == "retry") Retry();
+  else if (choice == "weapon") GoMenu(MenuKind::WeaponUpgrade);
+  else if (choice == "success") SuccessReturn();
+  else GoMenu(MenuKind::Adventure);
 }
 
 void RsetScene::Start() {

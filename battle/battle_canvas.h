@@ -13,6 +13,7 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 
+class EnemyModel;
 namespace engine::canvas {
 class Image;
 class Text;
@@ -45,8 +46,23 @@ class SceneUI : public engine::Component, public combat::ResultBoards {
   // the file; errors and exceptions also show on screen with their stack.
   void HandleLog(const std::string& message, const std::string& stack, int type);
 
+  // The endless mode's score: the starting score of an endless level (the
+  // `level_point` of the level rounded down to tens, at least 0), a floating
+  // text per scored kill, the total, and the next wave's banner.
+  static std::int32_t StartScore(int endlessLevel);
+  static std::string ScoreText(bool boss, int head, float score);
+  void ScoreShow(engine::Handle<EnemyModel> enemy, int head, float score);
+  void ShowNewLevel();
+  std::int32_t m_score = 0;
+  static constexpr double kScoreTextTime = 1.5;
+  static constexpr double kBannerTime = 3;
+
  private:
   void BuildWidgets();
+  void BuildEndless();
+  std::string CurrentEndlessLevel() const;
+  void ShowScore();
+  bool m_endless = false;
   engine::Object* Canvas() const;
   bool m_registered = false;
 };
@@ -89,7 +105,14 @@ class RsetScene : public engine::Component {
   static constexpr const char* kMenuScene = "MenuScene";
   static constexpr const char* kLoadingScene = "loading";
 
+  // What a click on the object's button does: "retry", "menu", "weapon" or
+  // "success" (the return from the level-complete board).
+  std::string choice = "menu";
+
+  void Reflect(engine::Fields& f) override { f.Field("choice", choice); }
+  void Awake() override;
   void Start() override;
+  void Choose();
   // The energy a retry costs: the level's `energy`, 0 in the endless mode or for -1.
   static std::int32_t RetryEnergy();
   // Answers whether the battle restarts.

@@ -8,6 +8,7 @@
 #include "battle/battle_flow_components.h"
 #include "battle/older_guide.h"
 #include "combat/combat_components.h"
+#include "enemies/enemy_model.h"
 #include "combat/economy_fixture.h"
 #include "config/config_manager.h"
 #include "config/function_switch.h"
@@ -126,6 +127,42 @@ TEST_F(CanvasLocks, TheCanvasKeepsTheLast21ErrorLines) {
   EXPECT_EQ(ui->mLines.size(), SceneUI::kScreenLines);
   EXPECT_EQ(ui->mLines.back(), "stack 14");
   EXPECT_EQ(ui->mWriteTxt.size(), 16u) << "every message waits for the file";
+}
+
+TEST_F(CanvasLocks, TheEndlessCanvasStartsFromItsLevelsScoreAndAddsEachScoredKill) {
+  Replace("endless_point", "endless points\nID,endless_level,level_point\n1,1,100\n10,10,1000\n20,20,2000\n");
+  struct Case {
+    int level, score;
+  };
+  for (Case c : {Case{12, 1000}, Case{5, 0}, Case{35, 2000}, Case{20, 2000}})
+    EXPECT_EQ(SceneUI::StartScore(c.level), c.score) << c.level;
+  EXPECT_EQ(SceneUI::ScoreText(true, 1, 300.7f), "Kill BOSS Score +300");
+  EXPECT_EQ(SceneUI::ScoreText(false, 1, 210), "Headshot Score +210");
+  EXPECT_EQ(SceneUI::ScoreText(false, 0, 80), "Continuous Kill Score +80");
+
+  GlobalData::Instance().m_curModeType = EN_MODETYPE::E_Infinite;
+  GlobalData::Instance().InfiniteLevelCount = 12;
+  int sent = -1;
+  R::Register(EventName::SETSCORE, EventOwner(this), MethodTag("score"), [&sent](int score) { sent = score; });
+  Object* root = Object::Create("sceneUI");
+  Object* canvas = Object::Create("Canvas", root);
+  auto* ui = root->AddComponent<SceneUI>();
+  EXPECT_EQ(sent, 1000);
+  auto* total = canvas->Find("ScoreDes/scoreText")->GetComponent<engine::canvas::Text>();
+  EXPECT_EQ(total->text, "1000");
+  R::Send(EventName::SCORE_SHOW, engine::Handle<EnemyModel>(), 1, 210.5f);
+  EXPECT_EQ(ui->m_score, 1210);
+  EXPECT_EQ(total->text, "1210");
+  EXPECT_EQ(canvas->FindChild("scoreTip")->GetComponent<engine::canvas::Text>()->text, "Headshot Score +210");
+  Object* banner = canvas->FindChild("nextLevelBegin");
+  ASSERT_NE(banner, nullptr);
+  EXPECT_FALSE(banner->activeSelf());
+  R::Send(EventName::NEWLEVEL);
+  EXPECT_TRUE(banner->activeSelf());
+  EXPECT_EQ(canvas->Find("waveDes/waveNum")->GetComponent<engine::canvas::Text>()->text, "12");
+  engine::World::Get().StepFor(3.1, 1.0 / 60.0);
+  EXPECT_FALSE(banner->activeSelf());
+  EXPECT_EQ(canvas->FindChild("scoreTip"), nullptr) << "the floating text goes";
 }
 
 }  // namespace
