@@ -223,7 +223,8 @@ void GuideManager::GuideStart(std::int32_t kind) {
   if (Cell(id, "god_state") == "1") PlayerDataManager::GetInstance().m_gameState = GameDefine::E_GameState::E_God;
   LevelLockManager::Instance().unLockUIButton(IntCell(id, "start_UI"));
   GuideEffectManager* effect = Effect();
-  if (!effect || effect->m_currentID > id) {
+  // A tutorial object showing this row or a later one is kept.
+  if (!effect || effect->m_currentID < id) {
     if (engine::Object* old = m_guideSystem.get()) engine::Object::Destroy(old);
     engine::Object* made = engine::Resources::Instantiate(kGuideSystem);
     m_guideSystem = engine::Handle<engine::Object>(made);

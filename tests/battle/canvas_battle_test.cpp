@@ -13,6 +13,9 @@
 #include "battle/battle_canvas.h"
 #include "battle/battle_flow_components.h"
 #include "battle/canvas_boards.h"
+#include "battle/canvas_hud.h"
+#include "battle/canvas_scan.h"
+#include "combat/ui/hp_progress_update.h"
 #include "battle/game_mode_manager.h"
 #include "battle/game_statistics.h"
 #include "combat/action_fixture.h"
@@ -369,6 +372,36 @@ TEST_F(CanvasBattle, FromLevelFiveTheFailBoardGoesToTheShop) {
   shop->Click();
   EXPECT_TRUE(GlobalData::Instance().m_exitToShop);
   EXPECT_EQ(GlobalData::Instance().m_nextScene, "MenuScene");
+}
+
+TEST_F(CanvasBattle, TheSceneCarriesTheCanvasHudWidgets) {
+  Load();
+  auto* bar = Object::FindByName("hpProgress")->GetComponent<HPProgressUpdate>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_GT(bar->m_maxHP, 0) << "the bar found the battle's player";
+  R::Send(EventName::UPDATEPROGRESS, bar->m_maxHP / 2);
+  EXPECT_NEAR(Object::FindByName("hpProgress")->GetComponent<engine::canvas::Image>()->fillAmount, 0.5f, 1e-4);
+  const int time = config::ConfigManager::GetCsvData("level").getInt(0, "time");
+  auto* clock = Object::FindByName("timeText")->GetComponent<PlayTimeCount>();
+  EXPECT_EQ(clock->maxTime, time);
+  EXPECT_LT(clock->CostTime(), 10) << "the countdown runs from the level's time";
+  EXPECT_NE(Object::FindByName("hitHead"), nullptr);
+  EXPECT_NE(Object::FindByName("hitDead"), nullptr);
+  EXPECT_NE(Object::FindByName("waring"), nullptr);
+  EXPECT_NE(Object::FindByName("ZombieAttack"), nullptr);
+  Object* canvas = Object::FindByName("Canvas");
+  Object* boss = canvas->FindChild("BossUI");
+  ASSERT_NE(boss, nullptr);
+  EXPECT_FALSE(boss->activeSelf());
+  R::Send(EventText::ShowBossHPBar, true);
+  EXPECT_TRUE(boss->activeSelf());
+  R::Send(EventText::InitBossHP, 400.0f);
+  R::Send(EventText::SetBossHPBar, 100.0f);
+  EXPECT_EQ(boss->GetComponent<BossUIMgr>()->KingBlood()->CountText(), "X0");
+  auto* enemy = spawner_->m_enemys.front().get();
+  ASSERT_NE(enemy, nullptr);
+  R::Send(EventName::ENEMYDEAD_SHOW, engine::Handle<EnemyModel>(enemy), 0);
+  EXPECT_EQ(Object::FindByName("comboText")->GetComponent<engine::canvas::Text>()->text, "1");
 }
 
 TEST(PauseMissionTitle, CountsWavesFromOne) {
