@@ -11,6 +11,7 @@
 #include "battle/game_mode_manager.h"
 #include "battle/game_statistics.h"
 #include "battle/older_guide.h"
+#include "battle/result_screens.h"
 #include "combat/combat_components.h"
 #include "config/csv_reader.h"
 #include "enemies/ai_behavior_tree_cache.h"
@@ -70,9 +71,12 @@
 #include "screens/lobby/activity_centre.h"
 #include "screens/lobby/attendance.h"
 #include "screens/lobby/hall_mediator.h"
+#include "screens/lobby/level_map.h"
+#include "screens/lobby/lobby_screens.h"
 #include "screens/lobby/rank_ui.h"
 #include "screens/lobby/shop_mediator.h"
 #include "screens/lobby/sign_mediator.h"
+#include "screens/lobby/switch_manager.h"
 
 namespace app {
 
@@ -253,10 +257,12 @@ void RegisterGameComponents() {
   engine::ComponentRegistry::Register<HallMediator>(UINames::HALL_UI.mediatorClass);
   engine::ComponentRegistry::Register<GameGuideMediator>(UINames::GUIDE_UI.mediatorClass);
   engine::ComponentRegistry::Register<BattleMediator>(UINames::BATTLE_UI.mediatorClass);
+  RegisterResultScreens();
   RegisterArsenalMediators();
   engine::ComponentRegistry::Register<MissionMediator>(UINames::MISSION_UI.mediatorClass);
   engine::ComponentRegistry::Register<SignMediator>(UINames::SIGN_UI.mediatorClass);
   engine::ComponentRegistry::Register<ShopMediator>(UINames::SHOP_UI.mediatorClass);
+  RegisterLobbyBarMediators();
   RegisterPopUpComponents();
   RegisterItemCells();
   engine::ComponentRegistry::Register<AttendanceManager>("AttendanceManager");
@@ -265,6 +271,8 @@ void RegisterGameComponents() {
   RegisterActivityCentreComponents();
   RegisterPlatformComponents();
   RegisterRankComponents();
+  RegisterSwitchComponents();
+  RegisterLevelMapComponents();
 }
 }  // namespace
 

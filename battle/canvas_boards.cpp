@@ -97,21 +97,11 @@ std::int32_t DiamondDrops() {
 // ---- SucessBoardManager ------------------------------------------------------------------------
 
 void SucessBoardManager::Start() {
+  m_result = battle::JudgeWonLevel();
   ShowObjectives();
   ShowAmounts();
   ShowDrops(object());
   TitleEffectLater(this);
-  // The level's state, best stars and unlocks.
-  SaveManager& save = SaveManager::Instance();
-  const int level = GlobalData::levelNum();
-  if (save.loadLevelStatusForLevel(level) == 1) save.saveLevelStatus(level, 2);
-  if (m_finishMissionCount >= save.loadLevelStarForLevel(level)) save.saveLevelStar(level, m_finishMissionCount);
-  for (int i = 1; i <= 3; ++i) {
-    const std::string n = std::to_string(i);
-    if (Level().getIntById(LevelRow(), "unlock_" + n + "_type") != 1) continue;
-    const int unlocked = Level().getIntById(LevelRow(), "unlock_" + n + "_param");
-    if (unlocked > 0 && save.loadLevelStatusForLevel(unlocked) == 0) save.saveLevelStatus(unlocked, 1);
-  }
   R::Send(EventName::MUSICSTOP, true);
   AudioMusicManager::PlayEffectByID("BG_sucess");
   R::Send(EventName::NEXT_LEVEL);
@@ -121,42 +111,36 @@ void SucessBoardManager::Start() {
   for (const char* b : {"exitButtonFirst", "nextLevel"})
     if (engine::Object* o = object()->Find(b))
       if (auto* button = o->GetComponent<engine::canvas::Button>()) button->interactable = false;
-  // The experience bar.
+  // The bar starts from the hero as it was; the result is stored before it runs.
   const HeroData* hero = PlayerDataManager::GetInstance().m_playerData.get();
   m_levelShown = hero ? hero->hero_cur_level : 0;
-  m_startFill = m_endFill = hero && hero->hero_MaxEXP > 0 ? hero->hero_cur_EXP / hero->hero_MaxEXP : 0;
-  const float exp = Level().getFloatById(LevelRow(), "reward_exp");
-  m_extraExp = GlobalData::GetExpCount(exp * (1 + VipManage::GetInstance().GetExpAdd()));
+  m_road = battle::ExperienceRoad::FromProfile(m_result.experience);
+  m_endFill = m_road->need() > 0 ? m_road->curExp() / m_road->need() : 0;
+  battle::GrantWonLevel(m_result);
   NextSegment();
 }
 
 void SucessBoardManager::ShowObjectives() {
-  m_finishMissionCount = 0;
+  m_finishMissionCount = m_result.stars;
   for (int n = 1; n <= 3; ++n) {
     const std::string s = std::to_string(n);
-    const std::int32_t type = Level().getIntById(LevelRow(), "obj_" + s + "_type");
-    const float param = Level().getFloatById(LevelRow(), "obj_" + s + "_param");
-    const bool met = MissionInfo::isFinishMission(type, param);
-    m_finishMissionCount += met;
-    SetShown(object(), "awardInfo_" + s + "/award_" + s, met);
+    SetShown(object(), "awardInfo_" + s + "/award_" + s, m_result.objectives[static_cast<size_t>(n - 1)]);
     SetText(object(), "awardInfo_" + s + "/award_text_" + s, MissionInfo::GetMissionInfo(GlobalData::levelNum(), n));
   }
 }
 
 void SucessBoardManager::ShowAmounts() {
-  const float coin = Level().getFloatById(LevelRow(), "reward_coin");
   const float exp = Level().getFloatById(LevelRow(), "reward_exp");
-  SetText(object(), "passImg/goldImg/coin_value", std::to_string(GlobalData::GetDropCount(static_cast<int>(std::trunc(coin)))));
-  SetText(object(), "passImg/diamondImg/diamond_value", std::to_string(GlobalData::GetDropCount(DiamondDrops())));
+  SetText(object(), "passImg/goldImg/coin_value", std::to_string(m_result.shownGold));
+  SetText(object(), "passImg/diamondImg/diamond_value", std::to_string(m_result.shownDiamonds));
   SetText(object(), "expImg/expCount", std::to_string(static_cast<int>(GlobalData::GetExpCount(exp))));
   const VipManage& vip = VipManage::GetInstance();
-  const bool bought = vip.GetIsBuyVip();
   const std::array<std::pair<const char*, float>, 3> labels{{{"expImg/expPercent", vip.GetExpAdd()},
                                                              {"passImg/goldImg/goldPercent", vip.GetGoldAdd()},
                                                              {"passImg/diamondImg/dimondPercent", vip.GetDiamondAdd()}}};
   for (const auto& [path, bonus] : labels) {
-    SetShown(object(), path, bought);
-    if (bought) SetText(object(), std::string(path) + "/vipValue", Percent(bonus));
+    SetShown(object(), path, m_result.vip);
+    if (m_result.vip) SetText(object(), std::string(path) + "/vipValue", Percent(bonus));
   }
   const HeroData* hero = PlayerDataManager::GetInstance().m_playerData.get();
   SetText(object(), "lvBG/lvNumber", std::to_string(hero ? hero->hero_cur_level : 0));
@@ -169,8 +153,7 @@ float SucessBoardManager::Fill() const {
 }
 
 void SucessBoardManager::NextSegment() {
-  HeroData* hero = PlayerDataManager::GetInstance().m_playerData.get();
-  if (!hero || m_extraExp <= 0 || hero->hero_MaxEXP <= 0) {
+  if (!m_road || m_road->done()) {
     m_animating = false;
     if (m_levelGained)
       PopUiManager::GetInstance().ShowPopUI(PopUiManager::EN_PopType::e_LevelUp, false);
@@ -179,10 +162,10 @@ void SucessBoardManager::NextSegment() {
     LevelEnd();
     return;
   }
-  const float need = hero->hero_MaxEXP - static_cast<float>(hero->hero_cur_EXP);
-  m_startFill = hero->hero_cur_EXP / hero->hero_MaxEXP;
-  m_segmentFull = m_extraExp >= need;
-  m_endFill = m_segmentFull ? 1.0f : (hero->hero_cur_EXP + m_extraExp) / hero->hero_MaxEXP;
+  m_startFill = m_endFill;
+  const battle::ExperienceRoad::Step step = m_road->Next();
+  m_segmentFull = step.levelUp;
+  m_endFill = step.barTarget / 100;
   m_elapsed = 0;
   m_animating = true;
 }
@@ -197,47 +180,20 @@ void SucessBoardManager::FixedUpdate() {
 }
 
 void SucessBoardManager::SegmentDone() {
-  PlayerDataManager& profile = PlayerDataManager::GetInstance();
-  HeroData* hero = profile.m_playerData.get();
-  if (!hero) return;
-  if (!m_segmentFull) {
-    profile.AddExp(m_extraExp);
-    m_extraExp = 0;
-    NextSegment();
-    return;
+  if (m_segmentFull) {
+    // A level gained: the label counts up and the next segment starts empty.
+    m_levelGained = true;
+    SetText(object(), "lvBG/lvNumber", std::to_string(++m_levelShown));
+    if (engine::Object* bar = object()->Find("prgressUnderboard/currentProgress"))
+      if (auto* image = bar->GetComponent<engine::canvas::Image>()) image->fillAmount = 0;
+    m_endFill = 0;
   }
-  const float need = hero->hero_MaxEXP - static_cast<float>(hero->hero_cur_EXP);
-  if (hero->hero_cur_level == 39) {
-    // The last level takes the rest.
-    hero->hero_cur_level = 40;
-    m_extraExp = 0;
-  } else {
-    profile.AddExp(need);
-    m_extraExp -= need;
-  }
-  m_levelGained = true;
-  SetText(object(), "lvBG/lvNumber", std::to_string(++m_levelShown));
-  if (engine::Object* bar = object()->Find("prgressUnderboard/currentProgress"))
-    if (auto* image = bar->GetComponent<engine::canvas::Image>()) image->fillAmount = 0;
   NextSegment();
 }
 
 void SucessBoardManager::LevelEnd() {
   if (m_rewarded) return;
   m_rewarded = true;
-  const VipManage& vip = VipManage::GetInstance();
-  const float coin = Level().getFloatById(LevelRow(), "reward_coin");
-  Grant(EN_ObjectType::ObjectGold, 0, GlobalData::GetDropCount(static_cast<int>(std::trunc(coin * (1 + vip.GetGoldAdd())))));
-  Grant(EN_ObjectType::ObjectDiamond, 0,
-        GlobalData::GetDropCount(static_cast<int>(std::trunc((1 + vip.GetDiamondAdd()) * DiamondDrops()))));
-  for (const auto& [id, drop] : DropItemDataManger::Instance().GetItems()) {
-    if (id == 1234) {
-      LuckBagManager::AddNumber(drop.itemCount);
-      SaveManager::Instance().saveLuckBag();
-    } else {
-      Grant(EN_ObjectType::ObjectItem, id, GlobalData::GetDropCount(drop.itemCount));
-    }
-  }
   for (const char* b : {"exitButtonFirst", "nextLevel"})
     if (engine::Object* o = object()->Find(b))
       if (auto* button = o->GetComponent<engine::canvas::Button>()) button->interactable = true;

@@ -3,14 +3,17 @@
 // the endless result board, the revive board and the fail board. They do the
 // jobs of the result screens with the canvas's own children, found by path.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "battle/canvas_hud.h"
+#include "battle/won_level.h"
 #include "framework/data/global_data.h"
 
 // The level-complete board "resultSucess/resultSucessImage": objectives and
-// stars, the amounts, the drops, the experience bar filling segment by
-// segment (0.8 s each), then the rewards, granted once.
+// stars, the amounts and the drops; the won level is stored and paid at once,
+// as one unit; then the experience bar fills segment by segment (0.8 s each)
+// and the buttons become usable.
 class SucessBoardManager : public CanvasWidget {
  public:
   static constexpr float kSegmentTime = 0.8f;
@@ -18,12 +21,13 @@ class SucessBoardManager : public CanvasWidget {
   static constexpr const char* kDropItem = "common/SucDropItem";
 
   float m_startFill = 0, m_endFill = 0, m_elapsed = 0;
-  float m_extraExp = 0;       // experience still to add
   int m_levelShown = 0;       // the running level label
   bool m_animating = false;
   bool m_levelGained = false;
-  bool m_rewarded = false;
+  bool m_rewarded = false;    // the bar has run and the buttons are usable
   int m_finishMissionCount = 0;
+  battle::WonLevel m_result;
+  std::optional<battle::ExperienceRoad> m_road;
 
   void Start() override;
   void FixedUpdate() override;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "battle/canvas_hud.h"
+#include "enemies/enemy_services.h"
 #include "engine/pointer.h"
 
 class PlayerData;
@@ -17,7 +18,7 @@ namespace engine::canvas {
 class Slider;
 }
 
-class ScanEnemyUI : public CanvasWidget {
+class ScanEnemyUI : public CanvasWidget, public EnemyScanMarker {
  public:
   enum class EnemyType : std::int32_t { T_None = 0, T_Scaning = 1, T_NotTarget = 2, T_Target = 3, T_Dead = 4 };
   static constexpr std::int32_t kTargetKind = 9;
@@ -32,10 +33,12 @@ class ScanEnemyUI : public CanvasWidget {
   void Awake() override;
   void Start() override;
   void ShowScanUI(EnemyType type);
+  // As the enemies' name plates call it.
+  void ShowScanUI(std::int32_t type) override { ShowScanUI(static_cast<EnemyType>(type)); }
   void UpdateProgressByTime(float seconds);
   void UpdateProgressByPrecent(float width);
-  void ShowKillNum(bool show);
-  void ShowWarning(bool show);
+  void ShowKillNum(bool show) override;
+  void ShowWarning(bool show) override;
   void SetKillNum(int num);
   void EnemyDead();
   // The scan bar's width.
