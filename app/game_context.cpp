@@ -323,7 +323,11 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   InstallBattleCameraLinks(context_);
   InstallBattleWidgetLinks(context_);
   // The tutorial's locks on the battle controls and the lobby interfaces.
-  meta::SetTutorial(std::make_shared<meta::LevelLockManager>());
+  // The older tutorial's locks follow its step in play once it runs, else the saved one.
+  meta::SetTutorial(std::make_shared<meta::LevelLockManager>([] {
+    const battle::GuideManager* guide = battle::GuideManager::Live();
+    return guide ? guide->GetCurrentID() : SaveManager::Instance().loadGuide(1);
+  }));
 }
 
 // The game ends with its context: every manager and service it made, newest first.

@@ -29,6 +29,7 @@
 #include "framework/time/pause_game_manager.h"
 #include "meta/energy_mgr.h"
 #include "meta/item_manager.h"
+#include "meta/level_lock_manager.h"
 #include "meta/pop_ui_manager.h"
 #include "profile/save_manager.h"
 
@@ -284,9 +285,9 @@ void SceneUIManager::unLockUIButton(std::int32_t finishConditions) {
 LevelLockManager& LevelLockManager::Instance() { return engine::Slot<LevelLockManager>(); }
 
 bool LevelLockManager::GetInterfaceIsLock(std::int32_t interfaceType) const {
-  if (!config::FunctionSwitch::Instance().m_isGuide) return false;
-  battle::GuideManager& g = battle::GuideManager::Instance();
-  return g.IntCell(g.GetCurrentID(), "unlock_UI") < interfaceType;
+  // The lobby's rule, at the step the older tutorial is at.
+  return meta::LevelLockManager([] { return battle::GuideManager::Instance().GetCurrentID(); })
+      .GetInterfaceIsLock(interfaceType);
 }
 
 namespace {
