@@ -10,6 +10,7 @@
 #include "battle/game_guide_mediator.h"
 #include "battle/game_mode_manager.h"
 #include "battle/game_statistics.h"
+#include "battle/older_guide.h"
 #include "battle/result_screens.h"
 #include "combat/combat_components.h"
 #include "config/csv_reader.h"
@@ -59,6 +60,7 @@
 #include "meta/platform_bridge.h"
 #include "meta/pop_ui_manager.h"
 #include "meta/rank_manager.h"
+#include "meta/item_cells.h"
 #include "meta/item_manager.h"
 #include "meta/level_lock_manager.h"
 #include "meta/lobby_services.h"
@@ -230,7 +232,7 @@ void GameStartupServices::SetAnalyticsAppId(int service, const std::string& id) 
 }
 void GameStartupServices::SetVersion(const std::string& version) { config::FunctionSwitch::Instance().VERSION = version; }
 bool GameStartupServices::PlatformMusicOn() { return BuyCallBackManager::Instance().isMusic; }
-void GameStartupServices::CreateOlderGuideManager() { LogSystem::Logger::Log("GuideManager.Instance"); }
+void GameStartupServices::CreateOlderGuideManager() { battle::GuideManager::Instance(); }
 
 void GameStartupServices::OnGameDataStep(std::string_view name) {
   if (onStep)
@@ -275,6 +277,7 @@ void RegisterGameComponents() {
   engine::ComponentRegistry::Register<ShopMediator>(UINames::SHOP_UI.mediatorClass);
   RegisterLobbyBarMediators();
   RegisterPopUpComponents();
+  RegisterItemCells();
   engine::ComponentRegistry::Register<AttendanceManager>("AttendanceManager");
   RegisterAttendanceComponents();
   engine::ComponentRegistry::Register<cdKeyManager>("cdKeyManager");
@@ -332,7 +335,11 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   InstallBattleCameraLinks(context_);
   InstallBattleWidgetLinks(context_);
   // The tutorial's locks on the battle controls and the lobby interfaces.
-  meta::SetTutorial(std::make_shared<meta::LevelLockManager>());
+  // The older tutorial's locks follow its step in play once it runs, else the saved one.
+  meta::SetTutorial(std::make_shared<meta::LevelLockManager>([] {
+    const battle::GuideManager* guide = battle::GuideManager::Live();
+    return guide ? guide->GetCurrentID() : SaveManager::Instance().loadGuide(1);
+  }));
 }
 
 // The game ends with its context: every manager and service it made, newest first.

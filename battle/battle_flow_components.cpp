@@ -2,6 +2,7 @@
 
 #include "battle/boss_warn_ui_mediator.h"
 #include "battle/buy_item_pop_mediator.h"
+#include "battle/canvas_hud.h"
 #include "battle/endless_calculation.h"
 #include "battle/feature_ui.h"
 #include "battle/game_mode_manager.h"
@@ -26,4 +27,5 @@ void RegisterBattleFlowComponents() {
   ComponentRegistry::Register<ReadyBattleMediator>(UINames::READYBATTLE_UI.mediatorClass);
   ComponentRegistry::Register<BuyItemPopMediator>(UINames::BUYITEMPOP_UI.mediatorClass);
   ComponentRegistry::Register<BossWarnUIMediator>(UINames::BOSSWARN_UI.mediatorClass);
+  RegisterCanvasBattleComponents();
 }

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "battle/game_statistics.h"
+#include "battle/intro_level.h"
+#include "battle/level_countdown.h"
 #include "combat/player/covers_manager.h"
 #include "combat/player/player_data.h"
 #include "combat/weapons/weapon_records.h"
@@ -346,20 +348,12 @@ void BattleMediator::LateUpdate() {
 }
 
 void BattleMediator::Tick() {
-  if (m_timeOut || engine::Time::time() < m_time + 1) return;
-  m_time += 1;
-  if (second != 0) {
-    --second;
-  } else {
-    second = 59;
-    --minute;
-  }
+  if (m_timeOut || !battle::CountdownDue(engine::Time::time(), m_time)) return;
+  battle::CountdownTick(minute, second);
   ShowCountdown();
 }
 
-std::string BattleMediator::CountdownText() const {
-  return std::to_string(minute) + (second > 9 ? " : " : " : 0") + std::to_string(second);
-}
+std::string BattleMediator::CountdownText() const { return battle::CountdownText(minute, second); }
 
 void BattleMediator::ShowCountdown() {
   if (auto* v = view()) v->m_battleTopCom->m_timeCountDown->SetText(CountdownText());
@@ -807,18 +801,7 @@ void BattleMediator::ShowFade() {
 void BattleMediator::FadeClick() {
   auto* fade = view()->m_battleFade.get();
   if (fade->m_t0 && fade->m_t0->playing()) return;
-  // The introductory level counts as passed with three stars; level 2 opens.
-  SaveManager& save = SaveManager::Instance();
-  if (save.ModeGroup.empty()) save.LoadModeData();
-  if (!save.ModeGroup.empty()) {
-    ModeData& mode = save.ModeGroup[0];
-    if (!mode.LevelStates.empty()) {
-      mode.LevelStates[0] = 2;
-      mode.LevelStars[0] = 3;
-    }
-    if (mode.LevelStates.size() > 1) mode.LevelStates[1] = 1;
-    save.SaveModeData();
-  }
+  battle::RecordIntroLevelPassed();
   GameStatistics::ResetData();
   GlobalData::Instance().m_nextScene = "Menu";
   AudioMusicManager::ClearPool();

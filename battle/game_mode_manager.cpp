@@ -8,6 +8,7 @@
 #include "battle/game_statistics.h"
 #include "combat/damage/damage_info.h"
 #include "combat/player/player_data.h"
+#include "combat/services/battle_services.h"
 #include "config/config_manager.h"
 #include "enemies/drop_items.h"
 #include "enemies/enemy_born_manager.h"
@@ -211,7 +212,13 @@ void GameModeManager::ShowSucessBoard() {
                 }));
 }
 
-void GameModeManager::WaitShow() { GUIManager::Call(UINames::GAMESUCCESS_UI, true); }
+void GameModeManager::WaitShow() {
+  if (combat::ResultBoards* boards = combat::Services::Instance().results) {
+    boards->ShowSuccessBoard();
+    return;
+  }
+  GUIManager::Call(UINames::GAMESUCCESS_UI, true);
+}
 
 void GameModeManager::EventGameFailMode(engine::Handle<EnemyModel> enemy) {
   if (m_fightingEnded || m_failStarted) return;
@@ -241,6 +248,11 @@ void GameModeManager::EventGameFall() {
   StopAllEnemys();
   DisableBattleUI(true);
   GlobalEventRegistry::Send(EventName::SETPLAYERHP);
+  if (combat::ResultBoards* boards = combat::Services::Instance().results) {
+    // The canvas revive board sends POPFAILBOARD itself when it runs out.
+    boards->ShowReviveBoard();
+    return;
+  }
   GlobalEventRegistry::Send(EventName::POPFAILBOARD);
   auto data = std::make_shared<ProxyData>();
   data->mainIndex = 0;  // the revive offer

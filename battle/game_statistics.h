@@ -72,6 +72,7 @@ class BattleStatisticsService final : public combat::BattleStatistics {
   void addRPGCount(std::int32_t count) override { GameStatistics::addRPGCount(count); }
   void addGreanadeCount(std::int32_t count) override { GameStatistics::addGreanadeCount(count); }
   void addCrateCount(std::int32_t count) override { GameStatistics::addCrateCount(count); }
+  void setHpPercent(std::int32_t percent) override { GameStatistics::setHpPercent(percent); }
 };
 
 // The level objectives (table `level`, obj_<n>_type and obj_<n>_param).

@@ -14,6 +14,7 @@
 #include "combat/player/role_effects.h"
 #include "combat/player/role_controller.h"
 #include "combat/services/battle_services.h"
+#include "combat/ui/hp_progress_update.h"
 #include "combat/shooting/shooting.h"
 #include "combat/ui/battle_ui_manager.h"
 #include "combat/damage/damage_info.h"

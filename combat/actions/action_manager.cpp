@@ -4,6 +4,7 @@
 
 #include "combat/actions/player_actions.h"
 #include "combat/actions/state_data.h"
+#include "combat/services/battle_services.h"
 #include "engine/context.h"
 #include "engine/input.h"
 #include "framework/core/logger.h"
@@ -256,6 +257,13 @@ void ActionManager::AniEventSwapEnd() { SendUp(AE::Event_UpIdle); }
 void ActionManager::AniEventSucessEnd() { GlobalEventRegistry::Send(EventName::POPSUCESSBOARD); }
 
 void ActionManager::AniEventDieEnd() {
+  if (combat::ResultBoards* boards = combat::Services::Instance().results) {
+    if (m_reborn)
+      boards->ShowReviveBoard();
+    else
+      GlobalEventRegistry::Send(EventName::POPFAILBOARD);
+    return;
+  }
   auto data = std::make_shared<ProxyData>();
   data->mainIndex = m_reborn ? 0 : 1;
   GUIManager::Call(UINames::GAMEFAIL_UI, true, data);

@@ -4,6 +4,7 @@
 
 #include "combat/player/player_data.h"
 #include "combat/services/battle_services.h"
+#include "combat/ui/hp_progress_update.h"
 #include "engine/canvas_ui.h"
 #include "engine/scene.h"
 #include "engine/world.h"

@@ -19,10 +19,3 @@ std::string Services::LevelId() {
 }
 
 }  // namespace combat
-
-float HPProgressUpdate::GetHpPercent() const {
-  PlayerData* data = GlobalEventRegistry::Ask(EventName::GETPLAYERDATA).get();
-  HeroData* hero = data ? data->HeroData1() : nullptr;
-  const float max = hero ? static_cast<float>(hero->GetHeroMaxHP()) : 0;
-  return max > 0 ? static_cast<float>(data->Hero_CurHP()) / max * 100 : 100;
-}

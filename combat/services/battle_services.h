@@ -24,13 +24,6 @@ namespace config {
 class CSVReader;
 }
 
-// The HUD's health bar on "hpProgress": the player's health in percent (100
-// without player data).
-class HPProgressUpdate : public engine::Component {
- public:
-  virtual float GetHpPercent() const;
-};
-
 // The damage kind of the player's grenades and rockets.
 inline constexpr DamageType kPlayerExplosion = static_cast<DamageType>(4);
 
@@ -64,6 +57,8 @@ class BattleStatistics {
   virtual void addRPGCount(std::int32_t /*count*/) {}
   virtual void addGreanadeCount(std::int32_t /*count*/) {}
   virtual void addCrateCount(std::int32_t /*count*/) {}
+  // The hit-point percent at the end of the fighting.
+  virtual void setHpPercent(std::int32_t /*percent*/) {}
 };
 
 // EnemyBornManager: the level in play.
@@ -81,6 +76,16 @@ class BattleLevel {
   std::vector<engine::Transform*> m_noEnemies;
 };
 
+// The result boards of the older canvas layer: while a battle scene carries
+// them, the ends of the battle show these boards instead of the result screens.
+class ResultBoards {
+ public:
+  virtual ~ResultBoards() = default;
+  virtual void ShowSuccessBoard() = 0;
+  // The revive offer after a death or a loss without death.
+  virtual void ShowReviveBoard() = 0;
+};
+
 struct Services {
   static Services& Instance() { return engine::Slot<Services>(); }
 
@@ -89,6 +94,7 @@ struct Services {
   BattleStatistics* statistics = nullptr;
   // none: table `level` at the selected campaign level (GlobalData::levelNum)
   BattleLevel* level = nullptr;
+  ResultBoards* results = nullptr;
   // PopUiManager.m_exeLv: the player's level as the pop-up boards read it.
   std::int32_t popUpLevel = 0;
   // GuideManager.GetCurrentID: the tutorial step in play (a row of table guide).

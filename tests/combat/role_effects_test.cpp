@@ -8,6 +8,7 @@
 #include "combat/combat_components.h"
 #include "combat/player/role_effects.h"
 #include "combat/services/battle_services.h"
+#include "combat/ui/hp_progress_update.h"
 #include "combat/shooting/shooting.h"
 #include "engine/canvas_ui.h"
 #include "engine/engine.h"

@@ -42,6 +42,8 @@ class BattleTest : public EconomyTest {
  protected:
   // Runs before the scene loads (game mode, services, sheets).
   virtual void BeforeScene() {}
+  // The battle scene loaded.
+  virtual const char* SceneName() const { return "PlayScene_1"; }
 
   void SetUp() override {
     EconomyTest::SetUp();
@@ -58,7 +60,7 @@ class BattleTest : public EconomyTest {
                                   [this](engine::Handle<EnemyModel>) { ++won_; });
     Count(EventName::NEWLEVEL, "newLevel");
     BeforeScene();
-    ASSERT_TRUE(engine::SceneManager::LoadScene("PlayScene_1"));
+    ASSERT_TRUE(engine::SceneManager::LoadScene(SceneName()));
     police_ = engine::Object::FindByName("Police");
     ASSERT_NE(police_, nullptr);
     data_ = police_->GetComponent<PlayerData>();

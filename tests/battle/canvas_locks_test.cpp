@@ -1,0 +1,168 @@
+// The tutorial's locks on the battle controls, the one-off air-strike
+// prompt, a close-up step of the older tutorial and the canvas log lines.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "battle/battle_canvas.h"
+#include "battle/battle_flow_components.h"
+#include "battle/older_guide.h"
+#include "combat/combat_components.h"
+#include "enemies/enemy_model.h"
+#include "combat/economy_fixture.h"
+#include "config/config_manager.h"
+#include "config/function_switch.h"
+#include "engine/canvas_ui.h"
+#include "engine/object.h"
+#include "engine/world.h"
+#include "framework/data/global_data.h"
+#include "framework/events/event_name.h"
+#include "framework/events/global_event_registry.h"
+#include "framework/time/pause_game_manager.h"
+#include "meta/item_manager.h"
+#include "profile/player_data_manager.h"
+#include "profile/save_manager.h"
+
+namespace {
+
+using R = GlobalEventRegistry;
+using engine::Object;
+
+void Replace(const char* table, const std::string& text) {
+  config::CSVReader& reader = config::ConfigManager::GetCsvData(table);
+  reader.Clear();
+  reader.LoadText(table, text);
+}
+
+class CanvasLocks : public testing_support::EconomyTest {
+ protected:
+  void SetUp() override {
+    EconomyTest::SetUp();
+    RegisterCombatComponents();
+    RegisterBattleFlowComponents();
+    ItemManager::instance().initItems();
+    GlobalData::Instance().m_levelNum = 1;
+    SaveManager::Instance().saveLevelStatus(1, 1);
+    Replace("guide",
+            "older tutorial\nID,level,level_out,guide_order,guide_step,together,conditions_start,conditions_finish,"
+            "skip,skipNext,musicId,god_state,start_UI,unlock_UI,wpn_ID,send_diamond,goods_ID,pause,masking,button,"
+            "finger,finger_X,finger_Y,finger_ctrl,dialog,dialog_X,dialog_Y,guide_word,camera,camera_object\n"
+            "1,1,-1,1,1,-1,1,23,0,-1,-1,0,16,3,-1,-1,-1,0,0,-1,0,0,0,0,-1,0,0,Look,1,1\n"
+            "2,1,-1,2,1,-1,4,9,0,-1,-1,0,-1,3,-1,-1,-1,0,0,-1,0,0,0,0,-1,0,0,Next,-1,-1\n");
+  }
+  void Step(int frames = 1) { engine::World::Get().StepFrames(frames, 1.0 / 60.0); }
+};
+
+TEST_F(CanvasLocks, AControlIsLockedAboveTheRowsUnlockLevelWhileTheTutorialRuns) {
+  const LevelLockManager& locks = LevelLockManager::Instance();
+  EXPECT_FALSE(locks.GetInterfaceIsLock(8)) << "nothing is locked without the tutorial";
+  config::FunctionSwitch::Instance().m_isGuide = true;
+  struct Case {
+    int id;
+    bool locked;
+  };
+  for (Case c : {Case{1, false}, Case{3, false}, Case{4, true}, Case{8, true}})
+    EXPECT_EQ(locks.GetInterfaceIsLock(c.id), c.locked) << c.id;
+}
+
+TEST_F(CanvasLocks, ACloseUpStepGivesAFreeAirBombAndStopsTheFireUntilItEnds) {
+  config::FunctionSwitch::Instance().m_isGuide = true;
+  Object::Create("grenderGuid");
+  Object* sceneUI = Object::Create("sceneUI");
+  int gaveUp = 0, skills = 0;
+  R::Register(EventName::GIVEUPFIRE, EventOwner(this), MethodTag("giveUp"), [&gaveUp] { ++gaveUp; });
+  R::Register(EventName::PLAYSKILLUPDATE, EventOwner(this), MethodTag("skill"), [&skills] { ++skills; });
+  const int bombs = ItemManager::instance().getItemNumById(901);
+  battle::GuideManager& g = battle::GuideManager::Instance();
+  R::Send(EventText::GUIDE_START, 1);
+  ASSERT_TRUE(g.isGuide());
+  EXPECT_EQ(ItemManager::instance().getItemNumById(901), bombs + 1) << "start_UI 16: one air bomb";
+  EXPECT_EQ(skills, 1);
+  EXPECT_EQ(gaveUp, 1);
+  EXPECT_EQ(PlayerDataManager::GetInstance().m_gameState, GameDefine::E_GameState::E_God);
+  EXPECT_FALSE(sceneUI->activeSelf());
+  EXPECT_DOUBLE_EQ(engine::Time::timeScale(), 0.8);
+  R::Send(EventText::GUIDE_FINISH, 23);
+  EXPECT_FALSE(g.isGuide());
+  EXPECT_TRUE(sceneUI->activeSelf());
+  EXPECT_DOUBLE_EQ(engine::Time::timeScale(), 1.0);
+  EXPECT_EQ(g.GetCurrentID(), 2);
+}
+
+TEST_F(CanvasLocks, ACloseUpWithoutItsObjectIsNotShown) {
+  config::FunctionSwitch::Instance().m_isGuide = true;
+  battle::GuideManager& g = battle::GuideManager::Instance();
+  R::Send(EventText::GUIDE_START, 1);
+  EXPECT_FALSE(g.isGuide());
+  EXPECT_EQ(g.GetCurrentID(), 1);
+  EXPECT_DOUBLE_EQ(engine::Time::timeScale(), 1.0);
+}
+
+TEST_F(CanvasLocks, TheAirStrikePromptHoldsTheGameUntilTheStrike) {
+  Object* controls = Object::Create("joyStickControl");
+  Object* skill = Object::Create("skillButton", controls);
+  Object::Create("crouchButton", controls);
+  auto* prompt = Object::Create("guide")->AddComponent<battle::Level3SkillGuid>();
+  ASSERT_NE(prompt->m_canvas.get(), nullptr);
+  EXPECT_FALSE(prompt->m_canvas.get()->activeSelf());
+  R::Send(EventName::GUIDSKILL, std::string("skillButton"));
+  EXPECT_TRUE(prompt->m_canvas.get()->activeSelf());
+  EXPECT_EQ(PauseGameManager::Instance().pauseCount(), 1);
+  EXPECT_TRUE(skill->IsChildOf(prompt->m_canvas.get()));
+  EXPECT_EQ(prompt->m_canvas.get()->Find("guideSystem/normalSmallBoard_4/boardText")->GetComponent<engine::canvas::Text>()->text,
+            battle::Level3SkillGuid::kText);
+  R::Send(EventName::RELEASSKILL);
+  EXPECT_EQ(skill->parent(), controls);
+  EXPECT_EQ(skill->siblingIndex(), 0);
+  EXPECT_EQ(PauseGameManager::Instance().pauseCount(), 0);
+  Step();
+  EXPECT_EQ(prompt->m_canvas.get(), nullptr);
+}
+
+TEST_F(CanvasLocks, TheCanvasKeepsTheLast21ErrorLines) {
+  auto* ui = Object::Create("sceneUI")->AddComponent<SceneUI>();
+  ui->HandleLog("note", "", 3);
+  EXPECT_TRUE(ui->mLines.empty()) << "only errors and exceptions show";
+  for (int i = 0; i < 15; ++i) ui->HandleLog("error " + std::to_string(i), "stack " + std::to_string(i), 0);
+  EXPECT_EQ(ui->mLines.size(), SceneUI::kScreenLines);
+  EXPECT_EQ(ui->mLines.back(), "stack 14");
+  EXPECT_EQ(ui->mWriteTxt.size(), 16u) << "every message waits for the file";
+}
+
+TEST_F(CanvasLocks, TheEndlessCanvasStartsFromItsLevelsScoreAndAddsEachScoredKill) {
+  Replace("endless_point", "endless points\nID,endless_level,level_point\n1,1,100\n10,10,1000\n20,20,2000\n");
+  struct Case {
+    int level, score;
+  };
+  for (Case c : {Case{12, 1000}, Case{5, 0}, Case{35, 2000}, Case{20, 2000}})
+    EXPECT_EQ(SceneUI::StartScore(c.level), c.score) << c.level;
+  EXPECT_EQ(SceneUI::ScoreText(true, 1, 300.7f), "Kill BOSS Score +300");
+  EXPECT_EQ(SceneUI::ScoreText(false, 1, 210), "Headshot Score +210");
+  EXPECT_EQ(SceneUI::ScoreText(false, 0, 80), "Continuous Kill Score +80");
+
+  GlobalData::Instance().m_curModeType = EN_MODETYPE::E_Infinite;
+  GlobalData::Instance().InfiniteLevelCount = 12;
+  int sent = -1;
+  R::Register(EventName::SETSCORE, EventOwner(this), MethodTag("score"), [&sent](int score) { sent = score; });
+  Object* root = Object::Create("sceneUI");
+  Object* canvas = Object::Create("Canvas", root);
+  auto* ui = root->AddComponent<SceneUI>();
+  EXPECT_EQ(sent, 1000);
+  auto* total = canvas->Find("ScoreDes/scoreText")->GetComponent<engine::canvas::Text>();
+  EXPECT_EQ(total->text, "1000");
+  R::Send(EventName::SCORE_SHOW, engine::Handle<EnemyModel>(), 1, 210.5f);
+  EXPECT_EQ(ui->m_score, 1210);
+  EXPECT_EQ(total->text, "1210");
+  EXPECT_EQ(canvas->FindChild("scoreTip")->GetComponent<engine::canvas::Text>()->text, "Headshot Score +210");
+  Object* banner = canvas->FindChild("nextLevelBegin");
+  ASSERT_NE(banner, nullptr);
+  EXPECT_FALSE(banner->activeSelf());
+  R::Send(EventName::NEWLEVEL);
+  EXPECT_TRUE(banner->activeSelf());
+  EXPECT_EQ(canvas->Find("waveDes/waveNum")->GetComponent<engine::canvas::Text>()->text, "12");
+  engine::World::Get().StepFor(3.1, 1.0 / 60.0);
+  EXPECT_FALSE(banner->activeSelf());
+  EXPECT_EQ(canvas->FindChild("scoreTip"), nullptr) << "the floating text goes";
+}
+
+}  // namespace
