@@ -65,6 +65,7 @@
 #include "profile/save_manager.h"
 #include "profile/services.h"
 #include "screens/arsenal/arsenal_screens.h"
+#include "screens/arsenal/older_canvas_common.h"
 #include "screens/lobby/activity_centre.h"
 #include "screens/lobby/attendance.h"
 #include "screens/lobby/hall_mediator.h"
@@ -268,6 +269,7 @@ void RegisterGameComponents() {
   RegisterRankComponents();
   RegisterSwitchComponents();
   RegisterLevelMapComponents();
+  RegisterOlderArsenalComponents();
 }
 }  // namespace
 
