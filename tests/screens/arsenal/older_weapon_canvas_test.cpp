@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/weapons/weapon_ids.h"
+#include "meta/vip_manage.h"
 #include "older_canvas_fixture.h"
 #include "screens/arsenal/arsenal_common.h"
 #include "screens/arsenal/older_weapon_canvas.h"
@@ -111,6 +112,60 @@ TEST_F(OlderWeaponCanvasTest, TheMaximumModeShowsTheMaximumWithAFullBar) {
   EXPECT_FLOAT_EQ(Row(2)->Find("barPower")->GetComponent<engine::canvas::Image>()->fillAmount, 1.f);
   Click(page_, "weaponInfoPanel/ButtonLevelComp");
   EXPECT_EQ(TextOf(Row(2), "Text"), arsenal::PercentText(r.current));
+}
+
+TEST_F(OlderWeaponCanvasTest, ClassTabsSelectAClassMoveTheHighlightAndFlashTheLastTab) {
+  engine::Object* tabs = page_->Find("tabs");
+  auto tab = [&](int t) { Click(tabs, "ImageWep" + std::to_string(t)); };
+  tab(3);
+  EXPECT_EQ(weapons().m_currentWeaponType, 2);
+  EXPECT_EQ(weapons().m_currentUiWeapon, 0);
+  EXPECT_FALSE(weapons().m_showAllWeapon);
+  EXPECT_EQ(tabs->Find("selected")->transform().localPosition(),
+            tabs->Find("ImageWep3")->transform().localPosition() + glm::vec3(0, 8, 0));
+  tab(0);
+  EXPECT_EQ(weapons().m_currentWeaponType, 0);
+  EXPECT_TRUE(weapons().m_showAllWeapon);
+  // Tab 4 selects nothing; its image fades by 0.01 a frame and then turns off.
+  tab(4);
+  EXPECT_EQ(weapons().m_currentWeaponType, 0);
+  auto* flash = tabs->Find("ImageWep4")->GetComponent<engine::canvas::Image>();
+  Step(50);
+  EXPECT_NEAR(flash->color.w, 0.5f, 0.02f);
+  EXPECT_TRUE(flash->enabled());
+  Step(60);
+  EXPECT_FALSE(flash->enabled());
+  // The owned assault rifle has an affordable part: its tabs carry the red mark.
+  EXPECT_TRUE(Active(tabs, "ImageWep1/redPoint"));
+  EXPECT_FALSE(Active(tabs, "ImageWep2/redPoint"));
+  SetGold(0);
+  GlobalEventRegistry::Send(EventName::PLAYERDATACHANGE);
+  EXPECT_FALSE(Active(tabs, "ImageWep1/redPoint"));
+}
+
+TEST_F(OlderWeaponCanvasTest, TheInfoPanelShowsThePriceThatIsChargedAndTheStateOfTheGun) {
+  VipManage::GetInstance().SetIsBuyVip(true);
+  SetGold(10000);
+  Show(0, 2);  // 1103, 7000 gold
+  GlobalEventRegistry::Send(EventName::WEAPONUIREFRESH);
+  EXPECT_EQ(TextOf(page_, "weaponInfoPanel/name"), "SCAR");
+  EXPECT_TRUE(Active(page_, "weaponInfoPanel/notOwned"));
+  EXPECT_FALSE(Active(page_, "weaponInfoPanel/dressButton"));
+  EXPECT_EQ(TextOf(page_, "weaponInfoPanel/buyButton/price"), "7000");
+  Click(page_, "weaponInfoPanel/buyButton");
+  EXPECT_EQ(profile().GoldMoney(), 3000);
+  GlobalEventRegistry::Send(EventName::WEAPONUIREFRESH);
+  EXPECT_FALSE(Active(page_, "weaponInfoPanel/notOwned"));
+  EXPECT_FALSE(Active(page_, "weaponInfoPanel/buyButton"));
+  // The new gun went into the empty sub slot; from here it goes into slot 0.
+  EXPECT_FALSE(Active(page_, "weaponInfoPanel/dressButton"));
+  weapons().weaponUnLock(1102);
+  Show(0, 1);
+  GlobalEventRegistry::Send(EventName::WEAPONUIREFRESH);
+  ASSERT_TRUE(Active(page_, "weaponInfoPanel/dressButton"));
+  Click(page_, "weaponInfoPanel/dressButton");
+  EXPECT_EQ(Slot(0), 1102001);
+  EXPECT_TRUE(Active(page_, "weaponInfoPanel/dressed"));
 }
 
 class OlderWeaponPartTest : public OlderWeaponCanvasTest {
