@@ -8,6 +8,7 @@
 #include "config/config_manager.h"
 #include "engine/canvas_ui.h"
 #include "engine/object.h"
+#include "engine/scene.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
@@ -278,6 +279,11 @@ void WeaponCanvasUI::Redraw() {
   const std::int32_t id = ShownWeapon();
   const WeaponDataManager::CL_WEAPONINFO* record = w.FindWeapon(id);
   const bool owned = record && !record->m_isLock;
+  if (engine::Object* anchor = Find(*this, "gun"); anchor && id != m_modelWeapon) {
+    if (engine::Object* old = model.get()) engine::Object::Destroy(old);
+    model = engine::Resources::Instantiate("items/" + arsenal::WeaponText(id, "wpn_model"), anchor);
+    m_modelWeapon = id;
+  }
   SetText(*this, "weaponInfoPanel/name", arsenal::WeaponText(id, "wpn_name"));
   SetText(*this, "weaponInfoPanel/type", arsenal::WeaponText(id, "type_name"));
   SetText(*this, "weaponInfoPanel/star", std::to_string(arsenal::WeaponInt(id, "highest_star")));

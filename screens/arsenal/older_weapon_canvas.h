@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/object.h"
 
 // Previous ("ButtonWpLeft") or next ("ButtonWpRight") weapon of the class.
 class WeaponChange : public engine::Component {
@@ -91,6 +93,11 @@ class WeaponCanvasUI : public engine::Component {
   void ShowItemSource(int itemId);
   // A newly obtained weapon shown counts as seen.
   void LookWeapon();
+  // The model under the anchor "gun" ("items/" + wpn_model of the gun shown).
+  engine::Handle<engine::Object> model;
+
+ private:
+  std::int32_t m_modelWeapon = 0;
 };
 
 // The part upgrade panel of the weapon shown.

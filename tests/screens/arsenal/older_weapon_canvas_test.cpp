@@ -149,6 +149,12 @@ TEST_F(OlderWeaponCanvasTest, TheInfoPanelShowsThePriceThatIsChargedAndTheStateO
   Show(0, 2);  // 1103, 7000 gold
   GlobalEventRegistry::Send(EventName::WEAPONUIREFRESH);
   EXPECT_EQ(TextOf(page_, "weaponInfoPanel/name"), "SCAR");
+  // The gun model under the anchor is replaced, not added to.
+  auto* info = page_->GetComponent<WeaponCanvasUI>();
+  ASSERT_NE(info->model.get(), nullptr);
+  EXPECT_EQ(info->model.get()->name(), "wpn_model_SCAR");
+  Step(1);
+  EXPECT_EQ(page_->Find("gun")->children().size(), 1u);
   EXPECT_TRUE(Active(page_, "weaponInfoPanel/notOwned"));
   EXPECT_FALSE(Active(page_, "weaponInfoPanel/dressButton"));
   EXPECT_EQ(TextOf(page_, "weaponInfoPanel/buyButton/price"), "7000");
