@@ -70,6 +70,7 @@
 #include "profile/save_manager.h"
 #include "profile/services.h"
 #include "screens/arsenal/arsenal_screens.h"
+#include "screens/arsenal/older_canvas_common.h"
 #include "screens/lobby/activity_centre.h"
 #include "screens/lobby/attendance.h"
 #include "screens/lobby/hall_mediator.h"
@@ -286,6 +287,7 @@ void RegisterGameComponents() {
   RegisterRankComponents();
   RegisterSwitchComponents();
   RegisterLevelMapComponents();
+  RegisterOlderArsenalComponents();
 }
 }  // namespace
 

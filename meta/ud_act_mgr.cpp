@@ -170,12 +170,7 @@ std::int32_t UDActMgr::ReadDefault(std::int32_t, std::int32_t cdtType) {
 std::int32_t UDActMgr::SpecialProcess(std::int32_t cdType, std::int32_t requestCount) {
   std::int32_t possible = 0;
   if (cdType == static_cast<std::int32_t>(EN_CDTYPE::UpgradeEquip)) {
-    // The levels left over the player's five pieces of equipment.
-    for (std::int32_t piece = 201; piece <= 205; ++piece) {
-      EquipUIData data(piece);
-      data.SetUpData();
-      possible += std::max(0, data.GetEquipCanUpCout());
-    }
+    possible = GetAllEquipUpCount();
   } else if (cdType == static_cast<std::int32_t>(EN_CDTYPE::UpgradeWeaponPart)) {
     possible = WeaponDataManager::Instance().GetAllWeaponUpCount();
   } else {

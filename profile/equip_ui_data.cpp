@@ -1,5 +1,7 @@
 #include "profile/equip_ui_data.h"
 
+#include <algorithm>
+
 #include "config/config_manager.h"
 #include "config/row_binding.h"
 #include "profile/cost_row.h"
@@ -159,4 +161,30 @@ float EquipUIData::GetOtherInfo(std::int32_t record, std::int32_t stat) const {
     case 4: return r->m_itemPower;
     default: return 0;
   }
+}
+
+EquipUIData SavedEquipData(std::int32_t slot) {
+  EquipUIData d(kFirstEquipPiece + slot);
+  const auto& saved = PlayerDataManager::GetInstance().P_playerData.m_equipID;
+  if (slot >= 0 && static_cast<size_t>(slot) < saved.size()) {
+    // Level 0 (a profile that never stored one) has no row.
+    const std::int32_t level = saved[static_cast<size_t>(slot)] % 100;
+    if (level >= 1) d.m_mainData.m_level = level;
+  }
+  d.SetEquipMaxState();
+  d.SetUpData();
+  return d;
+}
+
+std::int32_t GetAllEquipUpCount() {
+  std::int32_t left = 0;
+  for (std::int32_t slot = 0; slot < kEquipPieceCount; ++slot)
+    left += std::max(0, SavedEquipData(slot).GetEquipCanUpCout());
+  return left;
+}
+
+bool EquipCanUpgrade() {
+  for (std::int32_t slot = 0; slot < kEquipPieceCount; ++slot)
+    if (SavedEquipData(slot).CheckUpgradeCondition()) return true;
+  return false;
 }

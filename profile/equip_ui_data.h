@@ -57,3 +57,16 @@ class EquipUIData {
   ST_EQUIPINFO m_maxData;
   bool m_isMax = false;
 };
+
+// The five pieces of equipment, 201..205, in hero slots 0..4.
+inline constexpr std::int32_t kEquipPieceCount = 5;
+inline constexpr std::int32_t kFirstEquipPiece = 201;
+
+// Piece 201 + slot at the level the saved hero record holds (the stored value
+// modulo 100; a value without a level keeps level 1).
+EquipUIData SavedEquipData(std::int32_t slot);
+// The levels still to be bought over the five saved pieces.
+std::int32_t GetAllEquipUpCount();
+// Whether some saved piece can be upgraded now (below its last level, gold
+// and materials at hand).
+bool EquipCanUpgrade();

@@ -14,6 +14,9 @@
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/ui_names.h"
 #include "meta/item_manager.h"
+#include "profile/hero_data.h"
+#include "profile/player_data_manager.h"
+#include "profile/save_manager.h"
 #include "ui_packages/Common.h"
 
 namespace arsenal {
@@ -138,6 +141,16 @@ bool PlayUpgradeEffect(engine::Object* effect) {
   if (particles == nullptr) return false;
   for (engine::ParticleSystem* p : particles->object()->GetComponentsInChildren<engine::ParticleSystem>(true)) p->Play();
   return true;
+}
+
+void CountEquipUpgrade() {
+  auto& save = SaveManager::Instance();
+  save.addEquipUpNum(1);
+  save.addDailyDataByType(kDailyEquipUp, 1);
+}
+
+void RaiseHeroEquip(std::int32_t slot, std::int32_t levels) {
+  if (auto& hero = PlayerDataManager::GetInstance().m_playerData) hero->UpgradeEquip(slot, levels);
 }
 
 }  // namespace arsenal

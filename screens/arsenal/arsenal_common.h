@@ -18,6 +18,9 @@ class ParticleSystem;
 
 namespace arsenal {
 
+// The daily counter of equipment upgrades.
+inline constexpr int kDailyEquipUp = 7;
+
 // The addressed upgrade effect of the upgrade screens.
 inline constexpr const char* kUpgradeEffect = "Assets/Res/Effect/UI/uief_zhuangbei_shengji2.prefab";
 // The effect's particles: those of its first child; null while it has not arrived.
@@ -58,6 +61,10 @@ void FillMaterialCell(Common::UI_Com_consumeItem* cell, std::int32_t itemId, std
 // The idle signal of a screen's 3D model: counts `current` down in game time
 // and, once it has run out, sends "SetAniTrigger" "show" and waits 15 to 25 s.
 void TickIdleShow(float& current);
+// After an equipment upgrade attempt: one more upgrade and the daily counter.
+void CountEquipUpgrade();
+// Raises the saved piece of hero slot `slot` by `levels`.
+void RaiseHeroEquip(std::int32_t slot, std::int32_t levels);
 // Opens the pack offer screen on `page`.
 void OpenPackOffer(int page);
 

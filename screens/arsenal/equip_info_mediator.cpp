@@ -36,15 +36,6 @@ void Statistics(std::int32_t add) {
     acts->StatisticsData(EquipInfoMediator::kUpgradeEquip, add);
 }
 
-void CountUpgrade() {
-  auto& save = SaveManager::Instance();
-  save.addEquipUpNum(1);
-  save.addDailyDataByType(EquipInfoMediator::kDailyEquipUp, 1);
-}
-
-void RaiseHero(std::int32_t slot, std::int32_t levels) {
-  if (auto& hero = PlayerDataManager::GetInstance().m_playerData) hero->UpgradeEquip(slot, levels);
-}
 }  // namespace
 
 EquipInfo::UI_Com_equipInfo* EquipInfoMediator::Info() const {
@@ -171,7 +162,7 @@ void EquipInfoMediator::OnClickLevelUpBtn() {
     equipData->CostMater();
     if (!equipData->CanSuccess()) {
       // A failed roll: the price and the materials are spent, the level stays.
-      CountUpgrade();
+      arsenal::CountEquipUpgrade();
       InitInfo();
       GlobalEventRegistry::Send(EventText::RefreshRedPoint);
       return;
@@ -187,10 +178,10 @@ void EquipInfoMediator::OnClickLevelUpBtn() {
 void EquipInfoMediator::Succeeded() {
   equipData->LevelUp();
   InitInfo();
-  RaiseHero(selectIndex, 1);
+  arsenal::RaiseHeroEquip(selectIndex, 1);
   PlayLevelUp();
   Statistics(1);
-  CountUpgrade();
+  arsenal::CountEquipUpgrade();
   GlobalEventRegistry::Send(EventText::RefreshRedPoint);
 }
 
@@ -222,9 +213,9 @@ void EquipInfoMediator::OnEquipLevelUpMax() {
   if (levels <= 0) return;
   equipData->OnceMaxLevel();
   InitInfo();
-  RaiseHero(selectIndex, levels);
+  arsenal::RaiseHeroEquip(selectIndex, levels);
   PlayLevelUp();
-  CountUpgrade();
+  arsenal::CountEquipUpgrade();
   Statistics(40);
   GlobalEventRegistry::Send(EventText::RefreshRedPoint);
 }

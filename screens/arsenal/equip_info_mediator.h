@@ -9,6 +9,7 @@
 #include "engine/handle.h"
 #include "engine/object.h"
 #include "framework/ui/gui_mediator.h"
+#include "screens/arsenal/arsenal_common.h"
 #include "profile/equip_ui_data.h"
 
 namespace EquipInfo {
@@ -29,7 +30,7 @@ class EquipInfoMediator : public FGUIMediator {
   // The activity statistics kind of equipment upgrades.
   static constexpr std::int32_t kUpgradeEquip = 3;
   // The daily counter of equipment upgrades.
-  static constexpr int kDailyEquipUp = 7;
+  static constexpr int kDailyEquipUp = arsenal::kDailyEquipUp;
 
   void OnShow() override;
   void OnHide() override;

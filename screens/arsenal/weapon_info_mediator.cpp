@@ -110,7 +110,7 @@ void WeaponInfoMediator::SetATK() {
   Info()->m_atk->SetText(std::to_string(attack));
 }
 
-WeaponInfoMediator::Row WeaponInfoMediator::RowValues(int row) const {
+WeaponInfoMediator::Row WeaponInfoMediator::RowValues(std::int32_t weaponId, int row) {
   auto& weapons = WeaponDataManager::Instance();
   const double base = arsenal::WeaponFloat(weaponId, m_useField[row]);
   if (row == 0) return {base + weapons.GetWeaponCurAttack(weaponId, 0), base + weapons.GetWeaponMaxAttack(weaponId)};

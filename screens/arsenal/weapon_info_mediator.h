@@ -41,7 +41,9 @@ class WeaponInfoMediator : public FGUIMediator {
   struct Row {
     double current = 0, maximum = 0;
   };
-  Row RowValues(int row) const;
+  Row RowValues(int row) const { return RowValues(weaponId, row); }
+  // Of any weapon: base plus the bonus at the parts' current levels, and at level 40.
+  static Row RowValues(std::int32_t weaponId, int row);
   static double BarValue(const Row& r);
 
  private:

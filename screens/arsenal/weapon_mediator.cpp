@@ -16,7 +16,6 @@ namespace {
 using engine::ui::GButton;
 using engine::ui::GObject;
 
-constexpr std::int32_t kEquipIds[5] = {201, 202, 203, 204, 205};
 constexpr std::int32_t kTutorialWeapon = 1201;
 const char* const kBagTitles[5] = {"", "Props", "Gun Parts", "Medals", "Clips"};
 
@@ -132,18 +131,8 @@ void WeaponMediator::RemoveListener() {
 
 void WeaponMediator::InitEquipInfo() {
   m_equipDatas.clear();
-  for (std::int32_t id : kEquipIds) m_equipDatas.push_back(std::make_shared<EquipUIData>(id));
-  const auto& saved = PlayerDataManager::GetInstance().P_playerData.m_equipID;
-  for (size_t i = 0; i < saved.size() && i < m_equipDatas.size(); ++i) {
-    // A saved value without a level (0 for a profile that never stored one)
-    // keeps level 1: level 0 has no row.
-    const std::int32_t level = saved[i] % 100;
-    if (level >= 1) m_equipDatas[i]->m_mainData.m_level = level;
-  }
-  for (auto& d : m_equipDatas) {
-    d->SetEquipMaxState();
-    d->SetUpData();
-  }
+  for (std::int32_t slot = 0; slot < kEquipPieceCount; ++slot)
+    m_equipDatas.push_back(std::make_shared<EquipUIData>(SavedEquipData(slot)));
   auto* root = Root();
   const std::pair<Weapon::UI_Btn_equipItem*, int> equips[4] = {
       {root->m_glassBtn.get(), 0}, {root->m_armorBtn.get(), 1}, {root->m_shoseBtn.get(), 3}, {root->m_glovesBtn.get(), 4}};

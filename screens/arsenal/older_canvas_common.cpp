@@ -1,0 +1,78 @@
+#include "screens/arsenal/older_canvas_common.h"
+
+#include "engine/canvas_ui.h"
+#include "engine/context.h"
+#include "engine/handle.h"
+#include "engine/object.h"
+#include "framework/audio/audio_music_manager.h"
+#include "framework/core/logger.h"
+#include "profile/services.h"
+#include "screens/arsenal/older_bag_canvas.h"
+#include "screens/arsenal/older_equip_canvas.h"
+#include "screens/arsenal/older_weapon_canvas.h"
+
+namespace older_canvas {
+
+MenuRoutes& Routes() { return engine::Context::Current().Get<MenuRoutes>(); }
+
+void Back() {
+  if (auto& f = Routes().back) f();
+  else LogSystem::Logger::LogWarning("older menu: no back step");
+}
+void GotoShop(std::int32_t goodsType) {
+  if (auto& f = Routes().gotoShop) f(goodsType);
+  else LogSystem::Logger::LogWarning("older menu: no shop page");
+}
+void GotoWeapon(std::int32_t weaponClass, std::int32_t index) {
+  if (auto& f = Routes().gotoWeapon) f(weaponClass, index);
+  else LogSystem::Logger::LogWarning("older menu: no weapon page");
+}
+
+engine::Object* Find(const engine::Component& c, std::string_view path) { return c.object()->Find(path); }
+
+template <class T>
+T* At(const engine::Component& c, std::string_view path) {
+  engine::Object* o = Find(c, path);
+  return o ? o->GetComponent<T>() : nullptr;
+}
+engine::canvas::Text* TextAt(const engine::Component& c, std::string_view path) {
+  return At<engine::canvas::Text>(c, path);
+}
+engine::canvas::Image* ImageAt(const engine::Component& c, std::string_view path) {
+  return At<engine::canvas::Image>(c, path);
+}
+engine::canvas::Button* ButtonAt(const engine::Component& c, std::string_view path) {
+  return At<engine::canvas::Button>(c, path);
+}
+void SetText(const engine::Component& c, std::string_view path, std::string text) {
+  if (auto* t = TextAt(c, path)) t->text = std::move(text);
+}
+void SetActive(const engine::Component& c, std::string_view path, bool active) {
+  if (engine::Object* o = Find(c, path)) o->SetActive(active);
+}
+void OnClick(engine::Component& c, std::string_view path, std::function<void()> fn) {
+  auto* button = ButtonAt(c, path);
+  if (button == nullptr) {
+    LogSystem::Logger::LogWarning("older canvas: no button " + std::string(path));
+    return;
+  }
+  engine::Handle<engine::Component> owner(&c);
+  button->AddListener([owner, fn = std::move(fn)] {
+    if (owner.get()) fn();
+  });
+}
+
+void PlayButton() { AudioMusicManager::PlayEffectByID("UI_button"); }
+
+void Statistics(std::int32_t kind, std::int32_t amount) {
+  if (amount <= 0) return;
+  if (auto* acts = profile::Services::Instance().activities) acts->StatisticsData(kind, amount);
+}
+
+}  // namespace older_canvas
+
+void RegisterOlderArsenalComponents() {
+  RegisterOlderWeaponComponents();
+  RegisterOlderEquipComponents();
+  RegisterOlderBagComponents();
+}

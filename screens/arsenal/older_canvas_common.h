@@ -1,0 +1,52 @@
+#pragma once
+// What the older arsenal canvases share: child lookups by path, the older
+// main menu's routes, and small drawing helpers.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class Component;
+class Object;
+}  // namespace engine
+namespace engine::canvas {
+class Button;
+class Image;
+class Text;
+}  // namespace engine::canvas
+
+namespace older_canvas {
+
+// The older main menu's steps the canvases take: back to the menu, the shop
+// at a goods type, the weapon page at a class and index. The menu scene sets
+// them; while unset a step is logged and does nothing.
+struct MenuRoutes {
+  std::function<void()> back;
+  std::function<void(std::int32_t goodsType)> gotoShop;
+  std::function<void(std::int32_t weaponClass, std::int32_t index)> gotoWeapon;
+};
+MenuRoutes& Routes();
+void Back();
+void GotoShop(std::int32_t goodsType);
+void GotoWeapon(std::int32_t weaponClass, std::int32_t index);
+
+// Components of the object at `path` under `c`'s object (null when missing).
+engine::Object* Find(const engine::Component& c, std::string_view path);
+engine::canvas::Text* TextAt(const engine::Component& c, std::string_view path);
+engine::canvas::Image* ImageAt(const engine::Component& c, std::string_view path);
+engine::canvas::Button* ButtonAt(const engine::Component& c, std::string_view path);
+void SetText(const engine::Component& c, std::string_view path, std::string text);
+void SetActive(const engine::Component& c, std::string_view path, bool active);
+// Calls `fn` on every click of the button at `path` while `c` lives.
+void OnClick(engine::Component& c, std::string_view path, std::function<void()> fn);
+
+// Plays the button sound of the canvases.
+void PlayButton();
+// Reports upgrades to the activities (kind as UDActMgr counts them).
+void Statistics(std::int32_t kind, std::int32_t amount);
+
+}  // namespace older_canvas
+
+// Registers the components of the older weapon, equipment and bag canvases.
+void RegisterOlderArsenalComponents();

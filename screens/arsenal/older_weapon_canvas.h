@@ -1,0 +1,129 @@
+#pragma once
+// The older canvas arsenal: components on the objects of the older menu's
+// weapon page, over the browsing state of the weapon manager. Equipping here
+// always uses the loadout slot of the weapon's class (0, 1 or 2).
+#include <cstdint>
+#include <string>
+
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/object.h"
+
+// Previous ("ButtonWpLeft") or next ("ButtonWpRight") weapon of the class.
+class WeaponChange : public engine::Component {
+ public:
+  static constexpr float kDimAlpha = 70.f / 255.f;
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  // Full white; dimmed at the end of the class it points past.
+  void Colour();
+  void Click();
+};
+
+// The class tabs "ImageWep0".."ImageWep4" with the highlight "selected" and a
+// red mark "redPoint" under each tab.
+class WeaponchangeType : public engine::Component {
+ public:
+  static constexpr int kTabs = 5;
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+  void Tap(int tab);
+  void RefreshRedPoints();
+  // The alpha the flashing tab 4 falls from (per frame, 0.01).
+  float flashAlpha = 0;
+  bool flashing = false;
+};
+
+// "ButtonMaxComp" or "ButtonLevelComp": the compare mode.
+class WeaponCompare : public engine::Component {
+ public:
+  void Awake() override;
+  void Click();
+};
+
+// Equips the weapon shown into the slot of its class.
+class WeponEquip : public engine::Component {
+ public:
+  void Awake() override;
+  // Whether it was equipped.
+  bool Click();
+};
+
+// A level-up button that only hides its effect child `effect`.
+class WeponLevelUp : public engine::Component {
+ public:
+  std::string effect = "effect";
+  void Start() override { Hide(); }
+  void OnEnable() override { Hide(); }
+  void Reflect(engine::Fields& f) override { f.Field("effect", effect); }
+
+ private:
+  void Hide();
+};
+
+// One stat row ("barPower", "barPowerUp", "Text", "TextSpeedUp",
+// "ImageUpOrDown") of the weapon shown against the one in its class's slot.
+class WeaponDataSingle : public engine::Component {
+ public:
+  static constexpr std::int32_t MAXLEVEL = 40;
+  int m_dataId = 0;  // row 0..7
+  void OnEnable() override;
+  void OnDisable() override;
+  void Reflect(engine::Fields& f) override { f.Field("dataId", m_dataId); }
+  void updateUi();
+};
+
+// The weapon info panel "weaponInfoPanel" with the part upgrade panel
+// "weaponUpgradePanel" and the item source panel "ItemGetUi".
+class WeaponCanvasUI : public engine::Component {
+ public:
+  static constexpr int kUpgradeGuide = 36;
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Redraw();
+  void Buy();
+  void Dress();
+  void OpenUpgrade();
+  // Closes the upgrade panel when open, else goes back to the older main menu.
+  void MainMenuBack();
+  void ShowItemSource(int itemId);
+  // A newly obtained weapon shown counts as seen.
+  void LookWeapon();
+  // The model under the anchor "gun" ("items/" + wpn_model of the gun shown).
+  engine::Handle<engine::Object> model;
+
+ private:
+  std::int32_t m_modelWeapon = 0;
+};
+
+// The part upgrade panel of the weapon shown.
+class WeaponPartUI : public engine::Component {
+ public:
+  static constexpr int kGoldGuide = 50;
+  static constexpr const char* kShortMaterials = "Insufficient upgrade materials, please go to the level to collect!";
+  int part = 1;  // 1..7
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void SelectPart(int p);
+  void Redraw();
+  void GoldUpgrade();
+  void DiamondUpgrade();
+  // Buys the maximum of the selected part (a real-money goods kind).
+  void OnceMax();
+  // Buys the maximum of every part.
+  void AllMax();
+  int levelUpEffects = 0;
+
+ private:
+  std::int32_t Weapon() const;
+  void Raised(std::int32_t levels);
+  void OnBoughtMax();
+};
+
+// Registers the components above by their class names.
+void RegisterOlderWeaponComponents();
