@@ -69,6 +69,7 @@
 #include "screens/lobby/attendance.h"
 #include "screens/lobby/hall_mediator.h"
 #include "screens/lobby/level_map.h"
+#include "screens/lobby/older_menus.h"
 #include "screens/lobby/lobby_screens.h"
 #include "screens/lobby/rank_ui.h"
 #include "screens/lobby/shop_mediator.h"
@@ -268,6 +269,7 @@ void RegisterGameComponents() {
   RegisterRankComponents();
   RegisterSwitchComponents();
   RegisterLevelMapComponents();
+  RegisterOlderMenuComponents();
 }
 }  // namespace
 
