@@ -56,7 +56,12 @@ void OnClick(T* self, engine::Object* o, void (T::*method)()) {
   if (auto* b = o ? o->GetComponent<engine::canvas::Button>() : nullptr) b->AddListener(self, method);
 }
 
-engine::Object* SceneObject(std::string_view name) { return engine::Object::FindByName(name); }
+// The object of that exact name, active or not.
+engine::Object* SceneObject(std::string_view name) {
+  for (engine::Object* o : engine::Object::FindAllContaining(name))
+    if (o->name() == name) return o;
+  return nullptr;
+}
 
 }  // namespace
 

@@ -12,7 +12,6 @@
 #include "meta/pop_ui_manager.h"
 #include "meta/vip_manage.h"
 #include "profile/player_data_manager.h"
-#include "screens/lobby/older_menus.h"
 
 namespace {
 
@@ -37,22 +36,6 @@ const char* kRowParts[] = {"money",     "moneyNum/Image", "vipmoneyNum", "haveIm
                            "starPanel"};
 
 }  // namespace
-
-// ---------------------------------------------------------------- ShopManager
-
-void ShopManager::OnEnable() {
-  if (m_listening) return;
-  m_listening = true;
-  GlobalEventRegistry::RegisterTarget(object(), EventName::MAINMENUBACK, this, &ShopManager::OnBack);
-}
-
-void ShopManager::OnDisable() {
-  if (!m_listening) return;
-  m_listening = false;
-  GlobalEventRegistry::UnregisterTarget(object(), EventName::MAINMENUBACK, this, &ShopManager::OnBack);
-}
-
-void ShopManager::OnBack() { MainFunc::back(); }
 
 // ---------------------------------------------------------------- GoodModel
 

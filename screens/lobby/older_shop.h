@@ -9,19 +9,12 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "screens/lobby/older_menus.h"
 #include "screens/lobby/shop_mediator.h"
 
 // The older shop panel's back handling: while enabled, MAINMENUBACK addressed
 // to its object goes back to the main menu.
-class ShopManager : public engine::Component {
- public:
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnBack();
-
- private:
-  bool m_listening = false;
-};
+class ShopManager : public MenuBackTarget {};
 
 // One goods row.
 class GoodModel : public engine::Component {

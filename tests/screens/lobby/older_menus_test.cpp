@@ -460,3 +460,54 @@ TEST_F(OlderShopTest, GoToShopShowsThePageAndScrollsToTheGoods) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped menu scene: its main menu starts, and its shop button opens the
+// shop panel listing the shipped goods.
+TEST_F(OlderMenuTest, TheMenuSceneHostsTheMenus) {
+  ASSERT_TRUE(engine::SceneManager::LoadScene("MenuScene"));
+  Step(2);
+  engine::Object* canvas = engine::Object::FindByName("MainCanvas");
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_EQ(MainFunc::current(), canvas);
+  // The settings panel starts hidden; its button shows it.
+  engine::Object* settings = engine::Object::FindAllContaining("SettingPanel").front();
+  EXPECT_FALSE(settings->activeSelf());
+  canvas->Find("settingBtn")->GetComponent<engine::canvas::Button>()->Click();
+  EXPECT_TRUE(settings->activeSelf());
+  canvas->Find("PanelBtm/Imagefuc5")->GetComponent<MainFunc>()->Press();
+  engine::Object* shop = MainFunc::current();
+  ASSERT_NE(shop, nullptr);
+  auto* pages = shop->GetComponent<GoodScollManager>();
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(pages->Rows(1).size(), 4u);
+  EXPECT_EQ(pages->Rows(4).size(), 8u);
+  engine::Object::FindByName("BackButton")->GetComponent<engine::canvas::Button>()->Click();
+  EXPECT_EQ(MainFunc::current(), canvas);
+  EXPECT_FALSE(shop->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// A finger lifted on a function button opens its sub-menu; one lifted
+// elsewhere opens nothing. The buttons of the bottom panel sit 150 apart.
+TEST_F(OlderMenuTest, AFingerLiftedOnAFunctionButtonOpensItsMenu) {
+  Open();
+  const glm::vec2 shopButton{-525 + 150 * 5, -300};
+  engine::Pointer::Down(1, shopButton);
+  Step(1);
+  engine::Pointer::Up(1, shopButton + glm::vec2{300, 0});
+  Step(1);
+  EXPECT_TRUE(MainFunc::mainIsCurrent());
+  engine::Pointer::Down(1, shopButton);
+  Step(1);
+  engine::Pointer::Up(1, shopButton);
+  Step(1);
+  ASSERT_NE(MainFunc::current(), nullptr);
+  EXPECT_EQ(MainFunc::current()->name(), "ShopCanvas");
+}
+
+}  // namespace
