@@ -511,3 +511,40 @@ TEST_F(OlderMenuTest, AFingerLiftedOnAFunctionButtonOpensItsMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+struct OnlineCase {
+  const char* name;
+  std::vector<std::int32_t> states;
+  float onlineTime;
+  bool shown;
+  const char* text;
+};
+
+class OlderOnlineButtonTest : public OlderMenuTest, public testing::WithParamInterface<OnlineCase> {};
+
+TEST_P(OlderOnlineButtonTest, TheOnlineButtonCountsDownToTheNextReward) {
+  const OnlineCase& c = GetParam();
+  Open();
+  SaveManager& save = SaveManager::Instance();
+  save.OnlineStates = c.states;
+  save.m_onlineCondition = {300, 600, 900};
+  save.OnlineTime = c.onlineTime;
+  Step(1);
+  engine::Object* button = engine::Object::FindAllContaining("onlineBtn").front();
+  EXPECT_EQ(button->activeSelf(), c.shown);
+  if (c.shown) {
+    EXPECT_EQ(Text("onlineBtn/onlineText"), c.text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, OlderOnlineButtonTest,
+    testing::Values(OnlineCase{"CountingTheFirst", {1, 0, 0}, 174.6f, true, "02:05"},
+                    OnlineCase{"CountingTheSecond", {3, 1, 0}, 599.5f, true, "00:00"},
+                    OnlineCase{"OneClaimable", {2, 1, 0}, 310, true, "Can Get"},
+                    OnlineCase{"AllClaimed", {3, 3, 3}, 1000, false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
