@@ -75,6 +75,7 @@
 #include "screens/lobby/attendance.h"
 #include "screens/lobby/hall_mediator.h"
 #include "screens/lobby/level_map.h"
+#include "screens/lobby/older_menus.h"
 #include "screens/lobby/lobby_screens.h"
 #include "screens/lobby/rank_ui.h"
 #include "screens/lobby/shop_mediator.h"
@@ -288,6 +289,7 @@ void RegisterGameComponents() {
   RegisterSwitchComponents();
   RegisterLevelMapComponents();
   RegisterOlderArsenalComponents();
+  RegisterOlderMenuComponents();
 }
 }  // namespace
 

@@ -29,7 +29,10 @@ const char* HeaderTitle(int index) {
   return index == kDiamondHeader ? "DIAMONDS" : index == kGoldHeader ? "GOLDS" : "PACKAGES";
 }
 
-GoodInfor ReadGood(const config::CSVReader& table, const std::string& id) {
+}  // namespace
+
+GoodInfor ShopMediator::ReadGood(const std::string& id) {
+  const auto& table = config::tables::shop::Instance();
   GoodInfor g;
   g.goodId = table.getIntById(id, "ID");
   g.goodType = static_cast<EN_GoodType>(table.getIntById(id, "type"));
@@ -41,8 +44,6 @@ GoodInfor ReadGood(const config::CSVReader& table, const std::string& id) {
   g.typeName = table.getById(id, "wpn_type_describe").value_or("-1");
   return g;
 }
-
-}  // namespace
 
 Shop::UI_Shop* ShopMediator::view() const {
   if (!m_view) m_view = dynamic_cast<Shop::UI_Shop*>(GUIMediator::view());
@@ -110,9 +111,9 @@ void ShopMediator::InitData() {
       continue;
     const std::string id = table.get(i, "ID").value_or("");
     switch (static_cast<EN_GoodType>(type)) {
-      case EN_GoodType::GoodPresent: packagesInfors.push_back(ReadGood(table, id)); break;
-      case EN_GoodType::GoodGold: goldsInfors.push_back(ReadGood(table, id)); break;
-      case EN_GoodType::GoodDiamond: diamondsInfors.push_back(ReadGood(table, id)); break;
+      case EN_GoodType::GoodPresent: packagesInfors.push_back(ReadGood(id)); break;
+      case EN_GoodType::GoodGold: goldsInfors.push_back(ReadGood(id)); break;
+      case EN_GoodType::GoodDiamond: diamondsInfors.push_back(ReadGood(id)); break;
       default: break;
     }
   }

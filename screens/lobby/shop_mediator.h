@@ -58,12 +58,14 @@ class ShopMediator : public FGUIMediator {
   void RenderRow(int index, engine::ui::GObject* item);
   // Buys a row's goods kind; false when refused (short, at the ceiling, or a
   // unit the shop does not sell in).
-  bool BuyGood(const GoodInfor& good);
+  static bool BuyGood(const GoodInfor& good);
   // The goods drawn on row `index`; none for a header or a row the table has no goods for.
   GoodInfor* GoodAt(int index);
 
   // The gift amount shown on the diamond and gold row of a goods id (1..8); none otherwise.
   static std::optional<std::string> GiftAmount(std::int32_t goodId);
+  // The record of table shop's row `id`.
+  static GoodInfor ReadGood(const std::string& id);
   // A price as its shortest decimal text ("0.99", "300").
   static std::string PriceText(float price);
 

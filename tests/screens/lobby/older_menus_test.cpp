@@ -1,0 +1,550 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "combat/weapons/weapon_data_manager.h"
+#include "config/config_manager.h"
+#include "engine/canvas_ui.h"
+#include "engine/object.h"
+#include "engine/pointer.h"
+#include "engine/scene.h"
+#include "engine/value.h"
+#include "engine/world.h"
+#include "framework/data/global_data.h"
+#include "framework/events/event_name.h"
+#include "framework/events/global_event_registry.h"
+#include "meta/meta_fixture.h"
+#include "meta/vip_manage.h"
+#include "profile/player_data_manager.h"
+#include "profile/save_manager.h"
+#include "screens/lobby/level_map.h"
+#include "screens/lobby/older_menus.h"
+#include "screens/lobby/older_shop.h"
+#include "screens/lobby/switch_manager.h"
+
+namespace {
+
+using Guide = std::pair<char, int>;  // 'S' start or 'F' finish, and the code
+
+// The older menus over a new player's profile: the main canvas, the scene
+// controller with small stand-in templates for the arsenal sub-menus and the
+// ranking, a back button and the two cameras.
+class OlderMenuTest : public testing_support::MetaTest {
+ protected:
+  void InstallServices() override {
+    MetaTest::InstallServices();
+    engine::canvas::RegisterCanvasComponents();
+    RegisterLevelMapComponents();
+    RegisterSwitchComponents();
+    RegisterOlderMenuComponents();
+    GlobalEventRegistry::Register(EventText::GUIDE_START, EventOwner(this), MethodTag("gs"),
+                                  [this](int code) { guides.emplace_back('S', code); });
+    GlobalEventRegistry::Register(EventText::GUIDE_FINISH, EventOwner(this), MethodTag("gf"),
+                                  [this](int code) { guides.emplace_back('F', code); });
+    GlobalEventRegistry::Register(EventName::CHANGEBUTTONTOBACK, EventOwner(this), MethodTag("cb"),
+                                  [this](int v) { toBack.push_back(v); });
+    GlobalEventRegistry::Register(EventName::EXITEQUIPMODEL, EventOwner(this), MethodTag("ex"), [this] { ++exits; });
+    GlobalEventRegistry::Register(EventName::SCOLLCLICK, EventOwner(this), MethodTag("sc"),
+                                  [this](int type) { shopPages.push_back(type); });
+  }
+
+  void AddCanvas(const std::string& path, const std::string& name) {
+    engine::World::Get().scenes().AddTemplate(
+        path, *engine::Value::ParseJson(R"({"name": ")" + name + R"(", "components": [{"type": "RectTransform"}]})"));
+  }
+
+  void Open() {
+    AddCanvas("test/Weapon", "WeaponCanvas");
+    AddCanvas("test/Equip", "EquipMenu");
+    AddCanvas("test/Bag", "BagCanvas");
+    AddCanvas("test/Rank", "RankMenu");
+    camera = engine::Object::Create("MenuCamera");
+    player = engine::Object::Create("PlayerCamera");
+    control = engine::Object::Create("MainSceneControl")->AddComponent<MainSceneControl>();
+    control->weaponTemplate = "test/Weapon";
+    control->equipTemplate = "test/Equip";
+    control->itemTemplate = "test/Bag";
+    control->rankTemplate = "test/Rank";
+    main = engine::Resources::Instantiate("menu/MainCanvas");
+    engine::Object* back = engine::Object::Create("BackButton");
+    back->AddComponent<engine::canvas::RectTransform>();
+    back->AddComponent<engine::canvas::Button>();
+    back->AddComponent<MenuBack>();
+    backButton = back->GetComponent<engine::canvas::Button>();
+    Step(1);
+  }
+  static void Step(int frames) { engine::World::Get().StepFrames(frames, 1.0 / 60); }
+  MainFunc* Func(int k) const { return main->Find("PanelBtm/Imagefuc" + std::to_string(k))->GetComponent<MainFunc>(); }
+  std::string Text(std::string_view path) const { return main->Find(path)->GetComponent<engine::canvas::Text>()->text; }
+
+  engine::Object* camera = nullptr;
+  engine::Object* player = nullptr;
+  engine::Object* main = nullptr;
+  MainSceneControl* control = nullptr;
+  engine::canvas::Button* backButton = nullptr;
+  std::vector<Guide> guides;
+  std::vector<int> toBack, shopPages;
+  int exits = 0;
+};
+
+TEST_F(OlderMenuTest, ANewMenuStartsTheTutorialOnTheMainMenu) {
+  Open();
+  EXPECT_TRUE(MainFunc::mainIsCurrent());
+  EXPECT_EQ(MainFunc::current(), main);
+  EXPECT_EQ(guides, (std::vector<Guide>{{'S', 18}}));
+}
+
+struct ButtonCase {
+  const char* name;
+  int button;
+  const char* canvas;
+  std::vector<Guide> guides;
+};
+
+class OlderMenuButtonTest : public OlderMenuTest, public testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(OlderMenuButtonTest, AButtonInstantiatesItsSubMenuOnceAndMakesItCurrent) {
+  const ButtonCase& c = GetParam();
+  Open();
+  guides.clear();
+  Func(c.button)->Press();
+  engine::Object* first = MainFunc::current();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->name(), c.canvas);
+  EXPECT_TRUE(first->activeSelf());
+  EXPECT_EQ(first->GetComponent<MenuCanvas>()->worldCamera.get(), camera);
+  EXPECT_EQ(guides, c.guides);
+  EXPECT_EQ(toBack, std::vector<int>{0});
+  // Back and again: the same canvas, no second copy.
+  MainFunc::back();
+  EXPECT_FALSE(first->activeSelf());
+  Func(c.button)->Press();
+  EXPECT_EQ(MainFunc::current(), first);
+  EXPECT_EQ(engine::Object::FindAllContaining(c.canvas).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, OlderMenuButtonTest,
+    testing::Values(ButtonCase{"Weapons", 1, "WeaponCanvas", {{'F', 35}}},
+                    ButtonCase{"Equipment", 2, "EquipMenu", {{'F', 37}}},
+                    ButtonCase{"Items", 3, "BagCanvas", {}},
+                    ButtonCase{"Missions", 4, "MissionCanvas", {{'F', 54}}},
+                    ButtonCase{"Shop", 5, "ShopCanvas", {{'F', 30}}},
+                    ButtonCase{"Hero", 6, "RoleCanvas", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OlderMenuTest, AnotherSubMenuReplacesTheCurrentOneAndTheMainMenuStays) {
+  Open();
+  Func(5)->Press();
+  engine::Object* shop = MainFunc::current();
+  Func(1)->Press();
+  EXPECT_FALSE(shop->activeSelf());
+  EXPECT_EQ(MainFunc::current()->name(), "WeaponCanvas");
+  EXPECT_TRUE(main->activeSelf());
+  EXPECT_FALSE(player->activeSelf());
+  EXPECT_EQ(WeaponDataManager::Instance().m_currentWeaponType, 0);
+}
+
+TEST_F(OlderMenuTest, BackFromTheMainMenuIsSentToTheMainMenu) {
+  Open();
+  int fromMain = 0;
+  GlobalEventRegistry::RegisterTarget(main, EventName::MAINMENUBACKFROMMAIN, EventOwner(this), MethodTag("fm"),
+                                      [&fromMain] { ++fromMain; });
+  backButton->Click();
+  EXPECT_EQ(fromMain, 1);
+  EXPECT_TRUE(MainFunc::mainIsCurrent());
+}
+
+struct BackCase {
+  const char* name;
+  int button;
+  int exits;      // the hero menu leaves the equipment pose
+  bool hideOnly;  // the canvas only hides itself on the event, as the ranking does
+};
+
+class OlderMenuBackTest : public OlderMenuTest, public testing::WithParamInterface<BackCase> {};
+
+TEST_P(OlderMenuBackTest, BackClosesTheSubMenuAndReturnsToTheMainMenu) {
+  const BackCase& c = GetParam();
+  Open();
+  Func(c.button)->Press();
+  engine::Object* sub = MainFunc::current();
+  if (c.hideOnly)
+    GlobalEventRegistry::RegisterTarget(sub, EventName::MAINMENUBACK, EventOwner(this), MethodTag("hide"),
+                                        [sub] { sub->SetActive(false); });
+  player->SetActive(false);
+  guides.clear();
+  exits = 0;
+  backButton->Click();
+  EXPECT_TRUE(MainFunc::mainIsCurrent());
+  EXPECT_FALSE(sub->activeSelf());
+  EXPECT_TRUE(player->activeSelf());
+  EXPECT_EQ(guides, (std::vector<Guide>{{'F', 29}, {'S', 18}}));
+  EXPECT_EQ(exits, c.exits);
+  // A second back is the main menu's.
+  guides.clear();
+  backButton->Click();
+  EXPECT_TRUE(guides.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, OlderMenuBackTest,
+                         testing::Values(BackCase{"ShopByItsManager", 5, 0, false}, BackCase{"HeroByRoleUI", 6, 1, false},
+                                         BackCase{"MissionsByTheirCanvas", 4, 0, false},
+                                         // The button hands the menu back for a canvas that only hid itself.
+                                         BackCase{"ACanvasThatOnlyHidesItself", 1, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OlderMenuTest, AfterABattleTheMenuReopensTheLevelMapOrTheRanking) {
+  GlobalData::Instance().m_isExitFormBattle = true;
+  GlobalData::SetModeType(EN_MODETYPE::E_Infinite);
+  Open();
+  EXPECT_EQ(MainFunc::current()->name(), "RankMenu");
+  EXPECT_FALSE(GlobalData::Instance().m_isExitFormBattle);
+  EXPECT_EQ(toBack, std::vector<int>{0});
+  EXPECT_TRUE(guides.empty());
+  // The mode choice's animation event opens the level map.
+  GlobalEventRegistry::Send(EventName::MAINUI_ANIM, EN_MODETYPE::E_Adventure);
+  EXPECT_EQ(MainFunc::current()->name(), "LevelMap");
+}
+
+TEST_F(OlderMenuTest, LoadoutSlotsShowTheirWeaponOrACover) {
+  Open();
+  engine::Object* first = main->Find("weapons/weaponSlot1");
+  engine::Object* second = main->Find("weapons/weaponSlot2");
+  EXPECT_EQ(first->Find("weaponName")->GetComponent<engine::canvas::Text>()->text, "M4A1");
+  EXPECT_EQ(first->Find("weaponLv")->GetComponent<engine::canvas::Text>()->text, "Lv.1");
+  const int power = 100 + WeaponDataManager::Instance().GetWeaponCurCombat(1101);
+  EXPECT_EQ(first->Find("weaponPower")->GetComponent<engine::canvas::Text>()->text, std::to_string(power));
+  EXPECT_EQ(first->Find("weaponIcon")->GetComponent<engine::canvas::Image>()->sprite, "ui://Icon/wpn_model_M4A1");
+  EXPECT_TRUE(first->Find("starPanel/star_3")->activeSelf());
+  EXPECT_FALSE(first->Find("starPanel/star_4")->activeSelf());
+  EXPECT_FALSE(first->Find("PanelCover")->activeSelf());
+  // The empty second slot: no texts, no icon, the cover with the language row.
+  EXPECT_EQ(second->Find("weaponName")->GetComponent<engine::canvas::Text>()->text, "");
+  EXPECT_EQ(second->Find("weaponLv")->GetComponent<engine::canvas::Text>()->text, "");
+  EXPECT_FALSE(second->Find("weaponIcon")->activeSelf());
+  EXPECT_TRUE(second->Find("PanelCover")->activeSelf());
+  EXPECT_EQ(second->Find("PanelCover/Text")->GetComponent<engine::canvas::Text>()->text,
+            "Locked: pass level 10 to open");
+}
+
+TEST_F(OlderMenuTest, AnEmptySlotsSwitchOpensTheShopsWeaponPage) {
+  Open();
+  main->Find("weapons/weaponSlot2/switchBtn")->GetComponent<engine::canvas::Button>()->Click();
+  EXPECT_EQ(MainFunc::current()->name(), "ShopCanvas");
+  EXPECT_EQ(shopPages, std::vector<int>{3});
+  EXPECT_EQ(exits, 1);
+}
+
+TEST_F(OlderMenuTest, AFilledSlotsButtonsOpenTheWeaponMenuAtItsWeapon) {
+  Open();
+  guides.clear();
+  WeaponDataManager::Instance().m_currentWeaponType = 2;
+  main->Find("weapons/weaponSlot1/levelUpBtn")->GetComponent<engine::canvas::Button>()->Click();
+  EXPECT_EQ(MainFunc::current()->name(), "WeaponCanvas");
+  EXPECT_EQ(WeaponDataManager::Instance().m_currentWeaponType, 0);
+  EXPECT_EQ(WeaponDataManager::Instance().m_currentUiWeapon, 0);
+  EXPECT_EQ(guides, (std::vector<Guide>{{'F', 35}}));
+  EXPECT_EQ(exits, 1);
+}
+
+TEST_F(OlderMenuTest, TheTopStripFollowsTheProfile) {
+  Open();
+  EXPECT_EQ(Text("PanelTop/TextGold"), "5000");
+  EXPECT_EQ(Text("PanelTop/TextDiamond"), "100");
+  EXPECT_EQ(Text("PanelTop/TextLvl"), "1");
+  PlayerDataManager::GetInstance().MoneyChange(250);
+  EXPECT_EQ(Text("PanelTop/TextGold"), "5250");
+  // No no-ads goods is configured: no button.
+  EXPECT_FALSE(main->Find("PanelTop/noAdsBtn")->activeSelf());
+}
+
+TEST_F(OlderMenuTest, TheDeveloperSwitchIsOffInData) {
+  Open();
+  EXPECT_FALSE(main->Find("PanelTop")->GetComponent<MainUiTop>()->is_Develop);
+  EXPECT_EQ(SaveManager::Instance().loadLevelStatusForLevel(2), 0);
+}
+
+TEST_F(OlderMenuTest, OfferButtonsHideOnceTheirGoodsAreOwned) {
+  Open();
+  EXPECT_TRUE(main->Find("offer_12")->activeSelf());
+  SaveManager::Instance().saveNewBiePresent();
+  GlobalEventRegistry::Send(EventName::PLAYERDATACHANGE);
+  EXPECT_FALSE(main->Find("offer_12")->activeSelf());
+  EXPECT_TRUE(main->Find("offer_13")->activeSelf());
+}
+
+struct LevelCase {
+  const char* name;
+  int level;
+  bool simple;
+  int page;
+  int guide;
+};
+
+class OlderGotoLevelTest : public OlderMenuTest, public testing::WithParamInterface<LevelCase> {};
+
+TEST_P(OlderGotoLevelTest, GotoLevelPagesToTheLevelAndSelectsIt) {
+  const LevelCase& c = GetParam();
+  for (int level = 1; level <= 40; ++level) SaveManager::Instance().saveLevelStatus(level, 1);
+  Open();
+  guides.clear();
+  MainFunc::gotoLevel(c.level);
+  engine::Object* map = MainFunc::current();
+  ASSERT_EQ(map->name(), "LevelMap");
+  EXPECT_EQ(GlobalData::Instance().m_isSimple, c.simple);
+  EXPECT_EQ(map->FindChild("directionButton")->GetComponent<DirectionButtonEvent>()->currentPage(), c.page);
+  EXPECT_EQ(map->Find("scollNode/allMap/level")->GetComponent<LevelManager>()->selectedLevel(), c.level);
+  EXPECT_EQ(GlobalData::levelNum(), c.level);
+  ASSERT_FALSE(guides.empty());
+  EXPECT_EQ(guides.front(), (Guide{'F', c.guide}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, OlderGotoLevelTest,
+                         testing::Values(LevelCase{"FirstPlace", 1, true, 0, 3},
+                                         LevelCase{"SecondPlaceOfPageTwo", 7, true, 1, 15},
+                                         LevelCase{"LastPlace", 20, true, 3, 18},
+                                         LevelCase{"HardCampaignThirdPlace", 23, false, 0, 16}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OlderMenuTest, StartBattleMarksOnlyAPassedLevelAsAReplay) {
+  Open();
+  SaveManager::Instance().saveLevelStatus(3, 2);
+  GlobalData::SetModeType(EN_MODETYPE::E_Infinite);
+  StartBattle* start = engine::Object::Create("fight")->AddComponent<StartBattle>();
+  GlobalData::levelNum(3);
+  start->Go();
+  EXPECT_TRUE(GlobalData::Instance().m_isfinishLevel);
+  EXPECT_EQ(GlobalData::CurModeType(), EN_MODETYPE::E_Adventure);
+  EXPECT_EQ(guides.back(), (Guide{'F', 5}));
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "loading");
+}
+
+TEST_F(OlderMenuTest, AFirstPlayClearsAStaleReplayMark) {
+  GlobalData::Instance().m_isfinishLevel = true;
+  StartBattle* start = engine::Object::Create("fight")->AddComponent<StartBattle>();
+  GlobalData::levelNum(4);
+  start->Go();
+  EXPECT_FALSE(GlobalData::Instance().m_isfinishLevel);
+}
+
+TEST_F(OlderMenuTest, ClosingThePurchaseBoardAdvancesTheTutorial) {
+  engine::Object* board = engine::Object::Create("SuccessBuyBoard");
+  auto* b = board->AddComponent<SuccessBuyBorad>();
+  EXPECT_EQ(guides, (std::vector<Guide>{{'S', 40}}));
+  engine::World::Get().SetTimeScale(0);
+  engine::Object* paused = engine::Object::Create("Paused");
+  EXPECT_FALSE(paused->AddComponent<SuccessBuyBorad>()->animationOn);
+  EXPECT_TRUE(b->animationOn);
+  guides.clear();
+  b->Close();
+  Step(1);
+  EXPECT_EQ(guides, (std::vector<Guide>{{'F', 33}, {'S', 41}}));
+  EXPECT_EQ(engine::Object::FindByName("SuccessBuyBoard"), nullptr);
+}
+
+// ---------------------------------------------------------------- the older shop
+
+// The shop panel over a small shop table: three diamond goods, one gold
+// goods and three packages (the newbie pack, a weapon pack, one not for sale).
+class OlderShopTest : public OlderMenuTest {
+ protected:
+  void OpenShop() {
+    config::tables::shop::Instance().Clear();
+    config::tables::shop::Instance().LoadText("shop", R"(shop pages
+ID,type,name,describe,pic,discount_nub,wpn_type_describe,goods_ID,sell_describe,sell_icon
+1,1,Small,Diamond pack,pic1,0,-1,4,Best value,0
+2,1,Big,Diamond pack,pic2,0,-1,5,Best value,0
+6,2,Gold,Gold pack,pic6,0,-1,15,Save more,0
+7,4,Sniper,Weapon,pic7,0,Sniper rifle,7,Weapon,0
+9,4,Newbie,Package,pic9,0,-1,12,Package,0
+10,4,PackA,Package,pic10,0,-1,13,Package,0
+11,4,Soon,Package,pic11,0,-1,-1,Sold out,1
+)");
+    shop = engine::Resources::Instantiate("menu/ShopCanvas");
+    pages = shop->GetComponent<GoodScollManager>();
+    Step(1);
+  }
+  std::vector<std::string> Names(int type) const {
+    std::vector<std::string> names;
+    for (GoodModel* row : pages->Rows(type)) names.push_back(row->m_goodInfo.goodName);
+    return names;
+  }
+  static std::string RowText(GoodModel* row, std::string_view path) {
+    return row->object()->Find(path)->GetComponent<engine::canvas::Text>()->text;
+  }
+  static bool RowShows(GoodModel* row, std::string_view path) { return row->object()->Find(path)->activeSelf(); }
+  GoodModel* Row(int type, const std::string& name) const {
+    for (GoodModel* row : pages->Rows(type))
+      if (row->m_goodInfo.goodName == name) return row;
+    return nullptr;
+  }
+  engine::Object* shop = nullptr;
+  GoodScollManager* pages = nullptr;
+};
+
+TEST_F(OlderShopTest, OwnedGoodsAreListedLast) {
+  OpenShop();
+  EXPECT_EQ(Names(4), (std::vector<std::string>{"Sniper", "Newbie", "PackA", "Soon"}));
+  SaveManager::Instance().saveNewBiePresent();
+  GlobalEventRegistry::Send(EventName::PLAYERDATACHANGE);
+  EXPECT_EQ(Names(4), (std::vector<std::string>{"Sniper", "PackA", "Soon", "Newbie"}));
+  EXPECT_TRUE(RowShows(Row(4, "Newbie"), "haveText"));
+  EXPECT_EQ(RowText(Row(4, "Newbie"), "haveText"), "Already Owned");
+  EXPECT_FALSE(RowShows(Row(4, "PackA"), "haveText"));
+  // The other pages keep table order.
+  EXPECT_EQ(Names(1), (std::vector<std::string>{"Small", "Big"}));
+}
+
+TEST_F(OlderShopTest, RowsShowPricesGiftsAndTheNotForSaleState) {
+  OpenShop();
+  GoodModel* big = Row(1, "Big");
+  EXPECT_EQ(RowText(big, "moneyNum"), "4.99");
+  EXPECT_EQ(RowText(big, "songboard/songnum"), "Gift 8888 Diamond");
+  EXPECT_EQ(RowText(Row(2, "Gold"), "songboard/songnum"), "Gift 60 Gold");
+  EXPECT_EQ(RowText(Row(4, "Sniper"), "typeName"), "Sniper rifle");
+  EXPECT_EQ(RowText(big, "typeName"), "");
+  GoodModel* soon = Row(4, "Soon");
+  EXPECT_TRUE(RowShows(soon, "nosell"));
+  EXPECT_EQ(RowText(soon, "nosell/nosellText"), "Sold out");
+  EXPECT_FALSE(RowShows(soon, "money"));
+  // The tutorial's sniper offer carries its tag.
+  EXPECT_EQ(Row(4, "Sniper")->object()->Find("buy")->tag(), "AWP_Buy_Icon");
+}
+
+TEST_F(OlderShopTest, AVipOwnerSeesTheChargedDiamondPrice) {
+  VipManage::GetInstance().SetIsBuyVip(true);
+  OpenShop();
+  GoodModel* sniper = Row(4, "Sniper");  // 300 diamonds
+  EXPECT_TRUE(RowShows(sniper, "vipmoneyNum"));
+  EXPECT_EQ(RowText(sniper, "vipmoneyNum"), "240");
+  EXPECT_EQ(RowText(sniper, "discountText"), "20% OFF");
+  EXPECT_TRUE(RowShows(sniper, "moneyNum/Image"));
+  // Real-money goods show no VIP price.
+  EXPECT_FALSE(RowShows(Row(1, "Big"), "vipmoneyNum"));
+}
+
+TEST_F(OlderShopTest, GoldGoodsAreChargedAndAShortPlayerIsNotCharged) {
+  OpenShop();
+  auto& pdm = PlayerDataManager::GetInstance();
+  GoodModel* gold = Row(2, "Gold");  // 5000 gold, the new player's whole purse
+  EXPECT_TRUE(gold->BuyGood());
+  EXPECT_EQ(pdm.GoldMoney(), 0);
+  EXPECT_FALSE(gold->BuyGood());
+  EXPECT_EQ(pdm.GoldMoney(), 0);
+}
+
+TEST_F(OlderShopTest, AnOwnedPackageBuysNothingAndTheSniperOfferReportsToTheTutorial) {
+  OpenShop();
+  SaveManager::Instance().saveNewBiePresent();
+  EXPECT_FALSE(Row(4, "Newbie")->BuyGood());
+  guides.clear();
+  Row(4, "Sniper")->BuyGood();
+  EXPECT_EQ(guides, (std::vector<Guide>{{'F', 32}}));
+}
+
+TEST_F(OlderShopTest, GoToShopShowsThePageAndScrollsToTheGoods) {
+  Open();
+  OpenShop();
+  MainFunc::GotoShopGood(4, EN_KindType::e_NewBiePre);
+  engine::Object* canvas = MainFunc::current();
+  auto* shown = canvas->GetComponent<GoodScollManager>();
+  EXPECT_EQ(shown->currentType(), 4);
+  EXPECT_TRUE(shown->Page(4)->activeSelf());
+  EXPECT_FALSE(shown->Page(1)->activeSelf());
+  const float y =
+      shown->Page(4)->FindChild("content")->GetComponent<engine::canvas::RectTransform>()->anchoredPosition.y;
+  EXPECT_FLOAT_EQ(y, shown->rowHeight * 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped menu scene: its main menu starts, and its shop button opens the
+// shop panel listing the shipped goods.
+TEST_F(OlderMenuTest, TheMenuSceneHostsTheMenus) {
+  ASSERT_TRUE(engine::SceneManager::LoadScene("MenuScene"));
+  Step(2);
+  engine::Object* canvas = engine::Object::FindByName("MainCanvas");
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_EQ(MainFunc::current(), canvas);
+  // The settings panel starts hidden; its button shows it.
+  engine::Object* settings = engine::Object::FindAllContaining("SettingPanel").front();
+  EXPECT_FALSE(settings->activeSelf());
+  canvas->Find("settingBtn")->GetComponent<engine::canvas::Button>()->Click();
+  EXPECT_TRUE(settings->activeSelf());
+  canvas->Find("PanelBtm/Imagefuc5")->GetComponent<MainFunc>()->Press();
+  engine::Object* shop = MainFunc::current();
+  ASSERT_NE(shop, nullptr);
+  auto* pages = shop->GetComponent<GoodScollManager>();
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(pages->Rows(1).size(), 4u);
+  EXPECT_EQ(pages->Rows(4).size(), 8u);
+  engine::Object::FindByName("BackButton")->GetComponent<engine::canvas::Button>()->Click();
+  EXPECT_EQ(MainFunc::current(), canvas);
+  EXPECT_FALSE(shop->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// A finger lifted on a function button opens its sub-menu; one lifted
+// elsewhere opens nothing. The buttons of the bottom panel sit 150 apart.
+TEST_F(OlderMenuTest, AFingerLiftedOnAFunctionButtonOpensItsMenu) {
+  Open();
+  const glm::vec2 shopButton{-525 + 150 * 5, -300};
+  engine::Pointer::Down(1, shopButton);
+  Step(1);
+  engine::Pointer::Up(1, shopButton + glm::vec2{300, 0});
+  Step(1);
+  EXPECT_TRUE(MainFunc::mainIsCurrent());
+  engine::Pointer::Down(1, shopButton);
+  Step(1);
+  engine::Pointer::Up(1, shopButton);
+  Step(1);
+  ASSERT_NE(MainFunc::current(), nullptr);
+  EXPECT_EQ(MainFunc::current()->name(), "ShopCanvas");
+}
+
+}  // namespace
+
+namespace {
+
+struct OnlineCase {
+  const char* name;
+  std::vector<std::int32_t> states;
+  float onlineTime;
+  bool shown;
+  const char* text;
+};
+
+class OlderOnlineButtonTest : public OlderMenuTest, public testing::WithParamInterface<OnlineCase> {};
+
+TEST_P(OlderOnlineButtonTest, TheOnlineButtonCountsDownToTheNextReward) {
+  const OnlineCase& c = GetParam();
+  Open();
+  SaveManager& save = SaveManager::Instance();
+  save.OnlineStates = c.states;
+  save.m_onlineCondition = {300, 600, 900};
+  save.OnlineTime = c.onlineTime;
+  Step(1);
+  engine::Object* button = engine::Object::FindAllContaining("onlineBtn").front();
+  EXPECT_EQ(button->activeSelf(), c.shown);
+  if (c.shown) {
+    EXPECT_EQ(Text("onlineBtn/onlineText"), c.text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, OlderOnlineButtonTest,
+    testing::Values(OnlineCase{"CountingTheFirst", {1, 0, 0}, 174.6f, true, "02:05"},
+                    OnlineCase{"CountingTheSecond", {3, 1, 0}, 599.5f, true, "00:00"},
+                    OnlineCase{"OneClaimable", {2, 1, 0}, 310, true, "Can Get"},
+                    OnlineCase{"AllClaimed", {3, 3, 3}, 1000, false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
