@@ -65,6 +65,8 @@ void ItemSingleControl::setItemId(std::int32_t id) {
   updateShow();
 }
 
+std::shared_ptr<ItemSingleControlView> ItemSingleControl::view() const { return m_view; }
+
 void ItemSingleControl::updateShow() {
   const IconManager& icons = IconManager::Instance();
   if (auto* image = m_imageItem.get())

@@ -12,6 +12,8 @@
 #include "engine/handle.h"
 #include "engine/pointer.h"
 
+class ItemSingleControlView;
+
 namespace engine::canvas {
 class Button;
 class Image;
@@ -42,6 +44,8 @@ class ItemSingleControl : public engine::Component, public engine::PointerHandle
   void setItemNum(std::int32_t num);
   void setSelected(bool selected);
   void OnPointerClick(const engine::PointerEvent& e) override;
+  // What the inventory keeps of the cell once setItemId found its entry.
+  std::shared_ptr<ItemSingleControlView> view() const;
 
  private:
   std::shared_ptr<class ItemCellView> m_view;

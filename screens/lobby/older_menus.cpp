@@ -19,6 +19,7 @@
 #include "meta/mission_manager.h"
 #include "meta/pop_ui_manager.h"
 #include "meta/vip_manage.h"
+#include "profile/equip_ui_data.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 #include "screens/lobby/bottom_menu_mediator.h"
@@ -590,6 +591,7 @@ void MainUiControl::Update() { RefreshOnline(); }
 void MainUiControl::RefreshRedPoints() {
   engine::Object* o = object();
   Show(o->Find("PanelBtm/Imagefuc1/weaponRedState"), BottomMenuMediator::CheckWeaponRedPoint());
+  Show(o->Find("PanelBtm/Imagefuc2/equipRedState"), EquipCanUpgrade());
   auto& missions = MissionManager::Instance();
   Show(o->Find("PanelBtm/Imagefuc4/missionRedState"),
        missions.IsAnyMissionCompleteNotGetByType(MissionManager::EN_MissionType::e_daily) ||

@@ -17,6 +17,7 @@
 #include "framework/events/global_event_registry.h"
 #include "meta/meta_fixture.h"
 #include "meta/vip_manage.h"
+#include "profile/equip_ui_data.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 #include "screens/lobby/level_map.h"
@@ -546,5 +547,28 @@ INSTANTIATE_TEST_SUITE_P(
                     OnlineCase{"OneClaimable", {2, 1, 0}, 310, true, "Can Get"},
                     OnlineCase{"AllClaimed", {3, 3, 3}, 1000, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The equipment button's red point follows whether some saved piece can be
+// upgraded now (a new player's level-1 pieces cost 300 gold).
+TEST_F(OlderMenuTest, TheEquipmentRedPointFollowsTheGoldForAnUpgrade) {
+  Open();
+  auto* control = main->GetComponent<MainUiControl>();
+  ASSERT_NE(control, nullptr);
+  auto& pdm = PlayerDataManager::GetInstance();
+  engine::Object* red = main->Find("PanelBtm/Imagefuc2/equipRedState");
+  ASSERT_NE(red, nullptr);
+  control->RefreshRedPoints();
+  EXPECT_EQ(red->activeSelf(), EquipCanUpgrade());
+  ASSERT_TRUE(pdm.MoneyChange(-(pdm.GoldMoney() - 299)));
+  control->RefreshRedPoints();
+  EXPECT_FALSE(red->activeSelf());
+  ASSERT_TRUE(pdm.MoneyChange(5000));
+  control->RefreshRedPoints();
+  EXPECT_TRUE(red->activeSelf());
+}
 
 }  // namespace
