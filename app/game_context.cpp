@@ -10,6 +10,7 @@
 #include "battle/game_guide_mediator.h"
 #include "battle/game_mode_manager.h"
 #include "battle/game_statistics.h"
+#include "battle/result_screens.h"
 #include "combat/combat_components.h"
 #include "config/csv_reader.h"
 #include "enemies/ai_behavior_tree_cache.h"
@@ -69,9 +70,12 @@
 #include "screens/lobby/activity_centre.h"
 #include "screens/lobby/attendance.h"
 #include "screens/lobby/hall_mediator.h"
+#include "screens/lobby/level_map.h"
+#include "screens/lobby/lobby_screens.h"
 #include "screens/lobby/rank_ui.h"
 #include "screens/lobby/shop_mediator.h"
 #include "screens/lobby/sign_mediator.h"
+#include "screens/lobby/switch_manager.h"
 
 namespace app {
 
@@ -268,10 +272,12 @@ void RegisterGameComponents() {
   engine::ComponentRegistry::Register<HallMediator>(UINames::HALL_UI.mediatorClass);
   engine::ComponentRegistry::Register<GameGuideMediator>(UINames::GUIDE_UI.mediatorClass);
   engine::ComponentRegistry::Register<BattleMediator>(UINames::BATTLE_UI.mediatorClass);
+  RegisterResultScreens();
   RegisterArsenalMediators();
   engine::ComponentRegistry::Register<MissionMediator>(UINames::MISSION_UI.mediatorClass);
   engine::ComponentRegistry::Register<SignMediator>(UINames::SIGN_UI.mediatorClass);
   engine::ComponentRegistry::Register<ShopMediator>(UINames::SHOP_UI.mediatorClass);
+  RegisterLobbyBarMediators();
   RegisterPopUpComponents();
   engine::ComponentRegistry::Register<AttendanceManager>("AttendanceManager");
   RegisterAttendanceComponents();
@@ -279,6 +285,8 @@ void RegisterGameComponents() {
   RegisterActivityCentreComponents();
   RegisterPlatformComponents();
   RegisterRankComponents();
+  RegisterSwitchComponents();
+  RegisterLevelMapComponents();
 }
 }  // namespace
 

@@ -104,6 +104,7 @@ void BattleMediator::AttachHandlers() {
   v->m_mainGunCom->onClick.Add([this](engine::ui::EventContext&) { MainGunClick(); });
   v->m_subGunCom->onClick.Add([this](engine::ui::EventContext&) { SubGunClick(); });
   v->m_battleFade->onClick.Add([this](engine::ui::EventContext&) { FadeClick(); });
+  AttachItemHandlers();
 }
 
 void BattleMediator::OnShow() {
@@ -187,6 +188,7 @@ void BattleMediator::RegisterEvents() {
     Show(view()->m_hand.get(), true);
     Show(view()->m_NoticeTxt.get(), true);
   });
+  RegisterItemEvents();
 }
 
 void BattleMediator::UnregisterEvents() {
@@ -305,6 +307,7 @@ void BattleMediator::BattleStart() {
        v->m_hand.get(), v->m_NoticeTxt.get());
   for (auto* t : {top->m_itemDropTxt.get(), top->m_headshotDropTxt.get(), top->m_killDropTxt.get(), top->m_diamonDropTxt.get()})
     t->SetText("0");
+  ItemButtonsStart();
 }
 
 // ---- hit points ------------------------------------------------------------------

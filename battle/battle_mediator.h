@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/handle.h"
+#include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/ui/ui.h"
 #include "framework/events/event_types.h"
@@ -74,6 +77,20 @@ class BattleMediator : public FGUIMediator {
   int m_commboCount = 0, m_headCount = 0;
   float maxBossHP = 0;
 
+  // ---- item buttons (battle_items.cpp): the medical kit (403) and the air bomb (901)
+  static constexpr int kMedicalKit = 403, kAirBomb = 901, kUnlimitedKitsBuff = 609, kUnlimitedKits = 999;
+  static constexpr float kKitCooldown = 3;
+  static constexpr double kBombGap = 0.267;
+  void HpClick();
+  void AirBombClick();
+  // Target i (0..5) of an air strike: three columns 4 apart from 4 to the
+  // left of the player, each 6 and then 2 ahead.
+  static glm::vec3 BombTarget(int i, const glm::vec3& position, const glm::vec3& forward, const glm::vec3& right);
+  int m_itemNum = 0;  // medical kits shown
+  bool m_isCoolingTime = false;
+  int m_curNum = 0;   // air bombs shown
+  std::array<engine::Handle<engine::Object>, 6> m_AvatarBomb;
+
  private:
   enum class Snipe { Off, Start, Ready, StandWait, Shot, ShotWait, CloseWait, EmptyWait };
   void RegisterEvents();
@@ -121,6 +138,13 @@ class BattleMediator : public FGUIMediator {
   static engine::Routine LeaveIntroLevel();
   bool Running();
   float SpreadLimit();
+  void ItemButtonsStart();
+  void RegisterItemEvents();
+  void AttachItemHandlers();
+  void UIAddHp();
+  void RefreshItemButtons();
+  void SkillAct();
+  engine::Routine AirStrike();
 
   template <class E, class M>
   void On(const E& e, M method);

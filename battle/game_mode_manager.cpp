@@ -105,6 +105,7 @@ void GameModeManager::Awake() {
 
 void GameModeManager::OnDestroy() {
   Forget(&ModeState::manager, this);
+  ReleaseFailPause();
   if (!m_registered) return;
   m_registered = false;
   using R = GlobalEventRegistry;
@@ -267,6 +268,13 @@ void GameModeManager::ShowFailBoard() {
   CountFight();
 }
 
+void GameModeManager::ReleaseFailPause() {
+  if (!m_failPaused) return;
+  m_failPaused = false;
+  if (!engine::Context::HasCurrent()) return;
+  if (auto* pause = engine::Context::Current().Find<PauseGameManager>()) pause->ResumeGame();
+}
+
 void GameModeManager::ShowEndLessBoard() {
   GameEnd();
   if (engine::Object* board = engine::Object::FindByName("resultSucess"))
@@ -277,7 +285,8 @@ void GameModeManager::ShowEndLessBoard() {
 // stopped by that loss, so the battle goes on from where it was.
 void GameModeManager::OnRevive() {
   const bool resume = m_stoppedByLoss && !m_fightingEnded;
-  m_failStarted = m_failShown = m_failPaused = m_stoppedByLoss = false;
+  ReleaseFailPause();
+  m_failStarted = m_failShown = m_stoppedByLoss = false;
   if (!resume) return;
   PlayerDataManager::GetInstance().m_IsGameOver = false;
   if (EnemyBornManager* spawner = EnemyBornManager::instance()) spawner->ResumeAllEnemys();

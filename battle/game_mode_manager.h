@@ -57,6 +57,9 @@ class GameModeManager : public engine::Component {
   void EventGameFailMode(engine::Handle<EnemyModel> enemy);
   void EventGameSucessMode(engine::Handle<EnemyModel> enemy);
   void ShowEndLessBoard();
+  // Gives back the pause the fail board took for this loss, if it still holds
+  // it (a revive, leaving the battle, the end of the scene).
+  void ReleaseFailPause();
 
   // What this battle has already done.
   bool FightingEnded() const { return m_fightingEnded; }

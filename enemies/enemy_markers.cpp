@@ -15,12 +15,15 @@
 #include "engine/context.h"
 #include "engine/scene.h"
 #include "engine/random.h"
+#include "engine/render/render.h"
+#include "engine/tween/tween.h"
 #include "combat/player/player_data.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/data/global_data.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/pools/resouces_loading.h"
+#include "profile/player_data_manager.h"
 #include "framework/time/timer_util.h"
 
 using combat::camera::MainCamera;
@@ -100,7 +103,7 @@ void CountDownView::Update() {
     d->m_timePercent = d->m_maxTime > 0 ? d->m_curTime / d->m_maxTime : 0;
     if (d->m_minTime >= d->m_curTime) d->m_timeOver = true;
   }
-  m_fill = d->m_timePercent;
+  if (engine::canvas::Image* fill = m_timeSliderImage.get()) fill->fillAmount = std::clamp(d->m_timePercent, 0.0f, 1.0f);
   if (engine::canvas::Text* num = m_timeNumText.get()) num->text = std::to_string(static_cast<int>(std::ceil(d->m_curTime)));
   const glm::vec3 along = transform().position() - CameraPosition();
   if (glm::length(along) > 0) transform().SetRotation(glm::quatLookAtLH(glm::normalize(along), glm::vec3(0, 1, 0)));
@@ -274,6 +277,29 @@ engine::Object* PlayEffectView::Play(const std::string& id, float detime, const 
   return o;
 }
 
+// ---- warning strip ---------------------------------------------------------------------
+
+void RectangleWarn::Awake() { m_lineRender = engine::Handle<engine::LineRenderer>(GetComponent<engine::LineRenderer>()); }
+
+void RectangleWarn::SetPos(const glm::vec3& start, const glm::vec3& end, float swidth, float ewidth) {
+  m_start = start;
+  m_end = end;
+  m_swidth = swidth;
+  m_ewidth = ewidth;
+}
+
+void RectangleWarn::LateUpdate() {
+  engine::LineRenderer* line = m_lineRender.get();
+  if (!line || m_start == glm::vec3(0) || m_end == glm::vec3(0)) return;
+  line->startWidth = m_swidth;
+  line->endWidth = m_ewidth;
+  line->SetPositionCount(2);
+  line->SetPosition(0, m_start);
+  line->SetPosition(1, m_end);
+}
+
+void RectangleWarn::DestroySelf() { engine::Object::Destroy(object()); }
+
 // ---- damage numbers --------------------------------------------------------------------
 
 void HitHand::Awake() {
@@ -309,18 +335,42 @@ void HitHand::Hit(std::int32_t iscrit, float damage, const glm::vec3& hitPos) {
     if (model && model->enemy_type == EnemyModel::KINGSHIELD && glm::distance(cam, at) > 0)
       at += glm::normalize(cam - at);
     o->transform().SetPosition(at);
-    if (engine::Object* blood = o->FindChild("Blood"))
-      if (auto* text = blood->GetComponent<engine::canvas::Text>()) {
-        text->text = DamageText(damage);
-        text->color = ColourOf(iscrit, text->color);
-      }
+    engine::Object* blood = o->FindChild("Blood");
+    engine::canvas::Text* text = blood ? blood->GetComponent<engine::canvas::Text>() : nullptr;
+    if (text) {
+      text->text = DamageText(damage);
+      text->color = ColourOf(iscrit, text->color);
+    }
     if (MainCamera()) o->transform().LookAt(cam);
+    Float(*o, text);
     engine::Handle<engine::Object> number(o);
-    TimerUtil::In(kLife, TimerUtil::Callback(EventOwner(o), "Disapear", [number] {
-      if (engine::Object* n = number.get()) ResoucesLoading::Instance()->Remove(n);
+    engine::Handle<engine::canvas::Text> numberText(text);
+    TimerUtil::In(kLife, TimerUtil::Callback(EventOwner(o), "Disapear", [number, numberText] {
+      engine::Object* n = number.get();
+      if (!n) return;
+      // The path's and the fade's last frames must not follow it into the pool.
+      engine::tween::Tweens::Kill(n);
+      if (engine::canvas::Text* t = numberText.get()) engine::tween::Tweens::Kill(t);
+      ResoucesLoading::Instance()->Remove(n);
     }));
   }
   if (model) BehaviorUtil::HitHand(*model, iscrit);
+}
+
+void HitHand::Float(engine::Object& number, engine::canvas::Text* text) {
+  namespace tw = engine::tween;
+  tw::Tweens::Kill(&number);
+  if (text) tw::Tweens::Kill(text);
+  const float side = engine::Random::Range(0.0f, 1.0f) > 0.5f ? 1.0f : -1.0f;
+  const glm::vec3 at = number.transform().position();
+  const glm::quat turn = number.transform().rotation();
+  const glm::vec3 rise(side * engine::Random::Range(0.2f, 0.5f), 0.2f, 0);
+  const glm::vec3 fall(side * engine::Random::Range(0.5f, 0.8f), engine::Random::Range(-0.2f, 0.0f), 0);
+  tw::Path(number.transform(), {at + turn * rise, at + turn * fall}, kLife);  // from where it stands
+  if (!text) return;
+  auto fade = tw::NewSequence();
+  fade->Append(tw::Fade(*text, 1, kFadeIn)).AppendInterval(kHold).Append(tw::Fade(*text, 0, kFadeOut));
+  fade->SetTarget(text);
 }
 
 void HitHand::ChangeHp(float hp) {
@@ -383,6 +433,7 @@ void RegisterEnemyMarkerComponents() {
   engine::ComponentRegistry::Register<EffectOnBoss>("EffectOnBoss");
   engine::ComponentRegistry::Register<HitHand>("HitHand");
   engine::ComponentRegistry::Register<NamePlate>("NamePlate");
+  engine::ComponentRegistry::Register<RectangleWarn>("RectangleWarn");
 }
 
 // ---- name plate ------------------------------------------------------------------------
@@ -396,6 +447,11 @@ void Show(const engine::Handle<engine::Object>& o, bool on) {
 engine::Object* Path(engine::Object* root, std::initializer_list<const char*> names) {
   for (const char* n : names) root = root ? root->FindChild(n) : nullptr;
   return root;
+}
+template <class T>
+T* ChildComponent(engine::Object* root, std::initializer_list<const char*> names) {
+  engine::Object* o = Path(root, names);
+  return o ? o->GetComponent<T>() : nullptr;
 }
 
 }  // namespace
@@ -424,6 +480,7 @@ void NamePlate::Create(EnemyModel* model) {
   if (!model) return;
   m_CurMode = EnemyServices::GameMode();
   m_enemyState = EnemyState::T_None;
+  m_ScanUI = GlobalEventRegistry::Ask(EventName::SCANENEMYTYPE);
   m_enemyModel = engine::Handle<EnemyModel>(model);
   m_ScanTime = 2.0f;
   m_head = model->m_hitPoint;
@@ -431,7 +488,11 @@ void NamePlate::Create(EnemyModel* model) {
   m_eiconbg = engine::Handle<engine::Object>(object()->FindChild("EiconbgCav"));
   Show(m_namePlate, false);
   Show(m_eiconbg, false);
-  m_blood = 1;
+  engine::Object* plate = m_namePlate.get();
+  m_nameT = engine::Handle<engine::canvas::Text>(ChildComponent<engine::canvas::Text>(plate, {"Panel", "name"}));
+  m_levelT = engine::Handle<engine::canvas::Text>(ChildComponent<engine::canvas::Text>(plate, {"Panel", "level"}));
+  m_bloodImg = engine::Handle<engine::canvas::Image>(ChildComponent<engine::canvas::Image>(plate, {"Panel", "blood"}));
+  if (engine::canvas::Image* blood = m_bloodImg.get()) blood->fillAmount = 1;
   const int kind = model->enemy_type;
   const bool iconKind = kind == 2 || kind == 3 || kind == 4 || kind == EnemyModel::RPG;
   engine::Object* panel = Path(m_namePlate.get(), {"EiconbgPanel"});
@@ -445,14 +506,24 @@ void NamePlate::Create(EnemyModel* model) {
                                       [this](int aimed) { Aimed(aimed); });
   GlobalEventRegistry::RegisterTarget(model->object(), EventName::CHANGEENEMYHP, EventOwner(this),
                                       MethodTag("ChangeHP"), [this](float hp) { ChangeHP(hp); });
-  m_name = model->enemy_name;
-  m_level = "Level " + model->enemy_LV;
+  if (engine::canvas::Text* name = m_nameT.get()) name->text = model->enemy_name;
+  if (engine::canvas::Text* level = m_levelT.get()) level->text = "Level " + model->enemy_LV;
   object()->SetActive(!(GlobalData::Instance().m_curModeType == EN_MODETYPE::E_Adventure && model->IsBoss()));
 }
 
 void NamePlate::ChangeHP(float hp) {
   const EnemyModel* m = m_enemyModel.get();
-  if (m && m->enemy_HP > 0) m_blood = std::clamp(hp / m->enemy_HP, 0.0f, 1.0f);
+  if (engine::canvas::Image* blood = m_bloodImg.get(); blood && m && m->enemy_HP > 0)
+    blood->fillAmount = std::clamp(hp / m->enemy_HP, 0.0f, 1.0f);
+}
+
+EnemyScanMarker* NamePlate::ScanUI() const {
+  engine::Object* o = m_ScanUI.get();
+  return o ? o->GetComponent<EnemyScanMarker>() : nullptr;
+}
+
+void NamePlate::ShowScanUI(EnemyState type) const {
+  if (EnemyScanMarker* ui = ScanUI()) ui->ShowScanUI(static_cast<std::int32_t>(type));
 }
 
 bool NamePlate::SniperScopeOpen() const {
@@ -465,10 +536,17 @@ void NamePlate::Aimed(std::int32_t aimed) {
     m_lastAimed = aimed;
     return;
   }
-  m_lastAimed = SniperScopeOpen() ? aimed : 0;
-  if (m_enemyState == EnemyState::T_NotTarget || m_enemyState == EnemyState::T_Target ||
-      m_enemyState == EnemyState::T_Dead)
+  if (!SniperScopeOpen()) {
+    m_lastAimed = 0;
     return;
+  }
+  m_lastAimed = aimed;
+  if (m_enemyState == EnemyState::T_NotTarget || m_enemyState == EnemyState::T_Target ||
+      m_enemyState == EnemyState::T_Dead) {
+    ShowScanUI(aimed == 1 ? m_enemyState : EnemyState::T_None);
+    return;
+  }
+  ShowScanUI(aimed == 1 ? EnemyState::T_Scaning : EnemyState::T_None);
   if (m_lastAimed == 1) {
     if (!m_IsScanDone && m_enemyState != EnemyState::T_Scaning) {
       m_enemyState = EnemyState::T_Scaning;
@@ -516,7 +594,7 @@ void NamePlate::LateUpdate() {
   transform().SetRotation(transform().rotation() * engine::Transform::FromEuler(glm::vec3(0, 180, 0)));
   const float hp = m->Enemy_CurrentHp();
   if (m_CurMode == EnemyServices::DARK_KILL) {
-    if (!m_IsScanDone) ShowScanBytype(m_lastAimed == 0 ? EnemyState::T_None : EnemyState::T_Scaning);
+    DarkKillRefresh(*m, hp);
   } else if (m_lastAimed != 0) {
     if (!Shown(m_namePlate)) Show(m_namePlate, true);
   } else if (hp > 0 && hp / m->enemy_HP <= kLowHealth) {
@@ -530,4 +608,19 @@ void NamePlate::LateUpdate() {
     if (Shown(m_eiconbg)) Show(m_eiconbg, false);
     if (Shown(m_namePlate)) Show(m_namePlate, false);
   }
+}
+
+void NamePlate::DarkKillRefresh(const EnemyModel& model, float hp) {
+  const bool scope = SniperScopeOpen();
+  if (!m_IsScanDone) ShowScanBytype(m_lastAimed == 0 ? EnemyState::T_None : EnemyState::T_Scaning);
+  else if (!scope) ShowScanUI(EnemyState::T_None);
+  EnemyScanMarker* ui = ScanUI();
+  const bool target = model.enemy_type == EnemyModel::ESCAPEENMEY;
+  if (hp <= 0) {
+    ShowScanUI(EnemyState::T_None);
+    if (ui && target) ui->ShowWarning(false);
+  } else if (ui && target && PlayerDataManager::GetInstance().m_IsPlayerShoot) {
+    ui->ShowWarning(true);
+  }
+  if (ui) ui->ShowKillNum(!scope);
 }

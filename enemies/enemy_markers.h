@@ -18,6 +18,7 @@
 class EnemyModel;
 namespace engine {
 class AudioSource;
+class LineRenderer;
 namespace canvas {
 class Image;
 class Text;
@@ -45,7 +46,6 @@ class CountDownView : public engine::Component {
   std::shared_ptr<CountDownData> m_data;
   engine::Handle<engine::Object> m_timeGo;
   engine::Handle<engine::canvas::Image> m_timeSliderImage;
-  float m_fill = 1;  // the share of the fill shown
   engine::Handle<engine::canvas::Text> m_timeNumText;
   engine::Handle<engine::AudioSource> m_audio;
   std::string m_warnClips[2];  // the normal and the fast ticking
@@ -127,11 +127,26 @@ class EffectOnEnemy : public EffectOnBody {
   void SetInVicciBle(EnemyModel* model, std::int32_t state);
 };
 
+// A warning strip from one world point to another on the line renderer of
+// its object; nothing is drawn while either point is still zero.
+class RectangleWarn : public engine::Component {
+ public:
+  void Awake() override;
+  void LateUpdate() override;
+  void SetPos(const glm::vec3& start, const glm::vec3& end, float swidth, float ewidth);
+  void DestroySelf();
+
+  engine::Handle<engine::LineRenderer> m_lineRender;
+  glm::vec3 m_start{0}, m_end{0};
+  float m_swidth = 0, m_ewidth = 0;
+};
+
 // The floating damage numbers of the player's hits on its enemy.
 class HitHand : public engine::Component {
  public:
   enum Colour : std::int32_t { WHITE = 0, ORANGE = 1, RED = 2 };
-  static constexpr float kLife = 1.0f;
+  static constexpr float kLife = 1.0f;  // the path takes as long
+  static constexpr float kFadeIn = 0.2f, kHold = 0.3f, kFadeOut = 0.5f;
 
   void Awake() override;
   void OnDestroy() override;
@@ -142,6 +157,10 @@ class HitHand : public engine::Component {
   static glm::vec4 ColourOf(std::int32_t iscrit, const glm::vec4& current);
 
   engine::Handle<EnemyModel> m_model;
+
+ private:
+  // The path and the fade of a number at its place (a pooled number's old ones end first).
+  static void Float(engine::Object& number, engine::canvas::Text* text);
 };
 
 struct BehaviorUtil {
@@ -181,11 +200,13 @@ class NamePlate : public engine::Component {
   void ChangeHP(float hp);
   void ScanDone();
   void ShowScanBytype(EnemyState type);
+  EnemyScanMarker* ScanUI() const;
 
   engine::Handle<EnemyModel> m_enemyModel;
   engine::Handle<engine::Object> m_namePlate, m_eiconbg, m_head, eiconNotTarget, eiconTarget;
-  float m_blood = 1;  // the health fill
-  std::string m_name, m_level;
+  engine::Handle<engine::canvas::Text> m_nameT, m_levelT;
+  engine::Handle<engine::canvas::Image> m_bloodImg;  // the health fill
+  engine::Handle<engine::Object> m_ScanUI;            // the scan marker's object, may be absent
   std::int32_t m_lastAimed = 0, m_CurMode = 0;
   float m_ScanTime = 2.0f;
   bool m_IsScanDone = false;
@@ -194,6 +215,8 @@ class NamePlate : public engine::Component {
 
  private:
   bool SniperScopeOpen() const;
+  void DarkKillRefresh(const EnemyModel& model, float hp);
+  void ShowScanUI(EnemyState type) const;
   void Unregister();
   engine::Handle<engine::Object> m_registeredOn;
 };

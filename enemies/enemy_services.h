@@ -26,6 +26,17 @@ class EnemyMarkers {
   virtual void AddBodyEffects(EnemyModel& /*model*/) {}
 };
 
+// ScanEnemyUI, the HUD's dark-kill scan marker: a component of the object
+// that answers SCANENEMYTYPE (none answers: the name plates skip it).
+class EnemyScanMarker {
+ public:
+  virtual ~EnemyScanMarker() = default;
+  // T_None 0, T_Scaning 1, T_NotTarget 2, T_Target 3, T_Dead 4.
+  virtual void ShowScanUI(std::int32_t type) = 0;
+  virtual void ShowWarning(bool show) = 0;
+  virtual void ShowKillNum(bool show) = 0;
+};
+
 // A behaviour tree of an enemy; an enemy without one stands and shoots.
 class EnemyBehaviorTree {
  public:

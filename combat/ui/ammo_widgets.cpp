@@ -43,6 +43,12 @@ void GrantItems(std::int32_t id, std::int32_t count) {
     objects->AddObjectByObjectInfo({GameDefine::EN_ObjectType::ObjectItem, id, count});
 }
 
+// One item out of the bag, counted among the day's used items.
+void SpendOne(std::int32_t id) {
+  GrantItems(id, -1);
+  SaveManager::Instance().addDailyDataByType(static_cast<int>(GameDefine::DailyDataType::e_useItem), 1);
+}
+
 int Truncated(float v) { return static_cast<int>(v); }
 
 void SetText(engine::Object* o, const std::string& text) {
@@ -92,11 +98,6 @@ void AddBulletButtonPress::Start() {
   setBulletStatus(false);
   updateBulletNum();
   ApplyLock(combat::ui::kLockFire);
-}
-
-void AddBulletButtonPress::SetButtonStatus(bool status) {
-  m_isShowButton = status;
-  if (auto* image = OwnImage()) image->color = status ? m_showColor : kHidden;
 }
 
 void AddBulletButtonPress::ShowCanAdd() {
@@ -486,8 +487,7 @@ void AddHpButton::minItemNum(std::int32_t id) {
   // Unlimited kits spend none of the bag.
   if (Unlimited()) return;
   if (ItemCount(id) >= 1) {
-    GrantItems(id, -1);
-    SaveManager::Instance().addDailyDataByType(8, 1);
+    SpendOne(id);
     // The grant's change notice may already have re-read the bag: count once.
     m_itemNum = ItemCount(id);
   } else {
@@ -525,9 +525,40 @@ void ThrowGrenades::Awake() {
     On(EventName::GRENADE_THROWOUT, [this] { Spend(); });
     On(EventName::GRENADE_GIVEUP, [this] { Cancel(); });
   }
+  On(EventName::PLAYERDATACHANGE, [this] { LoadCounts(false); });
 }
 
-void ThrowGrenades::Start() { ApplyLock(m_itemType == 1 ? 10 : 5); }
+void ThrowGrenades::Start() {
+  m_isCatchGrenades = m_isCoolingTime = false;
+  m_coolingUpdateTime = m_throwUpdateTime = 0;
+  LoadCounts(true);
+  ApplyLock(m_itemType == 1 ? 10 : 5);
+}
+
+bool ThrowGrenades::Unlimited() {
+  const std::int32_t buff = PlayerDataManager::GetInstance().m_battlebuffID;
+  return buff == kUnlimitedGrenadesBuff || buff == kUnlimitedRocketsBuff;
+}
+
+void ThrowGrenades::LoadCounts(bool setUp) {
+  if (!setUp && Unlimited()) return;
+  const std::int32_t buff = PlayerDataManager::GetInstance().m_battlebuffID;
+  m_itemNum1 = setUp && buff == kUnlimitedRocketsBuff ? kUnlimited : ItemCount(kRocketItem);
+  m_itemNum2 = setUp && buff == kUnlimitedGrenadesBuff ? kUnlimited : ItemCount(kGrenadeItem);
+  ShowCount();
+}
+
+void ThrowGrenades::ShowCount() { SetText(object()->FindChild("Text"), std::to_string(Count())); }
+
+void ThrowGrenades::SetButtonStatus(bool status) {
+  BattleWidget::SetButtonStatus(status);
+  const glm::vec4 color = status ? kShown : kHidden;
+  for (const char* name : {"Image", "item_progress"})
+    if (engine::Object* child = object()->FindChild(name))
+      if (auto* image = child->GetComponent<engine::canvas::Image>()) image->color = color;
+  if (engine::Object* child = object()->FindChild("Text"))
+    if (auto* text = child->GetComponent<engine::canvas::Text>()) text->color = color;
+}
 
 void ThrowGrenades::OnPointerClick(const engine::PointerEvent&) {
   if (object()->activeInHierarchy()) TouchItem(m_itemType);
@@ -547,7 +578,7 @@ void ThrowGrenades::TouchItem(int type) {
   if (auto* reload = Under<AddBulletButtonPress>("addBulletButton"); reload && reload->getAddBulletStatus()) return;
   m_itemType = type;
   R::Send(EventText::GUIDE_FINISH, type == 1 ? 28 : 26);
-  if (ItemCount(ItemId()) < 1) {
+  if (Count() < 1) {
     combat::ui::WidgetServices::ShowPopUI(8);
     return;
   }
@@ -645,4 +676,10 @@ void ThrowGrenades::Cancel() {
   SetFill(FindUnder(kHoldBar), 0);
 }
 
-void ThrowGrenades::Spend() { GrantItems(ItemId(), -1); }
+void ThrowGrenades::Spend() {
+  // The grant's change notice may re-read the bag first: lower the count seen before it.
+  const int before = Count();
+  if (!Unlimited() && ItemCount(ItemId()) >= 1) SpendOne(ItemId());
+  Count() = std::max(0, before - 1);
+  ShowCount();
+}

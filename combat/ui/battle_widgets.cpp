@@ -379,11 +379,6 @@ void DirectionButtonPress::Start() {
   });
 }
 
-void DirectionButtonPress::SetButtonStatus(bool status) {
-  m_isShowButton = status;
-  if (auto* image = OwnImage()) image->color = status ? m_showColor : kHidden;
-}
-
 void DirectionButtonPress::setButtonStatus(bool isShow) {
   m_isShow = isShow;
   if (auto* button = GetComponent<engine::canvas::Button>()) button->SetEnabled(isShow);

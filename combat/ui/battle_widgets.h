@@ -192,7 +192,6 @@ class DirectionButtonPress : public BattleWidget {
   void Awake() override;
   void Start() override;
   void OnPointerDown(const engine::PointerEvent& e) override;
-  void SetButtonStatus(bool status) override;
   void setButtonStatus(bool isShow);
 
  protected:
@@ -229,7 +228,6 @@ class AddBulletButtonPress : public BattleWidget {
   void Start() override;
   void FixedUpdate() override;
   void OnPointerClick(const engine::PointerEvent& e) override;
-  void SetButtonStatus(bool status) override;
 
   int getCurrentBullet() const { return m_currentBullet; }
   void setCurrentBullet(int count);
@@ -392,7 +390,13 @@ class ThrowGrenades : public BattleWidget {
   static constexpr float kCoolingTime = 3.0f;
   static constexpr float kHoldTime = 2.0f;  // a held item goes off by itself after it
   static constexpr const char* kHoldBar = "Crosshair/CrouchCrosshair/grenadesProgress";
+  // Battle buffs: either spends no item; each shows its own item as unlimited.
+  static constexpr std::int32_t kUnlimitedGrenadesBuff = 607;
+  static constexpr std::int32_t kUnlimitedRocketsBuff = 608;
+  static constexpr int kUnlimited = 999;
   int m_itemType = 2;
+  int m_itemNum1 = 0;  // rockets left, shown by the rocket button
+  int m_itemNum2 = 0;  // grenades left, shown by the grenade button
   bool m_isCatchGrenades = false;
   bool m_isCoolingTime = false;
   float m_coolingUpdateTime = 0;
@@ -403,6 +407,7 @@ class ThrowGrenades : public BattleWidget {
   void Awake() override;
   void Start() override;
   void OnPointerClick(const engine::PointerEvent& e) override;
+  void SetButtonStatus(bool status) override;
   bool GetIsCatchGrenades() const { return m_isCatchGrenades; }
   int GetThrowType() const { return m_itemType; }
   void TouchItem(int type);
@@ -420,6 +425,11 @@ class ThrowGrenades : public BattleWidget {
   void ShowHeldCrosshair(bool held) const;
   void DropLine();
   void Spend();
+  static bool Unlimited();
+  // Reads both counts (at set-up an active buff gives its own item 999).
+  void LoadCounts(bool setUp);
+  int& Count() { return m_itemType == 1 ? m_itemNum1 : m_itemNum2; }
+  void ShowCount();
 };
 
 // The air strike button (item 901).

@@ -10,6 +10,7 @@
 #include "engine/scene.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/effects/effect_components.h"
+#include "framework/ui/ui_names.h"
 #include "profile/player_data_manager.h"
 
 namespace {
@@ -69,6 +70,14 @@ TEST_F(GameSetup, TheBattleFlowIsAssembled) {
   for (const char* name : {"GameModeManager", "EndModeS1", "EndModeF1", "EndModeF2", "FeatureUI", "EndlessCalculation"})
     EXPECT_TRUE(engine::ComponentRegistry::Has(name)) << name;
   EXPECT_TRUE(engine::Resources::Declares("actor/common/Feature", "FeatureUI"));
+}
+
+// Each result screen opens with its own mediator.
+TEST_F(GameSetup, TheResultScreensHaveTheirMediators) {
+  app::GameContext game;
+  for (const FGUIKey* key :
+       {&UINames::GAMESUCCESS_UI, &UINames::GAMEFAIL_UI, &UINames::GAMELEVELUP_UI, &UINames::GETREWARD_UI})
+    EXPECT_TRUE(engine::ComponentRegistry::Has(key->mediatorClass)) << key->key;
 }
 
 }  // namespace

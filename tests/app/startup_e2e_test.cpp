@@ -180,10 +180,14 @@ TEST_F(StartupE2E, NewPlayerThenReturningPlayerKeepsMusicOff) {
   EXPECT_EQ(first.progress, (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
   EXPECT_TRUE(first.loadingShown);
   EXPECT_TRUE(first.loadingHiddenAtEnd);
-  ASSERT_EQ(first.requests.size(), 2u);
+  // The start object opens the hall and the tutorial overlay; the hall's show
+  // opens the two bars.
+  ASSERT_EQ(first.requests.size(), 4u);
   EXPECT_EQ(first.requests[0].key, "Hall");
   EXPECT_EQ(first.requests[1].key, "GameGuide");
-  EXPECT_TRUE(first.requests[0].open && first.requests[1].open);
+  EXPECT_EQ(first.requests[2].key, "TopMenu");
+  EXPECT_EQ(first.requests[3].key, "BottomMenu");
+  for (const auto& request : first.requests) EXPECT_TRUE(request.open) << request.key;
   EXPECT_EQ(first.requests[0].frame, first.requests[1].frame);
   ASSERT_NE(Hall(), nullptr);
   ASSERT_NE(Main::instance(), nullptr);
@@ -277,7 +281,7 @@ TEST_F(StartupE2E, ANewGameKeepsNothingOfTheOneBefore) {
   ASSERT_TRUE(second.failures.empty()) << second.failures.front();
   EXPECT_EQ(second.steps, kOrder);
   EXPECT_TRUE(GlobalData::Instance().m_isNewPlayer);
-  ASSERT_EQ(second.requests.size(), 2u);
+  ASSERT_EQ(second.requests.size(), 4u);
   EXPECT_EQ(ReadState(), started);
 }
 

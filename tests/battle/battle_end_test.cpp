@@ -254,7 +254,7 @@ TEST_F(BattleEnd, ADeathWithoutReviveCountsOnceAndARevivedBattleKeepsItsCounts) 
   GlobalEventRegistry::Send(EventName::POPFAILBOARD);
   ExpectFailCountedOnce();
   GlobalEventRegistry::Send(EventName::RESURGENCE);
-  PauseGameManager::Instance().ResumeGame();  // the fail screen releases its pause
+  EXPECT_EQ(PauseGameManager::Instance().pauseCount(), 0);  // the revive gives the loss's pause back
   GlobalEventRegistry::Send(EventName::POPFAILBOARD);
   EXPECT_EQ(PauseGameManager::Instance().pauseCount(), 1);  // this failure pauses again
   EXPECT_EQ(Stored("gameFailNum"), 1);                      // but the battle counts once

@@ -31,6 +31,7 @@
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "profile/player_data_manager.h"
+#include "profile/save_manager.h"
 #include "profile/services.h"
 
 namespace {
@@ -784,6 +785,25 @@ class ItemButtonsTest : public BattleWidgetsTest {
     BattleWidgetsTest::TearDown();
   }
   float Fill(const std::string& path) const { return Element(path)->GetComponent<engine::canvas::Image>()->fillAmount; }
+  std::string Shown(const std::string& button) const {
+    return Element(button + "/Text")->GetComponent<engine::canvas::Text>()->text;
+  }
+  static int UsedToday() {
+    return SaveManager::Instance().loadDailyDataByType(static_cast<int>(GameDefine::DailyDataType::e_useItem));
+  }
+  void FireRocket() {
+    Tap("itemManager/item_1");
+    for (int i = 0; i < 60 && !rocket_->GetIsCatchGrenades(); ++i) Step();
+    ASSERT_TRUE(rocket_->GetIsCatchGrenades());
+    Tap("itemManager/item_1");
+    WaitThrown(rocket_);
+  }
+  void ThrowGrenade() {
+    TakeGrenade();
+    Tap("itemManager/item_2");
+    WaitThrown(grenade_);
+    StepFor(1.5);  // spent when it leaves the hand
+  }
   // Takes the grenade out and waits until the controller confirms.
   void TakeGrenade() {
     Tap("itemManager/item_2");
@@ -890,6 +910,141 @@ TEST_F(ItemButtonsTest, WithNoneLeftATouchOffersTheItem) {
   Tap("itemManager/item_2");
   EXPECT_EQ(popups_.opened, std::vector<std::int32_t>{8});
   EXPECT_EQ(Seen("grenadeAim"), 0);
+}
+
+TEST_F(ItemButtonsTest, EachButtonShowsItsCountAndEverySpentItemIsCountedForTheDay) {
+  EXPECT_EQ(Shown("itemManager/item_1"), "3");
+  EXPECT_EQ(Shown("itemManager/item_2"), "3");
+  EXPECT_EQ(UsedToday(), 0);
+  ThrowGrenade();
+  EXPECT_EQ(bag_.items[ThrowGrenades::kGrenadeItem], 2);
+  EXPECT_EQ(Shown("itemManager/item_2"), "2");  // once, though the bag's notice came first
+  EXPECT_EQ(grenade_->m_itemNum2, 2);
+  EXPECT_EQ(UsedToday(), 1);
+  StepFor(3.1);
+  FireRocket();
+  EXPECT_EQ(Shown("itemManager/item_1"), "2");
+  EXPECT_EQ(UsedToday(), 2);
+  // The bag's notice re-reads both counts.
+  bag_.items[ThrowGrenades::kRocketItem] = 7;
+  R::Send(EventName::PLAYERDATACHANGE);
+  EXPECT_EQ(Shown("itemManager/item_1"), "7");
+  EXPECT_EQ(Shown("itemManager/item_2"), "2");
+}
+
+TEST_F(BattleWidgetsTest, AHealFromTheBagIsCountedForTheDay) {
+  bag_.items[AddHpButton::kKitItem] = 1;
+  R::Send(EventName::PLAYERDATACHANGE);
+  Settle();
+  data_->ChangeHp(-data_->Hero_CurHP() / 2);
+  Tap("addHpButton");
+  EXPECT_EQ(bag_.items[AddHpButton::kKitItem], 0);
+  EXPECT_EQ(SaveManager::Instance().loadDailyDataByType(static_cast<int>(GameDefine::DailyDataType::e_useItem)), 1);
+  EXPECT_EQ(Element("addHpButton/Text")->GetComponent<engine::canvas::Text>()->text, "0");
+}
+
+// A battle under an unlimited-item buff, with this bag at set-up.
+struct BuffCase {
+  std::int32_t buff;
+  const char* rocketsShown;
+  const char* grenadesShown;
+};
+
+class UnlimitedItemsTest : public ItemButtonsTest, public testing::WithParamInterface<BuffCase> {
+ protected:
+  void Loadout() override {
+    profile().m_battlebuffID = GetParam().buff;
+    bag_.items[ThrowGrenades::kRocketItem] = 2;
+    bag_.items[ThrowGrenades::kGrenadeItem] = 0;
+  }
+};
+
+TEST_P(UnlimitedItemsTest, ItsItemShows999AndNothingIsTakenFromTheBag) {
+  const BuffCase& c = GetParam();
+  // The bag's later notices (the fixture's refill among them) change no count.
+  EXPECT_EQ(Shown("itemManager/item_1"), c.rocketsShown);
+  EXPECT_EQ(Shown("itemManager/item_2"), c.grenadesShown);
+  bag_.items[ThrowGrenades::kRocketItem] = 1;
+  bag_.items[ThrowGrenades::kGrenadeItem] = 1;
+  R::Send(EventName::PLAYERDATACHANGE);
+  EXPECT_EQ(Shown("itemManager/item_1"), c.rocketsShown);
+  const std::size_t grants = bag_.grants.size();
+  const int rockets = std::stoi(c.rocketsShown), grenades = std::stoi(c.grenadesShown);
+  if (grenades > 0) {
+    ThrowGrenade();
+    EXPECT_EQ(Shown("itemManager/item_2"), std::to_string(grenades - 1));
+  } else {
+    Tap("itemManager/item_2");
+    EXPECT_EQ(popups_.opened, std::vector<std::int32_t>{8});
+  }
+  StepFor(3.1);
+  FireRocket();
+  EXPECT_EQ(Shown("itemManager/item_1"), std::to_string(rockets - 1));
+  EXPECT_EQ(bag_.grants.size(), grants);
+  EXPECT_EQ(bag_.items[ThrowGrenades::kRocketItem], 1);
+  EXPECT_EQ(bag_.items[ThrowGrenades::kGrenadeItem], 1);
+  EXPECT_EQ(UsedToday(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buffs, UnlimitedItemsTest,
+                         testing::Values(BuffCase{ThrowGrenades::kUnlimitedGrenadesBuff, "2", "999"},
+                                         BuffCase{ThrowGrenades::kUnlimitedRocketsBuff, "999", "0"}));
+
+// ---- locking by the tutorial -------------------------------------------------------------
+
+TEST_F(BattleWidgetsTest, ALockedWidgetHidesItsPicturesAndUnlockedShowsThemAsBefore) {
+  bag_.items[ThrowGrenades::kGrenadeItem] = 2;
+  R::Send(EventName::PLAYERDATACHANGE);
+  Settle();
+  struct Case {
+    const char* path;
+    std::vector<const char*> parts;  // children that hide and show with it
+    bool button;                     // the engine button follows the lock
+  } cases[] = {
+      {"fireButton", {}, false},
+      {"joystick", {"joystickImage"}, false},
+      {"crouchButton", {}, true},
+      {"leftDirection", {}, true},
+      {"rightDirection", {}, true},
+      {"addBulletButton", {}, true},
+      {"addHpButton", {"Image"}, true},
+      {"wp_change", {"wp_change_1", "wp_change_2", "weapon_1", "weapon_2"}, false},
+      {"itemManager/item_1", {"Image", "item_progress", "Text"}, true},
+      {"itemManager/item_2", {"Image", "item_progress", "Text"}, true},
+  };
+  auto alpha = [](engine::Object* o) {
+    if (auto* i = o->GetComponent<engine::canvas::Image>()) return i->color.w;
+    return o->GetComponent<engine::canvas::Text>()->color.w;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    engine::Object* o = Element(c.path);
+    auto* widget = o->GetComponent<BattleWidget>();
+    auto* own = o->GetComponent<engine::canvas::Image>();
+    auto* button = o->GetComponent<engine::canvas::Button>();
+    ASSERT_NE(widget, nullptr);
+    const glm::vec4 look = own ? own->color : glm::vec4(0);
+    widget->SetButtonStatus(false);
+    EXPECT_FALSE(widget->m_isShowButton);
+    if (own) { EXPECT_FLOAT_EQ(own->color.w, 0); }
+    for (const char* part : c.parts) EXPECT_FLOAT_EQ(alpha(o->FindChild(part)), 0) << part;
+    if (c.button) { EXPECT_FALSE(button->interactable); }
+    widget->SetButtonStatus(true);
+    EXPECT_TRUE(widget->m_isShowButton);
+    if (own) { EXPECT_EQ(own->color, look); }
+    for (const char* part : c.parts) EXPECT_FLOAT_EQ(alpha(o->FindChild(part)), 1) << part;
+    if (c.button) { EXPECT_TRUE(button->interactable); }
+  }
+  // Locked, the item button refuses its touch; unlocked, it takes the grenade out.
+  auto* grenade = Element("itemManager/item_2")->GetComponent<ThrowGrenades>();
+  grenade->SetButtonStatus(false);
+  Tap("itemManager/item_2");
+  StepFor(0.5);
+  EXPECT_FALSE(grenade->GetIsCatchGrenades());
+  grenade->SetButtonStatus(true);
+  Tap("itemManager/item_2");
+  for (int i = 0; i < 60 && !grenade->GetIsCatchGrenades(); ++i) Step();
+  EXPECT_TRUE(grenade->GetIsCatchGrenades());
 }
 
 }  // namespace

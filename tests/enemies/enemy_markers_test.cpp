@@ -2,16 +2,23 @@
 // invincibility glow, on stepped game time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "combat/player/player_data.h"
 #include "enemies/enemy_markers.h"
 #include "engine/canvas_ui.h"
+#include "engine/render/render.h"
+#include "engine/tween/tween.h"
 #include "framework/data/table_view.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/pools/pool_shipped_tables.h"
 #include "framework/pools/resouces_loading.h"
+#include "profile/player_data_manager.h"
 #include "tree_fixture.h"
 
 namespace {
@@ -109,6 +116,8 @@ TEST_F(MarkersTest, ACountdownShowsTenTicksFastAtFiveAndRunsOutOnce) {
   StepTo(at + 5.1);
   EXPECT_TRUE(v->singFast);
   EXPECT_EQ(v->m_timeNumText->text, "5");
+  ASSERT_NE(v->m_timeSliderImage.get(), nullptr);
+  EXPECT_NEAR(v->m_timeSliderImage->fillAmount, 0.49f, 0.02f);  // the fill shrinks with the time left
   StepTo(at + 10.2);
   EXPECT_EQ(over, 1);
   EXPECT_FALSE(v->object()->activeSelf());
@@ -150,6 +159,90 @@ TEST_F(MarkersTest, TheInvincibleEventShowsTheGlowAndSetsTheState) {
   EXPECT_FALSE(fx->SetEff("nothing", true));
 }
 
+TEST_F(MarkersTest, ANumberRisesToOneSideAndFallsInItsOwnPlaneWhileItFades) {
+  engine::Object* cam = engine::Object::Create("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->AddComponent<engine::Camera>();
+  cam->transform().SetPosition({4, 3, -8});
+  EnemyModel* m = Enemy({"1"});
+  EnemyServices::Instance().markers->NameCreate(*m);
+  std::set<float> sides;
+  for (int hit = 0; hit < 6; ++hit) {
+    SCOPED_TRACE(hit);
+    // A number back from an earlier hit keeps its faded text (the pool fills on the first hit).
+    for (engine::Object* o : engine::Object::FindAllContaining("EnemyBlood"))
+      if (engine::Object* b = o->FindChild("Blood")) b->GetComponent<engine::canvas::Text>()->color.w = 0;
+    const glm::vec3 at(1.0f * static_cast<float>(hit), 2, 3);
+    GlobalEventRegistry::SendTarget(m->object(), EventName::PLAYERHITENEMY, 0, 10.0f, at);
+    engine::Object* n = Number();
+    ASSERT_NE(n, nullptr);
+    auto* text = n->FindChild("Blood")->GetComponent<engine::canvas::Text>();
+    const glm::quat turn = n->transform().rotation();
+    EXPECT_EQ(n->transform().position(), at);
+    const double t0 = engine::Time::time();
+    float peak = -1;
+    glm::vec3 local(0);
+    while (engine::Time::time() < t0 + 0.98) {
+      Step();
+      const double t = engine::Time::time() - t0;
+      local = glm::inverse(turn) * (n->transform().position() - at);
+      EXPECT_NEAR(local.z, 0, 1e-4f);  // in the plane the number faces
+      peak = std::max(peak, local.y);
+      const float alpha = text->color.w;
+      if (hit > 0 && t < 0.15) { EXPECT_LT(alpha, 1); }
+      if (t > 0.25 && t < 0.48) { EXPECT_FLOAT_EQ(alpha, 1); }
+      if (t > 0.7 && t < 0.8) { EXPECT_TRUE(alpha > 0.1f && alpha < 0.9f) << alpha; }
+    }
+    EXPECT_NEAR(peak, 0.2f, 0.03f);  // the middle point
+    EXPECT_GE(std::fabs(local.x), 0.45f);
+    EXPECT_LE(std::fabs(local.x), 0.8f);
+    EXPECT_GE(local.y, -0.21f);
+    EXPECT_LE(local.y, 0.05f);
+    EXPECT_LT(text->color.w, 0.1f);
+    sides.insert(local.x > 0 ? 1.0f : -1.0f);
+    // Back in its pool, where no tween pulls it out again.
+    StepTo(t0 + 1.05);
+    Step(5);
+    EXPECT_LT(n->transform().position().x, -400);
+    EXPECT_EQ(engine::tween::Tweens::Count(n), 0);
+  }
+  EXPECT_EQ(sides.size(), 2u);  // both sides come up
+}
+
+TEST_F(MarkersTest, TheWarningStripDrawsOnlyOnceBothEndsAreSet) {
+  struct Case {
+    glm::vec3 start, end;
+    bool draws;
+  } cases[] = {{{0, 0, 0}, {0, 0, 0}, false},
+               {{1, 0, 2}, {0, 0, 0}, false},
+               {{0, 0, 0}, {3, 0, 4}, false},
+               {{1, 0, 2}, {3, 0, 4}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start.x << "," << c.end.x);
+    engine::Object* o = engine::Object::Create("warn");
+    auto* line = o->AddComponent<engine::LineRenderer>();
+    auto* warn = o->AddComponent<RectangleWarn>();
+    Step();
+    EXPECT_EQ(line->positionCount(), 0);
+    warn->SetPos(c.start, c.end, 0.5f, 2.0f);
+    Step();
+    ASSERT_EQ(line->positionCount(), c.draws ? 2 : 0);
+    if (!c.draws) continue;
+    EXPECT_EQ(line->GetPosition(0), c.start);
+    EXPECT_EQ(line->GetPosition(1), c.end);
+    EXPECT_FLOAT_EQ(line->startWidth, 0.5f);
+    EXPECT_FLOAT_EQ(line->endWidth, 2.0f);
+    // Moved ends are drawn on the next frame; destroyed, the strip is gone.
+    warn->SetPos({5, 0, 5}, {6, 0, 6}, 1, 1);
+    Step();
+    EXPECT_EQ(line->GetPosition(1), glm::vec3(6, 0, 6));
+    engine::Handle<engine::Object> handle(o);
+    warn->DestroySelf();
+    Step();
+    EXPECT_EQ(handle.get(), nullptr);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -187,13 +280,46 @@ TEST_F(PlateTest, ThePlateShowsWhileAimedOrLowAndOtherwiseGivesWayToTheKindIcon)
   EXPECT_TRUE(plate->activeSelf());
   Refresh();
   EXPECT_FALSE(icon->activeSelf());
-  GlobalEventRegistry::SendTarget(m->object(), EventName::CHANGEENEMYHP, 40.0f);
-  EXPECT_FLOAT_EQ(p->m_blood, 0.4f);
   m->enemy_CurrentHp = 0;
   Refresh();
   EXPECT_FALSE(plate->activeSelf());
   EXPECT_FALSE(icon->activeSelf());
 }
+
+TEST_F(PlateTest, ThePlateNamesTheEnemyAndFillsItsBarByTheHitPoints) {
+  EnemyModel* m = Enemy({"1"});
+  m->enemy_HP = 200;
+  m->enemy_name = "Raider";
+  m->enemy_LV = "7";
+  NamePlate* p = PlateOf(m);
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(p->m_nameT.get() && p->m_levelT.get() && p->m_bloodImg.get());
+  EXPECT_EQ(p->m_nameT->text, "Raider");
+  EXPECT_EQ(p->m_levelT->text, "Level 7");
+  EXPECT_FLOAT_EQ(p->m_bloodImg->fillAmount, 1);
+  struct Case {
+    float hp, fill;
+  } cases[] = {{50, 0.25f}, {0, 0}, {-30, 0}, {260, 1}, {199, 0.995f}};
+  for (const Case& c : cases) {
+    GlobalEventRegistry::SendTarget(m->object(), EventName::CHANGEENEMYHP, c.hp);
+    EXPECT_FLOAT_EQ(p->m_bloodImg->fillAmount, c.fill) << c.hp;
+  }
+  // A reused body is named again and its bar is full.
+  m->enemy_name = "Sniper";
+  GlobalEventRegistry::SendTarget(p->object(), EventName::ENEMY_NAME_CREATE, engine::Handle<EnemyModel>(m));
+  EXPECT_EQ(p->m_nameT->text, "Sniper");
+  EXPECT_FLOAT_EQ(p->m_bloodImg->fillAmount, 1);
+}
+
+// The HUD's scan marker: every call the plates make, in order.
+class ScanMarkerLog final : public engine::Component, public EnemyScanMarker {
+ public:
+  void ShowScanUI(std::int32_t type) override { calls.push_back("scan" + std::to_string(type)); }
+  void ShowWarning(bool show) override { calls.push_back(show ? "warn" : "nowarn"); }
+  void ShowKillNum(bool show) override { calls.push_back(show ? "kills" : "nokills"); }
+  int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
+  std::vector<std::string> calls;
+};
 
 class DarkKillTest : public PlateTest {
  protected:
@@ -210,12 +336,22 @@ class DarkKillTest : public PlateTest {
     ASSERT_NE(player_->WeaponData(), nullptr);
     GlobalEventRegistry::Register(EventName::GETPLAYERDATA, EventOwner(this), MethodTag("player"),
                                   [this] { return engine::Handle<PlayerData>(player_); });
+    engine::Object* hud = engine::Object::Create("ScanEnemyUI");
+    scan_ = hud->AddComponent<ScanMarkerLog>();
+    GlobalEventRegistry::Register(EventName::SCANENEMYTYPE, EventOwner(this), MethodTag("scan"),
+                                  [hud] { return engine::Handle<engine::Object>(hud); });
+  }
+  // Steps to the next refresh of the plates made in one frame.
+  void RefreshOnce(const NamePlate* p) {
+    const double next = p->m_time;
+    while (p->m_time == next) Step();
   }
   void Scope(bool sniper, bool open) {
     player_->WeaponData()->wpn_type = sniper ? 2 : 0;
     player_->m_IsFirst = open;
   }
   PlayerData* player_ = nullptr;
+  ScanMarkerLog* scan_ = nullptr;
 };
 
 TEST_F(DarkKillTest, OnlyASniperScopeHeldTwoSecondsScansAndLookingAwayCancelsEveryScan) {
@@ -253,6 +389,83 @@ TEST_F(DarkKillTest, OnlyASniperScopeHeldTwoSecondsScansAndLookingAwayCancelsEve
   EXPECT_TRUE(tp->eiconTarget->activeSelf());
   EXPECT_FALSE(tp->eiconNotTarget->activeSelf());
   EXPECT_TRUE(op->eiconNotTarget->activeSelf());
+}
+
+TEST_F(DarkKillTest, TheScanMarkerFollowsTheAimOnlyThroughAnOpenScopeAndThenShowsTheResult) {
+  EnemyModel* target = Enemy({"1"}, {0, 0, -20}, EnemyModel::ESCAPEENMEY);
+  NamePlate* p = PlateOf(target);
+  ASSERT_NE(p, nullptr);
+  auto aim = [&](int on) {
+    scan_->calls.clear();
+    GlobalEventRegistry::SendTarget(target->object(), EventName::SIGHTENEMY, on);
+    return scan_->calls;
+  };
+  using Calls = std::vector<std::string>;
+  Scope(false, true);  // a rifle's scope is no sniper scope
+  EXPECT_EQ(aim(1), Calls{});
+  Scope(true, false);
+  EXPECT_EQ(aim(1), Calls{});
+  Scope(true, true);
+  EXPECT_EQ(aim(1), Calls{"scan1"});
+  EXPECT_EQ(aim(0), Calls{"scan0"});
+  aim(1);
+  StepTo(engine::Time::time() + 2.1);
+  ASSERT_EQ(p->m_enemyState, NamePlate::EnemyState::T_Target);
+  // Scanned: aiming shows the result, looking away hides it; no new scan starts.
+  EXPECT_EQ(aim(1), Calls{"scan3"});
+  EXPECT_EQ(aim(0), Calls{"scan0"});
+  EXPECT_EQ(p->m_enemyState, NamePlate::EnemyState::T_Target);
+}
+
+TEST_F(DarkKillTest, EachRefreshShowsTheKillCounterOutsideTheScopeAndTheTargetsWarningOnceThePlayerFired) {
+  EnemyModel* target = Enemy({"1"}, {0, 0, -20}, EnemyModel::ESCAPEENMEY);
+  EnemyModel* other = Enemy({"1"}, {3, 0, -20}, 1);
+  target->enemy_HP = other->enemy_HP = 100;
+  target->enemy_CurrentHp = other->enemy_CurrentHp = 100;
+  NamePlate* p = PlateOf(target);
+  ASSERT_TRUE(p && PlateOf(other));
+  struct Case {
+    bool scope, fired;
+    float targetHp;
+    int kills, noKills, warns, noWarns, hides;  // calls of one refresh of both plates
+  } cases[] = {
+      {false, false, 100, 2, 0, 0, 0, 0},  // not fired yet: no warning
+      {true, false, 100, 0, 2, 0, 0, 0},
+      {false, true, 100, 2, 0, 1, 0, 0},   // only the mission target warns
+      {true, true, 0, 0, 2, 0, 1, 1},      // a dead target: hidden and no warning
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.scope << c.fired << c.targetHp);
+    Scope(true, c.scope);
+    PlayerDataManager::GetInstance().m_IsPlayerShoot = c.fired;
+    target->enemy_CurrentHp = c.targetHp;
+    RefreshOnce(p);
+    scan_->calls.clear();
+    RefreshOnce(p);
+    EXPECT_EQ(scan_->Count("kills"), c.kills);
+    EXPECT_EQ(scan_->Count("nokills"), c.noKills);
+    EXPECT_EQ(scan_->Count("warn"), c.warns);
+    EXPECT_EQ(scan_->Count("nowarn"), c.noWarns);
+    EXPECT_EQ(scan_->Count("scan0"), c.hides);
+  }
+}
+
+TEST_F(DarkKillTest, AScannedEnemysResultIsHiddenWhenTheScopeCloses) {
+  EnemyModel* other = Enemy({"1"}, {3, 0, -20}, 1);
+  other->enemy_HP = other->enemy_CurrentHp = 100;
+  NamePlate* p = PlateOf(other);
+  Scope(true, true);
+  GlobalEventRegistry::SendTarget(other->object(), EventName::SIGHTENEMY, 1);
+  StepTo(engine::Time::time() + 2.1);
+  ASSERT_TRUE(p->m_IsScanDone);
+  scan_->calls.clear();
+  Refresh();
+  EXPECT_EQ(scan_->Count("scan0"), 0);
+  Scope(true, false);
+  Refresh();
+  EXPECT_EQ(scan_->Count("scan0"), 1);
+  // The plate keeps its result mark.
+  EXPECT_TRUE(p->eiconNotTarget->activeSelf());
 }
 
 }  // namespace

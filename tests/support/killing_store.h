@@ -87,11 +87,12 @@ class KillingStore final : public engine::PrefsStore {
 
 // Installs the SQLite preferences of `dir` behind a KillingStore (journaled,
 // so groups of writes stay whole) and answers that store; null when the file
-// cannot be opened.
-inline KillingStore* UseKillingSqlite(const std::filesystem::path& dir) {
+// cannot be opened. `afterWrite` is the store's.
+inline KillingStore* UseKillingSqlite(const std::filesystem::path& dir,
+                                      std::function<void(const KillingStore::Write&)> afterWrite = {}) {
   auto file = engine::SqlitePrefsStore::Open(dir);
   if (!file) return nullptr;
-  auto killing = std::make_unique<KillingStore>(std::move(file));
+  auto killing = std::make_unique<KillingStore>(std::move(file), 0, std::move(afterWrite));
   KillingStore* store = killing.get();
   engine::Prefs::UseStore(std::make_unique<engine::JournaledPrefsStore>(std::move(killing)));
   return store;
