@@ -61,6 +61,8 @@
 #include "meta/pop_ui_manager.h"
 #include "meta/rank_manager.h"
 #include "meta/item_manager.h"
+#include "meta/level_lock_manager.h"
+#include "meta/lobby_services.h"
 #include "meta/startup_services.h"
 #include "meta/ud_act_mgr.h"
 #include "profile/player_data_manager.h"
@@ -338,6 +340,8 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   Startup::SetServices(context_.Share<GameStartupServices>());
   InstallBattleCameraLinks(context_);
   InstallBattleWidgetLinks(context_);
+  // The tutorial's locks on the battle controls and the lobby interfaces.
+  meta::SetTutorial(std::make_shared<meta::LevelLockManager>());
 }
 
 // The game ends with its context: every manager and service it made, newest first.

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/game_context.h"
+#include "app/game_process.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/prefs_batch.h"
@@ -24,22 +25,11 @@
 
 namespace {
 
-class SettingsRestart : public ::testing::Test {
+class SettingsRestart : public app_test::GameProcessTest {
  protected:
-  ~SettingsRestart() override {
-    if (HasFailure() && log_)
-      for (const auto& e : log_->entries()) std::cerr << "log: " << e.text << "\n";
-  }
   // One process up to the lobby with its bars, over the save folder's store.
   void StartGame() {
-    log_.reset();
-    game_.reset();
-    game_ = std::make_unique<app::GameContext>();
-    log_.emplace();
-    engine::Log::SetEcho(false);
-    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
-    ASSERT_TRUE(engine::PrefsBatch::UseSqlite(save_.path()));
-    ASSERT_TRUE(engine::SceneManager::LoadScene("Enter"));
+    ASSERT_NO_FATAL_FAILURE(StartProcess());
     for (int frame = 0; frame < 600 && !Top(); ++frame) engine::World::Get().Step(1.0 / 60.0);
     ASSERT_NE(Top(), nullptr);
   }
@@ -54,10 +44,6 @@ class SettingsRestart : public ::testing::Test {
     auto* m = dynamic_cast<SettingMediator*>(GUIManager::GetMediator(UINames::SETTING_UI));
     return m && GUIManager::isOpen(UINames::SETTING_UI) ? m->form() : nullptr;
   }
-
-  testing_support::TempDir save_;
-  std::unique_ptr<app::GameContext> game_;
-  std::optional<engine::LogCapture> log_;
 };
 
 TEST_F(SettingsRestart, MusicOffAndTheLookSpeedSurviveARestart) {

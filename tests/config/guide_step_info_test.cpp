@@ -9,19 +9,15 @@
 #include "engine/assets.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "support/packed_fields.h"
 
 using config::guidestep::GuideStepInfo;
 using Dict::DictManager;
 
 namespace {
 
-void Int(std::string& out, int32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(char((uint32_t(v) >> (8 * i)) & 0xff));
-}
-void Text(std::string& out, const std::string& s) {
-  Int(out, int32_t(s.size()));
-  out += s;
-}
+constexpr auto Int = testing_support::PackInt;
+constexpr auto Text = testing_support::PackText;
 std::string Row(int32_t key, const std::string& dialog, const std::string& sendEvent, size_t padding = 0) {
   std::string r;
   Int(r, key);
@@ -63,16 +59,17 @@ TEST_F(GuideStepTest, ShippedTableReadsRowByRow) {
   DictManager::LoadConfigs({Asset("GuideStepInfo", *bytes)});
   auto* list = DictManager::GetList<GuideStepInfo>();
   ASSERT_NE(list, nullptr);
-  ASSERT_EQ(list->Count(), 4);
+  ASSERT_EQ(list->Count(), 36);
   EXPECT_EQ(list->decodedCount(), 0);  // only keys are read up front
   auto first = DictManager::Get<GuideStepInfo>(1);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->viewId, "battle");
-  EXPECT_EQ(first->bePause, 1);
-  auto last = list->ReadAt(3);
+  EXPECT_EQ(first->viewId, "hall");
+  EXPECT_EQ(first->beDialog, 1);
+  auto last = list->ReadAt(35);
   EXPECT_EQ(last->savaId, 888);
-  EXPECT_EQ(last->btnName, "playBtn");
-  EXPECT_EQ(last->sendEvent, "RefreshRedPoint");
+  EXPECT_EQ(last->btnName, "leftArrowBtn");
+  EXPECT_EQ(last->needWaitEvent, 1);
+  EXPECT_EQ(DictManager::Get<GuideStepInfo>(26)->sendEvent, "scrollView");
   EXPECT_EQ(DictManager::Get<GuideStepInfo>(1), first);  // decoded once, same row
   EXPECT_EQ(DictManager::Get<GuideStepInfo>(77), nullptr);
   EXPECT_EQ(list->ReadAt(-1), nullptr);

@@ -1,0 +1,44 @@
+#pragma once
+// Tests of whole games over one save folder: each StartGame is a new process
+// (a new game context with its own log, the shipped data and the folder's
+// SQLite store) started at scene "Enter". The log of the run is printed when
+// a test fails.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "app/game_context.h"
+#include "engine/engine.h"
+#include "engine/files.h"
+#include "engine/prefs_batch.h"
+#include "support/world_fixture.h"
+
+namespace app_test {
+
+class GameProcessTest : public ::testing::Test {
+ protected:
+  ~GameProcessTest() override {
+    if (HasFailure() && log_)
+      for (const auto& e : log_->entries()) std::cerr << "log: " << e.text << "\n";
+  }
+  // Ends the game before (if any) and starts the next one at "Enter"; the
+  // caller steps it on.
+  void StartProcess() {
+    log_.reset();
+    game_.reset();
+    game_ = std::make_unique<app::GameContext>();
+    log_.emplace();
+    engine::Log::SetEcho(false);
+    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
+    ASSERT_TRUE(engine::PrefsBatch::UseSqlite(save_.path()));
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Enter"));
+  }
+
+  testing_support::TempDir save_;
+  std::unique_ptr<app::GameContext> game_;  // the game of the current run
+  std::optional<engine::LogCapture> log_;   // its log
+};
+
+}  // namespace app_test
