@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -11,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "app/screen_watch.h"
+#include "battle/game_guide_mediator.h"
 #include "combat/player/player_data.h"
 #include "enemies/enemy_born_manager.h"
 #include "enemies/enemy_model.h"
@@ -189,7 +189,7 @@ struct ScriptedPlayer::Impl {
   double started = 0;
   ScreenWatch screens;
   Profile before;
-  bool profileRead = false;
+  bool profileRead = false, playTapped = false;
 
   // A tap in flight: down in one frame, up in the next.
   struct PendingTap {
@@ -197,12 +197,11 @@ struct ScriptedPlayer::Impl {
     glm::vec2 at{0};
   } tap;
   std::string waitingFor;  // what the last refused tap waited for
-  glm::vec4 spotlight{0};  // where the tutorial's hole stands, and since how many steps
-  int spotlightSteps = 0;
   double lastTapAt = -1;
 
   // Battle.
   bool fireDown = false, lookDown = false;
+  int bulletsAtPress = -1;
   glm::vec2 lookAt = kLookHome;
   double fireSince = 0;
   glm::vec2 gain{0, 0};  // degrees of yaw and pitch per pixel of drag, learned
@@ -320,44 +319,33 @@ struct ScriptedPlayer::Impl {
 
   // ---- tutorial
 
-  // Answers the tutorial overlay when it shows a dialog or a spotlight; true
-  // when it did (nothing else is touched in that step).
+  // Answers the tutorial overlay when it shows a dialog or a spotlight: the
+  // finger taps the dialog's next button or the spotlighted button, through
+  // the hole. True when a step is shown (nothing else is touched meanwhile).
   bool Tutorial() {
-    GComponent* guide = ScreenRoot(UINames::GUIDE_UI);
-    if (!guide) return false;
-    const int page = Page(guide, "c1");
-    if (page == 1) {
-      GObject* next = Child(guide, "dialogCom.nextBtn");
-      if (!Shows(next)) next = Child(guide, "dialogBgBtn");
-      return Tap(next, "tutorial dialog");
+    std::unique_ptr<GameGuideMediator::Tap> step = GameGuideMediator::PendingTap();
+    if (!step || !step->target) return false;
+    if (step->step != tutorialStep) {
+      tutorialStep = step->step;
+      tutorialSince = Now();
     }
-    if (page == 2) {
-      // The spotlight's hole shows where to tap; the finger waits until it settled.
-      GObject* window = Child(guide, "guideRoot.window");
-      if (!window || tap.down) return true;
-      const glm::vec2 at = ScreenPoint(*window);
-      const glm::vec4 place{at, window->width(), window->height()};
-      if (place != spotlight) {
-        spotlight = place;
-        spotlightSteps = 0;
-      }
-      if (++spotlightSteps < 3) return true;
-      engine::Pointer::Down(kTapFinger, at);
-      tap = {true, at};
-      ++summary.taps;
-      Say("tap tutorial spotlight");
-      return true;
-    }
-    return false;
+    if (!Tap(step->target, "tutorial step " + std::to_string(step->step) + (step->dialog ? " dialog" : " spotlight")) &&
+        !tap.down && Now() - tutorialSince > plan.stepLimit)
+      Stop("cannot answer tutorial step " + std::to_string(step->step) + ": waiting for " + waitingFor);
+    return true;
   }
+  int tutorialStep = 0;
+  double tutorialSince = 0;
 
   // ---- the road
 
   void Step() {
-    if (std::getenv("SP_PLAY_DEBUG") && engine::Time::frameCount() % 20 == 0) std::printf("dbg step phase %d tap %d\n", int(phase), tap.down);
     screens.Poll();
     if (phase == Phase::Done) return;
     if (FinishTap()) return;
+    Follow();
+    // Back in the hall the road ends: what the tutorial shows there is the next road's.
+    if (phase == Phase::ToHall) return ToHall();
     // A finger lifts before the next one goes down: one tap per two frames.
     if (phase != Phase::Battle && Tutorial()) return;
     switch (phase) {
@@ -371,13 +359,26 @@ struct ScriptedPlayer::Impl {
     }
   }
 
+  // The road goes by what the screen shows, whoever's tap (the tutorial's
+  // spotlight included) moved it on.
+  void Follow() {
+    if (phase == Phase::Hall && !profileRead && HallReady()) {
+      before = ReadProfile(plan.level);
+      profileRead = true;
+    }
+    if ((phase == Phase::Hall || phase == Phase::PreBattle) && (ScreenRoot(UINames::BATTLE_UI) || screens.loading()))
+      return Go(Phase::ToBattle);
+    if (phase == Phase::Hall && ScreenRoot(UINames::READYBATTLE_UI)) return Go(Phase::PreBattle);
+  }
+
   bool HallReady() const {
     return ScreenRoot(UINames::HALL_UI) && !screens.loading() && engine::Assets::runningCount() == 0;
   }
 
   void Hall() {
     if (!HallReady()) {
-      if (Late(plan.stepLimit)) Stop("the hall did not open");
+      if (Late(plan.stepLimit))
+        Stop(playTapped ? "the hall's play button did not open the pre-battle screen" : "the hall did not open");
       return;
     }
     GComponent* hall = ScreenRoot(UINames::HALL_UI);
@@ -405,14 +406,18 @@ struct ScriptedPlayer::Impl {
         Stop("cannot select level " + std::to_string(plan.level) + " in the hall: waiting for " + waitingFor);
       return;
     }
-    if (Tap(Child(hall, "playBtn"), "hall play")) return Go(Phase::PreBattle);
+    if (Tap(Child(hall, "playBtn"), "hall play")) {
+      playTapped = true;
+      phaseSince = Now();
+      return;
+    }
     if (Late(plan.stepLimit)) Stop("cannot press the hall's play button: waiting for " + waitingFor);
   }
 
   void PreBattle() {
     GComponent* bottom = ScreenRoot(UINames::BOTTOMMENU_UI);
     if (ScreenRoot(UINames::READYBATTLE_UI) && bottom) {
-      if (Tap(Child(bottom, "bottomTab.fightBtn"), "fight")) return Go(Phase::ToBattle);
+      if (Tap(Child(bottom, "bottomTab.fightBtn"), "fight")) return;
     }
     if (Late(plan.stepLimit))
       Stop(ScreenRoot(UINames::READYBATTLE_UI) ? "cannot press the bottom bar's fight button: waiting for " +
@@ -511,10 +516,7 @@ struct ScriptedPlayer::Impl {
       ReleaseBattleFingers();
       return;
     }
-    if (Tutorial()) {
-      if (std::getenv("SP_PLAY_DEBUG") && engine::Time::frameCount() % 20 == 0) std::printf("dbg tutorial\n");
-      return;
-    }
+    if (Tutorial()) return;
     // The fade that ends the introductory level takes a tap once it has faded in.
     if (GObject* fade = Child(hud, "battleFade"); Shows(fade)) {
       engine::ui::Transition* in = fade->asCom() ? fade->asCom()->GetTransition("t0") : nullptr;
@@ -625,16 +627,14 @@ struct ScriptedPlayer::Impl {
     const float error = target && line ? glm::length(AimError(*target, *line)) : 1e9f;
     // On target within the head's size seen from here (at least a degree).
     const float size = target ? std::max(1.f, glm::degrees(std::atan2(0.25f, target->distance))) : 0.f;
-    const bool onTarget = seen && error < size;
+    const bool onTarget = seen && error < 1.5f * size;
     const bool keep = seen && error < std::max(4.f, 4 * size);
-    if (std::getenv("SP_PLAY_DEBUG") && engine::Time::frameCount() % 20 == 0)
-      std::printf("dbg f%lld target %d err %.2f size %.2f seen %d bullets %d gain %.4f,%.4f look %.0f,%.0f down %d fire %d\n",
-                  (long long)engine::Time::frameCount(), target ? 1 : 0, error, size, seen, bullets, gain.x, gain.y,
-                  lookAt.x, lookAt.y, lookDown, fireDown);
     if (fireDown) {
       // Bursts end on an empty magazine (the HUD reloads on the release), off target, or after 3 s.
-      // Standing up takes the first 0.2 s of a press: a burst lasts at least 0.6 s.
-      if (bullets == 0 || (!keep && now - fireSince > 1.5) || now - fireSince > 3) {
+      // Standing up takes the first 0.2 s of a press: off target, a press lasts at least 1.5 s.
+      // A shot left and the gun's next one is far: lift and press again (tap fire).
+      const bool shot = bullets >= 0 && bulletsAtPress >= 0 && bullets < bulletsAtPress && now - fireSince > 0.25;
+      if (bullets == 0 || shot || (!keep && now - fireSince > 1.5) || now - fireSince > 3) {
         engine::Pointer::Up(kFireFinger, fireSpot);
         fireDown = false;
       }
@@ -642,6 +642,7 @@ struct ScriptedPlayer::Impl {
       engine::Pointer::Down(kFireFinger, fireSpot);
       fireDown = true;
       fireSince = now;
+      bulletsAtPress = bullets;
       ++summary.presses;
     }
     if (!fireDown && unseenSince >= 0 && now - unseenSince > 2.5 && now - lastMoveAt > 4) Move(hud, *target);
@@ -676,9 +677,10 @@ struct ScriptedPlayer::Impl {
       if (text && LeadingCount(text->text) == 0) return;
       tapped = TapCanvas(kit, label);
     } else {
+      // No count on the button: no kit left (a tap would open the purchase).
       GObject* kit = Child(hud, "hpBtn");
       auto* button = kit ? kit->asButton() : nullptr;
-      if (button && LeadingCount(button->title()) == 0) return;
+      if (button && LeadingCount(button->title()) <= 0) return;
       tapped = Tap(kit, label);
     }
     if (tapped) {
@@ -746,8 +748,6 @@ struct ScriptedPlayer::Impl {
       const float d = gain[a] == 0 ? (error[a] > 0 ? 15.f : -15.f) : 0.8f * error[a] / gain[a];
       drag[a] = std::clamp(d, -80.f, 80.f);
     }
-    if (std::getenv("SP_PLAY_DEBUG") && engine::Time::frameCount() > 400 && engine::Time::frameCount() < 410)
-      std::printf("dbg look at %.1f,%.1f err %.2f,%.2f drag %.1f,%.1f view %.1f,%.1f\n", lookAt.x, lookAt.y, error.x, error.y, drag.x, drag.y, view.x, view.y);
     if (!lookDown) {
       engine::Pointer::Down(kLookFinger, kLookHome);
       lookDown = true;
