@@ -22,6 +22,7 @@
 #include "enemies/enemy_services.h"
 #include "framework/effects/effect_components.h"
 #include "combat/weapons/weapon_data_manager.h"
+#include "combat/weapons/weapon_records.h"
 #include "config/config_manager.h"
 #include "config/function_switch.h"
 #include "config/guide_step_info.h"
@@ -118,6 +119,22 @@ class ProfileAudio final : public profile::AudioMusicManager {
   void PauseAllEffect() override { ::AudioMusicManager::PauseAllEffect(); }
   void RecoverAllEffect() override { ::AudioMusicManager::RecoverAllEffect(); }
   ~ProfileAudio() override { profile::Uninstall(&profile::Services::audio, this); }
+};
+
+// The profile's view of the weapon records before the weapon manager exists:
+// loadout records are combat records, the rest goes to the manager, made on
+// first use. The manager takes the place itself when it loads.
+class LoadoutWeapons final : public profile::WeaponDataManager {
+ public:
+  void SetPartLevel(std::int32_t weaponId, std::int32_t part, std::int32_t level) override {
+    ::WeaponDataManager::Instance().SetPartLevel(weaponId, part, level);
+  }
+  void LoadWeapons() override { ::WeaponDataManager::Instance().LoadWeapons(); }
+  void SaveWeaponLevels() override { ::WeaponDataManager::Instance().SaveWeaponLevels(); }
+  void SaveWeaponLocks() override { ::WeaponDataManager::Instance().SaveWeaponLocks(); }
+  bool IsNoHaveGunById(std::int32_t weaponId) override { return ::WeaponDataManager::Instance().IsNoHaveGunById(weaponId); }
+  std::unique_ptr<profile::LoadoutWeapon> NewLoadoutWeapon() override { return std::make_unique<HeroWeaponData>(); }
+  ~LoadoutWeapons() override { profile::Uninstall(&profile::Services::weapons, this); }
 };
 
 // The editor-only push configuration: the text of table Sample, row 0.
@@ -296,6 +313,10 @@ void RegisterGameComponents() {
 
 GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   RegisterGameComponents();
+  // The loadout's weapon records are the combat records from the first
+  // profile on: a profile made before them would keep empty stand-ins, whose
+  // magazines the battle HUD reads as 0.
+  profile::Services::Instance().weapons = &context_.Emplace<LoadoutWeapons>();
   // The enemies' behaviour trees: their tasks, and the trees loaded with the spawn pools.
   InstallEnemyTrees();
   // Damage numbers, countdown markers and body effects of the enemies.

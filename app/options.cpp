@@ -29,6 +29,7 @@ std::string Usage() {
          "  --save DIR    save folder (default: $XDG_DATA_HOME/strikepoint or ~/.local/share/strikepoint)\n"
          "  --seed N      seed of the random source (default 0)\n"
          "  --frames N    stop after N frames\n"
+         "  --play N      from the open hall, play level N through touches, back to the hall\n"
          "  --fast        step frames as fast as possible instead of at the target frame rate\n"
          "  --game-server URL  the game server (activities, server clock), e.g. http://127.0.0.1:9300/tenvo\n"
          "  --date-server URL  the date server (default http://127.0.0.1:8091/)\n"
@@ -36,7 +37,9 @@ std::string Usage() {
          "  --help        show this text\n"
          "SCENE is the first scene to load (default: Enter). Without --frames the run ends once the hall\n"
          "is open, which needs the main object of scene Enter; it fails after 3600 frames without the hall.\n"
-         "Exit status: 0 done, 1 the start failed, 2 bad options or no data folder,\n"
+         "With --play N the run goes on from the hall: a scripted finger opens level N, fights it and\n"
+         "returns through the result screen to the hall, printing the road and a summary line.\n"
+         "Exit status: 0 done, 1 the start or the road failed, 2 bad options or no data folder,\n"
          "3 progress was not saved (the save store could not be opened or refused a change).\n";
 }
 
@@ -88,6 +91,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
         *error = "--frames needs a whole number of 0 or more, not '" + std::string(*v) + "'";
         return std::nullopt;
       }
+    } else if (a == "--play") {
+      auto v = value("--play");
+      if (!v) return std::nullopt;
+      if (!ParseNumber(*v, o.play) || o.play < 1) {
+        *error = "--play needs a level number of 1 or more, not '" + std::string(*v) + "'";
+        return std::nullopt;
+      }
     } else if (!a.empty() && a[0] == '-') {
       *error = "unknown option '" + std::string(a) + "'";
       return std::nullopt;
@@ -98,6 +108,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
       *error = "unexpected argument '" + std::string(a) + "'";
       return std::nullopt;
     }
+  }
+  if (o.play > 0 && o.frames >= 0) {
+    *error = "--play and --frames do not go together: the road ends by itself";
+    return std::nullopt;
+  }
+  if (o.play > 0 && o.scene != "Enter") {
+    *error = "--play starts at scene Enter, not '" + o.scene + "'";
+    return std::nullopt;
   }
   return o;
 }

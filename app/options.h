@@ -12,6 +12,7 @@ struct Options {
   std::string scene = "Enter";
   uint32_t seed = 0;
   int64_t frames = -1;  // -1: until the game quits
+  int play = 0;         // 0: stop at the open hall; N: play level N from the hall and come back
   bool fast = false;
   bool help = false;
   // Server addresses; empty: the configured or default one.

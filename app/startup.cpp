@@ -1,12 +1,14 @@
 #include "app/startup.h"
 
 #include <chrono>
+#include <memory>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <thread>
 
 #include "app/save_watch.h"
+#include "app/screen_watch.h"
+#include "app/scripted_player.h"
 #include "config/function_switch.h"
 #include "engine/application.h"
 #include "engine/assets.h"
@@ -27,35 +29,6 @@ namespace {
 
 // Frames a start from "Enter" may take to reach the hall before the run gives up.
 constexpr int64_t kStartupFrameLimit = 60 * 60;
-
-// Prints screens as they come onto and leave their layers.
-class ScreenWatch {
- public:
-  void Poll() {
-    auto* manager = dynamic_cast<FGUIManager*>(&GUIManager::impl());
-    if (manager)
-      for (const FGUIKey* key : UINames::All()) {
-        auto proxy = manager->proxy(*key);
-        bool on = proxy && proxy->onLayer();
-        bool& was = screens_[key->key];
-        if (on != was) std::printf("start-up: screen %s %s\n", key->key.c_str(), on ? "open" : "closed");
-        was = on;
-      }
-    FGUILoadingView* loading = LoadingView::fgui();
-    bool on = loading && loading->onLayer();
-    if (on != loading_) std::printf("start-up: loading screen %s\n", on ? "shown" : "hidden");
-    loading_ = on;
-    std::fflush(stdout);
-  }
-  bool open(const FGUIKey& key) const {
-    auto it = screens_.find(key.key);
-    return it != screens_.end() && it->second;
-  }
-
- private:
-  std::map<std::string, bool> screens_;
-  bool loading_ = false;
-};
 
 // The start from "Enter" has reached the hall and nothing it asked for is still loading.
 bool HallReached(const ScreenWatch& watch) {
@@ -113,11 +86,12 @@ int Run(const Options& options, GameContext& game) {
   }
   const bool untilHall = options.frames < 0;
 
-  ScreenWatch watch;
+  ScreenWatch watch("start-up");
   auto next = Clock::now();
   int64_t frames = 0;
   int code = 0;
   bool hallAnnounced = false;
+  std::unique_ptr<ScriptedPlayer> player;  // with --play, from the open hall on
   while (!engine::Application::quitRequested() && (options.frames < 0 || frames < options.frames)) {
     int rate = engine::Application::targetFrameRate();
     double dt = 1.0 / (rate > 0 ? rate : 60);
@@ -127,18 +101,33 @@ int Run(const Options& options, GameContext& game) {
     }
     world.Step(dt);
     ++frames;
-    watch.Poll();
+    if (!player) watch.Poll();
     save.Poll();
     if (!hallAnnounced && HallReached(watch)) {
       hallAnnounced = true;
       std::printf("start-up: hall open after %lld frames\n", static_cast<long long>(frames));
-      if (untilHall) break;
+      std::fflush(stdout);
+      if (options.play > 0) {
+        PlayPlan plan;
+        plan.level = options.play;
+        player = std::make_unique<ScriptedPlayer>(plan);
+      } else if (untilHall) {
+        break;
+      }
+    }
+    if (player) {
+      player->Step();
+      if (player->done()) {
+        std::printf("%s\n", player->SummaryLine().c_str());
+        if (!player->problem().empty()) code = 1;
+        break;
+      }
     }
     if (failed && untilHall) {
       code = 1;
       break;
     }
-    if (untilHall && frames >= kStartupFrameLimit) {
+    if (untilHall && !hallAnnounced && frames >= kStartupFrameLimit) {
       std::printf("start-up: failed: the hall did not open within %lld frames\n",
                   static_cast<long long>(kStartupFrameLimit));
       code = 1;

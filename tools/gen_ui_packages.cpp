@@ -10,7 +10,7 @@
 // Manifest:
 //   {"package": "Common", "id": "ee4hz1wh", "atlases": ["Assets/FGUI/Res/Common_atlas0.png"],
 //    "items": [{"class": "UI_Tips", "name": "Tips", "id": "kmdpk", "kind": "component"|"button",
-//               "width": 400, "height": 60, "mode": "radio",
+//               "width": 400, "height": 60, "mode": "radio", "opaque": false,
 //               "controllers": [[0, "c1", 2]],            index, name, page count (or page names)
 //               "children": [[1, "title", "text"],         index, name, kind or "@Item" / "@Package:Item"
 //                            [3, "cells", "list", "@Com_reward"],  a list with its default item
@@ -19,7 +19,11 @@
 //               "transitions": [[0, "t0", 0.5]]},          index, name, seconds
 //              {"name": "diamond", "id": "kmdpd", "kind": "image"}]}
 // Items with a "class" are exported and bound. Unlisted indices are filled
-// with plain elements. A button's own state controller "button" is index 0;
+// with plain elements. Where things stand is kept apart, in an optional layout
+// file <manifest folder>/layout/<Package>.json:
+//   {"Hall": {"opaque": false, "width": 1280, "height": 720,
+//             "children": {"playBtn": {"x": 1030, "y": 500, "width": 220, "height": 90}}}}
+// (item names; child keys x, y, width, height, touchable, opaque). A button's own state controller "button" is index 0;
 // its listed controllers start at 1.
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +31,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -48,11 +53,13 @@ struct Element {
   Value extra;
   bool filler = false;
   bool bound = true;  // false: no field in the generated class
+  std::vector<std::pair<std::string, std::string>> layout;  // geometry of the layout file (key, JSON)
 };
 
 struct Item {
   std::string cls, name, id, kind, mode;
   double width = 100, height = 100;
+  std::optional<bool> opaque;  // unset: the toolkit's default (opaque)
   std::vector<Element> controllers, children, transitions;
   std::vector<std::vector<std::string>> controllerPages;
   std::vector<double> durations;
@@ -72,6 +79,31 @@ bool IsComponentKind(const std::string& k) {
 }
 
 std::string Json(const std::string& s) { return Value(s).ToJson(); }
+
+void ApplyLayout(Package& p, const fs::path& file) {
+  auto text = engine::ReadFile(file);
+  if (!text) Die("cannot read " + file.string());
+  std::string err;
+  auto v = Value::ParseJson(*text, &err);
+  if (!v || !v->isObject()) Die(file.string() + ": " + (err.empty() ? "not an object" : err));
+  static const std::set<std::string> kChildKeys = {"x", "y", "width", "height", "touchable", "opaque"};
+  for (const auto& [name, spec] : v->asObject()) {
+    auto item = std::find_if(p.items.begin(), p.items.end(), [&](const Item& i) { return i.name == name; });
+    if (item == p.items.end()) Die(file.string() + ": no item " + name + " in package " + p.name);
+    item->width = spec["width"].asDouble(item->width);
+    item->height = spec["height"].asDouble(item->height);
+    if (spec.has("opaque")) item->opaque = spec["opaque"].asBool(true);
+    for (const auto& [child, geometry] : spec["children"].asObject()) {
+      auto el = std::find_if(item->children.begin(), item->children.end(),
+                             [&](const Element& e) { return e.name == child; });
+      if (el == item->children.end()) Die(file.string() + ": item " + name + " has no child " + child);
+      for (const auto& [key, value] : geometry.asObject()) {
+        if (!kChildKeys.count(key)) Die(file.string() + ": " + name + "." + child + ": unknown layout key " + key);
+        el->layout.emplace_back(key, value.ToJson());
+      }
+    }
+  }
+}
 
 Package ReadManifest(const fs::path& file) {
   auto text = engine::ReadFile(file);
@@ -96,6 +128,7 @@ Package ReadManifest(const fs::path& file) {
     it.mode = iv["mode"].asString();
     it.width = iv["width"].asDouble(it.width);
     it.height = iv["height"].asDouble(it.height);
+    if (iv.has("opaque")) it.opaque = iv["opaque"].asBool(true);
     if (it.name.empty() || it.id.empty()) Die(file.string() + ": an item lacks name or id");
     if (!ids.insert(it.id).second) Die(file.string() + ": item id " + it.id + " used twice");
     const std::string where = file.string() + ": item " + it.name;
@@ -144,6 +177,8 @@ Package ReadManifest(const fs::path& file) {
         if (c.index == 0) Die(where + ": controller index 0 of a button is its own state controller");
     p.items.push_back(std::move(it));
   }
+  const fs::path layout = file.parent_path() / "layout" / (p.name + ".json");
+  if (fs::exists(layout)) ApplyLayout(p, layout);
   return p;
 }
 
@@ -218,6 +253,7 @@ std::string PackageText(const Registry& reg, const Package& p) {
     }
     o << ", \"width\": " << it.width << ", \"height\": " << it.height;
     if (!it.mode.empty()) o << ", \"mode\": " << Json(it.mode);
+    if (it.opaque) o << ", \"opaque\": " << (*it.opaque ? "true" : "false");
     // controllers
     o << ",\n   \"controllers\": [";
     std::vector<std::string> ctl;
@@ -251,9 +287,13 @@ std::string PackageText(const Registry& reg, const Package& p) {
       }
       if (!c.listItem.empty())
         s += ", \"defaultItem\": " + Json(ItemUrl(reg, p.name, c.listItem, p.source.string()));
+      auto laidOut = [&c](const std::string& key) {
+        return std::any_of(c.layout.begin(), c.layout.end(), [&](const auto& kv) { return kv.first == key; });
+      };
       if (c.extra.isObject())
         for (const auto& [k, v] : c.extra.asObject())
-          if (k != "bind") s += ", " + Json(k) + ": " + v.ToJson();
+          if (k != "bind" && !laidOut(k)) s += ", " + Json(k) + ": " + v.ToJson();
+      for (const auto& [k, v] : c.layout) s += ", " + Json(k) + ": " + v;
       s += "}";
       emit(s);
       next = c.index + 1;

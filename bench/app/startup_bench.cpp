@@ -1,8 +1,9 @@
 // Whole-process times of the strikepoint executable, side by side in one run:
 // the start from "Enter" up to the open hall for a new player (an empty save
 // folder, made anew before each run) and for a returning player (a save folder
-// that a first start filled), beside one frame of an empty scene (the process's
-// own set-up and tear-down).
+// that a first start filled), the whole road of level 1 for a new player
+// (`--play 1`: the start, the hall, the battle, the result, back to the hall),
+// beside one frame of an empty scene (the process's own set-up and tear-down).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -67,10 +68,12 @@ void RunProcess(benchmark::State& state, const char* name, const std::string& ar
 
 void BM_NewPlayerStartToHall(benchmark::State& state) { RunProcess(state, "new", "Enter", true); }
 void BM_ReturningPlayerStartToHall(benchmark::State& state) { RunProcess(state, "returning", "Enter", false); }
+void BM_NewPlayerPlaysLevelOne(benchmark::State& state) { RunProcess(state, "play", "--play 1", true); }
 void BM_OneFrameOfAnEmptyScene(benchmark::State& state) { RunProcess(state, "empty", "--frames 1 PlayScene_1", true); }
 
 BENCHMARK(BM_NewPlayerStartToHall)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReturningPlayerStartToHall)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NewPlayerPlaysLevelOne)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OneFrameOfAnEmptyScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

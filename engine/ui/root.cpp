@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/context.h"
+#include "engine/pointer.h"
+#include "engine/render/render.h"
 #include "engine/ui/widgets.h"
 #include "engine/world.h"
 
@@ -235,7 +237,41 @@ void GRoot::AddTween(GProgressBar* bar) {
   if (std::find(tweens_.begin(), tweens_.end(), h) == tweens_.end()) tweens_.push_back(h);
 }
 
+Vec2 GRoot::FromScreen(Vec2 p) const {
+  const float sw = float(Screen::width()), sh = float(Screen::height());
+  return {p.x * width() / sw, (sh - p.y) * height() / sh};
+}
+
+Vec2 GRoot::ToScreen(Vec2 p) const {
+  const float sw = float(Screen::width()), sh = float(Screen::height());
+  return {p.x * sw / width(), sh - p.y * sh / height()};
+}
+
+void GRoot::PollFingers() {
+  for (const Touch& t : Pointer::Touches()) {
+    const Vec2 p = FromScreen({t.position.x, t.position.y});
+    const bool began = fingers_.count(t.fingerId) != 0;
+    switch (t.phase) {
+      case TouchPhase::Began:
+        fingers_[t.fingerId] = true;
+        TouchBegin(t.fingerId, p.x, p.y);
+        break;
+      case TouchPhase::Moved:
+        if (began) TouchMove(t.fingerId, p.x, p.y);
+        break;
+      case TouchPhase::Stationary:
+        break;
+      case TouchPhase::Ended:
+        if (!began) TouchBegin(t.fingerId, p.x, p.y);
+        fingers_.erase(t.fingerId);
+        TouchEnd(t.fingerId, p.x, p.y);
+        break;
+    }
+  }
+}
+
 void GRoot::Update() {
+  PollFingers();
   World& w = World::Get();
   const double dt = w.unscaledDeltaTime();
   const int64_t frame = w.frameCount();

@@ -66,10 +66,17 @@ class GRoot : public GComponent {
   void SetContentSize(float w, float h) { SetSize(w, h); }
 
   // --- touch input (root coordinates, y downwards)
+  // Each frame the root also takes the fingers of the platform's touch list
+  // (engine/pointer.h, screen pixels from the bottom left): a finger's down,
+  // moves and up reach the objects under it as the calls below would; a finger
+  // that went down and up between two frames is a tap.
   void TouchBegin(int touchId, float x, float y);
   void TouchMove(int touchId, float x, float y);
   void TouchEnd(int touchId, float x, float y);
   Vec2 touchPosition(int touchId = -1) const;
+  // Root coordinates of a screen point (pixels, origin at the bottom left) and back.
+  Vec2 FromScreen(Vec2 screen) const;
+  Vec2 ToScreen(Vec2 root) const;
   // The topmost visible, touchable object under the point, or null.
   GObject* ObjectUnderPoint(Vec2 p, const GObject* exclude = nullptr) const;
   // The object being dragged, or null.
@@ -93,7 +100,9 @@ class GRoot : public GComponent {
     Handle<GObject> target;
     bool down = false;
   };
+  void PollFingers();
   std::map<int, TouchState> touches_;
+  std::map<int, bool> fingers_;  // fingers of the touch list that began here
   int lastTouch_ = -1;
   std::vector<TransitionRef> playing_;
   std::vector<Handle<GProgressBar>> tweens_;

@@ -3,6 +3,7 @@
 #include "app/game_context.h"
 #include "combat/services/battle_services.h"
 #include "combat/weapons/weapon_data_manager.h"
+#include "combat/weapons/weapon_records.h"
 #include "engine/component.h"
 #include "engine/files.h"
 #include "engine/log.h"
@@ -44,6 +45,15 @@ TEST_F(GameSetup, TheWeaponPreviewSeesTheShownGun) {
     WeaponDataManager::Instance().weaponGotoIndex(i);
     EXPECT_EQ(index(), WeaponDataManager::Instance().m_currentDataIndex());
   }
+}
+
+// The profile made first in a game holds combat weapon records in its
+// loadout, whose magazines the battle HUD reads.
+TEST_F(GameSetup, TheLoadoutHoldsCombatWeaponRecordsFromTheFirstProfileOn) {
+  app::GameContext game;
+  engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
+  auto& profile = PlayerDataManager::GetInstance();
+  for (const auto& record : profile.m_weaponData) EXPECT_NE(dynamic_cast<HeroWeaponData*>(record.get()), nullptr);
 }
 
 TEST_F(GameSetup, TheShippedTablesTheStartNeedsAreSound) {

@@ -44,7 +44,16 @@ TEST(Options, DefaultsToEnterAndRunsUntilQuit) {
   ASSERT_TRUE(o);
   EXPECT_EQ(o->scene, "Enter");
   EXPECT_EQ(o->frames, -1);
+  EXPECT_EQ(o->play, 0);
   EXPECT_FALSE(o->fast);
+}
+
+TEST(Options, PlayTakesALevelFromEnter) {
+  std::string err;
+  auto o = Parse({"--play", "3", "Enter"}, &err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_EQ(o->play, 3);
+  EXPECT_EQ(o->scene, "Enter");
 }
 
 struct BadCase {
@@ -70,7 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"seedNotANumber", {"--seed", "abc"}, "--seed needs"},
                       BadCase{"secondScene", {"A", "B"}, "unexpected argument 'B'"},
                       BadCase{"serverWithoutScheme", {"--gift-server", "127.0.0.1:8080"}, "--gift-server needs"},
-                      BadCase{"serverWithoutValue", {"--game-server"}, "--game-server needs a value"}),
+                      BadCase{"serverWithoutValue", {"--game-server"}, "--game-server needs a value"},
+                      BadCase{"playLevelZero", {"--play", "0"}, "--play needs a level number"},
+                      BadCase{"playNotANumber", {"--play", "one"}, "--play needs a level number"},
+                      BadCase{"playWithoutValue", {"--play"}, "--play needs a value"},
+                      BadCase{"playWithFrames", {"--play", "1", "--frames", "9"}, "do not go together"},
+                      BadCase{"playFromAnotherScene", {"--play", "1", "Menu"}, "--play starts at scene Enter"}),
     testing_support::CaseName{});
 
 TEST(Options, SaveFolderFollowsXdgThenHome) {

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "engine/pointer.h"
+#include "engine/render/render.h"
 #include "engine/ui/binding.h"
 #include "engine/ui/ui.h"
 #include "support/world_fixture.h"
@@ -107,6 +109,46 @@ TEST_F(UiToolkitTest, TouchOnAButtonClicksTheTopmostObject) {
   GRoot::inst()->TouchBegin(0, 70, 15);
   GRoot::inst()->TouchEnd(0, 300, 290);  // released elsewhere
   EXPECT_EQ(clicks, 1);
+}
+
+// Fingers reported to the pointer layer (screen pixels from the bottom left)
+// reach the toolkit in the next frame, as the stage's touch poll would.
+TEST_F(UiToolkitTest, FingersOfThePointerLayerTapTheToolkitInTheNextFrame) {
+  GComponent* m = Main();
+  int clicks = 0;
+  m->GetChild("tabB")->onClick.Add([&](EventContext&) { ++clicks; });
+  const glm::vec2 onTab{70, 720 - 15};
+  // Down, a frame, up, a frame: one click, in the frame after the up.
+  engine::Pointer::Down(4, onTab);
+  Step();
+  EXPECT_EQ(clicks, 0);
+  engine::Pointer::Up(4, onTab);
+  EXPECT_EQ(clicks, 0);
+  Step();
+  EXPECT_EQ(clicks, 1);
+  // Down and up between two frames: a tap all the same.
+  engine::Pointer::Down(4, onTab);
+  engine::Pointer::Up(4, onTab);
+  Step();
+  EXPECT_EQ(clicks, 2);
+  // Down on the tab, dragged away and up elsewhere: no click.
+  engine::Pointer::Down(4, onTab);
+  Step();
+  engine::Pointer::Move(4, {300, 720 - 290});
+  Step();
+  engine::Pointer::Up(4, {300, 720 - 290});
+  Step(2);
+  EXPECT_EQ(clicks, 2);
+  // A screen of another size maps onto the root by proportion.
+  engine::Screen::SetSize(640, 360);
+  const glm::vec2 small{35, 360 - 7.5f};
+  EXPECT_EQ(GRoot::inst()->FromScreen({small.x, small.y}).x, 70);
+  EXPECT_EQ(GRoot::inst()->FromScreen({small.x, small.y}).y, 15);
+  EXPECT_EQ(GRoot::inst()->ToScreen({70, 15}).y, small.y);
+  engine::Pointer::Down(4, small);
+  engine::Pointer::Up(4, small);
+  Step();
+  EXPECT_EQ(clicks, 3);
 }
 
 TEST_F(UiToolkitTest, TransitionsFinishAfterTheirDurationAlsoAtTimeScaleZero) {

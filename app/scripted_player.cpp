@@ -1,0 +1,793 @@
+#include "app/scripted_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "app/screen_watch.h"
+#include "battle/game_guide_mediator.h"
+#include "combat/player/player_data.h"
+#include "enemies/enemy_born_manager.h"
+#include "enemies/enemy_model.h"
+#include "engine/assets.h"
+#include "engine/canvas_ui.h"
+#include "engine/engine.h"
+#include "engine/physics/physics.h"
+#include "engine/pointer.h"
+#include "engine/prefs.h"
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
+#include "framework/data/global_data.h"
+#include "framework/events/event_name.h"
+#include "framework/events/global_event_registry.h"
+#include "framework/ui/gui_manager.h"
+#include "framework/ui/loading_view.h"
+#include "framework/ui/ui_names.h"
+#include "profile/hero_data.h"
+#include "profile/player_data_manager.h"
+#include "profile/save_manager.h"
+
+namespace app {
+
+namespace {
+
+using engine::ui::GComponent;
+using engine::ui::GObject;
+
+// Finger ids: taps on buttons, the held fire button, the look drag.
+constexpr int kTapFinger = 1;
+constexpr int kFireFinger = 2;
+constexpr int kLookFinger = 3;
+
+// The look finger's resting place on the drag area (screen pixels from the
+// bottom left) and how far it drags before it is lifted and put down again.
+const glm::vec2 kLookHome{640, 250};
+constexpr float kLookReach = 150;
+
+// Hit points (per cent of the bar) under which the medical kit is used.
+constexpr double kLowHealth = 40;
+
+double Now() { return engine::Time::realtimeSinceStartup(); }
+
+// The root of an open screen; null while it is not on its layer.
+GComponent* ScreenRoot(const FGUIKey& key) {
+  auto* manager = dynamic_cast<FGUIManager*>(&GUIManager::impl());
+  if (!manager) return nullptr;
+  auto proxy = manager->proxy(key);
+  if (!proxy || !proxy->onLayer()) return nullptr;
+  FGUIMediator* mediator = GUIManager::GetMediator(key);
+  return mediator ? mediator->view() : nullptr;
+}
+
+GObject* Child(GComponent* root, std::string_view path) { return root ? root->GetChildByPath(path) : nullptr; }
+
+bool Shows(const GObject* o) { return o && o->onStage() && o->visibleInTree(); }
+
+// The page a component's controller shows; -1 without it.
+int Page(GObject* o, std::string_view controller) {
+  GComponent* c = o ? o->asCom() : nullptr;
+  engine::ui::Controller* ctl = c ? c->GetController(controller) : nullptr;
+  return ctl ? ctl->selectedIndex() : -1;
+}
+
+bool Inside(const GObject* o, const GObject* hit) {
+  for (const GObject* p = hit; p; p = p->parent())
+    if (p == o) return true;
+  return false;
+}
+
+// Screen point of the middle of a toolkit object.
+glm::vec2 ScreenPoint(const GObject& o) {
+  const engine::ui::Vec2 g = o.LocalToGlobal({o.width() / 2, o.height() / 2});
+  const engine::ui::Vec2 s = engine::ui::GRoot::inst()->ToScreen(g);
+  return {s.x, s.y};
+}
+
+// "12/30" -> 12; -1 when the text is no count.
+int LeadingCount(const std::string& text) {
+  int n = 0;
+  bool any = false;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    n = n * 10 + (c - '0');
+    any = true;
+  }
+  return any ? n : -1;
+}
+
+struct Profile {
+  std::int64_t gold = 0, diamonds = 0;
+  int level = 0;
+  double exp = 0;
+  int state = 0, stars = 0, nextState = 0;
+  int failures = 0;
+};
+
+int StoredFailures() {
+  const std::string text = engine::Prefs::GetString("gameFailNum", "0");
+  int n = LeadingCount(text);
+  return n < 0 ? 0 : n;
+}
+
+Profile ReadProfile(int level) {
+  Profile p;
+  auto& player = PlayerDataManager::GetInstance();
+  p.gold = player.GoldMoney();
+  p.diamonds = player.Diamonds();
+  p.level = player.P_playerData.m_level;
+  p.exp = player.P_playerData.m_curExp;
+  auto& save = SaveManager::Instance();
+  p.state = save.loadLevelStatusForLevel(level);
+  p.stars = save.loadLevelStarForLevel(level);
+  p.nextState = save.loadLevelStatusForLevel(level + 1);
+  p.failures = StoredFailures();
+  return p;
+}
+
+// Experience between two (level, experience) points of the hero table.
+double ExperienceGained(const Profile& a, const Profile& b) {
+  if (b.level == a.level) return b.exp - a.exp;
+  if (b.level < a.level) return 0;
+  auto& player = PlayerDataManager::GetInstance();
+  double sum = 0;
+  for (int l = a.level; l < b.level; ++l) sum += player.GetHeroDataByLevel(l).hero_MaxEXP;
+  return sum - a.exp + b.exp;
+}
+
+// A live enemy in front of the camera and the point the player aims at.
+struct Target {
+  EnemyModel* enemy = nullptr;
+  glm::vec3 aim{0};
+  glm::vec2 screen{0};
+  float distance = 0;
+};
+
+// The points to aim at, best first: the head, the body parts, the middle.
+std::vector<glm::vec3> AimPoints(EnemyModel& m) {
+  std::vector<glm::vec3> out;
+  if (engine::Object* head = m.m_hitPoint.get()) out.push_back(head->transform().position());
+  for (const auto& body : m.m_bodys)
+    if (engine::Object* b = body.get()) out.push_back(b->transform().position());
+  out.push_back(m.transform().position() + glm::vec3(0, 1.0f, 0));
+  return out;
+}
+
+// Yaw (about the up axis) and pitch of a direction, in degrees.
+glm::vec2 Angles(const glm::vec3& v) {
+  const glm::vec3 d = glm::normalize(v);
+  return {glm::degrees(std::atan2(d.x, d.z)), glm::degrees(std::asin(std::clamp(d.y, -1.f, 1.f)))};
+}
+
+float Wrap(float a) {
+  while (a > 180) a -= 360;
+  while (a < -180) a += 360;
+  return a;
+}
+
+bool Under(const engine::Object* root, const engine::Object* o) {
+  for (; o; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+
+}  // namespace
+
+struct ScriptedPlayer::Impl {
+  enum class Phase { Hall, PreBattle, ToBattle, Battle, Result, ToHall, Done };
+
+  PlayPlan plan;
+  Print print;
+  PlaySummary summary;
+  std::string problem;
+  Phase phase = Phase::Hall;
+  double phaseSince = 0;
+  double started = 0;
+  ScreenWatch screens;
+  Profile before;
+  bool profileRead = false, playTapped = false;
+
+  // A tap in flight: down in one frame, up in the next.
+  struct PendingTap {
+    bool down = false;
+    glm::vec2 at{0};
+  } tap;
+  std::string waitingFor;  // what the last refused tap waited for
+  double lastTapAt = -1;
+
+  // Battle.
+  bool fireDown = false, lookDown = false;
+  int bulletsAtPress = -1;
+  glm::vec2 lookAt = kLookHome;
+  double fireSince = 0;
+  glm::vec2 gain{0, 0};  // degrees of yaw and pitch per pixel of drag, learned
+  glm::vec2 lastDrag{0};
+  glm::vec2 lastView{0};
+  bool haveView = false;
+  EnemyModel* aimEnemy = nullptr;
+  size_t aimChoice = 0;
+  float bestError = 1e9f;
+  double bestSince = 0;
+  bool emptyCounted = false;
+  double unseenSince = -1;
+  double lastMoveAt = -1e9, lastKitAt = -1e9;
+  int lastWave = 0;
+  bool resultKnown = false;
+  bool listening = false;
+
+  Impl(PlayPlan p, Print out)
+      : plan(p), print(out ? std::move(out) : Print([](const std::string& line) {
+          std::printf("%s\n", line.c_str());
+          std::fflush(stdout);
+        })),
+        screens("road", print) {
+    summary.level = plan.level;
+    started = Now();
+    phaseSince = started;
+    GlobalEventRegistry::Register(EventName::ENEMYDEAD_SHOW, EventOwner(this), MethodTag("road"),
+                                  [this](engine::Handle<EnemyModel>, int head) { Kill(head); });
+    listening = true;
+    // A player who finds a battle under way (or its scene loading) fights it;
+    // the profile is read now, before anything of it is granted.
+    const bool battleScene = engine::SceneManager::ActiveSceneName().rfind(GlobalData::PRE_BATTLESCENE_NAME, 0) == 0;
+    if (ScreenRoot(UINames::BATTLE_UI) || battleScene || !ScreenRoot(UINames::HALL_UI)) {
+      before = ReadProfile(plan.level);
+      profileRead = true;
+      phase = Phase::ToBattle;
+    }
+  }
+  ~Impl() {
+    if (listening && engine::Context::HasCurrent() && GlobalEventRegistry::ListenerCount(EventName::ENEMYDEAD_SHOW) > 0)
+      GlobalEventRegistry::Unregister(EventName::ENEMYDEAD_SHOW, EventOwner(this), MethodTag("road"));
+  }
+
+  void Say(const std::string& line) { print("road: " + line); }
+
+  void Go(Phase next) {
+    phase = next;
+    phaseSince = Now();
+    waitingFor.clear();
+  }
+
+  void Stop(const std::string& why) {
+    ReleaseBattleFingers();
+    problem = why;
+    Say("stopped: " + why);
+    Go(Phase::Done);
+  }
+
+  bool Late(double limit) const { return Now() - phaseSince > limit; }
+
+  void Kill(int head) {
+    ++summary.kills;
+    summary.headShots += head == 1;
+    Say("kill " + std::to_string(summary.kills) + (head == 1 ? " (head shot)" : ""));
+  }
+
+  // ---- taps
+
+  // Finishes a tap in flight; true while one was.
+  bool FinishTap() {
+    if (!tap.down) return false;
+    engine::Pointer::Up(kTapFinger, tap.at);
+    tap.down = false;
+    lastTapAt = Now();
+    return true;
+  }
+
+  // Puts the finger down on the object when it shows and nothing covers it;
+  // it goes up in the next step. False when it could not be touched.
+  bool Tap(GObject* o, const std::string& label) {
+    if (tap.down) return false;
+    if (!Shows(o) || !o->enabledInTree()) {
+      waitingFor = label + " to show";
+      return false;
+    }
+    const glm::vec2 at = ScreenPoint(*o);
+    auto* root = engine::ui::GRoot::inst();
+    const engine::ui::Vec2 g = root->FromScreen({at.x, at.y});
+    GObject* hit = root->ObjectUnderPoint(g);
+    if (!Inside(o, hit)) {
+      waitingFor = label + " (covered by " + (hit ? hit->name() : std::string("nothing")) + ")";
+      return false;
+    }
+    engine::Pointer::Down(kTapFinger, at);
+    tap = {true, at};
+    ++summary.taps;
+    waitingFor.clear();
+    Say("tap " + label);
+    return true;
+  }
+
+  // A tap on an element of the older canvas layer, whose buttons share the battle screen.
+  bool TapCanvas(engine::Object* o, const std::string& label) {
+    if (tap.down || !o || !o->activeInHierarchy()) return false;
+    glm::vec2 at{0, 0};
+    for (const engine::Object* p = o; p; p = p->parent())
+      if (const auto* r = p->GetComponent<engine::canvas::RectTransform>()) at += r->anchoredPosition;
+    if (engine::Pointer::HitTest(at) != o) return false;
+    engine::Pointer::Down(kTapFinger, at);
+    tap = {true, at};
+    ++summary.taps;
+    Say("tap " + label);
+    return true;
+  }
+
+  // ---- tutorial
+
+  // Answers the tutorial overlay when it shows a dialog or a spotlight: the
+  // finger taps the dialog's next button or the spotlighted button, through
+  // the hole. True when a step is shown (nothing else is touched meanwhile).
+  bool Tutorial() {
+    std::unique_ptr<GameGuideMediator::Tap> step = GameGuideMediator::PendingTap();
+    if (!step || !step->target) return false;
+    if (step->step != tutorialStep) {
+      tutorialStep = step->step;
+      tutorialSince = Now();
+    }
+    if (!Tap(step->target, "tutorial step " + std::to_string(step->step) + (step->dialog ? " dialog" : " spotlight")) &&
+        !tap.down && Now() - tutorialSince > plan.stepLimit)
+      Stop("cannot answer tutorial step " + std::to_string(step->step) + ": waiting for " + waitingFor);
+    return true;
+  }
+  int tutorialStep = 0;
+  double tutorialSince = 0;
+
+  // ---- the road
+
+  void Step() {
+    screens.Poll();
+    if (phase == Phase::Done) return;
+    if (FinishTap()) return;
+    Follow();
+    // Back in the hall the road ends: what the tutorial shows there is the next road's.
+    if (phase == Phase::ToHall) return ToHall();
+    // A finger lifts before the next one goes down: one tap per two frames.
+    if (phase != Phase::Battle && Tutorial()) return;
+    switch (phase) {
+      case Phase::Hall: return Hall();
+      case Phase::PreBattle: return PreBattle();
+      case Phase::ToBattle: return ToBattle();
+      case Phase::Battle: return Battle();
+      case Phase::Result: return Result();
+      case Phase::ToHall: return ToHall();
+      case Phase::Done: return;
+    }
+  }
+
+  // The road goes by what the screen shows, whoever's tap (the tutorial's
+  // spotlight included) moved it on.
+  void Follow() {
+    if (phase == Phase::Hall && !profileRead && HallReady()) {
+      before = ReadProfile(plan.level);
+      profileRead = true;
+    }
+    if ((phase == Phase::Hall || phase == Phase::PreBattle) && (ScreenRoot(UINames::BATTLE_UI) || screens.loading()))
+      return Go(Phase::ToBattle);
+    if (phase == Phase::Hall && ScreenRoot(UINames::READYBATTLE_UI)) return Go(Phase::PreBattle);
+  }
+
+  bool HallReady() const {
+    return ScreenRoot(UINames::HALL_UI) && !screens.loading() && engine::Assets::runningCount() == 0;
+  }
+
+  void Hall() {
+    if (!HallReady()) {
+      if (Late(plan.stepLimit))
+        Stop(playTapped ? "the hall's play button did not open the pre-battle screen" : "the hall did not open");
+      return;
+    }
+    GComponent* hall = ScreenRoot(UINames::HALL_UI);
+    if (!profileRead) {
+      before = ReadProfile(plan.level);
+      profileRead = true;
+    }
+    // The level's chapter page, then its cell, then the play button.
+    const int chapter = (plan.level - 1) / 5 + 1;
+    const std::string want = "Map " + std::to_string(chapter);
+    GObject* nameObject = Child(hall, "chapterName");
+    const std::string shownName = nameObject && nameObject->asTextField() ? nameObject->asTextField()->text() : "";
+    if (!shownName.empty() && shownName != want) {
+      const int shown = LeadingCount(shownName.substr(shownName.rfind(' ') + 1));
+      if (!Tap(Child(hall, shown < chapter ? "rightBtn" : "leftBtn"), "hall chapter page") && Late(plan.stepLimit))
+        Stop("cannot page the hall to chapter " + std::to_string(chapter) + ": waiting for " + waitingFor);
+      return;
+    }
+    if (GlobalData::levelNum() != plan.level) {
+      GComponent* list = Child(hall, "levelsCom.levelList") ? Child(hall, "levelsCom.levelList")->asCom() : nullptr;
+      const int index = (plan.level - 1) % 5;
+      GObject* cell = list && index < list->numChildren() ? list->GetChildAt(index) : nullptr;
+      if (cell && Page(cell, "c1") == 0) return Stop("level " + std::to_string(plan.level) + " is locked");
+      if (!Tap(cell, "hall level " + std::to_string(plan.level)) && Late(plan.stepLimit))
+        Stop("cannot select level " + std::to_string(plan.level) + " in the hall: waiting for " + waitingFor);
+      return;
+    }
+    if (Tap(Child(hall, "playBtn"), "hall play")) {
+      playTapped = true;
+      phaseSince = Now();
+      return;
+    }
+    if (Late(plan.stepLimit)) Stop("cannot press the hall's play button: waiting for " + waitingFor);
+  }
+
+  void PreBattle() {
+    GComponent* bottom = ScreenRoot(UINames::BOTTOMMENU_UI);
+    if (ScreenRoot(UINames::READYBATTLE_UI) && bottom) {
+      if (Tap(Child(bottom, "bottomTab.fightBtn"), "fight")) return;
+    }
+    if (Late(plan.stepLimit))
+      Stop(ScreenRoot(UINames::READYBATTLE_UI) ? "cannot press the bottom bar's fight button: waiting for " +
+                                                     (waitingFor.empty() ? std::string("the bottom bar") : waitingFor)
+                                               : "the hall's play button did not open the pre-battle screen");
+  }
+
+  void ToBattle() {
+    if (ScreenRoot(UINames::BATTLE_UI) && !screens.loading()) {
+      Say("battle of level " + std::to_string(plan.level) + " in scene " + engine::SceneManager::ActiveSceneName());
+      return Go(Phase::Battle);
+    }
+    if (Late(plan.stepLimit)) Stop("the fight button did not start the battle");
+  }
+
+  void ToHall() {
+    if (HallReady() && engine::SceneManager::ActiveSceneName() == "Menu") {
+      Granted();
+      summary.realSeconds = Now() - started;
+      return Go(Phase::Done);
+    }
+    if (Late(plan.stepLimit)) Stop("the result screen did not lead back to the hall");
+  }
+
+  void Granted() {
+    const Profile after = ReadProfile(plan.level);
+    summary.gold = after.gold - before.gold;
+    summary.diamonds = after.diamonds - before.diamonds;
+    summary.experience = static_cast<std::int64_t>(std::llround(ExperienceGained(before, after)));
+    summary.playerLevelBefore = before.level;
+    summary.playerLevelAfter = after.level;
+    summary.stars = after.stars;
+    summary.passed = after.state == 2;
+    summary.nextUnlocked = before.nextState == 0 && after.nextState >= 1;
+    summary.failures = after.failures - before.failures;
+    Say("granted gold " + Signed(summary.gold) + ", diamonds " + Signed(summary.diamonds) + ", experience " +
+        Signed(summary.experience) + " (player level " + std::to_string(before.level) + " -> " +
+        std::to_string(after.level) + ")");
+    Say("level " + std::to_string(plan.level) + (summary.passed ? " passed" : " not passed") + " with " +
+        std::to_string(summary.stars) + " stars" +
+        (summary.nextUnlocked ? ", level " + std::to_string(plan.level + 1) + " unlocked" : "") +
+        (summary.failures ? ", failures counted " + std::to_string(summary.failures) : ""));
+  }
+
+  static std::string Signed(std::int64_t n) { return (n >= 0 ? "+" : "") + std::to_string(n); }
+
+  // ---- the result screens
+
+  void Result() {
+    if (GComponent* up = ScreenRoot(UINames::GAMELEVELUP_UI)) {
+      Tap(Child(up, "continueBtn"), "level-up continue");
+      return;
+    }
+    if (GComponent* reward = ScreenRoot(UINames::GETREWARD_UI)) {
+      Tap(Child(reward, "closeBtn"), "reward close");
+      return;
+    }
+    if (GComponent* win = ScreenRoot(UINames::GAMESUCCESS_UI)) {
+      if (Tap(Child(win, "btnsCom.quitBtn"), "level complete quit")) Go(Phase::ToHall);
+    } else if (GComponent* fail = ScreenRoot(UINames::GAMEFAIL_UI)) {
+      // The revive offer runs out by itself; the board's exit leads home.
+      if (Page(fail, "c1") == 1 && Tap(Child(fail, "btnCom.exitBtn"), "fail exit")) Go(Phase::ToHall);
+    } else if (!screens.loading()) {
+      return Stop("the result screen closed by itself");
+    }
+    if (phase == Phase::Result && Late(plan.stepLimit))
+      Stop("cannot leave the result screen: waiting for " + waitingFor);
+  }
+
+  // ---- the battle
+
+  void ReleaseBattleFingers() {
+    if (fireDown) engine::Pointer::Up(kFireFinger, FireSpot());
+    if (lookDown) engine::Pointer::Up(kLookFinger, lookAt);
+    fireDown = lookDown = false;
+  }
+
+  glm::vec2 fireSpot{0};
+  glm::vec2 FireSpot() const { return fireSpot; }
+
+  void Battle() {
+    Waves();
+    const bool won = ScreenRoot(UINames::GAMESUCCESS_UI) != nullptr;
+    const bool lost = ScreenRoot(UINames::GAMEFAIL_UI) != nullptr;
+    if (won || lost) {
+      ReleaseBattleFingers();
+      summary.result = won ? "won" : "lost";
+      Say("result: level " + std::to_string(plan.level) + " " + summary.result + " after " +
+          std::to_string(summary.kills) + " kills");
+      return Go(Phase::Result);
+    }
+    if (Now() - phaseSince > plan.battleLimit) return Stop("the battle did not end");
+    GComponent* hud = ScreenRoot(UINames::BATTLE_UI);
+    if (!hud) {
+      // A camera sequence holds the screen: the fingers wait off the glass.
+      ReleaseBattleFingers();
+      return;
+    }
+    if (Tutorial()) return;
+    // The fade that ends the introductory level takes a tap once it has faded in.
+    if (GObject* fade = Child(hud, "battleFade"); Shows(fade)) {
+      engine::ui::Transition* in = fade->asCom() ? fade->asCom()->GetTransition("t0") : nullptr;
+      if (!(in && in->playing()) && Tap(fade, "battle fade")) ReleaseBattleFingers();
+      return;
+    }
+    Fight(hud);
+  }
+
+  void Waves() {
+    EnemyBornManager* spawner = EnemyBornManager::instance();
+    if (!spawner) return;
+    int wave = 0;
+    for (const auto& h : spawner->m_enemys)
+      if (EnemyModel* m = h.get()) wave = std::max(wave, m->m_wave);
+    if (wave > lastWave) {
+      for (int w = lastWave + 1; w <= wave; ++w) Say("wave " + std::to_string(w) + " released");
+      summary.waves = wave;
+      lastWave = wave;
+    }
+  }
+
+  std::optional<Target> Nearest() {
+    EnemyBornManager* spawner = EnemyBornManager::instance();
+    engine::Camera* camera = engine::Camera::main();
+    if (!spawner || !camera) return std::nullopt;
+    const glm::vec3 eye = camera->transform().position();
+    std::optional<Target> best;
+    for (const auto& h : spawner->m_enemys) {
+      EnemyModel* m = h.get();
+      if (!m || !m->m_loaded || m->m_dead || m->Enemy_CurrentHp() <= 0) continue;
+      Target t;
+      t.enemy = m;
+      const std::vector<glm::vec3> points = AimPoints(*m);
+      t.aim = points[std::min(aimChoice, points.size() - 1)];
+      const glm::vec3 s = camera->WorldToScreenPoint(t.aim);
+      if (s.z <= 0) continue;
+      t.screen = {s.x, s.y};
+      t.distance = glm::length(t.aim - eye);
+      if (!best || t.distance < best->distance) best = t;
+    }
+    return best;
+  }
+
+  // Where the shots leave from and go: the gun's line ("MuzzleFlashOwer"),
+  // else the camera's.
+  static const engine::Transform* ShotLine() {
+    if (engine::Object* gun = engine::Object::FindByName("MuzzleFlashOwer")) return &gun->transform();
+    engine::Camera* camera = engine::Camera::main();
+    return camera ? &camera->transform() : nullptr;
+  }
+
+  // The shot line's yaw and pitch in degrees, averaged over this frame and the
+  // one before: the view sways from frame to frame.
+  glm::vec2 swayFrom{0}, viewBefore{0};
+  std::int64_t swayFrame = -1;
+  glm::vec2 View(const engine::Transform& line) {
+    const glm::vec2 now = Angles(line.rotation() * glm::vec3(0, 0, 1));
+    const std::int64_t frame = engine::Time::frameCount();
+    if (swayFrame != frame) {
+      viewBefore = swayFrame == frame - 1 ? swayFrom : now;
+      swayFrom = now;
+      swayFrame = frame;
+    }
+    return {Wrap(viewBefore.x + Wrap(now.x - viewBefore.x) * 0.5f), (viewBefore.y + now.y) * 0.5f};
+  }
+
+  // Yaw and pitch in degrees from the (averaged) shot line to the aim point.
+  glm::vec2 AimError(const Target& t, const engine::Transform& line) {
+    const glm::vec2 view = View(line);
+    const glm::vec2 want = Angles(t.aim - line.position());
+    return {Wrap(want.x - view.x), want.y - view.y};
+  }
+
+  // Whether a straight line from the camera reaches the target's aim point.
+  static bool InSight(const Target& t) {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return false;
+    engine::RaycastHit hit;
+    if (!engine::Physics::Linecast(camera->transform().position(), t.aim, &hit)) return true;
+    const engine::Object* o = hit.collider ? hit.collider->attachedObject() : nullptr;
+    return Under(t.enemy->object(), o) || (o && o->layer() == t.enemy->object()->layer());
+  }
+
+  void Fight(GComponent* hud) {
+    const double now = Now();
+    std::optional<Target> target = Nearest();
+    Look(target);
+    Medical(hud, now);
+
+    GObject* fire = Child(hud, "firePressBtn");
+    if (fire) fireSpot = ScreenPoint(*fire);
+    const int bullets = Magazine(hud);
+    if (bullets == 0 && !emptyCounted) {
+      emptyCounted = true;
+      ++summary.reloads;
+      Say("magazine empty: reload");
+    }
+    if (bullets > 0) emptyCounted = false;
+
+    const bool seen = target && InSight(*target);
+    if (!seen && target) {
+      if (unseenSince < 0) unseenSince = now;
+    } else {
+      unseenSince = -1;
+    }
+    const engine::Transform* line = ShotLine();
+    const float error = target && line ? glm::length(AimError(*target, *line)) : 1e9f;
+    // On target within the head's size seen from here (at least a degree).
+    const float size = target ? std::max(1.f, glm::degrees(std::atan2(0.25f, target->distance))) : 0.f;
+    const bool onTarget = seen && error < 1.5f * size;
+    const bool keep = seen && error < std::max(4.f, 4 * size);
+    if (fireDown) {
+      // Bursts end on an empty magazine (the HUD reloads on the release), off target, or after 3 s.
+      // Standing up takes the first 0.2 s of a press: off target, a press lasts at least 1.5 s.
+      // A shot left and the gun's next one is far: lift and press again (tap fire).
+      const bool shot = bullets >= 0 && bulletsAtPress >= 0 && bullets < bulletsAtPress && now - fireSince > 0.25;
+      if (bullets == 0 || shot || (!keep && now - fireSince > 1.5) || now - fireSince > 3) {
+        engine::Pointer::Up(kFireFinger, fireSpot);
+        fireDown = false;
+      }
+    } else if (plan.fire && onTarget && bullets != 0 && fire && Shows(fire)) {
+      engine::Pointer::Down(kFireFinger, fireSpot);
+      fireDown = true;
+      fireSince = now;
+      bulletsAtPress = bullets;
+      ++summary.presses;
+    }
+    if (!fireDown && unseenSince >= 0 && now - unseenSince > 2.5 && now - lastMoveAt > 4) Move(hud, *target);
+  }
+
+  // The count of the selected gun's button ("12/30"); -1 when unreadable.
+  static int Magazine(GComponent* hud) {
+    for (const char* gun : {"mainGunCom", "subGunCom"}) {
+      GObject* button = Child(hud, gun);
+      if (button && Page(button, "c1") == 1)
+        if (GObject* text = Child(button->asCom(), "bullets"); text && text->asTextField())
+          return LeadingCount(text->asTextField()->text());
+    }
+    return -1;
+  }
+
+  // Low on hit points: the HUD's medical-kit button, or the canvas layer's
+  // when the HUD's one did not heal the last time.
+  void Medical(GComponent* hud, double now) {
+    GObject* bar = Child(hud, "battleTopCom.hpProg");
+    engine::ui::GProgressBar* hp = bar ? bar->asProgress() : nullptr;
+    if (!hp) return;
+    if (kitTapped && hp->value() > kitFrom + 1) kitWorked = true;
+    if (hp->value() >= kLowHealth || hp->value() <= 0 || now - lastKitAt < 3) return;
+    if (kitTapped && !kitWorked) useCanvasKit = true;
+    const std::string label = "medical kit at " + std::to_string(static_cast<int>(hp->value())) + "% hit points";
+    bool tapped = false;
+    if (useCanvasKit) {
+      engine::Object* kit = engine::Object::FindByName("addHpButton");
+      engine::Object* count = kit ? kit->Find("Text") : nullptr;
+      auto* text = count ? count->GetComponent<engine::canvas::Text>() : nullptr;
+      if (text && LeadingCount(text->text) == 0) return;
+      tapped = TapCanvas(kit, label);
+    } else {
+      // No count on the button: no kit left (a tap would open the purchase).
+      GObject* kit = Child(hud, "hpBtn");
+      auto* button = kit ? kit->asButton() : nullptr;
+      if (button && LeadingCount(button->title()) <= 0) return;
+      tapped = Tap(kit, label);
+    }
+    if (tapped) {
+      ++summary.medicalKits;
+      lastKitAt = now;
+      kitTapped = true;
+      kitWorked = false;
+      kitFrom = hp->value();
+    }
+  }
+  bool kitTapped = false, kitWorked = false, useCanvasKit = false;
+  double kitFrom = 0;
+
+  void Move(GComponent* hud, const Target& t) {
+    const engine::Transform* line = ShotLine();
+    const bool left = line && AimError(t, *line).x < 0;
+    GObject* first = Child(hud, left ? "leftArrowBtn" : "rightArrowBtn");
+    GObject* other = Child(hud, left ? "rightArrowBtn" : "leftArrowBtn");
+    for (GObject* arrow : {first, other})
+      if (arrow && arrow->enabled() && Tap(arrow, std::string("move ") + (arrow == Child(hud, "leftArrowBtn") ? "left" : "right"))) {
+        ++summary.moves;
+        lastMoveAt = Now();
+        unseenSince = -1;
+        return;
+      }
+  }
+
+  // Drags the look finger so that the target comes under the crosshair (the
+  // camera's forward line). What a pixel of drag turns the view by is learned
+  // from the last drag, per axis; until then a small drag probes it.
+  void Look(const std::optional<Target>& target) {
+    const engine::Transform* line = ShotLine();
+    if (!target || !line) return;
+    const glm::vec2 view = View(*line);
+    if (lookDown && haveView) {
+      const glm::vec2 turned{Wrap(view.x - lastView.x), view.y - lastView.y};
+      for (int a = 0; a < 2; ++a)
+        if (std::abs(lastDrag[a]) >= 3 && std::abs(turned[a]) > 0.05f) {
+          const float g = turned[a] / lastDrag[a];
+          if (std::abs(g) < 5) gain[a] = gain[a] == 0 ? g : 0.7f * gain[a] + 0.3f * g;
+        }
+    }
+    lastView = view;
+    haveView = true;
+    const glm::vec2 error = AimError(*target, *line);
+    // A point the view cannot reach (the look is held at its limits) gives
+    // way to the next one lower on the body.
+    if (target->enemy != aimEnemy) {
+      aimEnemy = target->enemy;
+      aimChoice = 0;
+      bestError = 1e9f;
+      bestSince = Now();
+    }
+    if (glm::length(error) < bestError * 0.9f) {
+      bestError = glm::length(error);
+      bestSince = Now();
+    } else if (Now() - bestSince > 0.75 && bestError > 1) {
+      ++aimChoice;
+      bestError = 1e9f;
+      bestSince = Now();
+    }
+    glm::vec2 drag{0};
+    for (int a = 0; a < 2; ++a) {
+      if (std::abs(error[a]) < 0.2f) continue;
+      const float d = gain[a] == 0 ? (error[a] > 0 ? 15.f : -15.f) : 0.8f * error[a] / gain[a];
+      drag[a] = std::clamp(d, -80.f, 80.f);
+    }
+    if (!lookDown) {
+      engine::Pointer::Down(kLookFinger, kLookHome);
+      lookDown = true;
+      lookAt = kLookHome;
+      lastDrag = {0, 0};
+      return;
+    }
+    if (glm::length(lookAt + drag - kLookHome) > kLookReach) {
+      // Out of reach: the finger lifts; it goes down at home in the next step.
+      engine::Pointer::Up(kLookFinger, lookAt);
+      lookDown = false;
+      lastDrag = {0, 0};
+      return;
+    }
+    if (drag != glm::vec2(0)) {
+      lookAt += drag;
+      engine::Pointer::Move(kLookFinger, lookAt);
+    }
+    lastDrag = drag;
+  }
+};
+
+ScriptedPlayer::ScriptedPlayer(PlayPlan plan, Print print) : impl_(std::make_unique<Impl>(plan, std::move(print))) {}
+ScriptedPlayer::~ScriptedPlayer() = default;
+void ScriptedPlayer::Step() { impl_->Step(); }
+bool ScriptedPlayer::done() const { return impl_->phase == Impl::Phase::Done; }
+const std::string& ScriptedPlayer::problem() const { return impl_->problem; }
+const PlaySummary& ScriptedPlayer::summary() const { return impl_->summary; }
+
+std::string ScriptedPlayer::SummaryLine() const {
+  const PlaySummary& s = impl_->summary;
+  std::string line = "play: level " + std::to_string(s.level) + " " + (s.result.empty() ? "unfinished" : s.result);
+  if (!impl_->problem.empty()) line += " (stopped: " + impl_->problem + ")";
+  line += ", " + std::to_string(s.stars) + " stars, " + std::to_string(s.waves) + " waves, " +
+          std::to_string(s.kills) + " kills (" + std::to_string(s.headShots) + " head shots), " +
+          std::to_string(s.presses) + " fire presses, " + std::to_string(s.reloads) + " reloads, " +
+          std::to_string(s.moves) + " moves, " + std::to_string(s.medicalKits) + " medical kits, gold " +
+          Impl::Signed(s.gold) + ", diamonds " + Impl::Signed(s.diamonds) + ", experience " +
+          Impl::Signed(s.experience);
+  return line;
+}
+
+}  // namespace app

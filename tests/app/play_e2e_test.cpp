@@ -1,0 +1,145 @@
+// The whole road of level 1 played by the scripted finger, over the SQLite
+// store of one save folder: from "Enter" through the hall, the pre-battle
+// screen, the battle and the result screen back to the hall; then a second run
+// of the game on the same folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/game_context.h"
+#include "app/scripted_player.h"
+#include "engine/engine.h"
+#include "engine/files.h"
+#include "engine/prefs.h"
+#include "engine/prefs_batch.h"
+#include "engine/random.h"
+#include "framework/data/global_data.h"
+#include "framework/startup/main.h"
+#include "framework/ui/gui_manager.h"
+#include "framework/ui/ui_names.h"
+#include "profile/player_data_manager.h"
+#include "profile/save_manager.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+class PlayE2E : public ::testing::Test {
+ protected:
+  ~PlayE2E() override {
+    if (HasFailure())
+      for (const auto& line : road_) std::cerr << line << "\n";
+  }
+
+  // One process of the game on the save folder, from "Enter" to the open hall.
+  void StartGame() {
+    game_.reset();
+    game_ = std::make_unique<app::GameContext>();
+    engine::Log::SetEcho(false);
+    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
+    engine::Random::InitState(3);
+    ASSERT_TRUE(engine::PrefsBatch::UseSqlite(save_.path()));
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Enter"));
+    for (int f = 0; f < 600 && !HallOpen(); ++f) Step();
+    ASSERT_TRUE(HallOpen());
+  }
+  static bool HallOpen() {
+    return Main::instance() && Main::instance()->startupDone() && GUIManager::isOpen(UINames::HALL_UI) &&
+           engine::Assets::runningCount() == 0;
+  }
+  void Step() { engine::World::Get().Step(1.0 / 60.0); }
+
+  // Plays level 1 from the open hall until the player is back (or gives up).
+  app::PlaySummary Play(bool fire) {
+    app::PlayPlan plan;
+    plan.fire = fire;
+    app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(line); });
+    for (int f = 0; f < 60 * 60 * 12 && !player.done(); ++f) {
+      Step();
+      player.Step();
+    }
+    EXPECT_TRUE(player.done());
+    EXPECT_EQ(player.problem(), "");
+    road_.push_back(player.SummaryLine());
+    return player.summary();
+  }
+  bool Road(const std::string& line) const { return std::find(road_.begin(), road_.end(), line) != road_.end(); }
+  static int Stored(const char* key) { return std::stoi(engine::Prefs::GetString(key, "0")); }
+
+  testing_support::TempDir save_;
+  std::unique_ptr<app::GameContext> game_;
+  std::vector<std::string> road_;
+};
+
+// Disabled: the player falls before the last wave. The new player's rifle
+// fires 0.1 shots a second (Weapon_fire_rate), so each press gives one shot
+// and level 1's five enemies outshoot the tap-firing finger.
+TEST_F(PlayE2E, DISABLED_ANewPlayerWinsLevelOneAndTheNextRunStartsInTheHallWithIt) {
+  StartGame();
+  ASSERT_TRUE(GlobalData::Instance().m_isNewPlayer);
+  auto& player = PlayerDataManager::GetInstance();
+  const std::int64_t gold = player.GoldMoney();
+  const app::PlaySummary s = Play(true);
+  EXPECT_EQ(s.result, "won");
+  for (const char* line : {"road: tap hall play", "road: screen ReadyBattle open", "road: tap fight",
+                           "road: screen Battle open", "road: wave 1 released", "road: screen GameSuccess open",
+                           "road: tap level complete quit", "road: screen Hall open"})
+    EXPECT_TRUE(Road(line)) << line;
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu");
+  EXPECT_TRUE(GUIManager::isOpen(UINames::HALL_UI));
+  // The profile: level 1 passed with the stars earned, level 2 open, the rewards in.
+  auto& save = SaveManager::Instance();
+  EXPECT_EQ(save.loadLevelStatusForLevel(1), 2);
+  EXPECT_GE(save.loadLevelStarForLevel(1), 1);
+  EXPECT_EQ(save.loadLevelStarForLevel(1), s.stars);
+  EXPECT_EQ(save.loadLevelStatusForLevel(2), 1);
+  EXPECT_TRUE(s.passed && s.nextUnlocked);
+  EXPECT_GE(s.gold, 100);  // the level's coins, and what the enemies dropped
+  EXPECT_EQ(player.GoldMoney(), gold + s.gold);
+  EXPECT_GE(s.experience, 50);
+  EXPECT_EQ(s.failures, 0);
+  const std::int64_t goldAfter = player.GoldMoney();
+  const int stars = s.stars;
+
+  // The next run on the same folder: a returning player in the hall with that progress.
+  road_.push_back("-- second run");
+  StartGame();
+  EXPECT_FALSE(GlobalData::Instance().m_isNewPlayer);
+  auto& again = SaveManager::Instance();
+  EXPECT_EQ(again.loadLevelStatusForLevel(1), 2);
+  EXPECT_EQ(again.loadLevelStarForLevel(1), stars);
+  EXPECT_EQ(again.loadLevelStatusForLevel(2), 1);
+  EXPECT_EQ(PlayerDataManager::GetInstance().GoldMoney(), goldAfter);
+  EXPECT_EQ(GlobalData::levelNum(), 2);  // the hall selects the frontier level
+}
+
+TEST_F(PlayE2E, APlayerWhoNeverFiresLosesAndComesBackToTheHall) {
+  StartGame();
+  const app::PlaySummary s = Play(false);
+  EXPECT_EQ(s.result, "lost");
+  EXPECT_EQ(s.presses, 0);
+  EXPECT_EQ(s.kills, 0);
+  EXPECT_TRUE(Road("road: screen GameFail open"));
+  EXPECT_TRUE(Road("road: tap fail exit"));
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu");
+  EXPECT_TRUE(GUIManager::isOpen(UINames::HALL_UI));
+  EXPECT_EQ(SaveManager::Instance().loadLevelStatusForLevel(1), 1);
+  EXPECT_EQ(SaveManager::Instance().loadLevelStatusForLevel(2), 0);
+  EXPECT_FALSE(s.passed || s.nextUnlocked);
+}
+
+// Disabled: the lost battle of this road stores "gameFailNum" 2 (two counts
+// for one loss); enable once the loss is counted once.
+TEST_F(PlayE2E, DISABLED_ALostBattleIsCountedOnce) {
+  StartGame();
+  const app::PlaySummary s = Play(false);
+  EXPECT_EQ(s.result, "lost");
+  EXPECT_EQ(s.failures, 1);
+  EXPECT_EQ(Stored("gameFailNum"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The scripted player in a battle of level 1 started the way the fight button
+// starts it: the game from "Enter" to the hall, then the battle scene behind the
+// loading screen. Its fingers are the only input.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_context.h"
+#include "app/scripted_player.h"
+#include "combat/player/player_data.h"
+#include "engine/engine.h"
+#include "engine/files.h"
+#include "engine/pointer.h"
+#include "engine/prefs_batch.h"
+#include "engine/random.h"
+#include "framework/data/global_data.h"
+#include "framework/events/event_name.h"
+#include "framework/events/global_event_registry.h"
+#include "framework/startup/main.h"
+#include "framework/ui/gui_manager.h"
+#include "framework/ui/loading_view.h"
+#include "framework/ui/ui_names.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+class PlayerInBattle : public ::testing::Test {
+ protected:
+  PlayerInBattle() {
+    engine::Log::SetEcho(false);
+    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
+    EXPECT_TRUE(engine::PrefsBatch::UseSqlite(save_.path()));
+    engine::Random::InitState(7);
+  }
+
+  // From "Enter" to the hall, then level 1's battle as the fight button starts it.
+  void StartBattle() {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Enter"));
+    for (int f = 0; f < 600 && !(Main::instance() && Main::instance()->startupDone() &&
+                                 GUIManager::isOpen(UINames::HALL_UI) && engine::Assets::runningCount() == 0);
+         ++f)
+      Step();
+    ASSERT_TRUE(GUIManager::isOpen(UINames::HALL_UI));
+    GlobalData::levelNum(1);
+    GlobalData::SetModeType(EN_MODETYPE::E_Adventure);
+    GUIManager::Call(UINames::HALL_UI, false);
+    LoadingView::Show(0);
+    LoadingView::fgui()->StartLoadScene();
+    R::Register(EventName::FIRE, EventOwner(this), MethodTag("fire"), [this] { ++shots_; });
+    R::Register(EventName::PLAYER_GUN_ENEMY, EventOwner(this), MethodTag("hit"), [this] { ++hits_; });
+  }
+  void Step() { engine::World::Get().Step(1.0 / 60.0); }
+  // Steps the game and the player for up to `seconds` of game time or until `until` holds.
+  template <class F>
+  void Play(app::ScriptedPlayer& player, double seconds, F until) {
+    for (int f = 0; f < seconds * 60 && !player.done() && !until(); ++f) {
+      Step();
+      player.Step();
+    }
+  }
+  static PlayerData* Police() {
+    engine::Object* o = engine::Object::FindByName("Police");
+    return o ? o->GetComponent<PlayerData>() : nullptr;
+  }
+
+  using R = GlobalEventRegistry;
+  testing_support::TempDir save_;
+  app::GameContext game_;
+  int shots_ = 0, hits_ = 0;
+  std::vector<std::string> road_;
+};
+
+TEST_F(PlayerInBattle, AimsFiresThroughTheHudAndKills) {
+  StartBattle();
+  app::PlayPlan plan;
+  app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(line); });
+  Play(player, 90, [&] { return player.summary().kills >= 1; });
+  const app::PlaySummary& s = player.summary();
+  EXPECT_TRUE(player.problem().empty()) << player.problem();
+  EXPECT_GE(s.kills, 1);
+  EXPECT_GE(s.waves, 1);
+  EXPECT_GE(s.presses, 1);
+  // Every shot left through the HUD's fire button: the player never calls the controller.
+  EXPECT_GE(shots_, s.presses);
+  EXPECT_GE(hits_, s.kills);
+  EXPECT_NE(std::find(road_.begin(), road_.end(), "road: battle of level 1 in scene PlayScene_1"), road_.end());
+  EXPECT_NE(std::find(road_.begin(), road_.end(), "road: wave 1 released"), road_.end());
+  EXPECT_TRUE(std::any_of(road_.begin(), road_.end(), [](const std::string& l) { return l.rfind("road: kill 1", 0) == 0; }));
+}
+
+TEST_F(PlayerInBattle, APlayerWhoNeverFiresNeverTouchesTheFireButtonAndFalls) {
+  StartBattle();
+  app::PlayPlan plan;
+  plan.fire = false;
+  app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(line); });
+  Play(player, 120, [] { return Police() && Police()->Hero_CurHP() <= 0; });
+  ASSERT_NE(Police(), nullptr);
+  EXPECT_LE(Police()->Hero_CurHP(), 0);
+  EXPECT_EQ(player.summary().presses, 0);
+  EXPECT_EQ(player.summary().kills, 0);
+  EXPECT_EQ(shots_, 0);
+}
+
+}  // namespace
