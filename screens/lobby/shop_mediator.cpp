@@ -205,7 +205,7 @@ void ShopMediator::RenderRow(int index, engine::ui::GObject* item) {
       data->mainIndex = 1;
       GUIManager::Call(UINames::GETREWARD_UI, true, data);
     });
-  if (button) button->onClick.Set([this, chosen](engine::ui::EventContext&) { BuyGood(chosen); });
+  if (button) button->onClick.Set([chosen](engine::ui::EventContext&) { BuyGood(chosen); });
 }
 
 bool ShopMediator::BuyGood(const GoodInfor& good) {
