@@ -128,8 +128,8 @@ wpn_keys = ["wpn_ID", "wpn_type", "type_name", "wpn_name", "wpn_model", "wpn_con
             "down_value", "shake_value", "back_speed", "bullet_nub", "increase_spped", "decrease_speed", "para_1",
             "para_2", "spark_type", "spark_rate", "is_ballistic", "wpn_penetrate", "fire_effect", "sound_fire",
             "sound_reload"] + ["wpn_parts_%d" % p for p in range(1, 8)]
-BASE = [  # fire_power, fire_rate, magazine, reload, accuracy, recoil, aim_fov
-    (30, 0.1, 30, 2.0, 0.8, 1.0, 40), (120, 1.0, 5, 3.0, 0.95, 3.0, 20), (25, 0.08, 100, 4.0, 0.7, 0.8, 45)]
+BASE = [  # fire_power, fire_rate (shots a second), magazine, reload, accuracy, recoil, aim_fov
+    (30, 10, 30, 2.0, 0.8, 1.0, 40), (120, 1.0, 5, 3.0, 0.95, 3.0, 20), (25, 12.5, 100, 4.0, 0.7, 0.8, 45)]
 
 
 def gun_row(wid, c, name, i, shop):
@@ -144,8 +144,10 @@ def gun_row(wid, c, name, i, shop):
 
 
 wpn_rows = [gun_row(w, c, NAMES[c][i], i, 101 + 6 * c + i) for (w, c, i) in player_guns]
+ENEMY_RATE = [0.1, 1.0, 0.08]  # the enemies' guns as their trees are tuned to
 for (w, c, n) in enemy_guns:
     r = gun_row(w, c, n, 0, -1)
+    r[wpn_keys.index("fire_rate")] = ENEMY_RATE[c]
     r[-9] = "wpn_fire_turret" if w == 2201 else "wpn_fire_enemy"
     r[-8] = "wpn_reload_enemy"
     wpn_rows.append(r)

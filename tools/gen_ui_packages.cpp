@@ -88,14 +88,16 @@ void ApplyLayout(Package& p, const fs::path& file) {
   if (!v || !v->isObject()) Die(file.string() + ": " + (err.empty() ? "not an object" : err));
   static const std::set<std::string> kChildKeys = {"x", "y", "width", "height", "touchable", "opaque"};
   for (const auto& [name, spec] : v->asObject()) {
-    auto item = std::find_if(p.items.begin(), p.items.end(), [&](const Item& i) { return i.name == name; });
+    const std::string& itemName = name;
+    auto item = std::find_if(p.items.begin(), p.items.end(), [&itemName](const Item& i) { return i.name == itemName; });
     if (item == p.items.end()) Die(file.string() + ": no item " + name + " in package " + p.name);
     item->width = spec["width"].asDouble(item->width);
     item->height = spec["height"].asDouble(item->height);
     if (spec.has("opaque")) item->opaque = spec["opaque"].asBool(true);
     for (const auto& [child, geometry] : spec["children"].asObject()) {
+      const std::string& childName = child;
       auto el = std::find_if(item->children.begin(), item->children.end(),
-                             [&](const Element& e) { return e.name == child; });
+                             [&childName](const Element& e) { return e.name == childName; });
       if (el == item->children.end()) Die(file.string() + ": item " + name + " has no child " + child);
       for (const auto& [key, value] : geometry.asObject()) {
         if (!kChildKeys.count(key)) Die(file.string() + ": " + name + "." + child + ": unknown layout key " + key);
