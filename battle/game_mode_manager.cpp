@@ -87,6 +87,12 @@ std::int32_t GameModeManager::GameMode() { return State().gameMode; }
 void GameModeManager::GameMode(std::int32_t mode) { State().gameMode = mode; }
 
 void GameModeManager::Awake() {
+  // One manager a battle: a question asked while the scene was being made
+  // already made it, so the scene's own stands down.
+  if (GameModeManager* live = State().manager.get(); live && live != this) {
+    engine::Object::Destroy(object());
+    return;
+  }
   State().manager = engine::Handle<GameModeManager>(this);
   using R = GlobalEventRegistry;
   R::Register(EventName::POPSUCESSBOARD, EventOwner(this), MethodTag("ShowSucessBoard"), [this] { ShowSucessBoard(); });

@@ -492,3 +492,23 @@ TEST_F(EndlessScene, HandsItsScoreToTheRankingWhenItCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The enemies ask the game mode while the battle scene is still being made,
+// before its own GameModeManager wakes: the battle keeps one manager, and a
+// loss is counted once.
+TEST_F(BattleEnd, TheManagerMadeForAnEarlyQuestionIsTheBattlesOnlyOne) {
+  GameModeAnswers answers;
+  EnemyServices::Instance().gameMode = &answers;
+  Load(E_MODE::NORMAL);
+  int managers = 0;
+  for (engine::Object* root : engine::World::Get().roots())
+    if (!root->destroyed() && root->GetComponent<GameModeManager>()) ++managers;
+  EXPECT_EQ(managers, 1);
+  GlobalEventRegistry::Send(EventName::POPFAILBOARD);
+  ExpectFailCountedOnce();
+  EnemyServices::Instance().gameMode = nullptr;
+}
+
+}  // namespace
