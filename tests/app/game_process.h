@@ -26,14 +26,19 @@ class GameProcessTest : public ::testing::Test {
   // Ends the game before (if any) and starts the next one at "Enter"; the
   // caller steps it on.
   void StartProcess() {
+    ASSERT_TRUE(NewProcess());
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Enter"));
+  }
+  // The new game with its log over the folder's store, before any scene;
+  // false when the store cannot be opened.
+  bool NewProcess() {
     log_.reset();
     game_.reset();
     game_ = std::make_unique<app::GameContext>();
     log_.emplace();
     engine::Log::SetEcho(false);
     engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
-    ASSERT_TRUE(engine::PrefsBatch::UseSqlite(save_.path()));
-    ASSERT_TRUE(engine::SceneManager::LoadScene("Enter"));
+    return engine::PrefsBatch::UseSqlite(save_.path());
   }
 
   testing_support::TempDir save_;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_process.h"
 #include "app/game_context.h"
 #include "app/save_watch.h"
 #include "combat/weapons/weapon_data_manager.h"
@@ -73,23 +74,13 @@ struct RunRecord {
   int frames = 0;
 };
 
-class StartupE2E : public ::testing::Test {
+class StartupE2E : public app_test::GameProcessTest {
  protected:
-  ~StartupE2E() override {
-    if (HasFailure() && log_)
-      for (const auto& e : log_->entries()) std::cerr << "log: " << e.text << "\n";
-  }
 
   // One process: a new game (the one before ends first) with its log, over the
   // SQLite store of the save folder.
   RunRecord StartGame(const std::function<void()>& prepare = {}, const std::function<void()>& everyFrame = {}) {
-    log_.reset();
-    game_.reset();
-    game_ = std::make_unique<app::GameContext>();
-    log_.emplace();
-    engine::Log::SetEcho(false);
-    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
-    EXPECT_TRUE(engine::PrefsBatch::UseSqlite(save_.path()));
+    EXPECT_TRUE(NewProcess());
     RunRecord r;
     auto& services = game_->startup();
     services.onStep = [&r](std::string_view s) { r.steps.emplace_back(s); };
@@ -109,10 +100,6 @@ class StartupE2E : public ::testing::Test {
     return r;
   }
   static HallMediator* Hall() { return dynamic_cast<HallMediator*>(GUIManager::GetMediator(UINames::HALL_UI)); }
-
-  testing_support::TempDir save_;
-  std::unique_ptr<app::GameContext> game_;  // the game of the current run
-  std::optional<engine::LogCapture> log_;   // its log
 };
 
 // What a started game holds in its managers, its timers, its event listeners
