@@ -14,7 +14,9 @@
 #include "combat/ui/battle_widgets.h"
 #include "config/config_manager.h"
 #include "config/function_switch.h"
+#include "engine/application.h"
 #include "engine/canvas_ui.h"
+#include "engine/files.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/tween/tween.h"
@@ -60,7 +62,12 @@ SceneUI* SceneUI::Live() {
 void SceneUI::Awake() {
   m_trans = engine::Handle<engine::Object>(object());
   m_canvas = engine::Handle<engine::Object>(object()->FindChild("Canvas"));
-  outpath = "outLog.txt";
+  const std::string folder = engine::Application::persistentDataPath();
+  outpath = folder.empty() ? std::string() : folder + "/" + kLogFile;
+  m_logListener = engine::Log::AddListener(
+      [self = engine::Handle<SceneUI>(this)](std::string_view message, std::string_view stack, engine::LogType type) {
+        if (SceneUI* ui = self.get()) ui->HandleLog(message, stack, type);
+      });
   engine::Slot<LiveSceneUI>().live = engine::Handle<SceneUI>(this);
   combat::Services::Instance().results = this;
   R::Register(EventName::POPFAILBOARD, EventOwner(this), MethodTag("PopFailBoard"), [this] { PopFailBoard(); });
@@ -80,6 +87,10 @@ void SceneUI::OpenPausePanel() {
 
 void SceneUI::OnDestroy() {
   if (!engine::Context::HasCurrent()) return;
+  engine::Log::RemoveListener(m_logListener);
+  m_logListener = 0;
+  // The battle's last lines, which the next frame would have written.
+  WriteLog();
   auto& services = combat::Services::Instance();
   if (services.results == this) services.results = nullptr;
   if (LiveSceneUI* s = engine::Context::Current().Find<LiveSceneUI>(); s && s->live.get() == this) s->live.reset();
@@ -224,14 +235,77 @@ void SceneUI::ShowReviveBoard() {
   m_reborn = engine::Handle<engine::Object>(holder);
 }
 
-void SceneUI::HandleLog(const std::string& message, const std::string& stack, int type) {
-  mWriteTxt.push_back(message);
-  // 0 error, 1 assert, 4 exception (the engine's log types).
-  if (type != 0 && type != 4) return;
-  for (const std::string& line : {message, stack}) {
-    if (mLines.size() >= kScreenLines) mLines.pop_front();
-    mLines.push_back(line);
+void SceneUI::HandleLog(std::string_view message, std::string_view stack, engine::LogType type) {
+  // One line each: a text that ends its own line gets no second break.
+  for (std::string_view* text : {&message, &stack})
+    if (!text->empty() && text->back() == '\n') text->remove_suffix(1);
+  if (mWriteTxt.size() >= kWriteQueueLimit) {
+    mWriteTxt.erase(mWriteTxt.begin());
+    ++m_droppedLines;
   }
+  mWriteTxt.emplace_back(message);
+  // The engine logs exceptions caught in the frame loop as errors.
+  if (type != engine::LogType::Error) return;
+  auto show = [this](std::string_view line) {
+    if (mLines.size() > kScreenLines - 1) mLines.pop_front();
+    mLines.emplace_back(line);
+  };
+  show(message);
+  if (!stack.empty()) show(stack);  // the engine's own lines carry none
+  m_linesChanged = true;
+}
+
+bool SceneUI::WriteLog() {
+  if (mWriteTxt.empty() && m_droppedLines == 0) return true;
+  if (outpath.empty()) return false;
+  if (m_droppedLines > 0) {
+    mWriteTxt.insert(mWriteTxt.begin(), "(" + std::to_string(m_droppedLines) + " log lines lost: " + kLogFile +
+                                            " could not be written)");
+    m_droppedLines = 0;
+  }
+  std::string text;
+  for (const std::string& line : mWriteTxt) (text += line) += '\n';
+  size_t written = engine::AppendFile(outpath, text);
+  // What was written leaves the queue; a line cut short keeps its rest.
+  size_t whole = 0;
+  while (whole < mWriteTxt.size() && written >= mWriteTxt[whole].size() + 1) written -= mWriteTxt[whole++].size() + 1;
+  mWriteTxt.erase(mWriteTxt.begin(), mWriteTxt.begin() + static_cast<std::ptrdiff_t>(whole));
+  if (!mWriteTxt.empty() && written > 0) mWriteTxt.front().erase(0, written);
+  if (mWriteTxt.empty()) {
+    m_writeFailing = false;
+    return true;
+  }
+  if (!m_writeFailing) {
+    m_writeFailing = true;
+    engine::Log::Warning(std::string("cannot append to ") + outpath + "; its lines wait for the next frame");
+  }
+  return false;
+}
+
+void SceneUI::DrawLines() {
+  if (!m_linesChanged) return;
+  m_linesChanged = false;
+  engine::Object* panel = object()->FindChild("logLines");
+  if (!panel) {
+    panel = engine::Object::Create("logLines", object());
+    panel->AddComponent<engine::canvas::RectTransform>();
+  }
+  const std::vector<engine::Object*> old = panel->children();
+  for (engine::Object* label : old) engine::Object::Destroy(label);
+  float y = 0;
+  for (const std::string& line : mLines) {
+    engine::Object* label = engine::Object::Create("logLine", panel);
+    label->AddComponent<engine::canvas::RectTransform>()->anchoredPosition = {0, y};
+    auto* text = label->AddComponent<engine::canvas::Text>();
+    text->text = line;
+    text->color = {1, 0, 0, 1};
+    y -= kLogLineHeight;
+  }
+}
+
+void SceneUI::Update() {
+  WriteLog();
+  DrawLines();
 }
 
 // ---- SceneUIManager -------------------------------------------------------------------------

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "combat/services/battle_services.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/log.h"
 
 class EnemyModel;
 namespace engine::canvas {
@@ -24,6 +26,10 @@ class SceneUI : public engine::Component, public combat::ResultBoards {
   static constexpr const char* kFailBoard = "actor/common/resultFail";
   static constexpr const char* kReviveBoard = "actor/common/resultReborn";
   static constexpr size_t kScreenLines = 21;
+  // Lines kept for the file while it cannot be written; the oldest go first.
+  static constexpr size_t kWriteQueueLimit = 1000;
+  static constexpr const char* kLogFile = "outLog.txt";
+  static constexpr float kLogLineHeight = 20;
 
   engine::Handle<engine::Object> m_trans;
   engine::Handle<engine::Object> m_canvas;  // child "Canvas"
@@ -35,6 +41,7 @@ class SceneUI : public engine::Component, public combat::ResultBoards {
 
   static SceneUI* Live();
   void Awake() override;
+  void Update() override;
   void OnDestroy() override;
 
   void PopFailBoard();
@@ -42,9 +49,15 @@ class SceneUI : public engine::Component, public combat::ResultBoards {
   void OpenPausePanel();
   void ShowSuccessBoard() override;
   void ShowReviveBoard() override;
-  // The log sink (not attached to the engine's log): every message waits for
-  // the file; errors and exceptions also show on screen with their stack.
-  void HandleLog(const std::string& message, const std::string& stack, int type);
+  // The log sink, told of the engine's log while the canvas lives: every
+  // message waits for the file (`outpath`, empty without a persistent data
+  // folder); errors also show on screen, in red, with their stack.
+  void HandleLog(std::string_view message, std::string_view stack, engine::LogType type);
+  // Appends the waiting lines to `outpath`; those written leave the queue.
+  // Answers whether all were written.
+  bool WriteLog();
+  // The labels of the on-screen lines ("logLines"), made again when they changed.
+  void DrawLines();
 
   // The endless mode's score: the starting score of an endless level (the
   // `level_point` of the level rounded down to tens, at least 0), a floating
@@ -65,6 +78,10 @@ class SceneUI : public engine::Component, public combat::ResultBoards {
   bool m_endless = false;
   engine::Object* Canvas() const;
   bool m_registered = false;
+  std::uint64_t m_logListener = 0;
+  bool m_linesChanged = false;
+  bool m_writeFailing = false;  // reported once until a write succeeds
+  size_t m_droppedLines = 0;    // lost from a full queue, told in the file
 };
 
 // Disables the touch controls of levels the player has not passed yet.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/battle_canvas.h"
+#include "combat/camera/camera_effects.h"
 #include "combat/services/battle_services.h"
 #include "config/config_manager.h"
 #include "config/function_switch.h"
@@ -329,6 +330,13 @@ std::string GuideEffectManager::CameraObjectName(std::int32_t object) {
 }
 
 namespace {
+// The close-up rig of the scene, active or not.
+CloseUpManager* FindCloseUp() {
+  for (engine::Object* root : engine::World::Get().roots())
+    if (auto* closeUp = root->GetComponentInChildren<CloseUpManager>(true)) return closeUp;
+  return nullptr;
+}
+
 // A button by name, or by "parent/child" path.
 engine::Object* FindButton(const std::string& name) {
   const size_t slash = name.find('/');
@@ -399,14 +407,18 @@ bool GuideEffectManager::showGuide(std::int32_t id) {
   }
   if (g.IntCell(id, "camera") == 1) {
     engine::Object* focus = engine::Object::FindByName(CameraObjectName(g.IntCell(id, "camera_object")));
+    CloseUpManager* closeUp = focus ? FindCloseUp() : nullptr;
     if (!focus) return false;
-    PlayerDataManager::GetInstance().m_gameState = GameDefine::E_GameState::E_God;
-    R::Send(EventName::GIVEUPFIRE);
-    if (engine::Object* sceneUI = engine::Object::FindByName("sceneUI")) {
-      m_sceneUI = engine::Handle<engine::Object>(sceneUI);
-      sceneUI->SetActive(false);
+    if (!closeUp) {
+      LogSystem::Logger::LogError("no close-up rig in the scene");
+      return false;
     }
-    engine::Time::SetTimeScale(0.8);
+    PlayerDataManager::GetInstance().m_gameState = GameDefine::E_GameState::E_God;
+    m_closeUp = engine::Handle<CloseUpManager>(closeUp);
+    m_sceneUI = closeUp->m_sceneUI;
+    // Stops the fire, hides "sceneUI" and the lucky bag, slows the game down;
+    // when it has zoomed out again it reports 23.
+    closeUp->StartCloseUp(focus);
     m_cameraShown = true;
   }
   return true;
@@ -419,8 +431,13 @@ void GuideEffectManager::RestoreButton() {
   }
   if (m_cameraShown) {
     m_cameraShown = false;
-    if (engine::Object* sceneUI = m_sceneUI.get()) sceneUI->SetActive(true);
-    engine::Time::SetTimeScale(PauseGameManager::Instance().pauseCount() > 0 ? 0.0 : 1.0);
+    CloseUpManager* closeUp = m_closeUp.get();
+    // A close-up still running ends by itself and gives all back then.
+    if (!closeUp || !closeUp->Running()) {
+      if (closeUp) closeUp->PutCameraBack();
+      if (engine::Object* sceneUI = m_sceneUI.get()) sceneUI->SetActive(true);
+      engine::Time::SetTimeScale(PauseGameManager::Instance().pauseCount() > 0 ? 0.0 : 1.0);
+    }
   }
   if (!m_isHighlightChange) return;
   m_isHighlightChange = false;

@@ -24,6 +24,7 @@
 namespace engine {
 class Object;
 }
+class CloseUpManager;
 
 namespace battle {
 
@@ -118,6 +119,7 @@ class GuideEffectManager : public engine::Component, public engine::PointerHandl
   bool m_stickPaused = false;
   bool m_cameraShown = false;
   engine::Handle<engine::Object> m_sceneUI;  // hidden during a close-up
+  engine::Handle<CloseUpManager> m_closeUp;  // the scene's close-up rig
 
   // The object name of a highlight button; empty for none (31 is found by its tag).
   static std::string ButtonName(std::int32_t button);

@@ -127,4 +127,24 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content
   return true;
 }
 
+size_t AppendFile(const std::filesystem::path& path, std::string_view content) {
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  // Non-blocking, so that a named pipe in the way is refused rather than waited on.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0) return 0;
+  struct stat info {};
+  size_t done = 0;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    while (done < content.size()) {
+      const ssize_t put = ::write(fd, content.data() + done, content.size() - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) break;
+      done += static_cast<size_t>(put);
+    }
+  }
+  ::close(fd);
+  return done;
+}
+
 }  // namespace engine

@@ -34,5 +34,9 @@ bool PathStaysInside(const std::filesystem::path& root, const std::filesystem::p
 std::optional<std::string> ReadFile(const std::filesystem::path& path);
 // Writes a whole file atomically (temporary file then rename).
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content);
+// Appends to the end of a regular file (made, with its folder, when missing).
+// Answers the bytes appended: all of `content`, or fewer when writing failed
+// (none when the file could not be opened or is no regular file).
+size_t AppendFile(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace engine

@@ -615,7 +615,7 @@ table("guide", "older tutorial", guide_keys,
         -1, 0, -1],
        [2, 1, -1, 1, 2, 0, 2, 3, 0, 3, -1, 1, -1, -1, -1, 0, -1, 1, 1, -1, 1, 100, 0, 0, 1, 0, 0, "Tap to fire", -1,
         -1, -1, 0, -1],
-       [3, 2, -1, 2, 1, 0, 3, 4, 1, -1, -1, 0, -1, "WEAPON_UI", 1201, 50, 9, 0, 1, -1, 0, 0, 0, 0, 1, 0, 0,
+       [3, 2, -1, 2, 1, 0, 3, 23, 1, -1, -1, 0, -1, "WEAPON_UI", 1201, 50, 9, 0, 1, -1, 0, 0, 0, 0, 1, 0, 0,
         "Try the sniper rifle", 1, 1, "Cam_1", 0, -1]])
 
 # action state machine: BehaveID + EventID -> EndBehaveID with ConditionID (0 reject, 1 allow, 2 break, 3 force).

@@ -514,6 +514,11 @@ void CloseUpManager::Awake() {
 void CloseUpManager::StartCloseUp(engine::Object* target) {
   GlobalEventRegistry::Send(EventName::GIVEUPFIRE);
   m_closeUpObject = target;
+  if (!m_moved) {
+    m_moved = true;
+    m_restPosition = transform().position();
+    if (engine::Camera* cam = m_closeUpCamera.get()) m_restRotation = cam->transform().localRotation();
+  }
   if (engine::Object* player = engine::Object::FindByName("Player"))
     transform().SetPosition(player->transform().position() + glm::vec3(0, 2, 0));
   if (engine::Camera* cam = m_closeUpCamera.get()) {
@@ -528,6 +533,15 @@ void CloseUpManager::StartCloseUp(engine::Object* target) {
   m_isStartCloseUp = true;
   m_isEndCloseUp = false;
   m_updateTime = 0;
+}
+
+void CloseUpManager::PutCameraBack() {
+  engine::Camera* cam = m_closeUpCamera.get();
+  if (cam) cam->SetEnabled(false);
+  if (!m_moved) return;
+  m_moved = false;
+  transform().SetPosition(m_restPosition);
+  if (cam) cam->transform().SetLocalRotation(m_restRotation);
 }
 
 void CloseUpManager::ShowWord(bool show) {
@@ -547,6 +561,7 @@ void CloseUpManager::ShowWord(bool show) {
 void CloseUpManager::BeginZoomOut() {
   ShowWord(false);
   m_updateTime = 0;
+  m_holding = false;
   m_isEndCloseUp = true;
 }
 
@@ -560,6 +575,7 @@ void CloseUpManager::FixedUpdate() {
     if (t < 1) return;
     ShowWord(true);
     m_isStartCloseUp = false;
+    m_holding = true;
     TimerUtil::In(1.5, TIMER_METHOD(this, BeginZoomOut));
     return;
   }
@@ -569,6 +585,7 @@ void CloseUpManager::FixedUpdate() {
 
 void CloseUpManager::Finish() {
   m_isEndCloseUp = false;
+  PutCameraBack();
   // The close-up slowed the game down; the battle goes on at full speed.
   engine::Time::SetTimeScale(1);
   PlayerDataManager::GetInstance().m_gameState = GameDefine::E_GameState::E_GamePlay;

@@ -200,6 +200,11 @@ class CloseUpManager : public engine::Component {
   void Awake() override;
   void FixedUpdate() override;
   void StartCloseUp(engine::Object* target);
+  // Zooming in, holding or zooming out.
+  bool Running() const { return m_isStartCloseUp || m_isEndCloseUp || m_holding; }
+  // Switches the close-up camera off and puts the rig and the camera back
+  // where they stood before the close-up; done when the close-up ends.
+  void PutCameraBack();
 
   engine::Handle<engine::Camera> m_mainCamera, m_closeUpCamera;
   engine::Handle<engine::Object> m_sceneUI, m_closeUpObject;
@@ -208,6 +213,10 @@ class CloseUpManager : public engine::Component {
   bool m_isEndCloseUp = false;
 
  private:
+  bool m_holding = false;  // between the zoom-in and the zoom-out
+  bool m_moved = false;    // the rest pose below is held
+  glm::vec3 m_restPosition{0};
+  glm::quat m_restRotation{1, 0, 0, 0};
   void ShowWord(bool show);
   void BeginZoomOut();
   void Finish();

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "battle/battle_canvas.h"
 #include "battle/battle_flow_components.h"
@@ -18,6 +21,7 @@
 #include "combat/ui/hp_progress_update.h"
 #include "battle/game_mode_manager.h"
 #include "battle/game_statistics.h"
+#include "battle/older_guide.h"
 #include "combat/action_fixture.h"
 #include "enemies/battle_fixture.h"
 #include "combat/actions/action_manager.h"
@@ -402,6 +406,51 @@ TEST_F(CanvasBattle, TheSceneCarriesTheCanvasHudWidgets) {
   ASSERT_NE(enemy, nullptr);
   R::Send(EventName::ENEMYDEAD_SHOW, engine::Handle<EnemyModel>(enemy), 0);
   EXPECT_EQ(Object::FindByName("comboText")->GetComponent<engine::canvas::Text>()->text, "1");
+}
+
+TEST_F(CanvasBattle, TheOlderTutorialsCloseUpLooksAtItsObjectFromAboveThePlayerThenPutsTheCameraBack) {
+  config::FunctionSwitch::Instance().m_isGuide = true;
+  Load();
+  // The shipped close-up row: level 2, started by a finished reload.
+  GlobalData::Instance().m_levelNum = 2;
+  battle::GuideManager& guide = battle::GuideManager::Instance();
+  guide.SetCurrentID(3);
+  Object* rig = Object::FindByName("CloseUpRoot");
+  ASSERT_NE(rig, nullptr);
+  auto* cam = rig->FindChild("Camera")->GetComponent<engine::Camera>();
+  EXPECT_FALSE(cam->enabled()) << "off until a close-up";
+  const glm::vec3 restAt = rig->transform().position();
+  const glm::quat restTurn = cam->transform().localRotation();
+  engine::Camera* player = engine::Camera::main();
+  ASSERT_NE(player, nullptr);
+  const glm::vec3 focus = Object::FindByName("grenderGuid")->transform().position();
+  const glm::vec3 anchor = Object::FindByName("Player")->transform().position();
+
+  R::Send(EventText::GUIDE_START, 3);
+  ASSERT_TRUE(guide.isGuide());
+  EXPECT_TRUE(cam->enabled());
+  const glm::vec3 at = cam->transform().position();
+  EXPECT_LT(glm::length(at - (anchor + glm::vec3(0, 2, 0))), 1e-4f) << "2 units above the player";
+  const glm::vec3 look = glm::normalize(focus - at);
+  const glm::vec3 ahead = cam->transform().forward();
+  auto flat = [](glm::vec3 v) { return glm::normalize(glm::vec3(v.x, 0, v.z)); };
+  EXPECT_GT(glm::dot(flat(ahead), flat(look)), 0.99999f) << "turned toward the object";
+  const float tilt = glm::degrees(std::asin(ahead.y)) - glm::degrees(std::asin(look.y));
+  EXPECT_NEAR(tilt, 4.0f, 1e-3f) << "raised by 4 degrees above the line to it";
+  EXPECT_NEAR(cam->transform().right().y, 0.0f, 1e-5f) << "no roll";
+  EXPECT_FALSE(Object::FindByName("sceneUI")) << "the canvas hides";
+  EXPECT_DOUBLE_EQ(engine::Time::timeScale(), 0.8);
+  EXPECT_EQ(engine::Camera::main(), player) << "the player's camera stays the main one";
+
+  StepFor(4);  // zoom in, hold, zoom out: the close-up reports its end
+  EXPECT_FALSE(guide.isGuide());
+  EXPECT_EQ(guide.GetCurrentID(), 4);
+  EXPECT_FALSE(cam->enabled()) << "the view is the player's camera again";
+  EXPECT_LT(glm::length(rig->transform().position() - restAt), 1e-5f);
+  EXPECT_GT(std::abs(glm::dot(cam->transform().localRotation(), restTurn)), 1 - 1e-6f);
+  EXPECT_EQ(engine::Camera::main(), player);
+  EXPECT_NE(Object::FindByName("sceneUI"), nullptr);
+  EXPECT_DOUBLE_EQ(engine::Time::timeScale(), 1.0);
 }
 
 TEST(PauseMissionTitle, CountsWavesFromOne) {

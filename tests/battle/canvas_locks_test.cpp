@@ -2,18 +2,26 @@
 // prompt, a close-up step of the older tutorial and the canvas log lines.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "battle/battle_canvas.h"
 #include "battle/battle_flow_components.h"
 #include "battle/older_guide.h"
+#include "combat/camera/camera_effects.h"
 #include "combat/combat_components.h"
 #include "enemies/enemy_model.h"
 #include "combat/economy_fixture.h"
 #include "config/config_manager.h"
 #include "config/function_switch.h"
+#include "engine/application.h"
 #include "engine/canvas_ui.h"
+#include "engine/files.h"
+#include "engine/log.h"
 #include "engine/object.h"
+#include "engine/render/render.h"
 #include "engine/world.h"
 #include "framework/data/global_data.h"
 #include "framework/events/event_name.h"
@@ -22,6 +30,7 @@
 #include "meta/item_manager.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
+#include "support/world_fixture.h"
 
 namespace {
 
@@ -51,6 +60,13 @@ class CanvasLocks : public testing_support::EconomyTest {
             "2,1,-1,2,1,-1,4,9,0,-1,-1,0,-1,3,-1,-1,-1,0,0,-1,0,0,0,0,-1,0,0,Next,-1,-1\n");
   }
   void Step(int frames = 1) { engine::World::Get().StepFrames(frames, 1.0 / 60.0); }
+  // A canvas whose log holds nothing yet (its widgets log their missing pictures).
+  static SceneUI* NewCanvas() {
+    auto* ui = Object::Create("sceneUI")->AddComponent<SceneUI>();
+    ui->mWriteTxt.clear();
+    ui->mLines.clear();
+    return ui;
+  }
 };
 
 TEST_F(CanvasLocks, AControlIsLockedAboveTheRowsUnlockLevelWhileTheTutorialRuns) {
@@ -65,10 +81,19 @@ TEST_F(CanvasLocks, AControlIsLockedAboveTheRowsUnlockLevelWhileTheTutorialRuns)
     EXPECT_EQ(locks.GetInterfaceIsLock(c.id), c.locked) << c.id;
 }
 
+// The close-up rig: the camera child, switched off until a close-up.
+Object* MakeCloseUpRig() {
+  Object* rig = Object::Create("CloseUpRoot");
+  Object::Create("Camera", rig)->AddComponent<engine::Camera>()->SetEnabled(false);
+  rig->AddComponent<CloseUpManager>();
+  return rig;
+}
+
 TEST_F(CanvasLocks, ACloseUpStepGivesAFreeAirBombAndStopsTheFireUntilItEnds) {
   config::FunctionSwitch::Instance().m_isGuide = true;
   Object::Create("grenderGuid");
   Object* sceneUI = Object::Create("sceneUI");
+  MakeCloseUpRig();
   int gaveUp = 0, skills = 0;
   R::Register(EventName::GIVEUPFIRE, EventOwner(this), MethodTag("giveUp"), [&gaveUp] { ++gaveUp; });
   R::Register(EventName::PLAYSKILLUPDATE, EventOwner(this), MethodTag("skill"), [&skills] { ++skills; });
@@ -82,20 +107,34 @@ TEST_F(CanvasLocks, ACloseUpStepGivesAFreeAirBombAndStopsTheFireUntilItEnds) {
   EXPECT_EQ(PlayerDataManager::GetInstance().m_gameState, GameDefine::E_GameState::E_God);
   EXPECT_FALSE(sceneUI->activeSelf());
   EXPECT_DOUBLE_EQ(engine::Time::timeScale(), 0.8);
-  R::Send(EventText::GUIDE_FINISH, 23);
+  R::Send(EventText::GUIDE_FINISH, 9);
+  EXPECT_TRUE(g.isGuide()) << "another code does not end it";
+  engine::World::Get().StepFor(4, 1.0 / 60.0);  // in, hold, out: the close-up reports 23
   EXPECT_FALSE(g.isGuide());
   EXPECT_TRUE(sceneUI->activeSelf());
   EXPECT_DOUBLE_EQ(engine::Time::timeScale(), 1.0);
   EXPECT_EQ(g.GetCurrentID(), 2);
 }
 
-TEST_F(CanvasLocks, ACloseUpWithoutItsObjectIsNotShown) {
+TEST_F(CanvasLocks, ACloseUpWithoutItsObjectOrItsRigIsNotShown) {
   config::FunctionSwitch::Instance().m_isGuide = true;
-  battle::GuideManager& g = battle::GuideManager::Instance();
-  R::Send(EventText::GUIDE_START, 1);
-  EXPECT_FALSE(g.isGuide());
-  EXPECT_EQ(g.GetCurrentID(), 1);
-  EXPECT_DOUBLE_EQ(engine::Time::timeScale(), 1.0);
+  struct Case {
+    const char* name;
+    bool object, rig;
+  };
+  for (Case c : {Case{"no object", false, true}, Case{"no rig", true, false}}) {
+    std::vector<Object*> made{Object::Create("sceneUI")};
+    if (c.object) made.push_back(Object::Create("grenderGuid"));
+    if (c.rig) made.push_back(MakeCloseUpRig());
+    battle::GuideManager& g = battle::GuideManager::Instance();
+    R::Send(EventText::GUIDE_START, 1);
+    EXPECT_FALSE(g.isGuide()) << c.name;
+    EXPECT_EQ(g.GetCurrentID(), 1) << c.name;
+    EXPECT_DOUBLE_EQ(engine::Time::timeScale(), 1.0) << c.name;
+    EXPECT_TRUE(made.front()->activeSelf()) << c.name;
+    for (Object* o : made) Object::Destroy(o);
+    Step();
+  }
 }
 
 TEST_F(CanvasLocks, TheAirStrikePromptHoldsTheGameUntilTheStrike) {
@@ -119,14 +158,97 @@ TEST_F(CanvasLocks, TheAirStrikePromptHoldsTheGameUntilTheStrike) {
   EXPECT_EQ(prompt->m_canvas.get(), nullptr);
 }
 
-TEST_F(CanvasLocks, TheCanvasKeepsTheLast21ErrorLines) {
-  auto* ui = Object::Create("sceneUI")->AddComponent<SceneUI>();
-  ui->HandleLog("note", "", 3);
-  EXPECT_TRUE(ui->mLines.empty()) << "only errors and exceptions show";
-  for (int i = 0; i < 15; ++i) ui->HandleLog("error " + std::to_string(i), "stack " + std::to_string(i), 0);
-  EXPECT_EQ(ui->mLines.size(), SceneUI::kScreenLines);
+TEST_F(CanvasLocks, TheCanvasKeepsTheLast21ErrorLinesAndDrawsThemInRed) {
+  auto* ui = NewCanvas();
+  ui->HandleLog("note", "", engine::LogType::Info);
+  ui->HandleLog("careful", "", engine::LogType::Warning);
+  EXPECT_TRUE(ui->mLines.empty()) << "only errors show";
+  ui->HandleLog("no stack\n", "", engine::LogType::Error);
+  EXPECT_EQ(ui->mLines, (std::deque<std::string>{"no stack"})) << "a text's own line end is not kept";
+  for (int i = 0; i < 15; ++i)
+    ui->HandleLog("error " + std::to_string(i), "stack " + std::to_string(i), engine::LogType::Error);
+  ASSERT_EQ(ui->mLines.size(), SceneUI::kScreenLines);
+  EXPECT_EQ(ui->mLines.front(), "stack 4") << "the oldest went first";
   EXPECT_EQ(ui->mLines.back(), "stack 14");
-  EXPECT_EQ(ui->mWriteTxt.size(), 16u) << "every message waits for the file";
+  EXPECT_EQ(ui->mWriteTxt.size(), 18u) << "every message waits for the file";
+  EXPECT_EQ(ui->mWriteTxt.front(), "note");
+  Step();
+  const Object* panel = ui->object()->FindChild("logLines");
+  ASSERT_NE(panel, nullptr);
+  std::deque<std::string> drawn;
+  for (const Object* label : panel->children()) {
+    const auto* text = label->GetComponent<engine::canvas::Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->color, glm::vec4(1, 0, 0, 1));
+    drawn.push_back(text->text);
+  }
+  EXPECT_EQ(drawn, ui->mLines) << "one label per line";
+}
+
+// The log file of the canvas in a persistent data folder of the test's own.
+class CanvasLog : public CanvasLocks {
+ protected:
+  void SetUp() override {
+    CanvasLocks::SetUp();
+    engine::Application::SetPersistentDataPath(dir_.path().string());
+  }
+  std::string File() const { return engine::ReadFile(dir_.path() / "outLog.txt").value_or(""); }
+  testing_support::TempDir dir_;
+};
+
+TEST_F(CanvasLog, EveryLineGoesToTheFileOnceFromTheNextFrameOnWhileTheCanvasLives) {
+  auto* ui = NewCanvas();
+  Object* root = ui->object();
+  EXPECT_EQ(ui->outpath, (dir_.path() / "outLog.txt").string());
+  engine::Log::Info("hello");
+  engine::Log::Error("boom");
+  EXPECT_EQ(ui->mLines, (std::deque<std::string>{"boom"}));
+  EXPECT_EQ(File(), "") << "written by the frame";
+  Step();
+  EXPECT_NE(File().find("hello\nboom\n"), std::string::npos);
+  EXPECT_TRUE(ui->mWriteTxt.empty());
+  Step();
+  EXPECT_EQ(File().find("hello", File().find("hello") + 1), std::string::npos) << "written once";
+  engine::Log::Info("last words");
+  Object::Destroy(root);
+  EXPECT_NE(File().find("last words\n"), std::string::npos) << "the last lines are not lost";
+  engine::Log::Error("after the battle");
+  Step();
+  EXPECT_EQ(File().find("after the battle"), std::string::npos) << "the sink went with the canvas";
+}
+
+TEST_F(CanvasLog, AFileThatCannotBeWrittenKeepsItsLinesAndTellsWhatAFullQueueLost) {
+  std::filesystem::create_directories(dir_.path() / "outLog.txt");  // a folder in the way
+  engine::LogCapture log;
+  auto* ui = NewCanvas();
+  engine::Log::Info("kept");
+  Step(3);
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "cannot append"), 1u) << "reported once, not every frame";
+  ASSERT_GE(ui->mWriteTxt.size(), 1u);
+  EXPECT_EQ(ui->mWriteTxt.front(), "kept");
+  const size_t before = ui->mWriteTxt.size();
+  const size_t extra = 5;
+  for (size_t i = 0; i < SceneUI::kWriteQueueLimit + extra; ++i) engine::Log::Info("line " + std::to_string(i));
+  EXPECT_EQ(ui->mWriteTxt.size(), SceneUI::kWriteQueueLimit) << "the queue stays bounded";
+  std::filesystem::remove(dir_.path() / "outLog.txt");
+  Step();
+  EXPECT_TRUE(ui->mWriteTxt.empty());
+  const std::string file = File();
+  const std::string lost = "(" + std::to_string(before + extra) + " log lines lost";
+  EXPECT_EQ(file.rfind(lost, 0), 0u) << file.substr(0, 80);
+  EXPECT_EQ(file.find("kept"), std::string::npos) << "the oldest were dropped";
+  EXPECT_EQ(file.find("line 4\n"), std::string::npos);
+  EXPECT_NE(file.find("\nline 5\n"), std::string::npos);
+  EXPECT_NE(file.find("\nline 1004\n"), std::string::npos);
+}
+
+TEST_F(CanvasLocks, WithoutAPersistentFolderNothingIsWritten) {
+  engine::Application::SetPersistentDataPath("");
+  auto* ui = NewCanvas();
+  EXPECT_EQ(ui->outpath, "");
+  engine::Log::Info("nowhere");
+  Step();
+  EXPECT_EQ(ui->mWriteTxt.back(), "nowhere") << "kept, bounded, for no file";
 }
 
 TEST_F(CanvasLocks, TheEndlessCanvasStartsFromItsLevelsScoreAndAddsEachScoredKill) {

@@ -48,4 +48,27 @@ TEST(ReadFile, ReadsWholeFilesOfAnySizeAndRefusesWhatIsNoFile) {
   EXPECT_EQ(engine::ReadFile(fifo), std::nullopt);
 }
 
+TEST(AppendFile, AddsToTheEndAndMakesTheFileAndItsFolder) {
+  TempDir dir;
+  const fs::path p = dir.path() / "logs" / "out.txt";
+  EXPECT_EQ(engine::AppendFile(p, "one\n"), 4u);
+  EXPECT_EQ(engine::AppendFile(p, ""), 0u);
+  EXPECT_EQ(engine::AppendFile(p, "two\n"), 4u);
+  EXPECT_EQ(engine::ReadFile(p), "one\ntwo\n");
+}
+
+TEST(AppendFile, WritesNothingWhereNoRegularFileCanBe) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "folder";
+  fs::create_directories(folder);
+  const fs::path fifo = dir.path() / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A folder, a pipe nobody reads (refused, not waited on), a path below a file.
+  ASSERT_TRUE(engine::WriteFileAtomic(dir.path() / "plain", "x"));
+  for (const fs::path& p : {folder, fifo, dir.path() / "plain" / "below"})
+    EXPECT_EQ(engine::AppendFile(p, "line\n"), 0u) << p;
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(engine::ReadFile(dir.path() / "plain"), "x");
+}
+
 }  // namespace
