@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
@@ -64,6 +65,7 @@ void SceneUI::Awake() {
   m_canvas = engine::Handle<engine::Object>(object()->FindChild("Canvas"));
   const std::string folder = engine::Application::persistentDataPath();
   outpath = folder.empty() ? std::string() : folder + "/" + kLogFile;
+  TrimLogFile();
   m_logListener = engine::Log::AddListener(
       [self = engine::Handle<SceneUI>(this)](std::string_view message, std::string_view stack, engine::LogType type) {
         if (SceneUI* ui = self.get()) ui->HandleLog(message, stack, type);
@@ -280,6 +282,16 @@ bool SceneUI::WriteLog() {
     engine::Log::Warning(std::string("cannot append to ") + outpath + "; its lines wait for the next frame");
   }
   return false;
+}
+
+void SceneUI::TrimLogFile() const {
+  if (outpath.empty()) return;
+  const std::optional<std::string> text = engine::ReadFile(outpath);
+  if (!text || text->size() <= kLogFileLimit) return;
+  size_t from = text->size() - kLogFileLimit / 2;
+  const size_t lineStart = text->find('\n', from - 1);
+  from = lineStart == std::string::npos ? text->size() : lineStart + 1;
+  engine::WriteFileAtomic(outpath, std::string_view(*text).substr(from));
 }
 
 void SceneUI::DrawLines() {

@@ -30,6 +30,8 @@ class SceneUI : public engine::Component, public combat::ResultBoards {
   static constexpr size_t kWriteQueueLimit = 1000;
   static constexpr const char* kLogFile = "outLog.txt";
   static constexpr float kLogLineHeight = 20;
+  // A log file grown past this keeps only its newest half, from a line start.
+  static constexpr size_t kLogFileLimit = size_t{1} << 20;
 
   engine::Handle<engine::Object> m_trans;
   engine::Handle<engine::Object> m_canvas;  // child "Canvas"
@@ -58,6 +60,8 @@ class SceneUI : public engine::Component, public combat::ResultBoards {
   bool WriteLog();
   // The labels of the on-screen lines ("logLines"), made again when they changed.
   void DrawLines();
+  // Cuts `outpath` down when it passed kLogFileLimit (done when the canvas is made).
+  void TrimLogFile() const;
 
   // The endless mode's score: the starting score of an endless level (the
   // `level_point` of the level rounded down to tens, at least 0), a floating

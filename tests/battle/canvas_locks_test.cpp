@@ -242,6 +242,32 @@ TEST_F(CanvasLog, AFileThatCannotBeWrittenKeepsItsLinesAndTellsWhatAFullQueueLos
   EXPECT_NE(file.find("\nline 1004\n"), std::string::npos);
 }
 
+TEST_F(CanvasLog, AFileGrownPastItsLimitKeepsItsNewestHalfFromALineStart) {
+  std::string old;
+  for (int i = 0; old.size() <= SceneUI::kLogFileLimit; ++i) old += "earlier run line " + std::to_string(i) + "\n";
+  const std::string small = "a short log\n";
+  struct Case {
+    std::string before;
+    bool trimmed;
+  };
+  for (const Case& c : {Case{small, false}, Case{old, true}}) {
+    ASSERT_TRUE(engine::WriteFileAtomic(dir_.path() / "outLog.txt", c.before));
+    Object* root = NewCanvas()->object();
+    const std::string after = File();
+    if (!c.trimmed) {
+      EXPECT_EQ(after.rfind(small, 0), 0u);
+    } else {
+      EXPECT_LE(after.size(), SceneUI::kLogFileLimit / 2);
+      EXPECT_GT(after.size(), SceneUI::kLogFileLimit / 2 - 100);
+      EXPECT_EQ(after.rfind("earlier run line ", 0), 0u) << "from a line start";
+      EXPECT_NE(c.before.find("\n" + after.substr(0, after.find('\n') + 1)), std::string::npos) << "a whole line";
+      EXPECT_EQ(after.substr(after.size() - 40), c.before.substr(c.before.size() - 40)) << "the newest lines stay";
+    }
+    Object::Destroy(root);
+    Step();
+  }
+}
+
 TEST_F(CanvasLocks, WithoutAPersistentFolderNothingIsWritten) {
   engine::Application::SetPersistentDataPath("");
   auto* ui = NewCanvas();
