@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "combat/services/guide_manager.h"
 #include "engine/audio.h"
+#include "engine/prefs.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/data/table_view.h"
 #include "engine/render/render.h"
@@ -294,6 +297,39 @@ TEST_F(OlderEquipEffectsTest, AllMaxSoundsOncePerPieceRaised) {
   Step(60);
   EXPECT_EQ(Sounds(), 2u);
   EXPECT_FALSE(Particles(m->bigEffectObject())->isPlaying());
+}
+
+TEST_F(OlderEquipCanvasTest, DiamondUpgradeSpendsOnlyDiamondsAndOnlyWhereTheStepHasAPrice) {
+  struct Case {
+    const char* name;
+    int level, diamonds;
+    int stored, diamondsAfter;
+    bool counted;
+  };
+  // Level 3 of the helmet costs 13 diamonds; level 1 has no diamond price.
+  const Case cases[] = {
+      {"priced", 3, 100, 201004, 87, true},
+      {"short", 3, 5, 201003, 5, false},
+      {"no price", 1, 100, 201001, 100, false},
+  };
+  for (const Case& c : cases) {
+    Wear(0, c.level);
+    SetGold(0);
+    SetDiamonds(c.diamonds);
+    stats_.added.clear();
+    EquipManager* m = Open();
+    EXPECT_EQ(Active(page_, "equipBg/DiamondUp"), c.level == 3) << c.name;
+    m->DiamondUpgrade();
+    EXPECT_EQ(Stored(0), c.stored) << c.name;
+    EXPECT_EQ(profile().Diamonds(), c.diamondsAfter) << c.name;
+    EXPECT_EQ(profile().GoldMoney(), 0) << c.name;
+    const auto upgrades = std::count(stats_.added.begin(), stats_.added.end(), std::pair<int, int>{3, 1});
+    EXPECT_EQ(upgrades, c.counted ? 1 : 0) << c.name;
+    EXPECT_EQ(::GuideManager::GetGuideModeStatus(2), c.counted) << c.name;
+    engine::Object::Destroy(page_);
+    Step(1);
+    engine::Prefs::DeleteKey("equipUpgrade");
+  }
 }
 
 // ---- the older tutorial's hooks
