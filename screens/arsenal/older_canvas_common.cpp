@@ -6,6 +6,7 @@
 #include "engine/object.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/core/logger.h"
+#include "meta/item_cells.h"
 #include "profile/services.h"
 #include "screens/arsenal/older_bag_canvas.h"
 #include "screens/arsenal/older_equip_canvas.h"
@@ -60,6 +61,15 @@ void OnClick(engine::Component& c, std::string_view path, std::function<void()> 
   button->AddListener([owner, fn = std::move(fn)] {
     if (owner.get()) fn();
   });
+}
+
+void ShowItemSource(engine::Object* panel, std::int32_t itemId) {
+  auto* source = panel ? panel->GetComponent<ItemGet>() : nullptr;
+  if (source == nullptr || itemId < 1) return;
+  // The rows go when the board closes.
+  panel->SetActive(false);
+  panel->SetActive(true);
+  source->setData(itemId);
 }
 
 void PlayButton() { AudioMusicManager::PlayEffectByID("UI_button"); }

@@ -41,6 +41,10 @@ void SetActive(const engine::Component& c, std::string_view path, bool active);
 // Calls `fn` on every click of the button at `path` while `c` lives.
 void OnClick(engine::Component& c, std::string_view path, std::function<void()> fn);
 
+// Shows the item source board `panel` (with the inventory's ItemGet) for
+// `itemId`, dropping the level rows of the item it showed before.
+void ShowItemSource(engine::Object* panel, std::int32_t itemId);
+
 // Plays the button sound of the canvases.
 void PlayButton();
 // Reports upgrades to the activities (kind as UDActMgr counts them).
