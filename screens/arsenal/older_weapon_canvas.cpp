@@ -333,6 +333,7 @@ void WeaponCanvasUI::Redraw() {
   SetText(*this, "weaponInfoPanel/name", arsenal::WeaponText(id, "wpn_name"));
   SetText(*this, "weaponInfoPanel/type", arsenal::WeaponText(id, "type_name"));
   SetText(*this, "weaponInfoPanel/star", std::to_string(arsenal::WeaponInt(id, "highest_star")));
+  SetText(*this, "weaponInfoPanel/level", "Lv." + std::to_string(w.getCurrentWeaponLevel()));
   SetText(*this, "weaponInfoPanel/introduce", arsenal::WeaponText(id, "wpn_introduce"));
   SetText(*this, "weaponInfoPanel/combat", std::to_string(arsenal::WeaponInt(id, "wpn_combat") + w.GetWeaponCurCombat(id)));
   const bool equipped = IsEquipped(id);

@@ -180,6 +180,7 @@ TEST_F(OlderWeaponCanvasTest, TheInfoPanelShowsThePriceThatIsChargedAndTheStateO
   Show(0, 2);  // 1103, 7000 gold
   GlobalEventRegistry::Send(EventName::WEAPONUIREFRESH);
   EXPECT_EQ(TextOf(page_, "weaponInfoPanel/name"), "SCAR");
+  EXPECT_EQ(TextOf(page_, "weaponInfoPanel/level"), "Lv.1");
   // The gun model under the anchor is replaced, not added to.
   auto* info = page_->GetComponent<WeaponCanvasUI>();
   ASSERT_NE(info->model.get(), nullptr);
