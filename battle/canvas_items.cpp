@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "battle/older_guide.h"
@@ -116,7 +118,6 @@ void ItemChooseManager::Awake() {
   BufferEffect::Instance().ShowBuffInterface = [self](engine::Object*) {
     if (ItemChooseManager* m = self.get()) m->showBuffInterface();
   };
-  m_hookInstalled = true;
   for (int n = 1; n <= kBoards; ++n)
     if (auto* buy = At<engine::canvas::Button>(Board(n), "buy")) buy->AddListener([self, n] {
         if (ItemChooseManager* m = self.get()) m->Buy(n);
@@ -145,7 +146,7 @@ void ItemChooseManager::OnDestroy() {
   if (!engine::Context::HasCurrent()) return;
   if (LiveItemChoice* s = engine::Context::Current().Find<LiveItemChoice>(); s && s->live.get() == this) {
     s->live.reset();
-    if (m_hookInstalled) BufferEffect::Instance().ShowBuffInterface = nullptr;
+    BufferEffect::Instance().ShowBuffInterface = nullptr;
   }
 }
 
@@ -218,23 +219,39 @@ void ItemChooseManager::showBuffInterface() {
   SetText(info, "buffDescribe", BuffText(Cell(ItemUse(), m_buffId, "item_describe"), m_buffValue));
 }
 
-bool ItemChooseManager::Pay(int row, std::int32_t& charged) {
+ItemChooseManager::Payment ItemChooseManager::Pay(int row) {
   const auto unit = static_cast<Unit>(Shop().getIntById(std::to_string(row), "out_unit"));
   const float price = Shop().getFloatById(std::to_string(row), "out_price");
-  PlayerDataManager& profile = PlayerDataManager::GetInstance();
-  charged = BuyManager::ChargeOf(unit, price);
   if (!(price > 0) || (unit != Unit::UnitDiamond && unit != Unit::UnitGold)) {
     LogSystem::Logger::LogWarning("item choice: lot " + std::to_string(row) + " has no diamond or gold price");
-    return false;
+    return Payment::NoPrice;
   }
-  if (unit == Unit::UnitDiamond) {
-    if (profile.Diamonds() >= charged && profile.DiamondsChange(-charged)) return true;
-    PopUiManager::GetInstance().ShowDiamondGift(static_cast<float>(charged));
-    return false;
+  PlayerDataManager& profile = PlayerDataManager::GetInstance();
+  const std::int32_t charge = BuyManager::ChargeOf(unit, price);
+  if (unit == Unit::UnitDiamond)
+    return profile.Diamonds() >= charge && profile.DiamondsChange(-charge) ? Payment::Paid : Payment::Short;
+  return profile.GoldMoney() >= charge && profile.MoneyChange(-charge) ? Payment::Paid : Payment::Short;
+}
+
+void ItemChooseManager::OfferFor(int row) {
+  const auto unit = static_cast<Unit>(Shop().getIntById(std::to_string(row), "out_unit"));
+  const float price = Shop().getFloatById(std::to_string(row), "out_price");
+  if (unit == Unit::UnitDiamond)
+    PopUiManager::GetInstance().ShowDiamondGift(static_cast<float>(BuyManager::ChargeOf(unit, price)));
+  else
+    PopUiManager::GetInstance().ShowPopUI(PopType::e_ABigGold, true);
+}
+
+bool ItemChooseManager::Charge(int row, const std::function<void()>& grant) {
+  Payment paid = Payment::NoPrice;
+  {
+    // The charge and the lot are stored together.
+    engine::PrefsBatch batch;
+    paid = Pay(row);
+    if (paid == Payment::Paid && grant) grant();
   }
-  if (profile.GoldMoney() >= charged && profile.MoneyChange(-charged)) return true;
-  PopUiManager::GetInstance().ShowPopUI(PopType::e_ABigGold, true);
-  return false;
+  if (paid == Payment::Short) OfferFor(row);
+  return paid == Payment::Paid;
 }
 
 bool ItemChooseManager::Buy(int board) {
@@ -248,13 +265,8 @@ bool ItemChooseManager::Buy(int board) {
     LogSystem::Logger::LogWarning("item choice: lot " + row + " has no item");
     return false;
   }
-  {
-    // The charge and the lot are stored together.
-    engine::PrefsBatch batch;
-    std::int32_t charged = 0;
-    if (!Pay(board, charged)) return false;
-    AddObjectManager::Instance().AddObjectByObjectInfo({Obj::ObjectItem, item, count});
-  }
+  if (!Charge(board, [item, count] { AddObjectManager::Instance().AddObjectByObjectInfo({Obj::ObjectItem, item, count}); }))
+    return false;
   R::Send(EventName::PLAYERDATACHANGE);
   RefreshPrice();
   R::Send(EventText::GUIDE_FINISH, 41 + board);
@@ -265,11 +277,7 @@ bool ItemChooseManager::BuyBuff() {
   PlayerDataManager& profile = PlayerDataManager::GetInstance();
   // One buff a battle: a second one would stack on the first.
   if (m_buffId <= 0 || profile.m_battlebuffID != 0) return false;
-  {
-    engine::PrefsBatch batch;
-    std::int32_t charged = 0;
-    if (!Pay(kBuffBoard, charged)) return false;
-  }
+  if (!Charge(kBuffBoard, nullptr)) return false;
   profile.m_battlebuffID = m_buffId;
   profile.m_battlebuffValue = m_buffValue;
   // The battle's player was built before the choice: it takes the buff now.

@@ -4,6 +4,7 @@
 // board of one battle item, and the pause panel's look-speed buttons.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/component.h"
@@ -77,10 +78,15 @@ class ItemChooseManager : public engine::Component {
 
  private:
   engine::Object* Board(int board) const;
-  bool Pay(int row, std::int32_t& charged);
+  enum class Payment { Paid, Short, NoPrice };
+  // Charges the lot of the row; short of money nothing is taken.
+  static Payment Pay(int row);
+  // The offer of the currency the row's lot is short of.
+  static void OfferFor(int row);
+  // Charges and grants as one stored unit; short, the offer instead.
+  static bool Charge(int row, const std::function<void()>& grant);
   void DrawBuff();
   bool BuyBuff();
-  bool m_hookInstalled = false;
 };
 
 // The in-battle purchase board "common/BuyItemTips": one lot of a battle

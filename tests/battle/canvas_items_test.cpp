@@ -28,6 +28,7 @@
 #include "framework/time/pause_game_manager.h"
 #include "meta/advert_manager.h"
 #include "meta/item_manager.h"
+#include "meta/pop_ui_manager.h"
 #include "meta/vip_manage.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
@@ -152,15 +153,38 @@ TEST_F(CanvasItems, ATapOnABuyButtonChargesTheLotAndAddsItsItems) {
   }
 }
 
-TEST_F(CanvasItems, TooFewDiamondsBuyNothingAndOfferDiamonds) {
-  SetDiamonds(14);
-  const int before = Owned(401);
-  finishes_.clear();
-  Tap(Board(1)->FindChild("buy"));
-  EXPECT_EQ(profile().Diamonds(), 14);
-  EXPECT_EQ(Owned(401), before);
-  EXPECT_TRUE(OfferShown());
-  EXPECT_TRUE(finishes_.empty());
+struct PaymentCase {
+  const char* name;
+  int unit;  // 1 real money, 2 diamonds, 3 gold
+  int diamonds, gold;
+  bool sold;
+  bool offer;
+};
+
+TEST_F(CanvasItems, ALotIsPaidInItsOwnCurrencyAndShortOfItOffersThatCurrency) {
+  for (const PaymentCase& c : {PaymentCase{"diamonds", 2, 100, 100, true, false},
+                               PaymentCase{"gold", 3, 100, 100, true, false},
+                               PaymentCase{"short of diamonds", 2, 14, 100, false, true},
+                               PaymentCase{"short of gold", 3, 100, 14, false, true},
+                               PaymentCase{"real money", 1, 100, 100, false, false}}) {
+    SCOPED_TRACE(c.name);
+    Replace("item_shop", "lots\nID,item_ID,item_name,item_describe,item_number,out_price,out_unit,unlock_word,BUFF\n"
+                         "1,401,Grenade,Three,3,15," + std::to_string(c.unit) + ",Level 1,-1\n");
+    SetDiamonds(c.diamonds);
+    SetGold(c.gold);
+    const int before = Owned(401);
+    finishes_.clear();
+    Tap(Board(1)->FindChild("buy"));
+    const int paid = c.sold ? 15 : 0;
+    EXPECT_EQ(profile().Diamonds(), c.diamonds - (c.unit == 2 ? paid : 0));
+    EXPECT_EQ(profile().GoldMoney(), c.gold - (c.unit == 3 ? paid : 0));
+    EXPECT_EQ(Owned(401), before + (c.sold ? 3 : 0));
+    EXPECT_EQ(OfferShown(), c.offer);
+    EXPECT_EQ(finishes_.size(), c.sold ? 1u : 0u);
+    if (Object* offer = Object::FindByName("PresentModel")) PopUiManager::GetInstance().RemovePopUI(offer);
+    Step();
+    ASSERT_FALSE(OfferShown());
+  }
 }
 
 TEST_F(CanvasItems, TheBuffIsRevealedAfterItsBurstAndSoldOnceABattle) {
