@@ -317,11 +317,8 @@ void MainFunc::gotoLevel(std::int32_t levelId) {
     if (auto* d = buttons->GetComponent<DirectionButtonEvent>()) d->setPageStatus(page + 1, levelId);
   Click();
   if (auto* canvas = map->GetComponent<LevelCanvasManager>()) canvas->ReturnFromItemChoice();
-  GlobalEventRegistry::Send(EventText::GUIDE_FINISH, place == 1 ? 3 : 13 + place);
-  if (strip)
-    if (engine::Object* mark = map->FindDescendant("ef_amin_node"))
-      if (engine::Object* cell = strip->FindChild("level_" + std::to_string(place)))
-        mark->transform().SetLocalPosition(cell->transform().localPosition());
+  GlobalEventRegistry::Send(EventText::GUIDE_FINISH, LevelManager::GuideCodeOfPlace(place));
+  if (levels) levels->MarkPlace(place);
   if (levels) {
     levels->RefreshPage(page);
     levels->SelectLevel(LevelManager::FirstLevelOfPage(page) + place - 1);
