@@ -165,6 +165,11 @@ void MainFunc::StartMenu() {
   GlobalData& g = GlobalData::Instance();
   if (g.m_isExitFormBattle) {
     initEnterLevel();
+  } else if (g.m_exitToWeapon) {
+    // The fail board's weapon upgrade: the weapon menu at the weapon last shown.
+    g.m_exitToWeapon = false;
+    const WeaponDataManager& w = WeaponDataManager::Instance();
+    gotoWeapon(w.m_currentWeaponType, w.m_currentUiWeapon);
   } else {
     // A row marked to be passed over in the menu is not shown here.
     if (battle::GuideManager* guide = Guide())

@@ -218,6 +218,16 @@ TEST_F(OlderMenuTest, AfterABattleTheMenuReopensTheLevelMapOrTheRanking) {
   EXPECT_EQ(MainFunc::current()->name(), "LevelMap");
 }
 
+TEST_F(OlderMenuTest, TheFailBoardsWeaponUpgradeReopensTheWeaponMenu) {
+  GlobalData::Instance().m_exitToWeapon = true;
+  WeaponDataManager::Instance().m_currentWeaponType = 1;
+  Open();
+  EXPECT_EQ(MainFunc::current()->name(), "WeaponCanvas");
+  EXPECT_EQ(WeaponDataManager::Instance().m_currentWeaponType, 1);
+  EXPECT_FALSE(GlobalData::Instance().m_exitToWeapon);
+  EXPECT_TRUE(guides.empty());
+}
+
 TEST_F(OlderMenuTest, LoadoutSlotsShowTheirWeaponOrACover) {
   Open();
   engine::Object* first = main->Find("weapons/weaponSlot1");
