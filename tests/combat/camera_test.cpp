@@ -378,6 +378,25 @@ TEST_F(AimAssistTest, ADeadTargetIsDroppedAndThenAnotherFound) {
   EXPECT_GT(ViewYaw(), 40);
 }
 
+// A finger dragging while the assist turns: each look step goes on from the
+// assist's last turn, so the view never jumps back by it.
+TEST_F(AimAssistTest, ADragWhileTheAssistTurnsGoesOnFromTheAssistsTurn) {
+  AddEnemy("near", {3, 0, 2.5f});
+  const glm::vec3 eye = camObject_->transform().position();
+  const float goal = YawTo(eye, {3, 1.6f, 2.5f});
+  float before = ViewYaw();
+  for (int f = 0; f < 40; ++f) {
+    Step();
+    rig_->UpDateCameraRoot({0.0005f, 0});  // a slow drag the same way: 0.1 degrees a step
+    const float now = ViewYaw();
+    // Back only by the assist's pull toward the goal once the drag passed it.
+    EXPECT_GE(now, before - 0.2f) << "frame " << f;
+    EXPECT_LE(now, goal + 1.0f) << "frame " << f;
+    before = now;
+  }
+  EXPECT_NEAR(ViewYaw(), goal, 1.0f);
+}
+
 // ---- camera moves -----------------------------------------------------------------
 
 TEST_F(CameraTest, ACameraRowMovesAndZoomsTheSecondCameraAndEndsAfterItsTime) {
