@@ -118,6 +118,23 @@ TEST_F(CameraTest, TheKickClimbsOverThreeFramesAndReturnsAtBackSpeedThenSnaps) {
   EXPECT_EQ(cam_->m_shoot->m_shootCount, 1);  // restarts only past 3
 }
 
+// The shipped rifle returns at 3 x 100 degrees a second, 5 degrees a frame:
+// wider than the kick. The return stops on the rest angle and snaps there
+// instead of swinging across it every frame.
+TEST_F(CameraTest, AReturnFasterThanTheKickStopsOnTheRestAngle) {
+  SetRecoil(0.9f, 0, 3);
+  cam_->ShootFire();
+  Step(3);  // the kick
+  ASSERT_NEAR(CamAngles().x, -0.9f, 1e-3);
+  for (int i = 0; i < 10; ++i) {
+    Step();
+    EXPECT_GE(CamAngles().x, -0.9f - 1e-3f) << "frame " << i;
+    EXPECT_LE(CamAngles().x, 1e-3f) << "frame " << i;
+  }
+  EXPECT_TRUE(cam_->m_IsBackToNormal);
+  EXPECT_EQ(camObject_->transform().localEulerAngles(), glm::vec3(0));
+}
+
 TEST_F(CameraTest, TheFirstThreeShotsOfABurstNeverTurnSideways) {
   SetRecoil(0.3f, 2.0f, 0);
   std::vector<float> yaw;
