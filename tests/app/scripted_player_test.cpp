@@ -27,6 +27,7 @@
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/loading_view.h"
 #include "framework/ui/ui_names.h"
+#include "profile/player_data_manager.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -77,14 +78,19 @@ class PlayerInBattle : public ::testing::Test {
   std::vector<std::string> road_;
 };
 
-TEST_F(PlayerInBattle, AimsFiresThroughTheHudAndKills) {
+// The player's aim alone (the assist off) as well as with the aim assist a new
+// player starts with.
+class PlayerAims : public PlayerInBattle, public testing::WithParamInterface<bool> {};
+
+TEST_P(PlayerAims, FiresThroughTheHudAndKills) {
   StartBattle();
+  PlayerDataManager::GetInstance().SetIsAssistAim(GetParam());
   app::PlayPlan plan;
   app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(line); });
-  Play(player, 90, [&] { return player.summary().kills >= 1; });
+  Play(player, 90, [&] { return player.summary().kills >= 5; });
   const app::PlaySummary& s = player.summary();
   EXPECT_TRUE(player.problem().empty()) << player.problem();
-  EXPECT_GE(s.kills, 1);
+  EXPECT_EQ(s.kills, 5);  // all of level 1
   EXPECT_GE(s.waves, 1);
   EXPECT_GE(s.presses, 1);
   // Every shot left through the HUD's fire button: the player never calls the controller.
@@ -94,6 +100,8 @@ TEST_F(PlayerInBattle, AimsFiresThroughTheHudAndKills) {
   EXPECT_NE(std::find(road_.begin(), road_.end(), "road: wave 1 released"), road_.end());
   EXPECT_TRUE(std::any_of(road_.begin(), road_.end(), [](const std::string& l) { return l.rfind("road: kill 1", 0) == 0; }));
 }
+INSTANTIATE_TEST_SUITE_P(Assist, PlayerAims, testing::Bool(),
+                         [](const auto& info) { return info.param ? "AssistOn" : "AssistOff"; });
 
 TEST_F(PlayerInBattle, APlayerWhoNeverFiresNeverTouchesTheFireButtonAndFalls) {
   StartBattle();
