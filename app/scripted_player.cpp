@@ -201,9 +201,8 @@ struct ScriptedPlayer::Impl {
 
   // Battle.
   bool fireDown = false, lookDown = false;
-  int bulletsAtPress = -1;
   glm::vec2 lookAt = kLookHome;
-  double fireSince = 0;
+  double fireSince = 0, keptAt = 0;
   glm::vec2 gain{0, 0};  // degrees of yaw and pitch per pixel of drag, learned
   glm::vec2 lastDrag{0};
   glm::vec2 lastView{0};
@@ -569,22 +568,10 @@ struct ScriptedPlayer::Impl {
     return camera ? &camera->transform() : nullptr;
   }
 
-  // The shot line's yaw and pitch in degrees, averaged over this frame and the
-  // one before: the view sways from frame to frame.
-  glm::vec2 swayFrom{0}, viewBefore{0};
-  std::int64_t swayFrame = -1;
-  glm::vec2 View(const engine::Transform& line) {
-    const glm::vec2 now = Angles(line.rotation() * glm::vec3(0, 0, 1));
-    const std::int64_t frame = engine::Time::frameCount();
-    if (swayFrame != frame) {
-      viewBefore = swayFrame == frame - 1 ? swayFrom : now;
-      swayFrom = now;
-      swayFrame = frame;
-    }
-    return {Wrap(viewBefore.x + Wrap(now.x - viewBefore.x) * 0.5f), (viewBefore.y + now.y) * 0.5f};
-  }
+  // The shot line's yaw and pitch in degrees.
+  static glm::vec2 View(const engine::Transform& line) { return Angles(line.rotation() * glm::vec3(0, 0, 1)); }
 
-  // Yaw and pitch in degrees from the (averaged) shot line to the aim point.
+  // Yaw and pitch in degrees from the shot line to the aim point.
   glm::vec2 AimError(const Target& t, const engine::Transform& line) {
     const glm::vec2 view = View(line);
     const glm::vec2 want = Angles(t.aim - line.position());
@@ -630,19 +617,18 @@ struct ScriptedPlayer::Impl {
     const bool onTarget = seen && error < 1.5f * size;
     const bool keep = seen && error < std::max(4.f, 4 * size);
     if (fireDown) {
-      // Bursts end on an empty magazine (the HUD reloads on the release), off target, or after 3 s.
-      // Standing up takes the first 0.2 s of a press: off target, a press lasts at least 1.5 s.
-      // A shot left and the gun's next one is far: lift and press again (tap fire).
-      const bool shot = bullets >= 0 && bulletsAtPress >= 0 && bullets < bulletsAtPress && now - fireSince > 0.25;
-      if (bullets == 0 || shot || (!keep && now - fireSince > 1.5) || now - fireSince > 3) {
+      // A burst lasts while the aim stays on the target, at most 2.5 s; it ends
+      // on an empty magazine (the release reloads in cover) or once the aim has
+      // been off the target for a moment. Standing up takes the first 0.2 s.
+      if (keep) keptAt = now;
+      if (bullets == 0 || now - keptAt > 0.4 || now - fireSince > 2.5) {
         engine::Pointer::Up(kFireFinger, fireSpot);
         fireDown = false;
       }
     } else if (plan.fire && onTarget && bullets != 0 && fire && Shows(fire)) {
       engine::Pointer::Down(kFireFinger, fireSpot);
       fireDown = true;
-      fireSince = now;
-      bulletsAtPress = bullets;
+      fireSince = keptAt = now;
       ++summary.presses;
     }
     if (!fireDown && unseenSince >= 0 && now - unseenSince > 2.5 && now - lastMoveAt > 4) Move(hud, *target);
@@ -745,7 +731,7 @@ struct ScriptedPlayer::Impl {
     glm::vec2 drag{0};
     for (int a = 0; a < 2; ++a) {
       if (std::abs(error[a]) < 0.2f) continue;
-      const float d = gain[a] == 0 ? (error[a] > 0 ? 15.f : -15.f) : 0.8f * error[a] / gain[a];
+      const float d = gain[a] == 0 ? (error[a] > 0 ? 15.f : -15.f) : 0.5f * error[a] / gain[a];
       drag[a] = std::clamp(d, -80.f, 80.f);
     }
     if (!lookDown) {

@@ -45,3 +45,10 @@ gtest_discover_tests(release_build_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT
 target_link_libraries(sp_testsupport PUBLIC PkgConfig::SP_HTTPLIB)
 add_dependencies(meta_tests local_server)
 add_dependencies(screens_lobby_tests local_server)
+# A new profile's `--play 1`: the tutorial's steps into the first battle are answered and level 1
+# is won; with the shipped switches and with the tutorial switch (isGuide) on.
+add_test(NAME app.play_1_from_a_new_profile_passes_the_tutorial_and_wins
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/scripts/play_level_one_test.sh ${SP_EXE} ${CMAKE_BINARY_DIR}/app-play ${SP_DATA_DIR})
+add_test(NAME app.play_1_with_the_tutorial_switch_on_passes_the_tutorial_and_wins
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/scripts/play_level_one_test.sh ${SP_EXE} ${CMAKE_BINARY_DIR}/app-play-guide
+          ${SP_DATA_DIR} guide)

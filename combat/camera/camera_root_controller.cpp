@@ -261,6 +261,9 @@ void CameraRootController::MoveAim() {
   m_RootAngle = transform().localEulerAngles();
   GlobalEventRegistry::Send(EventText::CurAngle, m_RootAngle - m_limitOrgAngles);
   transform().SetRotation(glm::slerp(transform().rotation(), goal, std::min(FrameTime() * aimAssistSpeed, 1.0f)));
+  // The look step goes on from where the assist turned the rig: with the angles
+  // of before the turn, the next drag would throw the view back by it.
+  m_RootAngle = transform().localEulerAngles();
 }
 
 // ---- scripted turns -----------------------------------------------------------------

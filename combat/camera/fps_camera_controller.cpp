@@ -234,13 +234,16 @@ void FPSCameraController::UpdateKickReturn() {
   m_CurAngle.x = now.x;
   m_CurAngle.y = now.y;
   const float dx = m_CurAngle.x - m_OrignAngle.x, dy = m_CurAngle.y - m_OrignAngle.y;
+  // A step never passes the rest angle: a fast return (a step wider than the
+  // snap window) would otherwise swing across it every frame, never settling.
+  const float sx = std::min(step, std::abs(dx)), sy = std::min(step, std::abs(dy));
   engine::Transform& t = transform();
   glm::vec3 e = t.localEulerAngles();
-  if (dx > kSnap) t.SetLocalEulerAngles({e.x - step, e.y, 0});
-  else if (dx < -kSnap) t.SetLocalEulerAngles({e.x + step, e.y, 0});
+  if (dx > kSnap) t.SetLocalEulerAngles({e.x - sx, e.y, 0});
+  else if (dx < -kSnap) t.SetLocalEulerAngles({e.x + sx, e.y, 0});
   e = t.localEulerAngles();
-  if (dy > kSnap) t.SetLocalEulerAngles({e.x, e.y - step, 0});
-  else if (dy < -kSnap) t.SetLocalEulerAngles({e.x, e.y + step, 0});
+  if (dy > kSnap) t.SetLocalEulerAngles({e.x, e.y - sy, 0});
+  else if (dy < -kSnap) t.SetLocalEulerAngles({e.x, e.y + sy, 0});
   if (std::abs(dx) < kSnap && std::abs(dy) < kSnap) {
     m_IsBackToNormal = true;
     t.SetLocalEulerAngles(m_OrignAngle);

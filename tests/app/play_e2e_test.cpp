@@ -81,6 +81,19 @@ class PlayE2E : public ::testing::Test {
     return m && m->onBoard() ? m : nullptr;
   }
   bool Road(const std::string& line) const { return std::find(road_.begin(), road_.end(), line) != road_.end(); }
+  // The lines appear in the road in this order (others between them).
+  bool InOrder(const std::vector<std::string>& lines) const {
+    auto at = road_.begin();
+    for (const auto& line : lines) {
+      at = std::find(at, road_.end(), line);
+      if (at == road_.end()) {
+        ADD_FAILURE() << "not in the road (in this order): " << line;
+        return false;
+      }
+      ++at;
+    }
+    return true;
+  }
   static int Stored(const char* key) { return std::stoi(engine::Prefs::GetString(key, "0")); }
 
   testing_support::TempDir save_;
@@ -88,20 +101,23 @@ class PlayE2E : public ::testing::Test {
   std::vector<std::string> road_;
 };
 
-// Disabled: the player falls before the last wave. The new player's rifle
-// fires 0.1 shots a second (Weapon_fire_rate), so each press gives one shot
-// and level 1's five enemies outshoot the tap-firing finger.
-TEST_F(PlayE2E, DISABLED_ANewPlayerWinsLevelOneAndTheNextRunStartsInTheHallWithIt) {
+TEST_F(PlayE2E, ANewPlayerWinsLevelOneAndTheNextRunStartsInTheHallWithIt) {
   StartGame();
   ASSERT_TRUE(GlobalData::Instance().m_isNewPlayer);
   auto& player = PlayerDataManager::GetInstance();
   const std::int64_t gold = player.GoldMoney();
   const app::PlaySummary s = Play(true);
   EXPECT_EQ(s.result, "won");
-  for (const char* line : {"road: tap hall play", "road: screen ReadyBattle open", "road: tap fight",
-                           "road: screen Battle open", "road: wave 1 released", "road: screen GameSuccess open",
-                           "road: tap level complete quit", "road: screen Hall open"})
-    EXPECT_TRUE(Road(line)) << line;
+  // The tutorial leads a new player: its spotlights are on the hall's play
+  // button (step 2) and the pre-battle screen's fight button (step 4).
+  EXPECT_TRUE(InOrder({"road: tap tutorial step 1 dialog", "road: tap tutorial step 2 spotlight",
+                       "road: screen ReadyBattle open", "road: tap tutorial step 3 dialog",
+                       "road: tap tutorial step 4 spotlight", "road: screen Battle open",
+                       "road: tap tutorial step 5 dialog", "road: wave 1 released", "road: wave 2 released",
+                       "road: screen GameSuccess open", "road: result: level 1 won after 5 kills",
+                       "road: tap level complete quit", "road: screen Hall open"}));
+  EXPECT_EQ(s.kills, 5);
+  EXPECT_GE(s.presses, 1);
   EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu");
   EXPECT_TRUE(GUIManager::isOpen(UINames::HALL_UI));
   // The profile: level 1 passed with the stars earned, level 2 open, the rewards in.

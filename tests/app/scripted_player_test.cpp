@@ -10,12 +10,16 @@
 
 #include "app/game_context.h"
 #include "app/scripted_player.h"
+#include "battle/game_guide_mediator.h"
+#include "combat/player/covers_manager.h"
 #include "combat/player/player_data.h"
+#include "combat/player/role_controller.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/pointer.h"
 #include "engine/prefs_batch.h"
 #include "engine/random.h"
+#include "engine/ui/ui.h"
 #include "framework/data/global_data.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
@@ -23,6 +27,7 @@
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/loading_view.h"
 #include "framework/ui/ui_names.h"
+#include "profile/player_data_manager.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -73,14 +78,19 @@ class PlayerInBattle : public ::testing::Test {
   std::vector<std::string> road_;
 };
 
-TEST_F(PlayerInBattle, AimsFiresThroughTheHudAndKills) {
+// The player's aim alone (the assist off) as well as with the aim assist a new
+// player starts with.
+class PlayerAims : public PlayerInBattle, public testing::WithParamInterface<bool> {};
+
+TEST_P(PlayerAims, FiresThroughTheHudAndKills) {
   StartBattle();
+  PlayerDataManager::GetInstance().SetIsAssistAim(GetParam());
   app::PlayPlan plan;
   app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(line); });
-  Play(player, 90, [&] { return player.summary().kills >= 1; });
+  Play(player, 90, [&] { return player.summary().kills >= 5; });
   const app::PlaySummary& s = player.summary();
   EXPECT_TRUE(player.problem().empty()) << player.problem();
-  EXPECT_GE(s.kills, 1);
+  EXPECT_EQ(s.kills, 5);  // all of level 1
   EXPECT_GE(s.waves, 1);
   EXPECT_GE(s.presses, 1);
   // Every shot left through the HUD's fire button: the player never calls the controller.
@@ -90,6 +100,8 @@ TEST_F(PlayerInBattle, AimsFiresThroughTheHudAndKills) {
   EXPECT_NE(std::find(road_.begin(), road_.end(), "road: wave 1 released"), road_.end());
   EXPECT_TRUE(std::any_of(road_.begin(), road_.end(), [](const std::string& l) { return l.rfind("road: kill 1", 0) == 0; }));
 }
+INSTANTIATE_TEST_SUITE_P(Assist, PlayerAims, testing::Bool(),
+                         [](const auto& info) { return info.param ? "AssistOn" : "AssistOff"; });
 
 TEST_F(PlayerInBattle, APlayerWhoNeverFiresNeverTouchesTheFireButtonAndFalls) {
   StartBattle();
@@ -102,6 +114,51 @@ TEST_F(PlayerInBattle, APlayerWhoNeverFiresNeverTouchesTheFireButtonAndFalls) {
   EXPECT_EQ(player.summary().presses, 0);
   EXPECT_EQ(player.summary().kills, 0);
   EXPECT_EQ(shots_, 0);
+}
+
+// The move arrows as a finger uses them: a tap on the right arrow runs the
+// player from the cover it stands at to the next one, and the arrows, off
+// during the run, come back once it arrived.
+TEST_F(PlayerInBattle, ATapOnAMoveArrowRunsThePlayerToTheNextCover) {
+  StartBattle();
+  // The tutorial's aiming dialog holds the battle; its next button goes on.
+  std::unique_ptr<GameGuideMediator::Tap> dialog;
+  for (int f = 0; f < 900 && !(dialog && dialog->step == 5); ++f) {
+    Step();
+    dialog = GameGuideMediator::PendingTap();
+  }
+  ASSERT_TRUE(dialog && dialog->target);
+  dialog->target->SimulateClick();
+  FGUIMediator* hud = GUIManager::GetMediator(UINames::BATTLE_UI);
+  ASSERT_NE(hud, nullptr);
+  engine::ui::GObject* right = hud->view()->GetChildByPath("rightArrowBtn");
+  ASSERT_NE(right, nullptr);
+  for (int f = 0; f < 120 && !(right->visible() && right->enabled()); ++f) Step();
+  ASSERT_TRUE(right->visible() && right->enabled());
+
+  CoversManager* covers = CoversManager::Instance();
+  RoleController* role = Police()->GetComponent<RoleController>();
+  ASSERT_TRUE(covers && role);
+  ASSERT_GT(covers->GetPosListCount(), 1);
+  const int from = role->curIndex;
+  const int next = covers->PeekNextIndex(1, from);
+  ASSERT_NE(next, from);
+  const glm::vec3 goal = covers->getItemByIndex(next)->targetPosition;
+  ASSERT_GT(glm::distance(Police()->transform().position(), goal), 1.0f);
+
+  const engine::ui::Vec2 g = right->LocalToGlobal({right->width() / 2, right->height() / 2});
+  const engine::ui::Vec2 at = engine::ui::GRoot::inst()->ToScreen(g);
+  engine::Pointer::Down(1, {at.x, at.y});
+  Step();
+  engine::Pointer::Up(1, {at.x, at.y});
+  Step();
+  EXPECT_FALSE(right->enabled());  // running
+  int frames = 0;
+  for (; frames < 600 && glm::distance(Police()->transform().position(), goal) > 0.3f; ++frames) Step();
+  EXPECT_LE(glm::distance(Police()->transform().position(), goal), 0.3f) << "after " << frames << " frames";
+  for (int f = 0; f < 120 && !right->enabled(); ++f) Step();
+  EXPECT_EQ(role->curIndex, next);
+  EXPECT_TRUE(right->enabled());
 }
 
 }  // namespace

@@ -118,6 +118,23 @@ TEST_F(CameraTest, TheKickClimbsOverThreeFramesAndReturnsAtBackSpeedThenSnaps) {
   EXPECT_EQ(cam_->m_shoot->m_shootCount, 1);  // restarts only past 3
 }
 
+// The shipped rifle returns at 3 x 100 degrees a second, 5 degrees a frame:
+// wider than the kick. The return stops on the rest angle and snaps there
+// instead of swinging across it every frame.
+TEST_F(CameraTest, AReturnFasterThanTheKickStopsOnTheRestAngle) {
+  SetRecoil(0.9f, 0, 3);
+  cam_->ShootFire();
+  Step(3);  // the kick
+  ASSERT_NEAR(CamAngles().x, -0.9f, 1e-3);
+  for (int i = 0; i < 10; ++i) {
+    Step();
+    EXPECT_GE(CamAngles().x, -0.9f - 1e-3f) << "frame " << i;
+    EXPECT_LE(CamAngles().x, 1e-3f) << "frame " << i;
+  }
+  EXPECT_TRUE(cam_->m_IsBackToNormal);
+  EXPECT_EQ(camObject_->transform().localEulerAngles(), glm::vec3(0));
+}
+
 TEST_F(CameraTest, TheFirstThreeShotsOfABurstNeverTurnSideways) {
   SetRecoil(0.3f, 2.0f, 0);
   std::vector<float> yaw;
@@ -376,6 +393,25 @@ TEST_F(AimAssistTest, ADeadTargetIsDroppedAndThenAnotherFound) {
   Step(15);  // the wait of 0.25 s before detecting again
   Step(60);
   EXPECT_GT(ViewYaw(), 40);
+}
+
+// A finger dragging while the assist turns: each look step goes on from the
+// assist's last turn, so the view never jumps back by it.
+TEST_F(AimAssistTest, ADragWhileTheAssistTurnsGoesOnFromTheAssistsTurn) {
+  AddEnemy("near", {3, 0, 2.5f});
+  const glm::vec3 eye = camObject_->transform().position();
+  const float goal = YawTo(eye, {3, 1.6f, 2.5f});
+  float before = ViewYaw();
+  for (int f = 0; f < 40; ++f) {
+    Step();
+    rig_->UpDateCameraRoot({0.0005f, 0});  // a slow drag the same way: 0.1 degrees a step
+    const float now = ViewYaw();
+    // Back only by the assist's pull toward the goal once the drag passed it.
+    EXPECT_GE(now, before - 0.2f) << "frame " << f;
+    EXPECT_LE(now, goal + 1.0f) << "frame " << f;
+    before = now;
+  }
+  EXPECT_NEAR(ViewYaw(), goal, 1.0f);
 }
 
 // ---- camera moves -----------------------------------------------------------------
