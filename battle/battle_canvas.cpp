@@ -33,7 +33,6 @@
 #include "meta/energy_mgr.h"
 #include "meta/item_manager.h"
 #include "meta/level_lock_manager.h"
-#include "meta/pop_ui_manager.h"
 #include "profile/save_manager.h"
 
 namespace {
@@ -471,7 +470,7 @@ bool RsetScene::Retry() {
   GameStatistics::ResetData();
   const std::int32_t cost = RetryEnergy();
   if (cost > 0 && !EnergyMgr::Instance().UseEnergy(cost)) {
-    PopUiManager::GetInstance().ShowPresentPopUI(PopUiManager::EN_PopType::e_CustomDialog, "Insufficient motivation");
+    EnergyMgr::Instance().ShowBuyBoard("Insufficient motivation");
     return false;
   }
   engine::SceneManager::LoadScene(kLoadingScene);

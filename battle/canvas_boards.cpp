@@ -25,6 +25,7 @@
 #include "framework/time/pause_game_manager.h"
 #include "framework/time/timer_util.h"
 #include "meta/add_object_manager.h"
+#include "meta/advert_manager.h"
 #include "meta/buy_manager.h"
 #include "meta/pop_ui_manager.h"
 #include "meta/rank_manager.h"
@@ -279,11 +280,15 @@ void ReBornManager::Awake() {
   Bind(object(), "PanelBg/ImageBg/ButtonFirstReborn", [h = engine::Handle<ReBornManager>(this)] {
     if (ReBornManager* s = h.get()) s->Buy(kFirstKind);
   });
+  Bind(object(), "PanelBg/ImageBg/ButtonFree", [h = engine::Handle<ReBornManager>(this)] {
+    if (ReBornManager* s = h.get()) s->Free();
+  });
 }
 
 void ReBornManager::OnEnable() {
   SetShown(object(), "PanelBg/ImageBg/ButtonFirstReborn", m_first);
   SetShown(object(), "PanelBg/ImageBg/ButtonReborn", !m_first);
+  SetShown(object(), "PanelBg/ImageBg/ButtonFree", !GameStatistics::data().beFreeReborn);
   SetText(object(), "PanelBg/ImageBg/curebag/TextIntro", m_first ? kFirstText : kNormalText);
 }
 
@@ -303,6 +308,11 @@ void ReBornManager::Update() {
     Close();
     run.m_isReborn = false;
     R::Send(EventName::RESURGENCE);
+    return;
+  }
+  if (m_isBuyIng) {
+    // The countdown goes on from where it stood once the purchase reports.
+    m_exeTime = engine::Time::realtimeSinceStartup();
     return;
   }
   if (m_duringTime < 1 || engine::Time::realtimeSinceStartup() < m_exeTime + 1) return;
@@ -341,6 +351,21 @@ void ReBornManager::AfterReborn() {
   ++GlobalData::Instance().m_totalBattleFaile;
   PushManager::Instance().PushPoint("failPush", std::to_string(GlobalData::levelNum()));
   R::Send(EventName::POPFAILBOARD);
+}
+
+void ReBornManager::Free() {
+  if (m_closed || GameStatistics::data().beFreeReborn) return;
+  AdvertManager* ads = AdvertManager::instance();
+  if (!ads) return;
+  ads->ShowRewardVedio("reborn", [h = engine::Handle<ReBornManager>(this)](bool earned) {
+    ReBornManager* s = h.get();
+    // A reward that arrives once the offer is over revives nothing.
+    if (!earned || !s || s->m_closed) return;
+    PlayerDataManager::GetInstance().m_IsGameOver = false;
+    Main::Run().m_isReborn = true;
+    GameStatistics::data().beFreeReborn = true;
+    SetShown(s->object(), "PanelBg/ImageBg/ButtonFree", false);
+  });
 }
 
 void ReBornManager::Buy(std::int32_t kind) {

@@ -62,7 +62,9 @@ class SucessBoardManager2 : public CanvasWidget {
 };
 
 // The revive offer: 5 s of real time, then the fail road; a bought or free
-// revive raises the run's revive flag, which revives.
+// revive raises the run's revive flag, which revives. The free revive is a
+// rewarded video, once a battle; a purchase in progress holds the countdown
+// until it reports.
 class ReBornManager : public CanvasWidget {
  public:
   static constexpr const char* kFirstText = "$0.1 resurrection once, two additional medical kits will be given";
@@ -81,6 +83,8 @@ class ReBornManager : public CanvasWidget {
   void OnDestroy() override;
   void AfterReborn();
   void Buy(std::int32_t kind);
+  // The free revive: the rewarded video "reborn".
+  void Free();
   std::string CountdownText() const;
 
  private:

@@ -1,6 +1,7 @@
 #include "battle/battle_canvas.h"
 #include "battle/canvas_boards.h"
 #include "battle/canvas_hud.h"
+#include "battle/canvas_items.h"
 #include "battle/canvas_scan.h"
 #include "battle/older_guide.h"
 #include "engine/component.h"
@@ -29,4 +30,5 @@ void RegisterCanvasBattleComponents() {
   ComponentRegistry::Register<PauseMissionManager>("PauseMissionManager");
   ComponentRegistry::Register<battle::GuideEffectManager>("GuideEffectManager");
   ComponentRegistry::Register<battle::Level3SkillGuid>("Level3SkillGuid");
+  RegisterCanvasItemComponents();
 }

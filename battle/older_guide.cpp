@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/battle_canvas.h"
+#include "battle/canvas_items.h"
 #include "combat/camera/camera_effects.h"
 #include "combat/services/battle_services.h"
 #include "config/config_manager.h"
@@ -285,6 +286,9 @@ void GuideManager::GuideFinish(std::int32_t kind) {
     PlayerDataManager::GetInstance().DiamondsChange(diamonds);
   HideGuide();
   GuideNext();
+  // A guided purchase changes what the item choice shows.
+  if (kind == 42 || kind == 43 || kind == 44 || kind == 11)
+    if (ItemChooseManager* items = ItemChooseManager::Live()) items->RefreshPrice();
 }
 
 void GuideManager::GuideNext() {

@@ -7,12 +7,15 @@
 
 #include "config/config_manager.h"
 #include "config/row_binding.h"
+#include "engine/object.h"
 #include "engine/prefs.h"
 #include "engine/prefs_batch.h"
+#include "engine/scene.h"
 #include "engine/world.h"
 #include "framework/core/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
+#include "meta/buy_energy_board.h"
 #include "meta/net_time.h"
 #include "profile/hero_data.h"
 #include "profile/player_data_manager.h"
@@ -139,6 +142,24 @@ void EnergyMgr::AddEnergy(std::int32_t n) {
   if (!m_myData) return;
   SetEnergy(static_cast<std::int64_t>(m_myData->m_curEnergy) + n);
   Save();
+}
+
+void EnergyMgr::ShowBuyBoard(const std::string& title) {
+  if (m_onlyObj.get()) return;
+  if (!m_myData) {
+    LogSystem::Logger::LogWarning("EnergyMgr: no energy data; the purchase board stays closed");
+    return;
+  }
+  engine::Object* board = engine::Resources::Instantiate(UIBuyEnergy::kResource);
+  if (!board) return;
+  m_onlyObj = engine::Handle<engine::Object>(board);
+  auto* ui = board->GetComponentInChildren<UIBuyEnergy>(true);
+  if (!ui) {
+    LogSystem::Logger::LogError(std::string("EnergyMgr: ") + UIBuyEnergy::kResource + " has no UIBuyEnergy");
+    return;
+  }
+  ui->SetInfo(title, m_myData->m_addEnergy, m_myData->m_needDiamond, m_myData->m_buyCount - 1,
+              static_cast<std::int32_t>(m_myData->m_recoverTime / 60));
 }
 
 bool EnergyMgr::UseEnergy(std::int32_t n) {

@@ -58,6 +58,8 @@ class EnergyMgr final : public meta::EnergyMgr, public meta::startup::EnergyMgr 
   // nothing taken, when the diamonds are short or the store is already full.
   bool BuyEnergy();
   void UpdateEnergyLimitUp(std::int32_t value);
+  // Opens the purchase board with the next purchase under `title`, unless one is open.
+  void ShowBuyBoard(const std::string& title);
 
   std::int32_t getCurrentEnergy() const { return m_myData ? m_myData->m_curEnergy : 0; }
   bool IsRecoverOver() const;
@@ -92,6 +94,7 @@ class EnergyMgr final : public meta::EnergyMgr, public meta::startup::EnergyMgr 
   // Real seconds the game ran since the last reckoning.
   double m_onlineSpan = 0;
   engine::Handle<engine::Object> m_energySystem;
+  engine::Handle<engine::Object> m_onlyObj;  // the open purchase board
 
   static constexpr const char* kZeroTime = "0001-01-01 00:00:00";
 

@@ -21,13 +21,36 @@ using Type = MissionDataManager::EN_MissionType;
 using State = MissionDataManager::EN_missionState;
 using C = MissionDataManager::EN_missionConditionId;
 
-constexpr const char* kSyncDialog = "Please network to synchronize the local time";
+}  // namespace
 
-bool NeedsNetTime(C id) {
-  return id == C::e_buyVip || id == C::e_dailyAddEnergy1 || id == C::e_dailyAddEnergy2 || id == C::e_dailyAddEnergy3;
+namespace mission_collect {
+
+bool IsEnergyWindow(C id) {
+  return id == C::e_dailyAddEnergy1 || id == C::e_dailyAddEnergy2 || id == C::e_dailyAddEnergy3;
 }
 
-}  // namespace
+bool NeedsNetTime(C id) { return id == C::e_buyVip || IsEnergyWindow(id); }
+
+int DateNumber(int year, int month, int day) { return year * 10000 + month * 100 + day; }
+
+int EnergyWindow(C id, const engine::DateTime& net, const engine::DateTime& local) {
+  if (!IsEnergyWindow(id) || net.year != local.year || net.month != local.month || net.day != local.day) return -1;
+  static constexpr int kWindows[3][2] = {{12, 14}, {18, 20}, {21, 23}};
+  // Only the mission's own window counts, so that no other window is lost.
+  const int own = static_cast<int>(id) - static_cast<int>(C::e_dailyAddEnergy1);
+  const int second = net.hour * 3600 + net.minute * 60 + net.second;
+  return second >= kWindows[own][0] * 3600 && second <= kWindows[own][1] * 3600 ? own : -1;
+}
+
+void TakeEnergyWindow(int window) {
+  EnergyMgr& energy = EnergyMgr::Instance();
+  energy.SetTimeOver(static_cast<EN_TASKENERGY>(window), 2);
+  energy.SaveEnergyTask();
+}
+
+}  // namespace mission_collect
+
+using mission_collect::NeedsNetTime;
 
 Mission::UI_Mission* MissionMediator::view() const {
   if (!m_view) m_view = dynamic_cast<Mission::UI_Mission*>(GUIMediator::view());
@@ -190,7 +213,7 @@ bool MissionMediator::ReceiveAward() {
 
 void MissionMediator::ShowDialog() {
   if (auto* boards = meta::Services::Instance().popUi)
-    boards->ShowPresentPopUI(meta::PopUiManager::EN_PopType::e_CustomDialog, kSyncDialog);
+    boards->ShowPresentPopUI(meta::PopUiManager::EN_PopType::e_CustomDialog, mission_collect::kSyncDialog);
 }
 
 void MissionMediator::AcceptNetTimeMsg(bool ok) {
@@ -202,31 +225,20 @@ void MissionMediator::AcceptNetTimeMsg(bool ok) {
   if (id == C::e_buyVip) {
     auto& save = SaveManager::Instance();
     const VipDate last = save.getLastGetVipAwardDate();
-    const int n = net.year * 10000 + net.month * 100 + net.day;
-    if (n >= last.year * 10000 + last.month * 100 + last.day) {
+    if (mission_collect::DateNumber(net.year, net.month, net.day) >=
+        mission_collect::DateNumber(last.year, last.month, last.day)) {
       engine::PrefsBatch batch;
       if (ReceiveAward()) save.saveLastGetVipAwardDate({net.year, net.month, net.day});
     }
     return;
   }
-  if (id != C::e_dailyAddEnergy1 && id != C::e_dailyAddEnergy2 && id != C::e_dailyAddEnergy3) return;
-  const engine::DateTime local = engine::Clock::Now();
-  if (net.year != local.year || net.month != local.month || net.day != local.day) {
+  if (!mission_collect::IsEnergyWindow(id)) return;
+  const int window = mission_collect::EnergyWindow(id, net, engine::Clock::Now());
+  if (window < 0) {
     ShowDialog();
     return;
   }
-  const int second = net.hour * 3600 + net.minute * 60 + net.second;
-  static constexpr int kWindows[3][2] = {{12, 14}, {18, 20}, {21, 23}};
-  // Only the mission's own window is marked taken, so that no other window is lost.
-  const int own = static_cast<int>(id) - static_cast<int>(C::e_dailyAddEnergy1);
-  for (int i = 0; i < 3; ++i) {
-    if (i != own || second < kWindows[i][0] * 3600 || second > kWindows[i][1] * 3600) continue;
-    engine::PrefsBatch batch;
-    EnergyMgr& energy = EnergyMgr::Instance();
-    energy.SetTimeOver(static_cast<EN_TASKENERGY>(i), 2);
-    energy.SaveEnergyTask();
-    ReceiveAward();
-    return;
-  }
-  ShowDialog();
+  engine::PrefsBatch batch;
+  mission_collect::TakeEnergyWindow(window);
+  ReceiveAward();
 }

@@ -8,8 +8,26 @@
 // screens collect nothing.
 #include <cstdint>
 
+#include "engine/clock.h"
 #include "framework/ui/gui_mediator.h"
 #include "meta/mission_manager.h"
+
+// The rules shared by the mission screens for the missions that wait for the network time.
+namespace mission_collect {
+inline constexpr const char* kSyncDialog = "Please network to synchronize the local time";
+// The VIP mission and the three free-energy window missions.
+bool NeedsNetTime(MissionDataManager::EN_missionConditionId id);
+bool IsEnergyWindow(MissionDataManager::EN_missionConditionId id);
+// The window (0..2) an energy-window mission is collected in at the network
+// time `net`: its own window, when `net` lies in it (ends included) on the
+// device's date `local`; -1 otherwise.
+int EnergyWindow(MissionDataManager::EN_missionConditionId id, const engine::DateTime& net,
+                 const engine::DateTime& local);
+// Marks that window taken and stores the windows.
+void TakeEnergyWindow(int window);
+// The date as Year x 10000 + Month x 100 + Day.
+int DateNumber(int year, int month, int day);
+}  // namespace mission_collect
 
 namespace Mission {
 class UI_Mission;

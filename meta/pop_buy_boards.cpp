@@ -11,6 +11,7 @@
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "meta/add_object_manager.h"
+#include "meta/buy_energy_board.h"
 #include "meta/pop_ui_manager.h"
 #include "meta/reward_icons.h"
 #include "profile/player_data_manager.h"
@@ -243,4 +244,5 @@ void RegisterPopBuyBoards() {
   engine::ComponentRegistry::Register<AvatarBombBuyBoard>("AvatarBombBuyBoard");
   engine::ComponentRegistry::Register<GoodsBuyBoard>("GoodsBuyBoard");
   engine::ComponentRegistry::Register<ReBornPresent>("ReBornPresent");
+  engine::ComponentRegistry::Register<UIBuyEnergy>("UIBuyEnergy");
 }

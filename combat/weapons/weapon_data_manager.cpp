@@ -224,13 +224,39 @@ void WeaponDataManager::weaponGotoIndex(std::int32_t index) {
   GlobalEventRegistry::Send(EventName::WEAPONUIREFRESH);
 }
 
+std::int32_t WeaponDataManager::ClassSize(std::int32_t weaponClass) const {
+  const auto* map = MapOfClass(weaponClass);
+  return map ? static_cast<std::int32_t>(map->size()) : 0;
+}
+
 void WeaponDataManager::weponChange(std::int32_t step) {
-  const auto* map = MapOfClass(m_currentWeaponType);
-  const std::int32_t size = map ? static_cast<std::int32_t>(map->size()) : 0;
+  const std::int32_t size = ClassSize(m_currentWeaponType);
   WEAPONNUM = size;
   if (size == 0) return;
-  m_currentUiWeapon = std::clamp(m_currentUiWeapon + step, 0, size - 1);
+  const std::int32_t to = m_currentUiWeapon + step;
+  // Showing all guns, the classes follow each other: past the last gun of a
+  // class comes the first of the next, before the first the last of the one before.
+  if (m_showAllWeapon && to >= size && m_currentWeaponType + 1 < weapon_ids::kClassCount &&
+      ClassSize(m_currentWeaponType + 1) > 0) {
+    ++m_currentWeaponType;
+    m_currentUiWeapon = 0;
+  } else if (m_showAllWeapon && to < 0 && m_currentWeaponType > 0 && ClassSize(m_currentWeaponType - 1) > 0) {
+    --m_currentWeaponType;
+    m_currentUiWeapon = ClassSize(m_currentWeaponType) - 1;
+  } else {
+    m_currentUiWeapon = std::clamp(to, 0, size - 1);
+  }
+  WEAPONNUM = ClassSize(m_currentWeaponType);
   m_curUiWeaponId = CurrentGunId();
+}
+
+bool WeaponDataManager::IsFirstShown() const {
+  return m_currentUiWeapon <= 0 && (!m_showAllWeapon || m_currentWeaponType <= 0);
+}
+
+bool WeaponDataManager::IsLastShown() const {
+  return m_currentUiWeapon >= ClassSize(m_currentWeaponType) - 1 &&
+         (!m_showAllWeapon || m_currentWeaponType >= weapon_ids::kClassCount - 1);
 }
 
 void WeaponDataManager::weaponChangeCompareMode(std::int32_t mode) {

@@ -93,7 +93,12 @@ class WeaponDataManager final : public profile::WeaponDataManager {
   // ---- arsenal navigation ----
   void weponChangeType(std::int32_t weaponClass);
   void weaponGotoIndex(std::int32_t index);
+  // Steps within the class, clamped at its ends; with m_showAllWeapon set the
+  // three classes make one row (a step past a class's end enters the next).
   void weponChange(std::int32_t step);
+  // Whether a step left (right) would stay on the gun shown.
+  bool IsFirstShown() const;
+  bool IsLastShown() const;
   void weaponChangeCompareMode(std::int32_t mode);
   bool weaponIsLocked() const { return m_curUiWeapon().m_isLock; }
   std::int32_t getWeaponId() const { return m_curUiWeapon().m_id; }
@@ -203,6 +208,7 @@ class WeaponDataManager final : public profile::WeaponDataManager {
  private:
   std::map<std::int32_t, CL_WEAPONINFO>* MapOfClass(std::int32_t weaponClass);
   const std::map<std::int32_t, CL_WEAPONINFO>* MapOfClass(std::int32_t weaponClass) const;
+  std::int32_t ClassSize(std::int32_t weaponClass) const;
   void loadDiction(std::map<std::int32_t, CL_WEAPONINFO>& map, const char* stem, std::int32_t count);
   void saveDiction(std::map<std::int32_t, CL_WEAPONINFO>& map, const char* stem, std::int32_t count);
   std::int32_t CurrentGunId() const { return weapon_ids::WeaponId(m_currentWeaponType, m_currentUiWeapon); }

@@ -74,14 +74,18 @@ void EquipInfoMediator::RemoveListener() {
   GlobalEventRegistry::Unregister(EventText::EquipLevelUpMax, EventOwner(this), MethodTag("OnEquipLevelUpMax"));
 }
 
-std::string EquipInfoMediator::ExtraText(const ST_EQUIPINFO& a, const ST_EQUIPINFO& b) const {
-  const int stat = selectIndex < 0 ? 0 : selectIndex;
+std::string EquipExtraText(std::int32_t slot, const ST_EQUIPINFO& a, const ST_EQUIPINFO& b) {
+  const int stat = slot < 0 || slot > 4 ? 0 : slot;
   auto extra = [stat](const ST_EQUIPINFO& r) {
     const float v[5] = {r.m_crit, r.m_reloadSpeed, r.m_cool, r.m_heroSpeed, r.m_itemPower};
     return std::fabs(v[stat]);
   };
   if (stat == 0 || stat == 4) return Tools::getPercentToFloat(extra(a) + extra(b));
   return Tools::GetTwoValueAdd(extra(a), extra(b));
+}
+
+std::string EquipInfoMediator::ExtraText(const ST_EQUIPINFO& a, const ST_EQUIPINFO& b) const {
+  return EquipExtraText(selectIndex, a, b);
 }
 
 bool EquipInfoMediator::CheckGoldAndMatial() const {

@@ -5,6 +5,7 @@
 // a diamond price, with diamonds; "Max" buys the last level at once.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/handle.h"
 #include "engine/object.h"
@@ -23,6 +24,10 @@ struct TextAll {
   static constexpr const char* EQIP_LEVELUP = "Equipment upgrade";
   static constexpr const char* EQIP_LEVELUPCCONSUME = "Consumption:";
 };
+
+// The extra stat of slot `slot` (0..4) over two level records: the sum of
+// their absolute values, a percentage for slots 0 and 4, else a number.
+std::string EquipExtraText(std::int32_t slot, const ST_EQUIPINFO& a, const ST_EQUIPINFO& b);
 
 class EquipInfoMediator : public FGUIMediator {
  public:

@@ -82,6 +82,8 @@ void ItemUiControl::Awake() {
   older_canvas::OnClick(*this, kButtons[1], [this] { useGoto(); });
   older_canvas::OnClick(*this, kButtons[2], [] { GlobalEventRegistry::Send(EventName::ITEMSHOWGET); });
   older_canvas::OnClick(*this, kButtons[3], [] { GlobalEventRegistry::Send(EventName::ITEMSHOWSELL); });
+  older_canvas::OnClick(*this, "ItemGetUi/ButtonClose", [this] { older_canvas::SetActive(*this, "ItemGetUi", false); });
+  older_canvas::OnClick(*this, "ItemSellUi/ButtonClose", [this] { older_canvas::SetActive(*this, "ItemSellUi", false); });
   if (engine::Object* content = Content()) {
     if (auto* rect = content->GetComponent<engine::canvas::RectTransform>()) {
       rect->sizeDelta = {kGridWidth, static_cast<float>(m_numc) * kRowHeight};
@@ -119,8 +121,10 @@ engine::Object* ItemUiControl::NewCell(const std::string& templ, int n) {
   if (content == nullptr) return nullptr;
   engine::Object* cell = engine::Resources::Instantiate(templ, content);
   if (cell == nullptr) return nullptr;
-  cell->transform().SetLocalPosition(
-      {static_cast<float>(n % m_numc) * kCellWidth, -static_cast<float>(n / m_numc) * kRowHeight, 0});
+  // Placed on the canvas as well, where taps find it.
+  const glm::vec2 at{static_cast<float>(n % m_numc) * kCellWidth, -static_cast<float>(n / m_numc) * kRowHeight};
+  cell->transform().SetLocalPosition({at, 0});
+  if (auto* rect = cell->GetComponent<engine::canvas::RectTransform>()) rect->anchoredPosition = at;
   return cell;
 }
 
@@ -223,7 +227,9 @@ void ItemUiControl::Goto(const char* column) {
 void ItemUiControl::buyGoto() { Goto("items_buy"); }
 void ItemUiControl::useGoto() { Goto("items_use"); }
 
-void ItemUiControl::showGet() { older_canvas::SetActive(*this, "ItemGetUi", true); }
+void ItemUiControl::showGet() {
+  older_canvas::ShowItemSource(older_canvas::Find(*this, "ItemGetUi"), Items().getCurrentItemId());
+}
 void ItemUiControl::showSell() { older_canvas::SetActive(*this, "ItemSellUi", true); }
 void ItemUiControl::backFromItem() { older_canvas::Back(); }
 

@@ -6,7 +6,10 @@
 #include "engine/object.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/core/logger.h"
+#include "meta/item_cells.h"
+#include "meta/item_manager.h"
 #include "profile/services.h"
+#include "screens/arsenal/arsenal_common.h"
 #include "screens/arsenal/older_bag_canvas.h"
 #include "screens/arsenal/older_equip_canvas.h"
 #include "screens/arsenal/older_weapon_canvas.h"
@@ -62,6 +65,31 @@ void OnClick(engine::Component& c, std::string_view path, std::function<void()> 
   });
 }
 
+void ShowItemSource(engine::Object* panel, std::int32_t itemId) {
+  auto* source = panel ? panel->GetComponent<ItemGet>() : nullptr;
+  if (source == nullptr || itemId < 1) return;
+  // The rows go when the board closes.
+  panel->SetActive(false);
+  panel->SetActive(true);
+  source->setData(itemId);
+}
+
+void FillItemSource(const engine::Component& c, std::string_view panel, std::int32_t itemId) {
+  const std::string at(panel);
+  SetActive(c, at, true);
+  SetText(c, at + "/name", arsenal::ItemText(itemId, "items_name"));
+  SetText(c, at + "/count", std::to_string(ItemManager::instance().getItemNumById(itemId)));
+  std::string levels;
+  for (std::int32_t level : ItemManager::instance().getItemGetLevels(itemId))
+    levels += (levels.empty() ? "" : " ") + std::to_string(level);
+  SetText(c, at + "/levels", levels);
+  if (auto* i = ImageAt(c, at + "/icon")) i->sprite = arsenal::ItemIcon(itemId);
+}
+
+void CanvasTap::OnPointerClick(const engine::PointerEvent&) {
+  if (auto* b = GetComponent<engine::canvas::Button>()) b->Click();
+}
+
 void PlayButton() { AudioMusicManager::PlayEffectByID("UI_button"); }
 
 void Statistics(std::int32_t kind, std::int32_t amount) {
@@ -72,6 +100,7 @@ void Statistics(std::int32_t kind, std::int32_t amount) {
 }  // namespace older_canvas
 
 void RegisterOlderArsenalComponents() {
+  engine::ComponentRegistry::Register<older_canvas::CanvasTap>("CanvasTap");
   RegisterOlderWeaponComponents();
   RegisterOlderEquipComponents();
   RegisterOlderBagComponents();

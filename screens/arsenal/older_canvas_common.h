@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/component.h"
+#include "engine/pointer.h"
+
 namespace engine {
-class Component;
 class Object;
 }  // namespace engine
 namespace engine::canvas {
@@ -40,6 +42,21 @@ void SetText(const engine::Component& c, std::string_view path, std::string text
 void SetActive(const engine::Component& c, std::string_view path, bool active);
 // Calls `fn` on every click of the button at `path` while `c` lives.
 void OnClick(engine::Component& c, std::string_view path, std::function<void()> fn);
+
+// Shows the item source board `panel` (with the inventory's ItemGet) for
+// `itemId`, dropping the level rows of the item it showed before.
+void ShowItemSource(engine::Object* panel, std::int32_t itemId);
+
+// Fills the item source board at `panel` ("name", "count" owned, "levels"
+// where it drops, "icon") and shows it.
+void FillItemSource(const engine::Component& c, std::string_view panel, std::int32_t itemId);
+
+// Lets a finger tap the button of its object: a finger lifted inside the
+// element clicks the button.
+class CanvasTap : public engine::Component, public engine::PointerHandler {
+ public:
+  void OnPointerClick(const engine::PointerEvent& e) override;
+};
 
 // Plays the button sound of the canvases.
 void PlayButton();

@@ -1,16 +1,21 @@
 #include "screens/arsenal/older_equip_canvas.h"
 
+#include "combat/services/guide_manager.h"
+#include "config/config_manager.h"
 #include "engine/canvas_ui.h"
 #include "engine/context.h"
 #include "engine/handle.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "framework/audio/audio_music_manager.h"
+#include "framework/core/tools.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
+#include "framework/time/timer_util.h"
 #include "meta/buy_manager.h"
 #include "meta/item_manager.h"
 #include "meta/pop_ui_manager.h"
+#include "meta/reward_icons.h"
 #include "meta/services.h"
 #include "profile/player_data_manager.h"
 #include "screens/arsenal/arsenal_common.h"
@@ -51,6 +56,7 @@ void EquipMaterItem::Show(std::int32_t id, std::int32_t needed) {
   }
   SetText(*this, "name", arsenal::ItemText(id, "items_name"));
   if (auto* i = older_canvas::ImageAt(*this, "foreground")) i->sprite = arsenal::ItemIcon(id);
+  if (auto* i = older_canvas::ImageAt(*this, "background")) i->sprite = IconManager::GetBoardNameByTypeAndId(4, id);
 }
 
 // ---- EquipManager ----
@@ -71,12 +77,7 @@ void EquipManager::Awake() {
     older_canvas::Back();
   });
   GlobalEventRegistry::Register(EventName::SDKPAYHANDLE, me, MethodTag("OnPay"), [this](EN_KindType kind, EN_PAYSTATE state) {
-    if (kind != EN_KindType::e_EQUIPALLMAX || state != EN_PAYSTATE::e_success) return;
-    for (int slot = 0; slot < kEquipPieceCount; ++slot) {
-      const EquipUIData& d = m_equipDatas[static_cast<size_t>(slot)];
-      Raise(slot, d.m_maxData.m_level - d.m_nowData.m_level);
-    }
-    Refresh();
+    if (kind == EN_KindType::e_EQUIPALLMAX && state == EN_PAYSTATE::e_success) OnAllMaxBought();
   });
   GlobalEventRegistry::Register(EventName::ITEMSOURCEOFGETOPEN, me, MethodTag("ShowItemSource"),
                                 [this](int id) { ShowItemSource(id); });
@@ -91,6 +92,16 @@ void EquipManager::Awake() {
   older_canvas::OnClick(*this, "equipBg/AllMax", [this] { AllMax(); });
   older_canvas::OnClick(*this, "PanelItemGet/Button", [this] { SetActive(*this, "PanelItemGet", false); });
   SetActive(*this, "PanelItemGet", false);
+  SetText(*this, "equipBg/titleText", TextAll::EQIP_LEVELUP);
+  SetText(*this, "equipBg/consumeText", TextAll::EQIP_LEVELUPCCONSUME);
+
+  auto effect = [this](const std::string& templ, std::string_view parent) {
+    engine::Object* host = older_canvas::Find(*this, parent);
+    engine::Object* o = templ.empty() || host == nullptr ? nullptr : engine::Resources::Instantiate(templ, host);
+    return engine::Handle<engine::Object>(o);
+  };
+  m_big = effect(bigEffect, "equipBg/Icon");
+  m_small = effect(smallEffect, "equipBg");
 }
 
 void EquipManager::OnDestroy() {
@@ -103,6 +114,9 @@ void EquipManager::OnDestroy() {
 }
 
 void EquipManager::OnEnable() { Select(0); }
+
+// The older tutorial's equipment chapter starts with the panel.
+void EquipManager::Start() { GlobalEventRegistry::Send(EventText::GUIDE_START, kStartGuide); }
 
 void EquipManager::Select(int slot) {
   if (slot < 0 || slot >= kEquipPieceCount) return;
@@ -117,14 +131,47 @@ void EquipManager::Refresh() {
     const EquipUIData& d = m_equipDatas[static_cast<size_t>(slot)];
     SetActive(*this, "equipBg/canLevelUp_" + std::to_string(slot), !d.m_isMax && d.CheckUpgradeCondition());
   }
-  const EquipUIData& d = m_equipDatas[static_cast<size_t>(m_selectIndex)];
-  const ST_EQUIPINFO& now = d.m_nowData;
+  ShowSelection();
+  ShowTexts();
+  ShowMaterials();
+}
+
+void EquipManager::ShowSelection() {
   if (engine::Object* frame = older_canvas::Find(*this, "equipBg/equipSingleSelect"))
     if (engine::Object* at = older_canvas::Find(*this, "equipBg/equipSingleNormal_" + std::to_string(m_selectIndex)))
       frame->transform().SetLocalPosition(at->transform().localPosition());
+  const std::string pieceId = std::to_string(kFirstEquipPiece + m_selectIndex);
+  for (int i = 0; i < kEquipPieceCount; ++i) {
+    const bool on = i == m_selectIndex;
+    SetActive(*this, std::string("equipBg/Mark/") + kMarks[i], on);
+    if (*kFrames[i] != '\0') SetActive(*this, std::string("equipBg/frame/") + kFrames[i], on);
+    SetActive(*this, std::string("equipBg/trail/") + kTrails[i], on);
+  }
+  if (auto* icon = older_canvas::ImageAt(*this, "equipBg/Icon/curIcon"))
+    icon->sprite = config::ConfigManager::GetCsvData("equip").getById(pieceId, "equip_pic").value_or("-1");
+}
+
+void EquipManager::ShowTexts() {
+  const EquipUIData& d = m_equipDatas[static_cast<size_t>(m_selectIndex)];
+  const ST_EQUIPINFO& main = d.m_mainData;
+  const ST_EQUIPINFO& now = d.m_nowData;
+  const ST_EQUIPINFO& next = d.m_nextData;
+  SetText(*this, "equipBg/equipNameText", main.m_name);
+  SetText(*this, "equipBg/otherNameText", TextAll::EQUIP_OTHER_NAME[m_selectIndex]);
   SetText(*this, "equipBg/curEquipLevelText", "Lv." + std::to_string(now.m_level));
-  SetText(*this, "equipBg/nextEquipLevelText", d.m_isMax ? "MAX" : "Lv." + std::to_string(d.m_nextData.m_level));
-  SetText(*this, "equipBg/curPowerText", std::to_string(d.m_mainData.m_power + now.m_power));
+  SetText(*this, "equipBg/curPowerText", std::to_string(main.m_power + now.m_power));
+  SetText(*this, "equipBg/curDefenseText", Tools::FormatDecimal(main.m_defense + now.m_defense));
+  SetText(*this, "equipBg/curOtherText", EquipExtraText(m_selectIndex, main, now));
+  if (d.m_isMax) {
+    for (const char* path : {"equipBg/nextEquipLevelText", "equipBg/nextPowerText", "equipBg/nextDefenseText",
+                             "equipBg/nextOtherText"})
+      SetText(*this, path, TextAll::EQIP_MAX);
+  } else {
+    SetText(*this, "equipBg/nextEquipLevelText", "Lv." + std::to_string(next.m_level));
+    SetText(*this, "equipBg/nextPowerText", std::to_string(main.m_power + next.m_power));
+    SetText(*this, "equipBg/nextDefenseText", Tools::FormatDecimal(main.m_defense + next.m_defense));
+    SetText(*this, "equipBg/nextOtherText", EquipExtraText(m_selectIndex, main, next));
+  }
   SetActive(*this, "equipBg/max", d.m_isMax);
   SetActive(*this, "equipBg/LevelUp", !d.m_isMax);
   SetActive(*this, "equipBg/DiamondUp", !d.m_isMax && d.IsShowQuickUpgrade());
@@ -134,34 +181,57 @@ void EquipManager::Refresh() {
     gold->color = d.IsMoneyEnough() ? glm::vec4(1, 1, 1, 1) : glm::vec4(1, 0, 0, 1);
   }
   SetText(*this, "equipBg/DiamondUp/Text", std::to_string(now.m_need_diamond));
+}
+
+void EquipManager::ShowMaterials() {
+  const EquipUIData& d = m_equipDatas[static_cast<size_t>(m_selectIndex)];
+  const ST_EQUIPINFO& now = d.m_nowData;
   const bool needs = !d.m_isMax && !now.m_request_maters.empty();
   SetActive(*this, "equipBg/noMaters", !d.m_isMax && now.m_request_maters.empty());
   SetActive(*this, "equipBg/needMaters", needs);
+  SetActive(*this, "equipBg/consumeText", needs);
   // The material row: one cell per material of the next step.
-  if (engine::Object* row = older_canvas::Find(*this, "equipBg/needMaters")) {
-    for (engine::Object* old : std::vector<engine::Object*>(row->children())) engine::Object::Destroy(old);
-    if (needs) {
-      for (const auto& m : now.m_request_maters) {
-        engine::Object* cell = engine::Resources::Instantiate(materTemplate, row);
-        if (auto* item = cell ? cell->GetComponent<EquipMaterItem>() : nullptr) item->Show(m.m_id, m.m_count);
-      }
-    }
+  engine::Object* row = older_canvas::Find(*this, "equipBg/needMaters");
+  if (row == nullptr) return;
+  for (engine::Object* old : std::vector<engine::Object*>(row->children())) engine::Object::Destroy(old);
+  if (!needs) return;
+  for (const auto& m : now.m_request_maters) {
+    engine::Object* cell = engine::Resources::Instantiate(materTemplate, row);
+    if (auto* item = cell ? cell->GetComponent<EquipMaterItem>() : nullptr) item->Show(m.m_id, m.m_count);
   }
 }
 
-void EquipManager::Raise(int slot, std::int32_t levels) {
-  if (levels <= 0) return;
+bool EquipManager::Raise(int slot, std::int32_t levels) {
+  if (levels <= 0) return false;
   // A bought maximum counts as 40 upgrades, as on the current screens.
   EquipUIData& d = m_equipDatas[static_cast<size_t>(slot)];
   if (levels == 1) d.LevelUp();
   else d.OnceMaxLevel();
   arsenal::RaiseHeroEquip(slot, levels);
-  AudioMusicManager::PlayEffectByID(kLevelUpSound);
-  ++levelUpEffects;
+  ::GuideManager::SetGuideModeStatus(kGuideModeEquip);
   arsenal::CountEquipUpgrade();
   older_canvas::Statistics(EquipInfoMediator::kUpgradeEquip, levels == 1 ? 1 : kMaxStatistics);
   GlobalEventRegistry::Send(EventText::RefreshRedPoint);
+  return true;
 }
+
+void EquipManager::PlayLevelUp(int slot) {
+  arsenal::PlayUpgradeEffect(m_big.get());
+  TimerUtil::In(kSmallEffectDelay, TimerUtil::Callback(EventOwner(this), "PlaySmallEffect", [this, slot] {
+    PlaySmallEffect(slot);
+  }));
+  TimerUtil::In(m_levelUpDelay, TIMER_METHOD(this, PlayLevelUpSound));
+}
+
+void EquipManager::PlaySmallEffect(int slot) {
+  engine::Object* effect = m_small.get();
+  if (effect == nullptr) return;
+  if (engine::Object* at = older_canvas::Find(*this, "equipBg/equipSingleNormal_" + std::to_string(slot)))
+    effect->transform().SetLocalPosition(at->transform().localPosition());
+  arsenal::PlayUpgradeEffect(effect);
+}
+
+void EquipManager::PlayLevelUpSound() { AudioMusicManager::PlayEffectByID(kLevelUpSound); }
 
 void EquipManager::GoldUpgrade() {
   older_canvas::PlayButton();
@@ -179,7 +249,7 @@ void EquipManager::GoldUpgrade() {
   }
   d.CostMater();
   if (d.CanSuccess()) {
-    Raise(m_selectIndex, 1);
+    if (Raise(m_selectIndex, 1)) PlayLevelUp(m_selectIndex);
   } else {
     // A failed roll: paid, the level stays.
     arsenal::CountEquipUpgrade();
@@ -190,9 +260,10 @@ void EquipManager::GoldUpgrade() {
 void EquipManager::DiamondUpgrade() {
   older_canvas::PlayButton();
   EquipUIData& d = m_equipDatas[static_cast<size_t>(m_selectIndex)];
+  // A step without a diamond price is not sold for diamonds.
   if (d.m_isMax || !d.IsShowQuickUpgrade()) return;
   if (PlayerDataManager::GetInstance().DiamondsChange(-d.m_nowData.m_need_diamond)) {
-    Raise(m_selectIndex, 1);
+    if (Raise(m_selectIndex, 1)) PlayLevelUp(m_selectIndex);
     Refresh();
   } else if (auto* pop = dynamic_cast<::PopUiManager*>(meta::Services::Instance().popUi)) {
     pop->ShowDiamondGift(static_cast<float>(d.m_nowData.m_need_diamond));
@@ -201,6 +272,7 @@ void EquipManager::DiamondUpgrade() {
 
 void EquipManager::OnceMax() {
   if (m_equipDatas[static_cast<size_t>(m_selectIndex)].m_isMax) return;
+  ::GuideManager::SetGuideModeStatus(kGuideModeEquip);
   auto& buy = BuyManager::GetInstance();
   buy.OnceUpgrade = 2;
   buy.ShopBuy(EN_KindType::e_OnceMaxLevel);
@@ -212,7 +284,7 @@ void EquipManager::OnBoughtMax() {
 
 void EquipManager::OnceUpgradeMax() {
   const EquipUIData& d = m_equipDatas[static_cast<size_t>(m_selectIndex)];
-  Raise(m_selectIndex, d.m_maxData.m_level - d.m_nowData.m_level);
+  if (Raise(m_selectIndex, d.m_maxData.m_level - d.m_nowData.m_level)) PlayLevelUp(m_selectIndex);
   Refresh();
 }
 
@@ -221,15 +293,18 @@ void EquipManager::AllMax() {
   BuyManager::GetInstance().ShopBuy(EN_KindType::e_EQUIPALLMAX);
 }
 
+void EquipManager::OnAllMaxBought() {
+  ::GuideManager::SetGuideModeStatus(kGuideModeEquip);
+  // Pieces already at their last level are neither raised nor counted.
+  for (int slot = 0; slot < kEquipPieceCount; ++slot) {
+    const EquipUIData& d = m_equipDatas[static_cast<size_t>(slot)];
+    if (Raise(slot, d.m_maxData.m_level - d.m_nowData.m_level)) PlayLevelUpSound();
+  }
+  Refresh();
+}
+
 void EquipManager::ShowItemSource(std::int32_t itemId) {
-  SetActive(*this, "PanelItemGet", true);
-  SetText(*this, "PanelItemGet/name", arsenal::ItemText(itemId, "items_name"));
-  SetText(*this, "PanelItemGet/count", std::to_string(ItemManager::instance().getItemNumById(itemId)));
-  std::string levels;
-  for (std::int32_t level : ItemManager::instance().getItemGetLevels(itemId))
-    levels += (levels.empty() ? "" : " ") + std::to_string(level);
-  SetText(*this, "PanelItemGet/levels", levels);
-  if (auto* i = older_canvas::ImageAt(*this, "PanelItemGet/icon")) i->sprite = arsenal::ItemIcon(itemId);
+  older_canvas::ShowItemSource(older_canvas::Find(*this, "PanelItemGet"), itemId);
 }
 
 void RegisterOlderEquipComponents() {

@@ -6,7 +6,12 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/handle.h"
 #include "profile/equip_ui_data.h"
+
+namespace engine {
+class Object;
+}
 
 // A material cell: "background" (grade board), "foreground" (item sprite),
 // "count" ("owned/needed", red when short) and "name". A click asks for the
@@ -20,21 +25,42 @@ class EquipMaterItem : public engine::Component {
 
 class EquipManager : public engine::Component {
  public:
+  static constexpr int kStartGuide = 39;
   static constexpr int kSelectGuide = 38;
   static constexpr int kGoldGuide = 39;
   static constexpr int kBackGuide = 29;
+  static constexpr int kGuideModeEquip = 2;
   static constexpr int kMaxStatistics = 40;
+  static constexpr double kSmallEffectDelay = 0.5;
   static constexpr const char* kShortMaterials = "Insufficient upgrade materials, please go to the level to collect!";
-  // The template of a material cell.
+  // The piece marks and frames on the figure, and the trails, by slot (the
+  // gloves have no frame).
+  static constexpr const char* kMarks[kEquipPieceCount] = {"eyeMarkSmall", "armorMarkSmall", "bduMarkSmall",
+                                                           "shoeMarkSmall", "gloveMarkSmall"};
+  static constexpr const char* kFrames[kEquipPieceCount] = {"eyeFrame", "armorFrame", "budFrame", "shoeFrame", ""};
+  static constexpr const char* kTrails[kEquipPieceCount] = {"eyeTrail", "armorTrail", "bduTrail", "shoeTrail",
+                                                            "gloveTrail"};
+
+  // Set in the canvas: the material cell, the big and small upgrade effects
+  // and the delay of the upgrade sound.
   std::string materTemplate = "menu/EquipMaterItem";
+  std::string bigEffect = "menu/EquipBigEffect";
+  std::string smallEffect = "menu/EquipSmallEffect";
+  float m_levelUpDelay = 0.3f;
 
   // The panel of the current scene; null when it holds none.
   static EquipManager* Instance();
 
   void Awake() override;
   void OnEnable() override;
+  void Start() override;
   void OnDestroy() override;
-  void Reflect(engine::Fields& f) override { f.Field("materTemplate", materTemplate); }
+  void Reflect(engine::Fields& f) override {
+    f.Field("materTemplate", materTemplate);
+    f.Field("bigEffect", bigEffect);
+    f.Field("smallEffect", smallEffect);
+    f.Field("levelUpDelay", m_levelUpDelay);
+  }
 
   void Select(int slot);
   void Refresh();
@@ -48,14 +74,27 @@ class EquipManager : public engine::Component {
   void OnceUpgradeMax();
   void ShowItemSource(std::int32_t itemId);
 
+  // The effect objects made from the templates; null when a template is missing.
+  engine::Object* bigEffectObject() const { return m_big.get(); }
+  engine::Object* smallEffectObject() const { return m_small.get(); }
+
   std::vector<EquipUIData> m_equipDatas;
   int m_selectIndex = 0;
-  int levelUpEffects = 0;
 
  private:
-  // Raises piece `slot` by `levels` in the view and the hero record.
-  void Raise(int slot, std::int32_t levels);
+  // Raises piece `slot` by `levels` in the view and the hero record and
+  // counts the upgrade; answers whether anything was raised.
+  bool Raise(int slot, std::int32_t levels);
+  // The big effect now, the small one and the sound later.
+  void PlayLevelUp(int slot);
+  void PlaySmallEffect(int slot);
+  void PlayLevelUpSound();
   void OnBoughtMax();
+  void OnAllMaxBought();
+  void ShowSelection();
+  void ShowTexts();
+  void ShowMaterials();
+  engine::Handle<engine::Object> m_big, m_small;
 };
 
 // Registers EquipManager and EquipMaterItem by their class names.

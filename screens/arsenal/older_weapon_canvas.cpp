@@ -5,19 +5,26 @@
 
 #include "combat/weapons/weapon_data_manager.h"
 #include "combat/weapons/weapon_ids.h"
+#include "combat/services/guide_manager.h"
 #include "config/config_manager.h"
+#include "engine/audio.h"
 #include "engine/canvas_ui.h"
 #include "engine/object.h"
+#include "engine/prefs_batch.h"
+#include "engine/render/render.h"
 #include "engine/scene.h"
 #include "framework/audio/audio_music_manager.h"
+#include "framework/core/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
+#include "framework/time/timer_util.h"
 #include "meta/buy_manager.h"
 #include "meta/pop_ui_manager.h"
 #include "meta/services.h"
 #include "profile/player_data_manager.h"
 #include "screens/arsenal/arsenal_common.h"
 #include "screens/arsenal/older_canvas_common.h"
+#include "screens/arsenal/older_equip_canvas.h"
 #include "screens/arsenal/upgrade_info_mediator.h"
 #include "screens/arsenal/weapon_info_mediator.h"
 
@@ -31,15 +38,11 @@ constexpr const char* kLevelUpSound = "UI_levelup_wpn";
 
 WeaponDataManager& Weapons() { return WeaponDataManager::Instance(); }
 
-// The guns of a class (0..2).
-std::int32_t ClassSize(std::int32_t weaponClass) {
-  auto& w = Weapons();
-  switch (weaponClass) {
-    case 0: return static_cast<std::int32_t>(w.m_dicWeaponTuji.size());
-    case 1: return static_cast<std::int32_t>(w.m_dicWeaponSniper.size());
-    case 2: return static_cast<std::int32_t>(w.m_dicWeaponMachine.size());
-    default: return 0;
-  }
+// A component of the object at `path` under `o`; null when missing.
+template <class T>
+T* ChildAt(engine::Object* o, std::string_view path) {
+  engine::Object* child = o ? o->Find(path) : nullptr;
+  return child ? child->GetComponent<T>() : nullptr;
 }
 
 std::int32_t ShownWeapon() {
@@ -63,6 +66,30 @@ void Refreshed() {
   GlobalEventRegistry::Send(EventName::WEAPONUIREFRESH);
 }
 
+// Puts the model of a gun ("items/" + wpn_model) under the anchor, in place
+// of the one shown before.
+void ShowModel(const engine::Component& c, std::string_view anchorPath, engine::Handle<engine::Object>& model,
+               std::int32_t& shown, std::int32_t weaponId) {
+  engine::Object* anchor = Find(c, anchorPath);
+  if (anchor == nullptr || (weaponId == shown && model.get())) return;
+  if (engine::Object* old = model.get()) engine::Object::Destroy(old);
+  model = engine::Resources::Instantiate("items/" + arsenal::WeaponText(weaponId, "wpn_model"), anchor);
+  shown = weaponId;
+}
+
+// The compare arrow and difference of a value against the gun in the slot
+// of the shown class; hidden for the equipped gun and an empty slot.
+void ShowCompare(const engine::Component& c, std::string_view arrowPath, std::string_view textPath, bool hide,
+                 double shown, double compared, const std::string& difference) {
+  SetActive(c, arrowPath, !hide);
+  SetActive(c, textPath, !hide);
+  if (hide) return;
+  SetText(c, textPath, difference);
+  if (auto* arrow = older_canvas::ImageAt(c, arrowPath)) arrow->sprite = compared > shown ? "down" : "up";
+}
+
+meta::PopUiManager* Boards() { return meta::Services::Instance().popUi; }
+
 }  // namespace
 
 // ---- WeaponChange ----
@@ -85,9 +112,7 @@ void WeaponChange::Colour() {
   if (image == nullptr) return;
   auto& w = Weapons();
   const std::string& name = object()->name();
-  const bool atEnd = name == "ButtonWpLeft" ? w.m_currentUiWeapon <= 0
-                     : name == "ButtonWpRight" ? w.m_currentUiWeapon >= ClassSize(w.m_currentWeaponType) - 1
-                                               : false;
+  const bool atEnd = name == "ButtonWpLeft" ? w.IsFirstShown() : name == "ButtonWpRight" ? w.IsLastShown() : false;
   image->color = {1, 1, 1, atEnd ? kDimAlpha : 1.f};
 }
 
@@ -96,6 +121,7 @@ void WeaponChange::Click() {
   if (name != "ButtonWpLeft" && name != "ButtonWpRight") return;
   Weapons().weponChange(name == "ButtonWpLeft" ? -1 : 1);
   Refreshed();
+  if (auto* sound = GetComponent<engine::AudioSource>()) sound->Play();
   older_canvas::PlayButton();
 }
 
@@ -115,6 +141,7 @@ void WeaponchangeType::Awake() {
 
 void WeaponchangeType::OnEnable() {
   RefreshRedPoints();
+  MoveHighlight();
   GlobalEventRegistry::Register(EventName::PLAYERDATACHANGE, EventOwner(this), MethodTag("RefreshRedPoints"),
                                 [this] { RefreshRedPoints(); });
 }
@@ -144,11 +171,19 @@ void WeaponchangeType::Tap(int tab) {
   older_canvas::PlayButton();
   GlobalEventRegistry::Send(EventName::WEAPONUIREFRESH);
   GlobalEventRegistry::Send(EventName::WEAPONLEFTRIGHT);
-  // The highlight sits on the tab of the class shown, 8 above it.
+  MoveHighlight();
+}
+
+void WeaponchangeType::MoveHighlight() {
+  auto& w = Weapons();
   const int shownTab = w.m_showAllWeapon ? 0 : w.m_currentWeaponType + 1;
   engine::Object* marker = Find(*this, "selected");
   engine::Object* at = Find(*this, "ImageWep" + std::to_string(shownTab));
-  if (marker && at) marker->transform().SetLocalPosition(at->transform().localPosition() + glm::vec3(0, 8, 0));
+  if (!marker || !at) return;
+  marker->transform().SetLocalPosition(at->transform().localPosition() + glm::vec3(0, 8, 0));
+  auto* to = marker->GetComponent<engine::canvas::RectTransform>();
+  if (const auto* from = at->GetComponent<engine::canvas::RectTransform>(); to && from)
+    to->anchoredPosition = from->anchoredPosition + glm::vec2(0, 8);
 }
 
 void WeaponchangeType::Update() {
@@ -237,14 +272,14 @@ void WeaponDataSingle::updateUi() {
   const std::int32_t weaponClass = w.m_currentWeaponType;
   const std::int32_t compared = SlotWeapon(weaponClass);
   const bool hide = IsEquipped(shown) || compared == 0;
-  SetActive(*this, "ImageUpOrDown", !hide);
-  SetActive(*this, "TextSpeedUp", !hide);
-  if (hide) return;
-  const auto other = WeaponInfoMediator::RowValues(compared, m_dataId);
-  const double otherValue = maxMode ? other.maximum : other.current;
+  double otherValue = 0;
+  if (!hide) {
+    const auto other = WeaponInfoMediator::RowValues(compared, m_dataId);
+    otherValue = maxMode ? other.maximum : other.current;
+  }
   const double diff = std::abs(value - otherValue);
-  SetText(*this, "TextSpeedUp", rate ? arsenal::PercentText(diff) : arsenal::StatText(diff));
-  if (auto* arrow = older_canvas::ImageAt(*this, "ImageUpOrDown")) arrow->sprite = otherValue > value ? "down" : "up";
+  ShowCompare(*this, "ImageUpOrDown", "TextSpeedUp", hide, value, otherValue,
+              rate ? arsenal::PercentText(diff) : arsenal::StatText(diff));
 }
 
 // ---- WeaponCanvasUI ----
@@ -254,6 +289,7 @@ void WeaponCanvasUI::Awake() {
   older_canvas::OnClick(*this, "weaponInfoPanel/dressButton", [this] { Dress(); });
   older_canvas::OnClick(*this, "weaponInfoPanel/upgradeButton", [this] { OpenUpgrade(); });
   older_canvas::OnClick(*this, "ItemGetUi/Panel/Button", [this] { SetActive(*this, "ItemGetUi", false); });
+  older_canvas::OnClick(*this, "gun", [this] { LookWeapon(); });
   SetActive(*this, "ItemGetUi", false);
 }
 
@@ -265,6 +301,10 @@ void WeaponCanvasUI::OnEnable() {
   GlobalEventRegistry::RegisterTarget(object(), EventName::MAINMENUBACK, me, MethodTag("MainMenuBack"),
                                       [this] { MainMenuBack(); });
   Redraw();
+  GlobalEventRegistry::Send(EventText::GUIDE_FINISH, kShownGuide);
+  TimerUtil::In(kGuideDelay, TimerUtil::Callback(me, kGuideMethod, [] {
+                  GlobalEventRegistry::Send(EventText::GUIDE_START, kOpenedGuide);
+                }));
 }
 
 void WeaponCanvasUI::OnDisable() {
@@ -272,6 +312,16 @@ void WeaponCanvasUI::OnDisable() {
   GlobalEventRegistry::Unregister(EventName::WEAPONUIREFRESH, me, MethodTag("Redraw"));
   GlobalEventRegistry::Unregister(EventName::ITEMSOURCEOFGETOPEN, me, MethodTag("ShowItemSource"));
   GlobalEventRegistry::UnregisterTarget<0>(object(), EventName::MAINMENUBACK, me, MethodTag("MainMenuBack"));
+  TimerUtil::CancelAll(kGuideMethod);
+}
+
+std::string WeaponCanvasUI::SourceMark(std::int32_t weaponId) {
+  // Given by the VIP package and by the monthly sign-in.
+  switch (weaponId) {
+    case 1102: return "pay";
+    case 1301: return "sign";
+    default: return "";
+  }
 }
 
 void WeaponCanvasUI::Redraw() {
@@ -279,14 +329,11 @@ void WeaponCanvasUI::Redraw() {
   const std::int32_t id = ShownWeapon();
   const WeaponDataManager::CL_WEAPONINFO* record = w.FindWeapon(id);
   const bool owned = record && !record->m_isLock;
-  if (engine::Object* anchor = Find(*this, "gun"); anchor && id != m_modelWeapon) {
-    if (engine::Object* old = model.get()) engine::Object::Destroy(old);
-    model = engine::Resources::Instantiate("items/" + arsenal::WeaponText(id, "wpn_model"), anchor);
-    m_modelWeapon = id;
-  }
+  ShowModel(*this, "gun", model, m_modelWeapon, id);
   SetText(*this, "weaponInfoPanel/name", arsenal::WeaponText(id, "wpn_name"));
   SetText(*this, "weaponInfoPanel/type", arsenal::WeaponText(id, "type_name"));
   SetText(*this, "weaponInfoPanel/star", std::to_string(arsenal::WeaponInt(id, "highest_star")));
+  SetText(*this, "weaponInfoPanel/level", "Lv." + std::to_string(w.getCurrentWeaponLevel()));
   SetText(*this, "weaponInfoPanel/introduce", arsenal::WeaponText(id, "wpn_introduce"));
   SetText(*this, "weaponInfoPanel/combat", std::to_string(arsenal::WeaponInt(id, "wpn_combat") + w.GetWeaponCurCombat(id)));
   const bool equipped = IsEquipped(id);
@@ -298,13 +345,11 @@ void WeaponCanvasUI::Redraw() {
   SetActive(*this, "weaponInfoPanel/upgradeButton/redTip", owned && w.IsWeaponUp(id));
   SetActive(*this, "weaponInfoPanel/max", owned && allMax);
   SetActive(*this, "weaponInfoPanel/notOwned", !owned);
-  // Guns given by the VIP package and the sign-in have no price.
-  const bool pay = !owned && id == 1102, sign = !owned && id == 1301;
-  SetActive(*this, "weaponInfoPanel/special/pay", pay);
-  SetActive(*this, "weaponInfoPanel/special/sign", sign);
-  SetActive(*this, "weaponInfoPanel/special/wujin", false);
-  SetActive(*this, "weaponInfoPanel/special/xinbin", false);
-  SetActive(*this, "weaponInfoPanel/buyButton", !owned && !pay && !sign);
+  // A gun obtained elsewhere shows where from instead of a price.
+  const std::string source = owned ? "" : SourceMark(id);
+  for (const char* mark : {"pay", "sign", "wujin", "xinbin"})
+    SetActive(*this, std::string("weaponInfoPanel/special/") + mark, source == mark);
+  SetActive(*this, "weaponInfoPanel/buyButton", !owned && source.empty());
   if (!owned) {
     const auto goods = BuyManager::GetKindsById(static_cast<EN_KindType>(arsenal::WeaponInt(id, "wpn_shop_ID")));
     // The price as the purchase charges it.
@@ -341,16 +386,37 @@ void WeaponCanvasUI::MainMenuBack() {
 
 void WeaponCanvasUI::ShowItemSource(int itemId) {
   SetActive(*this, "ItemGetUi", true);
-  SetText(*this, "ItemGetUi/Panel/name", arsenal::ItemText(itemId, "items_name"));
+  older_canvas::FillItemSource(*this, "ItemGetUi/Panel", itemId);
 }
 
 void WeaponCanvasUI::LookWeapon() { Weapons().MarkLookedAt(ShownWeapon()); }
 
 // ---- WeaponPartUI ----
 
+const char* const WeaponPartUI::kPartNames[kParts] = {"Barrel",        "Clip",    "Gun body", "Buttstock",
+                                                      "Optical sight", "Trigger", "Grip"};
+const char* const WeaponPartUI::kStatNames[kParts] = {"Penetration rate:", "Clip capacity:",  "Crit rate:",
+                                                      "Rear seat force:",  "Precision:",      "Shooting speed:",
+                                                      "Change speed:"};
+
 std::int32_t WeaponPartUI::Weapon() const { return ShownWeapon(); }
 
 void WeaponPartUI::Awake() {
+  // One cell per part, in a row.
+  if (engine::Object* grid = Find(*this, "part/grid")) {
+    for (int p = 1; p <= kParts; ++p) {
+      engine::Object* cell = engine::Resources::Instantiate(partTemplate, grid);
+      if (cell == nullptr) break;
+      if (auto* rect = cell->GetComponent<engine::canvas::RectTransform>())
+        rect->anchoredPosition = {(static_cast<float>(p) - 4) * kCellStep, 0};
+      if (auto* b = cell->GetComponent<engine::canvas::Button>()) {
+        engine::Handle<WeaponPartUI> self(this);
+        b->AddListener([self, p] {
+          if (auto* s = self.get()) s->SelectPart(p);
+        });
+      }
+    }
+  }
   older_canvas::OnClick(*this, "partInfo/buttonGrid/upgradeButton", [this] { GoldUpgrade(); });
   older_canvas::OnClick(*this, "partInfo/buttonGrid/diamondUpgrade", [this] { DiamondUpgrade(); });
   older_canvas::OnClick(*this, "onceButton", [this] { OnceMax(); });
@@ -360,41 +426,76 @@ void WeaponPartUI::Awake() {
 void WeaponPartUI::OnEnable() {
   EventOwner me(this);
   GlobalEventRegistry::Register(EventName::PLAYERDATACHANGE, me, MethodTag("Redraw"), [this] { Redraw(); });
+  // The gun shown may change under the open panel.
+  GlobalEventRegistry::Register(EventName::WEAPONUIREFRESH, me, MethodTag("Redraw"), [this] { Redraw(); });
   // The bought maximum reaches the part here, whichever screens the scene holds.
   GlobalEventRegistry::Register(EventText::PartLevelUpMax, me, MethodTag("OnBoughtMax"), [this] { OnBoughtMax(); });
   GlobalEventRegistry::Register(EventName::SDKPAYHANDLE, me, MethodTag("OnPay"), [this](EN_KindType kind, EN_PAYSTATE state) {
-    if (kind != EN_KindType::e_WEAPONALLMAX || state != EN_PAYSTATE::e_success) return;
-    auto& w = Weapons();
-    const std::int32_t id = Weapon();
-    // Parts already at their maximum are not counted again.
-    std::int32_t raised = 0;
-    for (std::int32_t p = 1; p <= WeaponDataManager::WEAPONPARTALLNUM; ++p) raised += !w.IsWeaponPartMax(p, id);
-    w.OnceUpgradeAllMax();
-    Raised(raised * WeaponDataManager::WEAPONMAXLEVEL);
+    if (kind == EN_KindType::e_WEAPONALLMAX && state == EN_PAYSTATE::e_success) OnAllMaxPaid();
   });
   SelectPart(part);
+  GlobalEventRegistry::Send(EventText::GUIDE_START, kOpenedGuide);
 }
 
 void WeaponPartUI::OnDisable() {
   EventOwner me(this);
   GlobalEventRegistry::Unregister(EventName::PLAYERDATACHANGE, me, MethodTag("Redraw"));
+  GlobalEventRegistry::Unregister(EventName::WEAPONUIREFRESH, me, MethodTag("Redraw"));
   GlobalEventRegistry::Unregister(EventText::PartLevelUpMax, me, MethodTag("OnBoughtMax"));
   GlobalEventRegistry::Unregister(EventName::SDKPAYHANDLE, me, MethodTag("OnPay"));
 }
 
 void WeaponPartUI::SelectPart(int p) {
-  part = std::clamp(p, 1, static_cast<int>(WeaponDataManager::WEAPONPARTALLNUM));
-  Weapons().ChosePartByWeapon(part, Weapon());
+  part = std::clamp(p, 1, kParts);
   Redraw();
 }
 
 void WeaponPartUI::Redraw() {
+  DrawCells();
+  DrawInfo();
+  DrawMaterials();
+}
+
+void WeaponPartUI::DrawCells() {
+  engine::Object* grid = Find(*this, "part/grid");
+  if (grid == nullptr) return;
+  auto& w = Weapons();
+  const std::int32_t id = Weapon();
+  const auto& cells = grid->children();
+  for (size_t i = 0; i < cells.size() && i < static_cast<size_t>(kParts); ++i) {
+    engine::Object* cell = cells[i];
+    const auto p = static_cast<std::int32_t>(i) + 1;
+    if (auto* icon = ChildAt<engine::canvas::Image>(cell, "icon"))
+      icon->sprite = arsenal::WeaponText(id, "wpn_parts_" + std::to_string(p));
+    if (auto* name = ChildAt<engine::canvas::Text>(cell, "name")) name->text = kPartNames[i];
+    if (auto* level = ChildAt<engine::canvas::Text>(cell, "level"))
+      level->text = "Lv." + std::to_string(weapon_ids::LevelOf(w.GetPartTrueID(p, id)));
+    if (engine::Object* red = cell->Find("redPoint")) red->SetActive(w.IsPartUp(id, p));
+    if (engine::Object* selected = cell->Find("selected")) selected->SetActive(p == part);
+  }
+}
+
+void WeaponPartUI::DrawInfo() {
   auto& w = Weapons();
   const std::int32_t id = Weapon();
   w.ChosePartByWeapon(part, id);
   const auto& now = w.m_curPartData;
+  const auto& next = w.m_nextPartData;
   const bool max = w.IsWeaponPartMax(part, id);
-  SetText(*this, "partInfo/level", "Lv." + std::to_string(weapon_ids::LevelOf(w.GetPartTrueID(part, id))));
+  const auto i = static_cast<size_t>(part - 1);
+  const std::int32_t row = w.GetPartConfigID(id, part);
+  if (auto* icon = older_canvas::ImageAt(*this, "partInfo/icon"))
+    icon->sprite = arsenal::WeaponText(id, "wpn_parts_" + std::to_string(part));
+  SetText(*this, "partInfo/name", kPartNames[i]);
+  SetText(*this, "partInfo/accuracyName", kStatNames[i]);
+  SetText(*this, "partInfo/level", "Lv." + std::to_string(weapon_ids::LevelOf(row)));
+  SetText(*this, "partInfo/fire", std::to_string(now.m_combat));
+  SetText(*this, "partInfo/damage", std::to_string(now.m_attack));
+  SetText(*this, "partInfo/accuracy", UpgradeInfoMediator::PartAttributeText(part, row));
+  SetText(*this, "partInfo/levelNext", max ? "MAX" : "Lv." + std::to_string(weapon_ids::LevelOf(row) + 1));
+  SetText(*this, "partInfo/fireNext", max ? "MAX" : std::to_string(next.m_combat));
+  SetText(*this, "partInfo/damageNext", max ? "MAX" : std::to_string(next.m_attack));
+  SetText(*this, "partInfo/accuracyNext", max ? "MAX" : UpgradeInfoMediator::PartAttributeText(part, row + 1));
   SetActive(*this, "partInfo/max", max);
   SetActive(*this, "partInfo/buttonGrid", !max);
   SetActive(*this, "partInfo/noMaters", !max && now.m_requestMaters.empty());
@@ -406,8 +507,25 @@ void WeaponPartUI::Redraw() {
   SetText(*this, "partInfo/buttonGrid/diamondUpgrade/Text", std::to_string(now.m_needDiamond));
   SetActive(*this, "onceButton", !max);
   bool allMax = true;
-  for (std::int32_t p = 1; p <= WeaponDataManager::WEAPONPARTALLNUM; ++p) allMax = allMax && w.IsWeaponPartMax(p, id);
+  for (std::int32_t p = 1; p <= kParts; ++p) allMax = allMax && w.IsWeaponPartMax(p, id);
   SetActive(*this, "allButton", !allMax);
+}
+
+void WeaponPartUI::DrawMaterials() {
+  engine::Object* row = Find(*this, "partInfo/needMaters");
+  if (row == nullptr) return;
+  for (engine::Object* old : std::vector<engine::Object*>(row->children())) engine::Object::Destroy(old);
+  auto& w = Weapons();
+  if (w.IsWeaponPartMax(part, Weapon())) return;
+  float x = 0;
+  for (const auto& m : w.m_curPartData.m_requestMaters) {
+    engine::Object* cell = engine::Resources::Instantiate(materTemplate, row);
+    if (cell == nullptr) break;
+    if (auto* rect = cell->GetComponent<engine::canvas::RectTransform>()) rect->anchoredPosition = {x, 0};
+    x += kMaterStep;
+    if (cell->GetComponent<older_canvas::CanvasTap>() == nullptr) cell->AddComponent<older_canvas::CanvasTap>();
+    if (auto* item = cell->GetComponent<EquipMaterItem>()) item->Show(m.m_id, m.m_count);
+  }
 }
 
 void WeaponPartUI::Raised(std::int32_t levels) {
@@ -415,6 +533,8 @@ void WeaponPartUI::Raised(std::int32_t levels) {
   if (levels <= 0) return;
   AudioMusicManager::PlayEffectByID(kLevelUpSound);
   ++levelUpEffects;
+  if (engine::Object* effect = Find(*this, "effect"))
+    if (auto* particles = effect->GetComponent<engine::ParticleSystem>()) particles->Play();
   older_canvas::Statistics(UpgradeInfoMediator::kUpgradeWeaponPart, levels);
   GlobalEventRegistry::Send(EventText::RefreshRedPoint);
 }
@@ -426,7 +546,7 @@ void WeaponPartUI::GoldUpgrade() {
   if (w.IsWeaponPartMax(part, id)) return;
   w.ChosePartByWeapon(part, id);
   if (!w.CheckMater()) {
-    if (auto* pop = meta::Services::Instance().popUi) pop->ShowPresentPopUI(meta::PopUiManager::EN_PopType::e_CustomDialog, kShortMaterials);
+    if (auto* pop = Boards()) pop->ShowPresentPopUI(meta::PopUiManager::EN_PopType::e_CustomDialog, kShortMaterials);
     return;
   }
   auto& profile = PlayerDataManager::GetInstance();
@@ -435,7 +555,7 @@ void WeaponPartUI::GoldUpgrade() {
     Raised(1);
   } else if (profile.GoldMoney() == goldBefore) {
     // Nothing was paid: the gold is short.
-    if (auto* pop = meta::Services::Instance().popUi) pop->ShowPresentPopUI(meta::PopUiManager::EN_PopType::e_ABigGold, "");
+    if (auto* pop = Boards()) pop->ShowPresentPopUI(meta::PopUiManager::EN_PopType::e_ABigGold, "");
   } else {
     // A failed roll: paid, the level stays.
     Redraw();
@@ -450,13 +570,14 @@ void WeaponPartUI::DiamondUpgrade() {
   const std::int32_t price = w.m_curPartData.m_needDiamond;
   if (w.QuickPartUpgrade(part, id)) {
     Raised(1);
-  } else if (auto* pop = dynamic_cast<::PopUiManager*>(meta::Services::Instance().popUi)) {
+  } else if (auto* pop = dynamic_cast<::PopUiManager*>(Boards())) {
     pop->ShowDiamondGift(static_cast<float>(price));
   }
 }
 
 void WeaponPartUI::OnceMax() {
   if (Weapons().IsWeaponPartMax(part, Weapon())) return;
+  ::GuideManager::SetGuideModeStatus(1);
   auto& buy = BuyManager::GetInstance();
   buy.OnceUpgrade = 1;
   buy.ShopBuy(EN_KindType::e_OnceMaxLevel);
@@ -477,6 +598,109 @@ void WeaponPartUI::AllMax() {
   BuyManager::GetInstance().ShopBuy(EN_KindType::e_WEAPONALLMAX);
 }
 
+void WeaponPartUI::OnAllMaxPaid() {
+  ::GuideManager::SetGuideModeStatus(1);
+  auto& w = Weapons();
+  const std::int32_t id = Weapon();
+  // Parts already at their maximum are not counted again.
+  std::int32_t raised = 0;
+  for (std::int32_t p = 1; p <= kParts; ++p) raised += !w.IsWeaponPartMax(p, id);
+  w.OnceUpgradeAllMax();
+  Raised(raised * WeaponDataManager::WEAPONMAXLEVEL);
+}
+
+// ---- WeaponMainUi ----
+
+std::int32_t WeaponMainUi::Combat(std::int32_t weaponId) {
+  return arsenal::WeaponInt(weaponId, "wpn_combat") +
+         config::tables::wpn_up::Instance().getIntById(std::to_string(weaponId * 1000 + 1), "wpn_combat_add");
+}
+
+std::int32_t WeaponMainUi::Price(std::int32_t weaponId) {
+  return config::tables::wpn_up::Instance().getIntById(std::to_string(weaponId * 1000 + 1), "wpn_money");
+}
+
+void WeaponMainUi::Awake() {
+  if (engine::Object* anchor = Find(*this, "gun")) model = engine::Resources::Instantiate(kDefaultModel, anchor);
+  older_canvas::OnClick(*this, "ButtonEquip", [this] { Equip(); });
+}
+
+void WeaponMainUi::OnEnable() {
+  EventOwner me(this);
+  GlobalEventRegistry::Register(EventName::WEAPONUIREFRESH, me, MethodTag("Redraw"), [this] { Redraw(); });
+  GlobalEventRegistry::Register(EventName::WEAPONEQUIPCHANGE, me, MethodTag("Redraw"), [this] { Redraw(); });
+  GlobalEventRegistry::Register(EventName::PLAYERDATACHANGE, me, MethodTag("Redraw"), [this] { Redraw(); });
+  Redraw();
+}
+
+void WeaponMainUi::OnDisable() {
+  EventOwner me(this);
+  GlobalEventRegistry::Unregister(EventName::WEAPONUIREFRESH, me, MethodTag("Redraw"));
+  GlobalEventRegistry::Unregister(EventName::WEAPONEQUIPCHANGE, me, MethodTag("Redraw"));
+  GlobalEventRegistry::Unregister(EventName::PLAYERDATACHANGE, me, MethodTag("Redraw"));
+}
+
+void WeaponMainUi::Redraw() {
+  auto& w = Weapons();
+  const std::int32_t id = ShownWeapon();
+  const WeaponDataManager::CL_WEAPONINFO* record = w.FindWeapon(id);
+  const bool owned = record && !record->m_isLock;
+  const bool equipped = IsEquipped(id);
+  ShowModel(*this, "gun", model, m_modelWeapon, id);
+  const std::int32_t level = w.getCurrentWeaponLevel();
+  const std::int32_t top = std::max(1, arsenal::WeaponInt(id, "highest_level"));
+  SetText(*this, "TextWpName", arsenal::WeaponText(id, "wpn_name"));
+  SetText(*this, "TextTypeName", arsenal::WeaponText(id, "type_name"));
+  SetText(*this, "TextWpLevel", "Lv." + std::to_string(level));
+  SetText(*this, "TextDes", arsenal::WeaponText(id, "wpn_introduce"));
+  if (auto* stars = older_canvas::ImageAt(*this, "ImageStar0"))
+    stars->fillAmount = std::clamp(static_cast<float>(arsenal::WeaponInt(id, "highest_star")) / kMaxStars, 0.f, 1.f);
+  if (auto* exp = older_canvas::ImageAt(*this, "ImageWpLevelExp"))
+    exp->fillAmount = std::clamp(static_cast<float>(level) / static_cast<float>(top), 0.f, 1.f);
+  SetActive(*this, "ef_barMax", level >= top);
+  SetActive(*this, "ef_buttonMax", level >= top);
+  const std::int32_t price = Price(id);
+  const bool poor = PlayerDataManager::GetInstance().GoldMoney() < price;
+  SetText(*this, "TextPrice",
+          std::string(poor ? "<color=#ff0000>" : "<color=#ffffff>") + std::to_string(price) + "</color>");
+  SetActive(*this, "ImagePriceBoard", !owned);
+  SetActive(*this, "ImageLock", !owned);
+  SetActive(*this, "ImageEquipWord", equipped);
+  const std::int32_t combat = Combat(id);
+  SetText(*this, "TextPower", std::to_string(combat));
+  const std::int32_t compared = SlotWeapon(w.m_currentWeaponType);
+  const bool hide = equipped || compared == 0;
+  const std::int32_t other = hide ? 0 : Combat(compared);
+  ShowCompare(*this, "ImagePowerUp", "TextPowerUp", hide, combat, other, std::to_string(std::abs(combat - other)));
+}
+
+void WeaponMainUi::Equip() {
+  auto& w = Weapons();
+  const std::int32_t id = ShownWeapon();
+  const WeaponDataManager::CL_WEAPONINFO* record = w.FindWeapon(id);
+  if (record == nullptr) return;
+  if (!record->m_isLock) {
+    if (w.weponEquip()) older_canvas::PlayButton();
+    return;
+  }
+  const std::int32_t price = Price(id);
+  if (price < 0) {
+    LogSystem::Logger::LogWarning("older weapon panel: no price for " + std::to_string(id));
+    return;
+  }
+  {
+    // Paid and granted as one.
+    engine::PrefsBatch batch;
+    if (!PlayerDataManager::GetInstance().MoneyChange(-price)) {
+      if (auto* pop = Boards()) pop->ShowPresentPopUI(meta::PopUiManager::EN_PopType::e_ABigGold, "");
+      return;
+    }
+    w.weaponUnLock(id);
+  }
+  older_canvas::PlayButton();
+  GlobalEventRegistry::Send(EventName::WEAPONUIREFRESH);
+}
+
 void RegisterOlderWeaponComponents() {
   engine::ComponentRegistry::Register<WeaponChange>("WeaponChange");
   engine::ComponentRegistry::Register<WeaponchangeType>("WeaponchangeType");
@@ -486,4 +710,5 @@ void RegisterOlderWeaponComponents() {
   engine::ComponentRegistry::Register<WeaponDataSingle>("WeaponDataSingle");
   engine::ComponentRegistry::Register<WeaponCanvasUI>("WeaponCanvasUI");
   engine::ComponentRegistry::Register<WeaponPartUI>("WeaponPartUI");
+  engine::ComponentRegistry::Register<WeaponMainUi>("WeaponMainUi");
 }

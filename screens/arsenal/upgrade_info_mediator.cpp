@@ -93,10 +93,11 @@ void UpgradeInfoMediator::RemoveListener() {
   GlobalEventRegistry::Unregister(EventText::PartLevelUpMax, EventOwner(this), MethodTag("OnPartLevelUpMax"));
 }
 
-std::string UpgradeInfoMediator::AttributeText(std::int32_t rowId) const {
-  const char* column = m_textExcelAtts[partId];
+std::string UpgradeInfoMediator::PartAttributeText(std::int32_t part, std::int32_t rowId) {
+  if (part < 1 || part > PARTSNUM) return "";
+  const char* column = m_textExcelAtts[part - 1];
   const float v = config::tables::wpn_parts::Instance().getFloatById(std::to_string(rowId), column);
-  return partId == 0 || partId == 2 ? arsenal::PercentText(v) : PlainNumber(v);
+  return part == 1 || part == 3 ? arsenal::PercentText(v) : PlainNumber(v);
 }
 
 bool UpgradeInfoMediator::CheckGoldAndMatial(const Part& record) {
@@ -121,7 +122,7 @@ void UpgradeInfoMediator::InitPartInfo() {
   info->m_firepowerNow->SetText(std::to_string(now.m_combat));
   info->m_hurtNow->SetText(std::to_string(now.m_attack));
   info->m_attribute4->SetText(partInfoNames[partId]);
-  info->m_attributeNow->SetText(AttributeText(row));
+  info->m_attributeNow->SetText(PartAttributeText(partId + 1, row));
   const bool atMax = weapons.IsWeaponPartMax(p, wId);
   if (atMax) {
     info->m_c1->SetSelectedIndex(1);
@@ -130,7 +131,7 @@ void UpgradeInfoMediator::InitPartInfo() {
     info->m_lvNext->SetText(std::to_string(next.m_level));
     info->m_firepowerNext->SetText(std::to_string(next.m_combat));
     info->m_hurtNext->SetText(std::to_string(next.m_attack));
-    info->m_attributeNext->SetText(AttributeText(row + 1));
+    info->m_attributeNext->SetText(PartAttributeText(partId + 1, row + 1));
     info->m_notice->SetVisible(now.m_reqestCount == 0);
   }
   auto* list = info->m_consumeList.get();

@@ -5,6 +5,7 @@
 // the part has a diamond price, with diamonds; the maximum is bought at once.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "combat/weapons/weapon_data_manager.h"
 #include "engine/handle.h"
@@ -25,6 +26,9 @@ class UpgradeInfoMediator : public FGUIMediator {
   static const char* const m_textExcelAtts[PARTSNUM];
   // The activity statistics kind of part upgrades.
   static constexpr std::int32_t kUpgradeWeaponPart = 1;
+  // The stat column a part (1..7) shows, in a wpn_parts row: a percent with
+  // one decimal for parts 1 and 3, else the plain number.
+  static std::string PartAttributeText(std::int32_t part, std::int32_t rowId);
 
   void OnShow() override;
   void OnHide() override;
@@ -54,7 +58,6 @@ class UpgradeInfoMediator : public FGUIMediator {
   void RenderMaterial(int index, engine::ui::GObject* cell);
   void Succeeded();
   void PlayLevelUp();
-  std::string AttributeText(std::int32_t rowId) const;
   bool m_listening = false;
   engine::Handle<engine::Object> m_effect;
 };

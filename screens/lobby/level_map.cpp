@@ -98,8 +98,20 @@ bool LevelManager::ChooseLevel(int place) {
   const int level = FirstLevelOfPage(m_page) + place - 1;
   if (place < 1 || place > kLevelsPerPage || State(level) == 0) return false;
   AudioMusicManager::PlayEffectByID("UI_button");
+  GlobalEventRegistry::Send(EventText::GUIDE_FINISH, GuideCodeOfPlace(place));
+  MarkPlace(place);
   SelectLevel(level);
   return true;
+}
+
+void LevelManager::MarkPlace(int place) {
+  engine::Object* cell = object()->FindChild("level_" + N(place));
+  if (!cell) return;
+  for (engine::Object* o = object(); o; o = o->parent())
+    if (engine::Object* mark = o->FindDescendant("ef_amin_node")) {
+      mark->transform().SetLocalPosition(cell->transform().localPosition());
+      return;
+    }
 }
 
 InfoBoardManager* LevelManager::board() const {

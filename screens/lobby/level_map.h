@@ -62,8 +62,15 @@ class LevelManager : public engine::Component {
   void SetDifficulty(bool simple);
   // Selects a level: the board shows it and it becomes GlobalData's level.
   void SelectLevel(int level);
-  // The level button "level_" + place (1..5) of the page: a reached level is selected.
+  // The level button "level_" + place (1..5) of the page: a reached level is
+  // chosen as MainFunc's road to a level chooses it (the tutorial's code of its
+  // place, the selection mark on its button).
   bool ChooseLevel(int place);
+  // The older tutorial's finish code of a level's place on its page: 3 for the
+  // first, 15 to 20 for places 2 to 7.
+  static int GuideCodeOfPlace(int place) { return place == 1 ? 3 : 13 + place; }
+  // Moves the selection mark "ef_amin_node" onto the button of that place.
+  void MarkPlace(int place);
   void Start() override;
   // After a page change: the page's picture, the unlock lines hidden, then the
   // highest reached level of the page selected, or the page drawn locked.

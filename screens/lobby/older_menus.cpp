@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "battle/older_guide.h"
 #include "combat/weapons/weapon_data_manager.h"
 #include "combat/weapons/weapon_ids.h"
 #include "config/config_manager.h"
+#include "config/function_switch.h"
 #include "engine/application.h"
 #include "engine/canvas_ui.h"
 #include "engine/object.h"
@@ -16,14 +18,18 @@
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "meta/buy_manager.h"
+#include "meta/energy_mgr.h"
 #include "meta/mission_manager.h"
 #include "meta/pop_ui_manager.h"
 #include "meta/vip_manage.h"
+#include "profile/archive_data.h"
 #include "profile/equip_ui_data.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
+#include "screens/lobby/animation_position.h"
 #include "screens/lobby/bottom_menu_mediator.h"
 #include "screens/lobby/level_map.h"
+#include "screens/lobby/older_missions.h"
 #include "screens/lobby/older_shop.h"
 
 namespace {
@@ -32,7 +38,7 @@ using Pop = meta::PopUiManager::EN_PopType;
 
 constexpr int kGuideMenuStart = 18, kGuideBack = 29, kGuideWeapon = 35, kGuideEquip = 37, kGuideMission = 54,
               kGuideShop = 30, kGuideBattle = 5, kGuideBoardShown = 40, kGuideBoardClosed = 33,
-              kGuideAfterBoard = 41;
+              kGuideAfterBoard = 41, kGuideLevelMap = 17;
 constexpr int kStars = 6;
 constexpr int kCoverWordRow = 64;
 
@@ -62,6 +68,17 @@ engine::Object* SceneObject(std::string_view name) {
   for (engine::Object* o : engine::Object::FindAllContaining(name))
     if (o->name() == name) return o;
   return nullptr;
+}
+
+// The older tutorial, while the build has it.
+battle::GuideManager* Guide() {
+  return config::FunctionSwitch::Instance().m_isGuide ? &battle::GuideManager::Instance() : nullptr;
+}
+
+// The menus' slide, when the scene has one.
+AnimationPosition* Transition() {
+  MainSceneControl* control = MainSceneControl::Instance();
+  return control ? control->object()->GetComponent<AnimationPosition>() : nullptr;
 }
 
 }  // namespace
@@ -148,7 +165,15 @@ void MainFunc::StartMenu() {
   GlobalData& g = GlobalData::Instance();
   if (g.m_isExitFormBattle) {
     initEnterLevel();
+  } else if (g.m_exitToWeapon) {
+    // The fail board's weapon upgrade: the weapon menu at the weapon last shown.
+    g.m_exitToWeapon = false;
+    const WeaponDataManager& w = WeaponDataManager::Instance();
+    gotoWeapon(w.m_currentWeaponType, w.m_currentUiWeapon);
   } else {
+    // A row marked to be passed over in the menu is not shown here.
+    if (battle::GuideManager* guide = Guide())
+      if (!guide->isGuide() && guide->IntCell(guide->GetCurrentID(), "ingore") == 1) guide->GuideNext();
     GlobalEventRegistry::Send(EventText::GUIDE_START, kGuideMenuStart);
   }
 }
@@ -178,16 +203,26 @@ void MainFunc::SetCurrent(engine::Object* menu) {
     return;
   }
   s.lastMenu = s.currentMenu;
-  // The main menu stays under its sub-menus; a sub-menu gives way to the next.
-  if (old && old != s.mainMenu.get()) old->SetActive(false);
-  Show(menu, true);
   s.currentMenu = engine::Handle<engine::Object>(menu);
+  engine::Object* main = s.mainMenu.get();
+  AnimationPosition* slide = Transition();
+  if (slide) slide->Finish();
+  Show(menu, true);
+  // The main menu stays under its sub-menus; a sub-menu gives way to the next.
+  if (slide) slide->Play(old, menu, menu == main, old == main);
+  else if (old && old != main) old->SetActive(false);
+}
+
+void MainFunc::FinishTransition() {
+  if (AnimationPosition* slide = Transition()) slide->Finish();
 }
 
 engine::Object* MainFunc::ChangeMenu(MenuKind kind) {
   MainSceneControl* control = MainSceneControl::Instance();
   engine::Object* menu = control ? control->Instantiate(kind) : nullptr;
-  if (menu) SetCurrent(menu);
+  if (!menu) return nullptr;
+  SetCurrent(menu);
+  if (kind == MenuKind::Level) GlobalEventRegistry::Send(EventText::GUIDE_START, kGuideLevelMap);
   return menu;
 }
 
@@ -233,6 +268,10 @@ void MainFunc::Press() {
 
 void MainFunc::back() {
   OlderMenuState& s = OlderMenuState::Get();
+  // Back from a step not finished goes to the saved step; a step showing keeps
+  // its place, so that its own finish code can still end it.
+  if (battle::GuideManager* guide = Guide())
+    if (!guide->isGuide()) guide->returnGuide();
   GlobalEventRegistry::Send(EventText::GUIDE_FINISH, kGuideBack);
   GlobalEventRegistry::Send(EventText::GUIDE_START, kGuideMenuStart);
   Show(s.playerUi.get(), true);
@@ -283,11 +322,8 @@ void MainFunc::gotoLevel(std::int32_t levelId) {
     if (auto* d = buttons->GetComponent<DirectionButtonEvent>()) d->setPageStatus(page + 1, levelId);
   Click();
   if (auto* canvas = map->GetComponent<LevelCanvasManager>()) canvas->ReturnFromItemChoice();
-  GlobalEventRegistry::Send(EventText::GUIDE_FINISH, place == 1 ? 3 : 13 + place);
-  if (strip)
-    if (engine::Object* mark = map->FindDescendant("ef_amin_node"))
-      if (engine::Object* cell = strip->FindChild("level_" + std::to_string(place)))
-        mark->transform().SetLocalPosition(cell->transform().localPosition());
+  GlobalEventRegistry::Send(EventText::GUIDE_FINISH, LevelManager::GuideCodeOfPlace(place));
+  if (levels) levels->MarkPlace(place);
   if (levels) {
     levels->RefreshPage(page);
     levels->SelectLevel(LevelManager::FirstLevelOfPage(page) + place - 1);
@@ -302,6 +338,7 @@ void MenuBack::Awake() { OnClick(this, object(), &MenuBack::Back); }
 
 void MenuBack::Back() {
   Click();
+  MainFunc::FinishTransition();
   OlderMenuState& s = OlderMenuState::Get();
   if (MainFunc::mainIsCurrent()) {
     if (engine::Object* main = s.mainMenu.get()) GlobalEventRegistry::SendTarget(main, EventName::MAINMENUBACKFROMMAIN);
@@ -396,6 +433,8 @@ void MainUiTop::Start() {
     if (auto* t = self.get()) t->BuyClick(2);
   });
   OnClick(this, object()->FindDescendant("noAdsBtn"), &MainUiTop::NoAds);
+  // Read once: a purchase made while the strip shows hides the button at its next start.
+  m_noAdsShown = ArchiveData::GetInstance().GetIsCostMoney() == 0;
   if (!m_listening) {
     m_listening = true;
     GlobalEventRegistry::Register(EventName::PLAYERDATACHANGE, EventOwner(this), "Refresh", [this] { Refresh(); });
@@ -421,8 +460,7 @@ void MainUiTop::Refresh() {
       const float max = hero.hero_MaxEXP;
       image->fillAmount = max > 0 ? std::clamp(static_cast<float>(pdm.P_playerData.m_curExp) / max, 0.0f, 1.0f) : 1.0f;
     }
-  const auto kind = static_cast<EN_KindType>(noAdsKind);
-  Show(object()->FindDescendant("noAdsBtn"), noAdsKind != 0 && !BuyManager::GetInstance().IsHavedByKindId(kind));
+  Show(object()->FindDescendant("noAdsBtn"), m_noAdsShown);
 }
 
 void MainUiTop::BuyClick(std::int32_t index) {
@@ -434,15 +472,17 @@ void MainUiTop::BuyClick(std::int32_t index) {
   } else if (index == 1) {
     pop.ShowPopUI(Pop::e_ABigGold, true);
   } else if (index == 2) {
-    if (engine::Object* board = engine::Resources::Instantiate("common/BuyEnergyBoard"))
-      SetText(board->FindDescendant("title"), "Motivation");
+    EnergyMgr::Instance().ShowBuyBoard("Motivation");
   }
 }
 
 void MainUiTop::NoAds() {
-  if (noAdsKind == 0) return;
-  // A real-money goods kind: granted at once, as every real-money purchase.
-  BuyManager::GetInstance().ShopBuy(static_cast<EN_KindType>(noAdsKind));
+  if (!m_noAdsShown) return;
+  Click();
+  // Real money: granted at once, as every real-money purchase, and recorded as a purchase made.
+  if (noAdsKind != 0) BuyManager::GetInstance().ShopBuy(static_cast<EN_KindType>(noAdsKind));
+  else ArchiveData::GetInstance().SetIsCostMoney(1);
+  m_noAdsShown = false;
   Show(object()->FindDescendant("noAdsBtn"), false);
 }
 
@@ -642,6 +682,7 @@ void AudioPlayEffect::AudioPlay() { Click(); }
 
 void RegisterOlderMenuComponents() {
   engine::ComponentRegistry::Register<MainSceneControl>("MainSceneControl");
+  engine::ComponentRegistry::Register<AnimationPosition>("AnimationPosition");
   engine::ComponentRegistry::Register<MenuCanvas>("MenuCanvas");
   engine::ComponentRegistry::Register<MainFunc>("MainFunc");
   engine::ComponentRegistry::Register<MenuBack>("MenuBack");
@@ -657,4 +698,5 @@ void RegisterOlderMenuComponents() {
   engine::ComponentRegistry::Register<AudioPlayEffect>("AudioPlayEffect");
   engine::ComponentRegistry::Register<FootPoint>("FootPoint");
   RegisterOlderShopComponents();
+  RegisterOlderMissionComponents();
 }

@@ -85,6 +85,8 @@ class MainFunc : public engine::Component, public engine::PointerHandler {
   static engine::Object* ChangeMenu(MenuKind kind);
   static engine::Object* current() { return OlderMenuState::Get().currentMenu.get(); }
   static bool mainIsCurrent();
+  // Ends the menus' slide at once, when one is running.
+  static void FinishTransition();
 
  private:
   static void SetCurrent(engine::Object* menu);
@@ -137,7 +139,10 @@ class SuccessBuyBorad : public engine::Component {
 // The top strip: gold, diamonds, level, experience and the buy buttons.
 class MainUiTop : public engine::Component {
  public:
-  std::int32_t noAdsKind = 0;  // the no-ads goods kind; 0: no such button
+  // The goods kind the no-ads button grants; 0: none in the goods table, the
+  // press only records the purchase. The button shows while no purchase was
+  // ever made ("IsCostMoney" 0 when the strip starts).
+  std::int32_t noAdsKind = 0;
   // Opens every level at start; read from data and applied only in development builds.
   bool is_Develop = false;
   void Reflect(engine::Fields& f) override;
@@ -147,9 +152,11 @@ class MainUiTop : public engine::Component {
   // 0 diamonds, 1 gold, 2 energy.
   void BuyClick(std::int32_t index);
   void NoAds();
+  bool noAdsShown() const { return m_noAdsShown; }
 
  private:
   bool m_listening = false;
+  bool m_noAdsShown = false;
 };
 
 // One loadout slot (0..2).

@@ -110,7 +110,7 @@ bool GoodModel::BuyGood() {
     return PopUiManager::GetInstance().CreatePopUI("common/PresentModel", kindId) != nullptr;
   }
   const BuyManager::KindsInfo kind = BuyManager::GetKindsById(kindId);
-  if (kind.goodUnit == Unit::UnitRMB) return buy.ShopBuy(kindId);
+  if (kind.goodUnit == Unit::UnitRMB) return Bought(kindId, buy.ShopBuy(kindId));
   if (kind.goodUnit != Unit::UnitDiamond && kind.goodUnit != Unit::UnitGold) return false;
   const auto& profile = PlayerDataManager::GetInstance();
   const float need = kind.goodUnit == Unit::UnitDiamond ? static_cast<float>(BuyManager::ChargeOf(kind.goodUnit, kind.goodPrice))
@@ -122,7 +122,12 @@ bool GoodModel::BuyGood() {
     else PopUiManager::GetInstance().ShowPopUI(meta::PopUiManager::EN_PopType::e_ABigGold, true);
     return false;
   }
-  return buy.ShopBuy(kindId, kind.goodUnit, kind.goodPrice);
+  return Bought(kindId, buy.ShopBuy(kindId, kind.goodUnit, kind.goodPrice));
+}
+
+bool GoodModel::Bought(EN_KindType kind, bool bought) {
+  if (bought && kind == EN_KindType::e_AWP) GlobalEventRegistry::Send(EventText::GUIDE_START, kTutorialBoughtCode);
+  return bought;
 }
 
 // ---------------------------------------------------------------- GoodScollManager
@@ -215,6 +220,8 @@ void GoodScollManager::ShowCurrentScoll(int type) {
   if (type < 1 || type > kTypes) return;
   m_current = type;
   for (int t = 1; t <= kTypes; ++t) Show(Page(t), t == type);
+  GlobalEventRegistry::Send(EventText::GUIDE_FINISH, kTutorialPageShownCode);
+  GlobalEventRegistry::Send(EventText::GUIDE_START, kTutorialPageCode);
 }
 
 void GoodScollManager::CenterGood(int index, EN_KindType kind) {

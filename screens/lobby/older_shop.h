@@ -20,7 +20,8 @@ class ShopManager : public MenuBackTarget {};
 class GoodModel : public engine::Component {
  public:
   static constexpr const char* kTutorialTag = "AWP_Buy_Icon";
-  static constexpr int kTutorialBuyCode = 32;
+  static constexpr int kTutorialBuyCode = 32;     // finish: the guided goods clicked
+  static constexpr int kTutorialBoughtCode = 37;  // start: the guided goods bought
 
   // Unit pictures (diamond, gold, real money), set in the template.
   std::string diamondSprite = "z_diamond1", goldSprite = "z_gold2", rmbSprite = "z_rmb";
@@ -41,6 +42,8 @@ class GoodModel : public engine::Component {
 
  private:
   void Draw();
+  // Tells the tutorial of a guided purchase; answers `bought`.
+  static bool Bought(EN_KindType kind, bool bought);
   bool m_drawn = false;
 };
 
@@ -49,6 +52,8 @@ class GoodScollManager : public engine::Component {
   static constexpr int kTypes = 4;
   // Added to the sort id of an owned goods kind, which lists it after the others.
   static constexpr std::int32_t kOwnedSortOffset = 100000;
+  // A page shown: the tutorial's finish and start codes.
+  static constexpr int kTutorialPageShownCode = 31, kTutorialPageCode = 36;
 
   struct UGoodData {
     std::int32_t sortID = 0;

@@ -13,17 +13,21 @@
 
 #include "app/game_context.h"
 #include "app/scripted_player.h"
+#include "battle/game_fail_mediator.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/prefs.h"
 #include "engine/prefs_batch.h"
 #include "engine/random.h"
+#include "framework/data/game_define.h"
 #include "framework/data/global_data.h"
 #include "framework/startup/main.h"
+#include "framework/time/pause_game_manager.h"
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/ui_names.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
+#include "ui_packages/GameFail.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -66,6 +70,15 @@ class PlayE2E : public ::testing::Test {
     EXPECT_EQ(player.problem(), "");
     road_.push_back(player.SummaryLine());
     return player.summary();
+  }
+  // The open fail screen once its revive offer has run out.
+  GameFailMediator* FailBoard() {
+    GameFailMediator* m = nullptr;
+    for (int f = 0; f < 60 * 30 && !(m && m->onBoard()); ++f) {
+      Step();
+      m = dynamic_cast<GameFailMediator*>(GUIManager::GetMediator(UINames::GAMEFAIL_UI));
+    }
+    return m && m->onBoard() ? m : nullptr;
   }
   bool Road(const std::string& line) const { return std::find(road_.begin(), road_.end(), line) != road_.end(); }
   static int Stored(const char* key) { return std::stoi(engine::Prefs::GetString(key, "0")); }
@@ -132,14 +145,58 @@ TEST_F(PlayE2E, APlayerWhoNeverFiresLosesAndComesBackToTheHall) {
   EXPECT_FALSE(s.passed || s.nextUnlocked);
 }
 
-// Disabled: the lost battle of this road stores "gameFailNum" 2 (two counts
-// for one loss); enable once the loss is counted once.
-TEST_F(PlayE2E, DISABLED_ALostBattleIsCountedOnce) {
+// The profile's counts of lost battles: the stored failures, today's failed
+// battles and the daily fight counter.
+void ExpectLosses(int n) {
+  EXPECT_EQ(std::stoi(engine::Prefs::GetString("gameFailNum", "0")), n);
+  EXPECT_EQ(engine::Prefs::GetInt("TodayBattleFaile"), n);
+  EXPECT_EQ(SaveManager::Instance().loadDailyDataByType(static_cast<int>(GameDefine::DailyDataType::e_fightLevel)), n);
+}
+
+TEST_F(PlayE2E, ALostBattleIsCountedOnce) {
   StartGame();
   const app::PlaySummary s = Play(false);
   EXPECT_EQ(s.result, "lost");
   EXPECT_EQ(s.failures, 1);
-  EXPECT_EQ(Stored("gameFailNum"), 1);
+  ExpectLosses(1);
+  EXPECT_EQ(Stored("gameSuccessNum"), 0);
+  EXPECT_EQ(PlayerDataManager::GetInstance().P_gameData.m_KillNum, 0);
+  // Back in the hall with the game running: the loss gave back its pause.
+  EXPECT_TRUE(HallOpen());
+  EXPECT_EQ(PauseGameManager::Instance().pauseCount(), 0);
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+}
+
+// Again replays the level in a new battle scene; each lost battle counts
+// once, by its own scene's mode manager.
+TEST_F(PlayE2E, EachBattleLostThroughAgainIsCountedOnce) {
+  StartGame();
+  app::PlayPlan plan;
+  plan.fire = false;
+  app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(line); });
+  // The finger takes the road into the battle; the fail board's buttons are pressed here.
+  for (int f = 0; f < 60 * 60 * 12 && !GUIManager::isOpen(UINames::GAMEFAIL_UI); ++f) {
+    Step();
+    player.Step();
+  }
+  GameFailMediator* fail = FailBoard();
+  ASSERT_NE(fail, nullptr);
+  ExpectLosses(1);
+  fail->view()->m_btnCom->m_againBtn->FireClick(true, true);
+  for (int f = 0; f < 60 * 30 && GUIManager::isOpen(UINames::GAMEFAIL_UI); ++f) Step();
+  for (int f = 0; f < 60 * 30 && !GUIManager::isOpen(UINames::BATTLE_UI); ++f) Step();
+  ASSERT_EQ(engine::SceneManager::ActiveSceneName(), "PlayScene_1");
+  ExpectLosses(1);  // the new battle starts without counting
+
+  for (int f = 0; f < 60 * 60 * 12 && !GUIManager::isOpen(UINames::GAMEFAIL_UI); ++f) Step();
+  fail = FailBoard();
+  ASSERT_NE(fail, nullptr);
+  ExpectLosses(2);
+  fail->view()->m_btnCom->m_exitBtn->FireClick(true, true);
+  for (int f = 0; f < 60 * 30 && !HallOpen(); ++f) Step();
+  EXPECT_TRUE(HallOpen());
+  ExpectLosses(2);
+  EXPECT_EQ(PauseGameManager::Instance().pauseCount(), 0);
 }
 
 }  // namespace

@@ -44,7 +44,9 @@
 #include "framework/pools/pool_shipped_tables.h"
 #include "framework/startup/main.h"
 #include "framework/time/pause_game_manager.h"
+#include "meta/energy_mgr.h"
 #include "meta/item_manager.h"
+#include "meta/pop_ui_manager.h"
 #include "meta/vip_manage.h"
 #include "engine/prefs.h"
 #include "profile/hero_data.h"
@@ -268,6 +270,25 @@ TEST_F(CanvasBattle, ARetryCostsTheLevelsEnergyExceptInTheEndlessMode) {
     GlobalData::Instance().m_curModeType = c.mode;
     EXPECT_EQ(RsetScene::RetryEnergy(), c.cost) << c.level;
   }
+}
+
+TEST_F(CanvasBattle, ARetryShortOfEnergyOpensTheEnergyBoardAndStays) {
+  engine::canvas::RegisterCanvasComponents();
+  RegisterPopUpComponents();
+  EnergyMgr::Instance().Init();
+  config::CSVReader& level = config::ConfigManager::GetCsvData("level");
+  level.Clear();
+  level.LoadText("level", "levels\nID,energy\n1,31\n");
+  GlobalData::Instance().m_levelNum = 1;
+  GlobalData::Instance().m_curModeType = EN_MODETYPE::E_Adventure;
+  const std::string scene = engine::SceneManager::ActiveSceneName();
+  auto* retry = engine::Object::Create("retry")->AddComponent<RsetScene>();
+  EXPECT_FALSE(retry->Retry());
+  engine::Object* board = engine::Object::FindByName("BuyEnergyBoard");
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->Find("CurUi/TitleText")->GetComponent<engine::canvas::Text>()->text, "Insufficient motivation");
+  EXPECT_EQ(EnergyMgr::Instance().getCurrentEnergy(), 30);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), scene);
 }
 
 TEST_F(CanvasBattle, TheExperienceBarFillsOneSegmentPerLevelAndOpensTheLevelUpBoard) {

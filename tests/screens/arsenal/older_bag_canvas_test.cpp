@@ -2,8 +2,10 @@
 
 #include <fstream>
 
+#include "engine/pointer.h"
 #include "engine/value.h"
 #include "engine/world.h"
+#include "meta/item_cells.h"
 #include "meta/item_manager.h"
 #include "older_canvas_fixture.h"
 #include "screens/arsenal/older_bag_canvas.h"
@@ -193,6 +195,99 @@ TEST_F(OlderBagCanvasTest, BackLeavesForTheMainMenuWhileThePageIsActive) {
   page_->SetActive(false);
   GlobalEventRegistry::SendTarget(page_, EventName::MAINMENUBACK);
   EXPECT_EQ(steps_.size(), 1u);
+}
+
+// ---- the item source board of the selected entry
+
+TEST_F(OlderBagCanvasTest, TheSourceBoardShowsTheSelectedEntryAndItsLevelsOnce) {
+  Open();
+  ASSERT_EQ(items().getCurrentItemId(), 401);
+  engine::Object* board = page_->Find("ItemGetUi");
+  auto rows = [board] {
+    int n = 0;
+    for (engine::Object* o : board->Find("PanelItemGet")->children()) n += o->GetComponent<ItemSingleGet>() != nullptr;
+    return n;
+  };
+  Click(page_, "Panel/Panel/ButtonItemGet");
+  Step(1);
+  ASSERT_TRUE(board->activeSelf());
+  EXPECT_EQ(TextOf(board, "Panel/TextItemNameGet"), "Grenade");
+  EXPECT_EQ(TextOf(board, "Panel/TextItemNumGet"), "3");
+  const int levels = static_cast<int>(items().getItemGetLevels(401).size());
+  ASSERT_GT(levels, 0);
+  EXPECT_EQ(rows(), levels);
+  // Asked again while open, and for another entry: one set of rows.
+  Click(page_, "Panel/Panel/ButtonItemGet");
+  items().setCurrentItemId(402);
+  Click(page_, "Panel/Panel/ButtonItemGet");
+  Step(1);
+  EXPECT_EQ(TextOf(board, "Panel/TextItemNameGet"), "Rocket");
+  EXPECT_EQ(rows(), static_cast<int>(items().getItemGetLevels(402).size()));
+  Click(board, "ButtonClose");
+  Step(1);
+  EXPECT_FALSE(board->activeSelf());
+  EXPECT_EQ(rows(), 0);
+  // With nothing selected the board stays shut.
+  items().setCurrentItemId(0);
+  GlobalEventRegistry::Send(EventName::ITEMSHOWGET);
+  EXPECT_FALSE(board->activeSelf());
+}
+
+TEST_F(OlderBagCanvasTest, TheSellPanelCloses) {
+  Open();
+  Click(page_, "Panel/Panel/ButtonSellShow");
+  ASSERT_TRUE(Active(page_, "ItemSellUi"));
+  Click(page_, "ItemSellUi/ButtonClose");
+  EXPECT_FALSE(Active(page_, "ItemSellUi"));
+}
+
+// The shipped grid cells, tapped where they are drawn.
+class OlderBagTapTest : public OlderCanvasTest {
+ protected:
+  void SetUp() override {
+    UseRows("items", {});
+    {
+      std::ofstream rows(data_.path() / "tables" / "items.csv", std::ios::app);
+      for (int i = 0; i < 40; ++i) rows << 800 + i << ",1,1,Prop" << i << ",A prop,item_grenade,5,-1,-1,1,Drops\n";
+    }
+    older_canvas::BagCells().bind = [](engine::Object* cell, std::int32_t id) -> std::shared_ptr<ItemSingleControlView> {
+      auto* control = cell->GetComponent<ItemSingleControl>();
+      if (control == nullptr) return nullptr;
+      control->setItemId(id);
+      return control->view();
+    };
+    StartProfile();
+    for (int id : {401, 402, 403, 501, 502, 503, 611, 612, 701, 702, 703}) Hold(id, 0);
+    for (int i = 0; i < 40; ++i) Hold(800 + i, 1);
+  }
+  // The screen point of an element: its anchored positions summed up the canvas.
+  static glm::vec2 Centre(engine::Object* o) {
+    glm::vec2 at{0, 0};
+    for (; o; o = o->parent())
+      if (auto* r = o->GetComponent<engine::canvas::RectTransform>()) at += r->anchoredPosition;
+    return at;
+  }
+  void Tap(glm::vec2 at) {
+    engine::Pointer::Down(1, at);
+    Step(1);
+    engine::Pointer::Up(1, at);
+    Step(1);
+  }
+};
+
+TEST_F(OlderBagTapTest, EveryCellOfALongBagCanBeTapped) {
+  engine::Object* page = Canvas("menu/BagCanvas");
+  auto* c = page->GetComponent<ItemUiControl>();
+  ASSERT_EQ(c->shownCells().size(), 40u);
+  ASSERT_EQ(items().getCurrentItemId(), 800);
+  for (int n : {5, 6, 35, 36, 39, 0}) {
+    engine::Object* cell = c->shownCells()[static_cast<size_t>(n)];
+    Tap(Centre(cell));
+    EXPECT_EQ(items().getCurrentItemId(), 800 + n) << n;
+    EXPECT_EQ(TextOf(page, "Panel/Panel/PanelItemDes/TextItemName1"), "Prop" + std::to_string(n)) << n;
+    for (engine::Object* other : c->shownCells())
+      EXPECT_EQ(other->Find("ImageSelected")->activeSelf(), other == cell) << n << " " << other->name();
+  }
 }
 
 }  // namespace

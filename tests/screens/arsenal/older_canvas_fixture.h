@@ -7,7 +7,9 @@
 #include "arsenal_fixture.h"
 #include "engine/canvas_ui.h"
 #include "engine/object.h"
+#include "engine/render/render.h"
 #include "engine/scene.h"
+#include "meta/item_cells.h"
 #include "meta/services.h"
 #include "screens/arsenal/older_canvas_common.h"
 
@@ -24,6 +26,8 @@ class OlderCanvasTest : public arsenal_test::ArsenalTest {
  protected:
   OlderCanvasTest() {
     engine::canvas::RegisterCanvasComponents();
+    engine::RegisterRenderComponents();
+    RegisterItemCells();
     RegisterOlderArsenalComponents();
     meta::Services::Instance().popUi = &boards_;
     auto& routes = older_canvas::Routes();
@@ -35,10 +39,11 @@ class OlderCanvasTest : public arsenal_test::ArsenalTest {
   // Changed table rows, with the shipped templates still found.
   void UseRows(const std::string& table, const std::vector<std::string>& rows) {
     UseTables(table, rows);
-    const auto menu = data_.path() / "resources" / "menu";
-    if (!std::filesystem::exists(menu)) {
-      std::filesystem::create_directories(menu);
-      std::filesystem::copy(std::filesystem::path(SP_TEST_DATA_DIR) / "resources" / "menu", menu);
+    for (const char* folder : {"menu", "common"}) {
+      const auto copy = data_.path() / "resources" / folder;
+      if (std::filesystem::exists(copy)) continue;
+      std::filesystem::create_directories(copy);
+      std::filesystem::copy(std::filesystem::path(SP_TEST_DATA_DIR) / "resources" / folder, copy);
     }
   }
   engine::Object* Canvas(const std::string& path) {

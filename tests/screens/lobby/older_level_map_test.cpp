@@ -163,6 +163,26 @@ TEST_F(LevelMapTest, APageSelectsItsHighestReachedLevel) {
   EXPECT_EQ(GlobalData::levelNum(), 6);
 }
 
+// A tap on a reached level's button tells the tutorial its place and moves the
+// selection mark there; a level still ahead tells nothing.
+TEST_F(LevelMapTest, TappingALevelSendsItsPlaceAndMovesTheMark) {
+  for (int level = 1; level <= 3; ++level) SaveManager::Instance().saveLevelStatus(level, 1);
+  Open();
+  guides.clear();
+  engine::Object* mark = map->FindDescendant("ef_amin_node");
+  engine::Object* cell = map->Find("scollNode/allMap/level/level_3");
+  ASSERT_NE(mark, nullptr);
+  ASSERT_NE(cell, nullptr);
+  cell->GetComponent<engine::canvas::Button>()->Click();
+  EXPECT_EQ(GlobalData::levelNum(), 3);
+  EXPECT_EQ(guides, std::vector<int>{16});
+  EXPECT_EQ(mark->transform().localPosition(), cell->transform().localPosition());
+  levels->ChooseLevel(1);
+  EXPECT_EQ(guides, (std::vector<int>{16, 3}));
+  levels->ChooseLevel(5);
+  EXPECT_EQ(guides, (std::vector<int>{16, 3}));
+}
+
 TEST_F(LevelMapTest, TheHardCampaignStartsAfterHalfOfTheLevels) {
   Open();
   levels->SetDifficulty(false);

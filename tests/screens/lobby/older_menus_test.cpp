@@ -4,8 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "battle/battle_flow_components.h"
+#include "battle/older_guide.h"
+#include "combat/combat_components.h"
 #include "combat/weapons/weapon_data_manager.h"
 #include "config/config_manager.h"
+#include "config/function_switch.h"
 #include "engine/canvas_ui.h"
 #include "engine/object.h"
 #include "engine/pointer.h"
@@ -15,11 +19,15 @@
 #include "framework/data/global_data.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
+#include "meta/energy_mgr.h"
 #include "meta/meta_fixture.h"
+#include "meta/pop_ui_manager.h"
 #include "meta/vip_manage.h"
+#include "profile/archive_data.h"
 #include "profile/equip_ui_data.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
+#include "screens/lobby/animation_position.h"
 #include "screens/lobby/level_map.h"
 #include "screens/lobby/older_menus.h"
 #include "screens/lobby/older_shop.h"
@@ -210,6 +218,16 @@ TEST_F(OlderMenuTest, AfterABattleTheMenuReopensTheLevelMapOrTheRanking) {
   EXPECT_EQ(MainFunc::current()->name(), "LevelMap");
 }
 
+TEST_F(OlderMenuTest, TheFailBoardsWeaponUpgradeReopensTheWeaponMenu) {
+  GlobalData::Instance().m_exitToWeapon = true;
+  WeaponDataManager::Instance().m_currentWeaponType = 1;
+  Open();
+  EXPECT_EQ(MainFunc::current()->name(), "WeaponCanvas");
+  EXPECT_EQ(WeaponDataManager::Instance().m_currentWeaponType, 1);
+  EXPECT_FALSE(GlobalData::Instance().m_exitToWeapon);
+  EXPECT_TRUE(guides.empty());
+}
+
 TEST_F(OlderMenuTest, LoadoutSlotsShowTheirWeaponOrACover) {
   Open();
   engine::Object* first = main->Find("weapons/weaponSlot1");
@@ -258,8 +276,8 @@ TEST_F(OlderMenuTest, TheTopStripFollowsTheProfile) {
   EXPECT_EQ(Text("PanelTop/TextLvl"), "1");
   PlayerDataManager::GetInstance().MoneyChange(250);
   EXPECT_EQ(Text("PanelTop/TextGold"), "5250");
-  // No no-ads goods is configured: no button.
-  EXPECT_FALSE(main->Find("PanelTop/noAdsBtn")->activeSelf());
+  // A new player has made no purchase: the no-ads button shows.
+  EXPECT_TRUE(main->Find("PanelTop/noAdsBtn")->activeSelf());
 }
 
 TEST_F(OlderMenuTest, TheDeveloperSwitchIsOffInData) {
@@ -299,8 +317,10 @@ TEST_P(OlderGotoLevelTest, GotoLevelPagesToTheLevelAndSelectsIt) {
   EXPECT_EQ(map->FindChild("directionButton")->GetComponent<DirectionButtonEvent>()->currentPage(), c.page);
   EXPECT_EQ(map->Find("scollNode/allMap/level")->GetComponent<LevelManager>()->selectedLevel(), c.level);
   EXPECT_EQ(GlobalData::levelNum(), c.level);
-  ASSERT_FALSE(guides.empty());
-  EXPECT_EQ(guides.front(), (Guide{'F', c.guide}));
+  // The map opened, then the level's place.
+  ASSERT_GE(guides.size(), 2u);
+  EXPECT_EQ(guides[0], (Guide{'S', 17}));
+  EXPECT_EQ(guides[1], (Guide{'F', c.guide}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, OlderGotoLevelTest,
@@ -353,8 +373,15 @@ TEST_F(OlderMenuTest, ClosingThePurchaseBoardAdvancesTheTutorial) {
 class OlderShopTest : public OlderMenuTest {
  protected:
   void OpenShop() {
+    LoadShopTable();
+    shop = engine::Resources::Instantiate("menu/ShopCanvas");
+    pages = shop->GetComponent<GoodScollManager>();
+    Step(1);
+  }
+  // `weaponPage`: a weapon page row selling the sniper rifle as goods of its own.
+  static void LoadShopTable(bool weaponPage = false) {
     config::tables::shop::Instance().Clear();
-    config::tables::shop::Instance().LoadText("shop", R"(shop pages
+    config::tables::shop::Instance().LoadText("shop", (weaponPage ? std::string("8,3,Rifle,Weapon,pic8,0,Sniper rifle,7,Weapon,0\n") : std::string()).insert(0, R"(shop pages
 ID,type,name,describe,pic,discount_nub,wpn_type_describe,goods_ID,sell_describe,sell_icon
 1,1,Small,Diamond pack,pic1,0,-1,4,Best value,0
 2,1,Big,Diamond pack,pic2,0,-1,5,Best value,0
@@ -363,10 +390,7 @@ ID,type,name,describe,pic,discount_nub,wpn_type_describe,goods_ID,sell_describe,
 9,4,Newbie,Package,pic9,0,-1,12,Package,0
 10,4,PackA,Package,pic10,0,-1,13,Package,0
 11,4,Soon,Package,pic11,0,-1,-1,Sold out,1
-)");
-    shop = engine::Resources::Instantiate("menu/ShopCanvas");
-    pages = shop->GetComponent<GoodScollManager>();
-    Step(1);
+)"));
   }
   std::vector<std::string> Names(int type) const {
     std::vector<std::string> names;
@@ -486,6 +510,9 @@ TEST_F(OlderMenuTest, TheMenuSceneHostsTheMenus) {
   EXPECT_EQ(pages->Rows(4).size(), 8u);
   engine::Object::FindByName("BackButton")->GetComponent<engine::canvas::Button>()->Click();
   EXPECT_EQ(MainFunc::current(), canvas);
+  // The scene's menus slide: the shop leaves once its slide is over.
+  EXPECT_TRUE(shop->activeSelf());
+  Step(30);
   EXPECT_FALSE(shop->activeSelf());
 }
 
@@ -569,6 +596,265 @@ TEST_F(OlderMenuTest, TheEquipmentRedPointFollowsTheGoldForAnUpgrade) {
   ASSERT_TRUE(pdm.MoneyChange(5000));
   control->RefreshRedPoints();
   EXPECT_TRUE(red->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- the menus' slide
+
+// The menus with the scene's slide on the scene controller: 0.3 s, 1000 to the side.
+class OlderMenuSlideTest : public OlderMenuTest {
+ protected:
+  void OpenWithSlide() {
+    Open();
+    slide = control->object()->AddComponent<AnimationPosition>();
+    slide->duration = 0.3f;
+    slide->distance = 1000;
+  }
+  static float X(engine::Object* o) { return o->transform().localPosition().x; }
+  AnimationPosition* slide = nullptr;
+};
+
+TEST_F(OlderMenuSlideTest, ASubMenuSlidesInFromTheRightAndTheMainMenuStays) {
+  OpenWithSlide();
+  Func(5)->Press();
+  engine::Object* shop = MainFunc::current();
+  EXPECT_EQ(shop->name(), "ShopCanvas");
+  EXPECT_TRUE(shop->activeSelf());
+  EXPECT_FLOAT_EQ(X(shop), 1000);
+  Step(9);  // 0.15 s
+  EXPECT_GT(X(shop), 0);
+  EXPECT_LT(X(shop), 1000);
+  EXPECT_TRUE(slide->playing());
+  Step(10);
+  EXPECT_FLOAT_EQ(X(shop), 0);
+  EXPECT_FALSE(slide->playing());
+  EXPECT_TRUE(main->activeSelf());
+  EXPECT_FLOAT_EQ(X(main), 0);
+}
+
+TEST_F(OlderMenuSlideTest, TheCanvasGivingWaySlidesOutAndIsHiddenOnItsPlaceAtTheEnd) {
+  OpenWithSlide();
+  Func(5)->Press();
+  Step(20);
+  engine::Object* shop = MainFunc::current();
+  Func(1)->Press();
+  engine::Object* weapons = MainFunc::current();
+  Step(9);
+  EXPECT_LT(X(shop), 0);
+  EXPECT_GT(X(shop), -1000);
+  EXPECT_TRUE(shop->activeSelf());
+  EXPECT_GT(X(weapons), 0);
+  Step(10);
+  EXPECT_FALSE(shop->activeSelf());
+  EXPECT_FLOAT_EQ(X(shop), 0);
+  EXPECT_FLOAT_EQ(X(weapons), 0);
+  // Back: the sub-menu slides out to the right; the main menu does not move.
+  MainFunc::back();
+  EXPECT_TRUE(MainFunc::mainIsCurrent());
+  Step(9);
+  EXPECT_GT(X(weapons), 0);
+  EXPECT_FLOAT_EQ(X(main), 0);
+  Step(10);
+  EXPECT_FALSE(weapons->activeSelf());
+  EXPECT_FLOAT_EQ(X(weapons), 0);
+}
+
+TEST_F(OlderMenuSlideTest, AChangeDuringASlideFinishesItFirst) {
+  OpenWithSlide();
+  Func(5)->Press();
+  engine::Object* shop = MainFunc::current();
+  Step(5);
+  Func(1)->Press();
+  // The shop was put on its place before it started to leave.
+  Step(1);
+  EXPECT_LT(X(shop), 0);
+  // Back to the shop while it leaves: it comes back in and stays shown.
+  Step(3);
+  Func(5)->Press();
+  EXPECT_EQ(MainFunc::current(), shop);
+  Step(30);
+  EXPECT_TRUE(shop->activeSelf());
+  EXPECT_FLOAT_EQ(X(shop), 0);
+  EXPECT_FALSE(MainFunc::current() == nullptr);
+  EXPECT_FALSE(OlderMenuState::Get().menus[static_cast<int>(MenuKind::Weapon)].get()->activeSelf());
+}
+
+TEST_F(OlderMenuSlideTest, ThePausedGameDoesNotHoldTheSlide) {
+  OpenWithSlide();
+  engine::World::Get().SetTimeScale(0);
+  Func(5)->Press();
+  Step(20);
+  EXPECT_FLOAT_EQ(X(MainFunc::current()), 0);
+  EXPECT_FALSE(slide->playing());
+}
+
+// ---------------------------------------------------------------- the older tutorial in the menu
+
+constexpr const char* kGuideHeader =
+    "older tutorial\nID,level,level_out,guide_order,guide_step,together,conditions_start,conditions_finish,skip,"
+    "skipNext,musicId,god_state,start_UI,unlock_UI,wpn_ID,send_diamond,goods_ID,pause,masking,button,finger,"
+    "finger_X,finger_Y,finger_ctrl,dialog,dialog_X,dialog_Y,guide_word,camera,camera_object,camera_word,ingore,BUFF\n";
+
+// Row 1 (order 1) waits for the menu and is marked to be passed over in the
+// menu; order 2: a back step on the menu, then a shop step that waits for a
+// shop page, then one that waits for the guided purchase.
+std::string GuideRows(int firstIgnored) {
+  return std::string(kGuideHeader) + "1,-1,-1,1,1,-1,18,30,0,-1,-1,0,-1,-1,-1,-1,-1,0,0,-1,0,0,0,0,-1,0,0,Shop,-1,-1,-1," +
+         std::to_string(firstIgnored) +
+         ",-1\n"
+         "2,-1,-1,2,1,-1,18,29,0,-1,-1,0,-1,-1,-1,-1,-1,0,0,-1,0,0,0,0,-1,0,0,Back,-1,-1,-1,0,-1\n"
+         "3,-1,-1,2,2,-1,36,32,0,-1,-1,0,-1,-1,-1,-1,-1,0,0,-1,0,0,0,0,-1,0,0,Buy,-1,-1,-1,0,-1\n"
+         "4,-1,-1,3,1,-1,37,1,0,-1,-1,0,-1,-1,-1,-1,-1,0,0,-1,0,0,0,0,-1,0,0,Bought,-1,-1,-1,0,-1\n";
+}
+
+class OlderMenuGuideTest : public OlderShopTest {
+ protected:
+  void Tutorial(int firstIgnored, int savedStep) {
+    RegisterCombatComponents();
+    RegisterBattleFlowComponents();
+    config::FunctionSwitch::Instance().m_isGuide = true;
+    config::CSVReader& table = config::ConfigManager::GetCsvData("guide");
+    table.Clear();
+    table.LoadText("guide", GuideRows(firstIgnored));
+    SaveManager::Instance().saveLevelStatus(1, 1);
+    SaveManager::Instance().saveGuide(1, savedStep);
+  }
+  static battle::GuideManager& Tutor() { return battle::GuideManager::Instance(); }
+};
+
+struct IgnoreCase {
+  const char* name;
+  int ignored;
+  bool afterBattle;
+  int step;   // the current row once the menu started
+  bool shown; // that row shows
+  int saved;
+};
+
+class OlderMenuIgnoreTest : public OlderMenuGuideTest, public testing::WithParamInterface<IgnoreCase> {};
+
+TEST_P(OlderMenuIgnoreTest, TheMenuPassesOverARowMarkedToBeIgnored) {
+  const IgnoreCase& c = GetParam();
+  Tutorial(c.ignored, 1);
+  GlobalData::Instance().m_isExitFormBattle = c.afterBattle;
+  Open();
+  EXPECT_EQ(Tutor().GetCurrentID(), c.step);
+  EXPECT_EQ(Tutor().isGuide(), c.shown);
+  EXPECT_EQ(SaveManager::Instance().loadGuide(1), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OlderMenuIgnoreTest,
+                         testing::Values(IgnoreCase{"Ignored", 1, false, 2, true, 2},
+                                         IgnoreCase{"Kept", 0, false, 1, true, 1},
+                                         // Back from a battle the menu neither skips nor starts a row.
+                                         IgnoreCase{"AfterABattle", 1, true, 1, false, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OlderMenuGuideTest, BackEndsAShowingBackStepAndOtherwiseReloadsTheSavedStep) {
+  Tutorial(1, 2);
+  Open();
+  ASSERT_EQ(Tutor().GetCurrentID(), 2);
+  ASSERT_TRUE(Tutor().isGuide());
+  Func(4)->Press();
+  backButton->Click();
+  // The back step ended; the shop step waits for its page.
+  EXPECT_FALSE(Tutor().isGuide());
+  EXPECT_EQ(Tutor().GetCurrentID(), 3);
+  EXPECT_EQ(SaveManager::Instance().loadGuide(1), 2);
+  // Leaving again before the shop step: the order starts over from its saved row.
+  Func(4)->Press();
+  backButton->Click();
+  EXPECT_EQ(Tutor().GetCurrentID(), 2);
+  EXPECT_TRUE(Tutor().isGuide());
+}
+
+TEST_F(OlderMenuGuideTest, TheShopPageAndTheGuidedPurchaseDriveTheShopSteps) {
+  Tutorial(0, 3);
+  Open();
+  ASSERT_EQ(Tutor().GetCurrentID(), 3);
+  EXPECT_FALSE(Tutor().isGuide());
+  guides.clear();
+  LoadShopTable(true);
+  MainFunc::gotoShop(3);
+  EXPECT_EQ(guides, (std::vector<Guide>{{'F', 31}, {'S', 36}}));
+  EXPECT_TRUE(Tutor().isGuide());
+  // The guided sniper rifle bought with diamonds.
+  ASSERT_TRUE(PlayerDataManager::GetInstance().DiamondsChange(1000));
+  GoodModel* sniper = nullptr;
+  for (GoodModel* row : MainFunc::current()->GetComponent<GoodScollManager>()->Rows(3))
+    if (row->m_goodInfo.kindsId == EN_KindType::e_AWP) sniper = row;
+  ASSERT_NE(sniper, nullptr);
+  guides.clear();
+  ASSERT_TRUE(sniper->BuyGood());
+  // The sniper rifle unlocked into the empty slot tells the tutorial too (19).
+  EXPECT_EQ(guides, (std::vector<Guide>{{'F', 32}, {'S', 19}, {'S', 37}}));
+  EXPECT_EQ(Tutor().GetCurrentID(), 4);
+  EXPECT_TRUE(Tutor().isGuide());
+}
+
+TEST_F(OlderMenuTest, OpeningTheLevelMapTellsTheTutorial) {
+  Open();
+  guides.clear();
+  GlobalEventRegistry::Send(EventName::MAINUI_ANIM, EN_MODETYPE::E_Adventure);
+  EXPECT_EQ(guides, (std::vector<Guide>{{'S', 17}}));
+}
+
+// ---------------------------------------------------------------- the top strip's energy and no-ads buttons
+
+TEST_F(OlderMenuTest, TheEnergyButtonOpensThePurchaseBoard) {
+  engine::canvas::RegisterCanvasComponents();
+  RegisterPopUpComponents();
+  EnergyMgr::Instance().Init();
+  Open();
+  main->Find("PanelTop")->GetComponent<MainUiTop>()->BuyClick(2);
+  engine::Object* board = engine::Object::FindByName("BuyEnergyBoard");
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->Find("CurUi/TitleText")->GetComponent<engine::canvas::Text>()->text, "Motivation");
+}
+
+struct NoAdsCase {
+  const char* name;
+  int costMoney;  // the stored purchase record when the strip starts
+  bool shown;
+};
+
+class OlderNoAdsTest : public OlderMenuTest, public testing::WithParamInterface<NoAdsCase> {};
+
+TEST_P(OlderNoAdsTest, TheNoAdsButtonShowsWhileNoPurchaseWasEverMade) {
+  const NoAdsCase& c = GetParam();
+  ArchiveData::GetInstance().SetIsCostMoney(c.costMoney);
+  Open();
+  EXPECT_EQ(main->Find("PanelTop/noAdsBtn")->activeSelf(), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, OlderNoAdsTest,
+                         testing::Values(NoAdsCase{"NoPurchase", 0, true}, NoAdsCase{"APurchaseMade", 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OlderMenuTest, APurchaseHidesTheNoAdsButtonAtTheStripsNextStart) {
+  Open();
+  engine::Object* button = main->Find("PanelTop/noAdsBtn");
+  ASSERT_TRUE(button->activeSelf());
+  // A real-money purchase records itself; the strip read the record when it started.
+  BuyManager::GetInstance().ShopBuy(EN_KindType::e_SmallDiamond);
+  EXPECT_EQ(ArchiveData::GetInstance().GetIsCostMoney(), 1);
+  EXPECT_TRUE(button->activeSelf());
+  engine::Object* again = engine::Resources::Instantiate("menu/MainCanvas");
+  Step(1);
+  EXPECT_FALSE(again->Find("PanelTop/noAdsBtn")->activeSelf());
+}
+
+TEST_F(OlderMenuTest, PressingNoAdsRecordsAPurchaseAndHidesTheButton) {
+  Open();
+  engine::Object* button = main->Find("PanelTop/noAdsBtn");
+  button->GetComponent<engine::canvas::Button>()->Click();
+  EXPECT_FALSE(button->activeSelf());
+  EXPECT_EQ(ArchiveData::GetInstance().GetIsCostMoney(), 1);
+  GlobalEventRegistry::Send(EventName::PLAYERDATACHANGE);
+  EXPECT_FALSE(button->activeSelf());
 }
 
 }  // namespace
