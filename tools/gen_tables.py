@@ -222,19 +222,24 @@ use_rows = [
     [802, 8, "HeavyTurret", "Heavy automatic turret", 1, -1, "item_turret2", 35, 40, 50, 0, 800, 2, 3, 2201005, 120],
     [901, 9, "AirBomb", "Calls an air strike", 1, 10, "item_airbomb", 8, 500, 800, 20, -1, -1, -1, -1, -1],
 ]
-for b in range(1, 7):
-    use_rows.append([600 + b, 6, "Buff%d" % b, "Battle buff %d" % b, 1, 5, "buff_%d" % b, -1, 0.1 * b, 0.1 * b, 30,
+# "D%" in a buff's description is replaced by its drawn percentage.
+buff_texts = ["Hit points +D%", "Defence +D%", "Weapon damage +D%", "Critical chance +D%", "Experience +D%",
+              "Hit points 9999"]
+for b, text in enumerate(buff_texts, start=1):
+    use_rows.append([600 + b, 6, "Buff%d" % b, text, 1, 5, "buff_%d" % b, -1, 0.1 * b, 0.1 * b, 30,
                      -1, -1, 60, -1, -1])
 use_rows.append([609, 6, "UnlimitedKits", "Medical kits without limit", 1, 20, "buff_9", -1, 0, 0, 10, -1, -1, 60,
                  -1, -1])
 table("item_use", "battle items", use_keys, use_rows)
 
 table("item_shop", "battle item lots",
-      ["ID", "item_ID", "item_name", "item_describe", "item_number", "out_price", "out_unit", "unlock_word"],
-      [[1, 401, "Grenade", "Three grenades", 3, 15, 2, "Unlocks at level 1"],
-       [2, 402, "Rocket", "Two rockets", 2, 20, 2, "Unlocks at level 2"],
-       [3, 403, "MedicalKit", "Two medical kits", 2, 10, 2, "Unlocks at level 1"],
-       [4, 901, "AirBomb", "One air strike", 1, 30, 1, "Unlocks at level 5"]])
+      ["ID", "item_ID", "item_name", "item_describe", "item_number", "out_price", "out_unit", "unlock_word", "BUFF"],
+      [[1, 401, "Grenade", "Three grenades", 3, 15, 2, "Unlocks at level 1", -1],
+       [2, 402, "Rocket", "Two rockets", 2, 20, 2, "Unlocks at level 2", -1],
+       [3, 403, "MedicalKit", "Two medical kits", 2, 10, 2, "Unlocks at level 1", -1],
+       # the buff board draws one of the listed buffs
+       [4, 901, "BattleBuff", "One battle buff for this battle", 1, 30, 2, "Unlocks at level 5",
+        "|".join(str(600 + b) for b in range(1, 7))]])
 
 # ---------------------------------------------------------------- enemies
 ai_cols = ["aim_crouch", "aim_delay_lowerlimit", "aim_delay_upperlimit", "aim_idle", "aim_lowerlimit", "aim_move",
