@@ -26,6 +26,30 @@ else()
   message(STATUS "python3 not found: layering tests skipped")
 endif()
 
+# Each data generator, run into a scratch folder, writes exactly the checked-in files.
+set(sp_check_generated ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check_generated.cmake)
+function(sp_generated_test name folder pattern)
+  add_test(NAME generated.${name}_match_their_generator
+    COMMAND ${CMAKE_COMMAND} -DREFERENCE=${CMAKE_SOURCE_DIR}/data/${folder} -DPATTERN=${pattern}
+            -DOUT=${CMAKE_BINARY_DIR}/generated-check/${name} -P ${sp_check_generated} ${ARGN})
+endfunction()
+foreach(gen tables:csv trees:json)
+  string(REPLACE ":" ";" gen ${gen})
+  list(GET gen 0 folder)
+  list(GET gen 1 ext)
+  if(SP_PYTHON3)
+    sp_generated_test(${folder} ${folder} "*.${ext}" ${SP_PYTHON3} -B ${CMAKE_SOURCE_DIR}/tools/gen_${folder}.py @OUT@)
+  else()
+    add_test(NAME generated.${folder}_match_their_generator COMMAND ${CMAKE_COMMAND} -E echo "python3 not found")
+    set_tests_properties(generated.${folder}_match_their_generator PROPERTIES SKIP_REGULAR_EXPRESSION "python3 not found")
+  endif()
+endforeach()
+sp_generated_test(guide_steps assets/Config/Dict "*.bytes" $<TARGET_FILE:pack_guide_steps>
+                  ${CMAKE_SOURCE_DIR}/data/assets/Config/Dict/GuideStepInfo.json @OUT@/GuideStepInfo.bytes)
+add_test(NAME generated.check_names_each_file_that_is_off
+  COMMAND ${CMAKE_COMMAND} -DCHECKER=${sp_check_generated} -DSCRATCH=${CMAKE_BINARY_DIR}/generated-check/planted
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check_generated_test.cmake)
+
 # The process tests of app_tests run the executable.
 add_dependencies(app_tests strikepoint)
 # The HTTP tests run a local server of their own.

@@ -222,19 +222,24 @@ use_rows = [
     [802, 8, "HeavyTurret", "Heavy automatic turret", 1, -1, "item_turret2", 35, 40, 50, 0, 800, 2, 3, 2201005, 120],
     [901, 9, "AirBomb", "Calls an air strike", 1, 10, "item_airbomb", 8, 500, 800, 20, -1, -1, -1, -1, -1],
 ]
-for b in range(1, 7):
-    use_rows.append([600 + b, 6, "Buff%d" % b, "Battle buff %d" % b, 1, 5, "buff_%d" % b, -1, 0.1 * b, 0.1 * b, 30,
+# "D%" in a buff's description is replaced by its drawn percentage.
+buff_texts = ["Hit points +D%", "Defence +D%", "Weapon damage +D%", "Critical chance +D%", "Experience +D%",
+              "Hit points 9999"]
+for b, text in enumerate(buff_texts, start=1):
+    use_rows.append([600 + b, 6, "Buff%d" % b, text, 1, 5, "buff_%d" % b, -1, 0.1 * b, 0.1 * b, 30,
                      -1, -1, 60, -1, -1])
 use_rows.append([609, 6, "UnlimitedKits", "Medical kits without limit", 1, 20, "buff_9", -1, 0, 0, 10, -1, -1, 60,
                  -1, -1])
 table("item_use", "battle items", use_keys, use_rows)
 
 table("item_shop", "battle item lots",
-      ["ID", "item_ID", "item_name", "item_describe", "item_number", "out_price", "out_unit", "unlock_word"],
-      [[1, 401, "Grenade", "Three grenades", 3, 15, 2, "Unlocks at level 1"],
-       [2, 402, "Rocket", "Two rockets", 2, 20, 2, "Unlocks at level 2"],
-       [3, 403, "MedicalKit", "Two medical kits", 2, 10, 2, "Unlocks at level 1"],
-       [4, 901, "AirBomb", "One air strike", 1, 30, 1, "Unlocks at level 5"]])
+      ["ID", "item_ID", "item_name", "item_describe", "item_number", "out_price", "out_unit", "unlock_word", "BUFF"],
+      [[1, 401, "Grenade", "Three grenades", 3, 15, 2, "Unlocks at level 1", -1],
+       [2, 402, "Rocket", "Two rockets", 2, 20, 2, "Unlocks at level 2", -1],
+       [3, 403, "MedicalKit", "Two medical kits", 2, 10, 2, "Unlocks at level 1", -1],
+       # the buff board draws one of the listed buffs
+       [4, 901, "BattleBuff", "One battle buff for this battle", 1, 30, 2, "Unlocks at level 5",
+        "|".join(str(600 + b) for b in range(1, 7))]])
 
 # ---------------------------------------------------------------- enemies
 ai_cols = ["aim_crouch", "aim_delay_lowerlimit", "aim_delay_upperlimit", "aim_idle", "aim_lowerlimit", "aim_move",
@@ -244,15 +249,19 @@ ai_cols = ["aim_crouch", "aim_delay_lowerlimit", "aim_delay_upperlimit", "aim_id
 ai_base = [0.3, 0.5, 1.0, 0.3, 1.0, 0.2, 0.2, 2.0, 30, 1.0, 2.0, 0.2, 1.0, 3.0, 0.5, 0.3, 0.7, 0.3, 0.5, 3, 0.2,
            0.1, 0.4, 6]
 ai = [(1, -1, -1, -1), (2, -1, -1, -1), (3, -1, -1, -1), (4, -1, -1, -1), (5, 1305, -1, -1), (6, 1301, 1302, 1303),
-      (7, 1306, -1, -1), (8, -1, -1, -1)]
+      (7, 1306, -1, -1), (8, -1, -1, -1), (9, 2201, 2202, -1)]
+# Timings grow 10% a row; a row listed here takes the timings of another.
+ai_timings_of = {9: 4}  # the zombie king is as quick as the zombies
 table("enemyAI", "enemy behaviour", ["ID"] + ai_cols + ["skill_1", "skill_2", "skill_3"],
-      [[a[0]] + [v * (1 + 0.1 * (a[0] - 1)) if isinstance(v, float) else v for v in ai_base] + list(a[1:])
+      [[a[0]] + [v * (1 + 0.1 * (ai_timings_of.get(a[0], a[0]) - 1)) if isinstance(v, float) else v
+                 for v in ai_base] + list(a[1:])
        for a in ai])
 
 table("boss_skill", "boss skills",
       ["ID", "skill_type", "param_1", "param_2", "param_3", "param_4", "param_5", "param_6", "cd_time"],
-      [[1301, 1, 5, 3, 0, 0, 8, 150, 12], [1302, 2, 0, 0, 0, 2, 200, 3, 8], [1303, 3, 0, 0, 1.5, 2, 0, 0, 15],
-       [1305, 13, 4, 300, 0, 0.5, 1, 0, 0], [1306, 14, 0, 0, 0, 0, 0, 0, 6]])
+      [[1301, 1, 5, 3, 0, 0, 8, 150, 12], [1302, 2, 10, 0, 0, 2, 200, 3, 8], [1303, 3, 0, 0, 1.5, 2, 0, 0, 15],
+       [1305, 13, 4, 300, 0, 0.5, 1, 0, 0], [1306, 14, 0, 0, 0, 0, 0, 0, 6], [1304, 1, 3, -2, 0, 0, 8, 150, 12],
+       [2201, 4, 0, 1, 1, 3, 2, 1, 10], [2202, 5, 0, 0, 0, 0, 0, 0, 15]])
 
 table("defense", "body-part defence", ["ID", "def_head", "def_body", "def_limbs"], [[1, 0.5, 1.0, 1.2]])
 
@@ -271,28 +280,32 @@ table("drop", "battle drops", ["ID"] + ["drop_ID%d" % n for n in range(1, 11)] +
 table("drop_bless", "lucky bag", ["ID", "drop_ID1", "drop_nub1"], [[1, 403, 1]])
 
 enemies = [
-    # id, model, type, name, ai, wpn, item, drop, hp, points
-    (1001, "m001", 1, "Soldier", 1, 2101001, -1, 1, 200, 10),
-    (1002, "m002", 1, "Grenadier", 1, 2101002, 411, 1, 260, 15),
-    (1003, "m003", 3, "Sniper", 2, 2102001, -1, 2, 180, 20),
-    (1004, "m004", 6, "Rocketeer", 3, 2101001, 412, 2, 300, 25),
-    (1005, "m005", 8, "Hostage", 8, -1, -1, -1, 100, 0),
-    (1006, "m006", 12, "Kidnapper", 1, 2101001, -1, 3, 250, 30),
-    (1007, "m007", 9, "Runner", 1, 2101001, -1, 1, 150, 30),
-    (1008, "m008", 1, "Gunner", 1, 2103001, 413, 1, 400, 20),
-    (1009, "m009", 18, "Zombie", 4, -1, -1, 1, 220, 10),
-    (1010, "m010", 20, "BombZombie", 5, -1, -1, 1, 160, 15),
-    (1013, "m013", 13, "KingShield", 6, 2101005, -1, 2, 5000, 200),
+    # id, model, type, name, level, ai, wpn, item power, item, drop, hp, attack, points
+    (1001, "m001", 1, "Soldier", 2, 1, 2101001, 1, -1, 1, 200, 20, 10),
+    (1002, "m002", 1, "Grenadier", 3, 1, 2101002, 1, 411, 1, 260, 20, 15),
+    (1003, "m003", 3, "Sniper", 4, 2, 2102001, 1, -1, 2, 180, 20, 20),
+    (1004, "m004", 6, "Rocketeer", 5, 3, 2101001, 1, 412, 2, 300, 20, 25),
+    (1005, "m005", 8, "Hostage", 1, 8, -1, 1, -1, -1, 100, 20, 0),
+    # a kidnapper's and a bomber's item power is the length of their countdown
+    (1006, "m006", 12, "Kidnapper", 2, 1, 2101001, 15, -1, 3, 250, 20, 30),
+    (1007, "m007", 9, "Runner", 3, 1, 2101001, 1, -1, 1, 150, 20, 30),
+    (1008, "m008", 1, "Gunner", 4, 1, 2103001, 1, 413, 1, 400, 20, 20),
+    (1009, "m009", 18, "Zombie", 5, 4, -1, 1, -1, 1, 220, 20, 10),
+    (1010, "m010", 20, "BombZombie", 1, 5, -1, 1, -1, 1, 160, 20, 15),
+    (1013, "m013", 13, "KingShield", 4, 6, 2101005, 1, -1, 2, 5000, 20, 200),
+    (1011, "m005", 11, "Captive", 1, 8, -1, 1, -1, -1, 100, 20, 0),
+    (1012, "m006", 12, "Bomber", 2, 1, 2101001, 20, -1, 3, 250, 20, 30),
+    (1022, "m009", 22, "ZombieKing", 6, 9, -1, 1, -1, 2, 3000, 40, 200),
 ]
 enemy_ids = [e[0] for e in enemies]
 table("enemy", "enemies",
       ["enemy_ID", "enemy_model", "enemy_type", "enemy_name", "enemy_LV", "enemy_HP", "enemy_def", "enemy_speed",
        "enemy_atk", "enemyAI_ID", "wpn_all_ID", "item_power", "item_ID", "drop_ID", "enemy_points"],
-      [[i, m, t, n, 1 + (i % 5), hp, 10, 3.5, 20, a, w, 1.0, it, d, pts]
-       for (i, m, t, n, a, w, it, d, hp, pts) in enemies])
+      [[i, m, t, n, lv, hp, 10, 3.5, atk, a, w, pw, it, d, pts]
+       for (i, m, t, n, lv, a, w, pw, it, d, hp, atk, pts) in enemies])
 
-# Every enemy body is pooled under "enemy" + its model.
-prefabs += [("enemy" + m, "prefabs/", 2) for (_, m, *_rest) in enemies]
+# Every enemy body is pooled under "enemy" + its model (enemies may share one).
+prefabs += [("enemy" + m, "prefabs/", 2) for m in dict.fromkeys(e[1] for e in enemies)]
 prefab_names = {p[0] for p in prefabs}
 table("PREFEB_CONFIG", "spawn pools", ["name", "path", "count"], [list(p) for p in prefabs])
 
@@ -308,7 +321,8 @@ LEVEL_MODES = [1, 1, 3, 4, 6]  # normal, normal, save people, dark kill, boss
 LEVEL_WAVES = {
     1: [(1001, 1, 2), (1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1003, 2, 1)],
     2: [(1001, 1, 3), (1002, 1, 3), (1003, 1, 3), (1004, 2, 2), (1008, 2, 2), (1001, 3, 1)],
-    3: [(1005, 1, 3), (1006, 1, 3), (1001, 1, 3), (1002, 2, 2), (1004, 2, 2)],
+    # the kidnapper brings its captive (pm_ID, pm_spawn, pm_delay, pm_move)
+    3: [(1006, 1, 3, (1011, 1, 0, 1)), (1012, 1, 3), (1001, 1, 3), (1002, 2, 2), (1004, 2, 2)],
     4: [(1007, 1, 2), (1001, 1, 2), (1007, 2, 2), (1003, 2, 2), (1008, 3, 1)],
     5: [(1001, 1, 2), (1002, 1, 2), (1004, 2, 1), (1013, 3, 1), (1003, 3, 1)],
 }
@@ -316,12 +330,12 @@ LEVEL_WAVES = {
 
 def wave_rows(level, waves, ids=None):
     rows = []
-    for k, (eid, wave, number) in enumerate(waves, start=1):
-        kidnap = -1
-        if eid == 1006:
-            kidnap = "enemy%d" % next(j for j, w in enumerate(waves, start=1) if w[0] == 1005)
+    for k, (eid, wave, number, *captive) in enumerate(waves, start=1):
         rid = ids[k - 1] if ids else k
-        rows.append([rid, eid, wave, 1 + (k - 1) % 3, "1|2|3", 0.5 * (k - 1), number, -1, -1, -1, -1, kidnap,
+        # A row with a captive holds the hostage it brings.
+        pm = list(captive[0]) if captive else [-1, -1, -1, -1]
+        kidnap = "enemy%s" % rid if captive else -1
+        rows.append([rid, eid, wave, 1 + (k - 1) % 3, "1|2|3", 0.5 * (k - 1), number] + pm + [kidnap,
                      "0|0|20", "1|2|3", 1, 1000, 800, "1|2" if level == 3 else -1, 801 if level != 5 else 802])
     return rows
 
@@ -610,12 +624,13 @@ guide_keys = ["ID", "level", "level_out", "guide_order", "guide_step", "together
               "send_diamond", "goods_ID", "pause", "masking", "button", "finger", "finger_X", "finger_Y",
               "finger_ctrl", "dialog", "dialog_X", "dialog_Y", "guide_word", "camera", "camera_object",
               "camera_word", "ingore", "BUFF"]
+# unlock_UI is a number: during a step, interfaces with a higher id stay locked.
 table("guide", "older tutorial", guide_keys,
       [[1, 1, -1, 1, 1, 0, 1, 2, 0, 2, -1, 1, -1, -1, -1, 0, -1, 1, 1, -1, 1, 0, 0, 0, 1, 0, 0, "Drag to aim", -1, -1,
         -1, 0, -1],
        [2, 1, -1, 1, 2, 0, 2, 3, 0, 3, -1, 1, -1, -1, -1, 0, -1, 1, 1, -1, 1, 100, 0, 0, 1, 0, 0, "Tap to fire", -1,
         -1, -1, 0, -1],
-       [3, 2, -1, 2, 1, 0, 3, 23, 1, -1, -1, 0, -1, "WEAPON_UI", 1201, 50, 9, 0, 1, -1, 0, 0, 0, 0, 1, 0, 0,
+       [3, 2, -1, 2, 1, 0, 3, 23, 1, -1, -1, 0, -1, 5, 1201, 50, 9, 0, 1, -1, 0, 0, 0, 0, 1, 0, 0,
         "Try the sniper rifle", 1, 1, "Cam_1", 0, -1]])
 
 # action state machine: BehaveID + EventID -> EndBehaveID with ConditionID (0 reject, 1 allow, 2 break, 3 force).
