@@ -530,34 +530,13 @@ void GList::SetNumItems(int n) {
     for (int i = 0; i < n && i < numChildren(); ++i) itemRenderer(i, GetChildAt(i));
 }
 
-void GList::SetLayout(ListLayoutType t) {
-  layout_ = t;
-  Layout();
-}
-void GList::SetLineGap(float g) {
-  lineGap_ = g;
-  Layout();
-}
-void GList::SetColumnGap(float g) {
-  columnGap_ = g;
-  Layout();
-}
-void GList::SetLineCount(int n) {
-  lineCount_ = std::max(0, n);
-  Layout();
-}
-void GList::SetColumnCount(int n) {
-  columnCount_ = std::max(0, n);
-  Layout();
-}
-void GList::SetOverflow(OverflowType o) {
-  overflow_ = o;
-  Layout();
-}
-void GList::SetScrollType(ScrollType t) {
-  scrollType_ = t;
-  Layout();
-}
+void GList::SetLayout(ListLayoutType t) { Relayout(layout_, t); }
+void GList::SetLineGap(float g) { Relayout(lineGap_, g); }
+void GList::SetColumnGap(float g) { Relayout(columnGap_, g); }
+void GList::SetLineCount(int n) { Relayout(lineCount_, std::max(0, n)); }
+void GList::SetColumnCount(int n) { Relayout(columnCount_, std::max(0, n)); }
+void GList::SetOverflow(OverflowType o) { Relayout(overflow_, o); }
+void GList::SetScrollType(ScrollType t) { Relayout(scrollType_, t); }
 
 void GList::SetSize(float w, float h) {
   GComponent::SetSize(w, h);

@@ -317,6 +317,11 @@ class GList : public GComponent {
 
  private:
   void Layout();
+  template <class T>
+  void Relayout(T& field, T value) {
+    field = value;
+    Layout();
+  }
   std::map<std::string, std::vector<Handle<GObject>>> pool_;
   int selectedIndex_ = -1, lastScrollTarget_ = -1;
   ListLayoutType layout_ = ListLayoutType::SingleColumn;
