@@ -31,6 +31,7 @@
 #include "profile/hero_data.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
+#include "screens/lobby/hall_mediator.h"
 
 namespace app {
 
@@ -43,6 +44,9 @@ using engine::ui::GObject;
 constexpr int kTapFinger = 1;
 constexpr int kFireFinger = 2;
 constexpr int kLookFinger = 3;
+
+// Level cells on one chapter page of the hall.
+constexpr int kLevelsPerChapter = 5;
 
 // The look finger's resting place on the drag area (screen pixels from the
 // bottom left) and how far it drags before it is lifted and put down again.
@@ -345,6 +349,8 @@ struct ScriptedPlayer::Impl {
     Follow();
     // Back in the hall the road ends: what the tutorial shows there is the next road's.
     if (phase == Phase::ToHall) return ToHall();
+    // A level the hall cannot open is refused before anything is touched.
+    if (phase == Phase::Hall && HallReady() && Unreachable()) return;
     // A finger lifts before the next one goes down: one tap per two frames.
     if (phase != Phase::Battle && Tutorial()) return;
     switch (phase) {
@@ -385,32 +391,78 @@ struct ScriptedPlayer::Impl {
       before = ReadProfile(plan.level);
       profileRead = true;
     }
-    // The level's chapter page, then its cell, then the play button.
-    const int chapter = (plan.level - 1) / 5 + 1;
-    const std::string want = "Map " + std::to_string(chapter);
-    GObject* nameObject = Child(hall, "chapterName");
-    const std::string shownName = nameObject && nameObject->asTextField() ? nameObject->asTextField()->text() : "";
-    if (!shownName.empty() && shownName != want) {
-      const int shown = LeadingCount(shownName.substr(shownName.rfind(' ') + 1));
-      if (!Tap(Child(hall, shown < chapter ? "rightBtn" : "leftBtn"), "hall chapter page") && Late(plan.stepLimit))
-        Stop("cannot page the hall to chapter " + std::to_string(chapter) + ": waiting for " + waitingFor);
-      return;
-    }
-    if (GlobalData::levelNum() != plan.level) {
-      GComponent* list = Child(hall, "levelsCom.levelList") ? Child(hall, "levelsCom.levelList")->asCom() : nullptr;
-      const int index = (plan.level - 1) % 5;
-      GObject* cell = list && index < list->numChildren() ? list->GetChildAt(index) : nullptr;
-      if (cell && Page(cell, "c1") == 0) return Stop("level " + std::to_string(plan.level) + " is locked");
-      if (!Tap(cell, "hall level " + std::to_string(plan.level)) && Late(plan.stepLimit))
-        Stop("cannot select level " + std::to_string(plan.level) + " in the hall: waiting for " + waitingFor);
-      return;
-    }
+    if (!SelectLevel(hall)) return;
     if (Tap(Child(hall, "playBtn"), "hall play")) {
       playTapped = true;
       phaseSince = Now();
       return;
     }
     if (Late(plan.stepLimit)) Stop("cannot press the hall's play button: waiting for " + waitingFor);
+  }
+
+  // Stops the road when the plan's level is past the campaign or past the
+  // hall's frontier (the hall draws the cells of such levels locked).
+  bool Unreachable() {
+    auto* hall = dynamic_cast<HallMediator*>(GUIManager::GetMediator(UINames::HALL_UI));
+    GObject* chapterObject = Child(ScreenRoot(UINames::HALL_UI), "levelInfoCom.chapterList");
+    engine::ui::GList* chapters = chapterObject ? chapterObject->asList() : nullptr;
+    if (!hall || !chapters) return false;
+    const std::string name = "level " + std::to_string(plan.level);
+    const int last = chapters->numItems() * kLevelsPerChapter;
+    if (plan.level > last) {
+      Stop(name + " is not in the campaign: the hall has levels 1 to " + std::to_string(last));
+      return true;
+    }
+    if (plan.level > hall->maxLevel) {
+      Stop(name + " is not reached yet: the hall opens levels 1 to " + std::to_string(hall->maxLevel));
+      return true;
+    }
+    return false;
+  }
+
+  // The level's chapter, then its cell: the arrows page the chapter list
+  // until the level's chapter shows, then a tap on the level's cell selects
+  // it. True once the hall shows the level selected; a level not reached yet
+  // stops the road.
+  bool SelectLevel(GComponent* hall) {
+    const int level = plan.level;
+    const int chapter = (level - 1) / kLevelsPerChapter + 1;
+    const std::string name = "level " + std::to_string(level);
+    GObject* chapterObject = Child(hall, "levelInfoCom.chapterList");
+    engine::ui::GList* chapters = chapterObject ? chapterObject->asList() : nullptr;
+    GObject* cellObject = Child(hall, "levelsCom.levelList");
+    engine::ui::GList* cells = cellObject ? cellObject->asList() : nullptr;
+    GObject* nameObject = Child(hall, "chapterName");
+    if (!chapters || !cells || !nameObject || !nameObject->asTextField()) {
+      Stop("the hall shows no chapters or level cells to choose " + name + " from");
+      return false;
+    }
+    // A page still moving: the hall shows its chapter once it settled.
+    if (chapters->scrollPane()->tweening()) return false;
+    const std::string shownName = nameObject->asTextField()->text();
+    const int shown = LeadingCount(shownName.substr(shownName.rfind(' ') + 1));
+    if (shown < 1) {
+      if (Late(plan.stepLimit)) Stop("the hall names no chapter ('" + shownName + "')");
+      return false;
+    }
+    if (shown != chapter) {
+      const bool right = shown < chapter;
+      if (!Tap(Child(hall, right ? "rightBtn" : "leftBtn"), right ? "hall right arrow" : "hall left arrow") &&
+          Late(plan.stepLimit))
+        Stop("cannot page the hall to chapter " + std::to_string(chapter) + ": waiting for " + waitingFor);
+      return false;
+    }
+    const int index = (level - 1) % kLevelsPerChapter;
+    GObject* cell = index < cells->numItems() ? cells->GetChildAt(index) : nullptr;
+    const int look = Page(cell, "c1");  // 0 locked, 1 open, 2 selected
+    if (look == 2) return true;
+    if (look == 0 || Page(Child(hall, "levelsCom"), "c1") == 1) {
+      Stop(name + " is not reached yet: its cell in the hall is locked");
+      return false;
+    }
+    if (!Tap(cell, "hall " + name) && Late(plan.stepLimit))
+      Stop("cannot select " + name + " in the hall: waiting for " + waitingFor);
+    return false;
   }
 
   void PreBattle() {

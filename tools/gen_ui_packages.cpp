@@ -23,7 +23,9 @@
 // file <manifest folder>/layout/<Package>.json:
 //   {"Hall": {"opaque": false, "width": 1280, "height": 720,
 //             "children": {"playBtn": {"x": 1030, "y": 500, "width": 220, "height": 90}}}}
-// (item names; child keys x, y, width, height, touchable, opaque). A button's own state controller "button" is index 0;
+// (item names; child keys x, y, width, height, touchable, opaque; a list's keys
+// layout, lineGap, columnGap, lineCount, columnCount, overflow, scroll, pageMode,
+// as in the package description). A button's own state controller "button" is index 0;
 // its listed controllers start at 1.
 #include <algorithm>
 #include <cstdio>
@@ -87,6 +89,8 @@ void ApplyLayout(Package& p, const fs::path& file) {
   auto v = Value::ParseJson(*text, &err);
   if (!v || !v->isObject()) Die(file.string() + ": " + (err.empty() ? "not an object" : err));
   static const std::set<std::string> kChildKeys = {"x", "y", "width", "height", "touchable", "opaque"};
+  static const std::set<std::string> kListKeys = {"layout",      "lineGap",  "columnGap", "lineCount",
+                                                  "columnCount", "overflow", "scroll",    "pageMode"};
   for (const auto& [name, spec] : v->asObject()) {
     const std::string& itemName = name;
     auto item = std::find_if(p.items.begin(), p.items.end(), [&itemName](const Item& i) { return i.name == itemName; });
@@ -100,7 +104,11 @@ void ApplyLayout(Package& p, const fs::path& file) {
                              [&childName](const Element& e) { return e.name == childName; });
       if (el == item->children.end()) Die(file.string() + ": item " + name + " has no child " + child);
       for (const auto& [key, value] : geometry.asObject()) {
-        if (!kChildKeys.count(key)) Die(file.string() + ": " + name + "." + child + ": unknown layout key " + key);
+        const bool listKey = kListKeys.count(key) != 0;
+        if (!kChildKeys.count(key) && !listKey)
+          Die(file.string() + ": " + name + "." + child + ": unknown layout key " + key);
+        if (listKey && el->kind != "list")
+          Die(file.string() + ": " + name + "." + child + ": " + key + " is a list's layout key");
         el->layout.emplace_back(key, value.ToJson());
       }
     }

@@ -105,6 +105,14 @@ void GObject::SetSize(float w, float h) {
   w_ = w;
   h_ = h;
   NotifySizeChanged();
+  if (GComponent* p = parent(); p && !p->destroyed()) p->OnChildResized(this);
+}
+
+void GObject::SetScale(float sx, float sy) {
+  if (sx == sx_ && sy == sy_) return;
+  sx_ = sx;
+  sy_ = sy;
+  if (GComponent* p = parent(); p && !p->destroyed()) p->OnChildResized(this);
 }
 
 void GObject::NotifySizeChanged() {
@@ -153,7 +161,10 @@ Vec2 GObject::LocalToGlobal(Vec2 p) const {
     out.x -= pivot_.x * w_ * sx_;
     out.y -= pivot_.y * h_ * sy_;
   }
-  if (const GComponent* par = parent()) return par->LocalToGlobal(out);
+  if (const GComponent* par = parent()) {
+    const Vec2 offset = par->contentOffset();
+    return par->LocalToGlobal({out.x - offset.x, out.y - offset.y});
+  }
   return out;
 }
 
@@ -393,6 +404,7 @@ GObject* GComponent::AddChildAt(GObject* child, int index) {
   child->parent_ = Handle<GComponent>(this);
   child->displayObject()->SetParent(displayObject(), false);
   child->displayObject()->SetSiblingIndex(index);
+  OnChildrenChanged();
   return child;
 }
 
@@ -407,6 +419,7 @@ GObject* GComponent::RemoveChild(GObject* child, bool dispose) {
     Object::Destroy(child->displayObject());
   else
     Detach(child);
+  OnChildrenChanged();
   return child;
 }
 
@@ -477,6 +490,7 @@ void GComponent::SetChildIndex(GObject* child, int index) {
   index = std::clamp(index, 0, int(children_.size()));
   children_.insert(children_.begin() + index, Handle<GObject>(child));
   child->displayObject()->SetSiblingIndex(index);
+  OnChildrenChanged();
 }
 
 std::vector<GObject*> GComponent::children() const {

@@ -129,7 +129,7 @@ class GObject : public Component {
   virtual void SetSize(float w, float h);
   float scaleX() const { return sx_; }
   float scaleY() const { return sy_; }
-  void SetScale(float sx, float sy) { sx_ = sx; sy_ = sy; }
+  void SetScale(float sx, float sy);
   Vec2 pivot() const { return pivot_; }
   void SetPivot(float px, float py, bool asAnchor = false) { pivot_ = {px, py}; pivotAsAnchor_ = asAnchor; }
   bool pivotAsAnchor() const { return pivotAsAnchor_; }
@@ -349,6 +349,11 @@ class GComponent : public GObject {
   // Whether empty parts of the component catch touches.
   bool opaque() const { return opaque_; }
   void SetOpaque(bool o) { opaque_ = o; }
+  // How far the children are moved up and left (a scrolled list's position):
+  // children stand at their position minus this offset.
+  virtual Vec2 contentOffset() const { return {}; }
+  // Whether children outside the component's rectangle take no touches.
+  virtual bool clipsChildren() const { return false; }
 
   void SetupFromDescription(const Value& description) override;
 
@@ -356,6 +361,10 @@ class GComponent : public GObject {
   friend class Controller;
   friend class GObject;
   virtual void OnControllerChanged(Controller* c);
+  // Told after a child was added, removed or moved in the order.
+  virtual void OnChildrenChanged() {}
+  // Told after a child's size or scale changed.
+  virtual void OnChildResized(GObject* /*child*/) {}
   void OnDestroy() override;
   bool opaque_ = true;
 

@@ -137,6 +137,9 @@ std::unique_ptr<UIPackage> UIPackage::Parse(std::string_view text, const std::st
         if (!IsElementKind(type))
           Fail(address, "item '" + item.name + "' has child '" + c["name"].asString() + "' of unknown kind '" + type +
                             "'");
+        if (type == "list")
+          if (std::string why = GList::CheckDescription(c); !why.empty())
+            Fail(address, "item '" + item.name + "', list '" + c["name"].asString() + "': " + why);
       }
     }
     item.description = it;

@@ -21,6 +21,7 @@ UIConfig& Config() { return Slot<RootState>().config; }
 GObject* HitDeep(GObject* o, Vec2 p, const GObject* exclude) {
   if (!o || o == exclude || !o->visible() || !o->touchable()) return nullptr;
   if (GComponent* c = o->asCom()) {
+    if (c->clipsChildren() && !o->HitTest(p)) return nullptr;
     auto kids = c->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
       if (GObject* hit = HitDeep(*it, p, exclude)) return hit;
@@ -232,6 +233,11 @@ void GRoot::AddPlaying(Transition* t) {
   if (std::find(playing_.begin(), playing_.end(), ref) == playing_.end()) playing_.push_back(ref);
 }
 
+void GRoot::AddScrolling(GList* list) {
+  Handle<GList> h(list);
+  if (std::find(scrolling_.begin(), scrolling_.end(), h) == scrolling_.end()) scrolling_.push_back(h);
+}
+
 void GRoot::AddTween(GProgressBar* bar) {
   Handle<GProgressBar> h(bar);
   if (std::find(tweens_.begin(), tweens_.end(), h) == tweens_.end()) tweens_.push_back(h);
@@ -287,6 +293,12 @@ void GRoot::Update() {
   tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
                                [](const Handle<GProgressBar>& h) { return !h.get() || !h->tweening(); }),
                 tweens_.end());
+  auto scrolling = scrolling_;
+  for (auto& h : scrolling)
+    if (GList* l = h.get()) World::Guard("list scroll", [&] { l->scrollPane()->Tick(dt, frame); });
+  scrolling_.erase(std::remove_if(scrolling_.begin(), scrolling_.end(),
+                                  [](const Handle<GList>& h) { return !h.get() || !h->scrollPane()->busy(); }),
+                   scrolling_.end());
   for (auto& [id, t] : touches_)
     if (t.down && t.target.get()) ForGestures(t.target.get(), [&](Gesture& g) { g.Tick(dt); });
 }

@@ -91,6 +91,7 @@ class GRoot : public GComponent {
   // Internal: bookkeeping for timed parts.
   void AddPlaying(Transition* t);
   void AddTween(GProgressBar* bar);
+  void AddScrolling(GList* list);
   void BeginDrag(GObject* obj, int touchId);
   void EndDrag(GObject* obj);
 
@@ -106,6 +107,7 @@ class GRoot : public GComponent {
   int lastTouch_ = -1;
   std::vector<TransitionRef> playing_;
   std::vector<Handle<GProgressBar>> tweens_;
+  std::vector<Handle<GList>> scrolling_;
   struct {
     Handle<GObject> target;
     int touchId = -1;

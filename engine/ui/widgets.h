@@ -164,26 +164,86 @@ class GButton : public GComponent {
   int relatedPage_ = -1;
 };
 
+enum class ListLayoutType { SingleColumn, SingleRow, FlowHorizontal, FlowVertical, Pagination };
+// Visible: cells may show outside the list and it never scrolls; Hidden: cells
+// outside the list's rectangle neither show nor take touches; Scroll: as
+// Hidden, and the content moves along the scroll axes.
+enum class OverflowType { Visible, Hidden, Scroll };
+enum class ScrollType { Horizontal, Vertical, Both };
+
+// The scrolling of a list: the view is the list's rectangle, the content the
+// cells' bounds. A position is how far the content has moved under the view,
+// from 0 to content size - view size on each scrolling axis. A page is one
+// view size. Positions set from code raise no event; an animated scroll moves
+// over `tweenDuration` real seconds, raising onScroll while it moves and
+// onScrollEnd when it settles.
 class ScrollPane {
  public:
-  int currentPageX() const { return pageX_; }
-  int currentPageY() const { return pageY_; }
-  // No scroll event.
-  void SetCurrentPageX(int page, bool animated) { pageX_ = page; lastAnimated_ = animated; }
-  void SetCurrentPageY(int page, bool animated) { pageY_ = page; lastAnimated_ = animated; }
-  void ScrollTop(bool animated = false) { pageY_ = 0; posY_ = 0; lastAnimated_ = animated; }
-  float posY() const { return posY_; }
-  bool lastAnimated() const { return lastAnimated_; }
+  explicit ScrollPane(GList* owner) : owner_(owner) {}
+  float posX() const { return Clamp(pos_).x; }
+  float posY() const { return Clamp(pos_).y; }
+  void SetPosX(float x, bool animated = false) { ScrollTo({x, tweening() ? tween_.to.y : posY()}, animated); }
+  void SetPosY(float y, bool animated = false) { ScrollTo({tweening() ? tween_.to.x : posX(), y}, animated); }
+  float viewWidth() const;
+  float viewHeight() const;
+  float contentWidth() const { return content_.x; }
+  float contentHeight() const { return content_.y; }
+  // Farthest position of each axis; 0 on an axis that does not scroll.
+  float maxPosX() const;
+  float maxPosY() const;
+  // Pages settle on whole view sizes (swipes, scroll-to-view).
+  bool pageMode = false;
+  int pageCountX() const;
+  int pageCountY() const;
+  // The page under the view: the nearest one, the last at the far end.
+  int currentPageX() const;
+  int currentPageY() const;
+  void SetCurrentPageX(int page, bool animated);
+  void SetCurrentPageY(int page, bool animated);
+  void ScrollTop(bool animated = false) { SetPosY(0, animated); }
+  void ScrollLeft(bool animated = false) { SetPosX(0, animated); }
+  bool tweening() const { return tween_.active; }
+  // An animated scroll runs, or a position past shrunk content waits for
+  // the frame's end to be given up.
+  bool busy() const { return tween_.active || clampPending_; }
+  float tweenDuration = 0.3f;
   EventListener onScroll, onScrollEnd;
   // A user swipe that ends on the page: raises onScroll and onScrollEnd.
-  void SimulateScrollToPageX(int page, GObject* owner);
+  void SimulateScrollToPageX(int page, GObject* sender = nullptr);
+
+  // Called by the list when its layout changed. A position the content no
+  // longer reaches reads as the content's end; it is kept until the UI
+  // root's next update, so cells cleared and filled again in one frame leave
+  // the position where it was.
+  void SetContentSize(float w, float h);
+  // Called by the UI root once per frame while an animated scroll runs.
+  void Tick(double realDelta, int64_t frame);
 
  private:
-  int pageX_ = 0, pageY_ = 0;
-  float posY_ = 0;
-  bool lastAnimated_ = false;
+  friend class GList;
+  void ScrollTo(Vec2 target, bool animated);
+  Vec2 Clamp(Vec2 p) const;
+  void Raise(EventListener& l, GObject* sender);
+  GList* owner_;
+  Vec2 pos_, content_;
+  bool clampPending_ = false;
+  struct {
+    bool active = false;
+    Vec2 from, to;
+    float elapsed = 0;
+    int64_t startFrame = 0;
+  } tween_;
 };
 
+// A list of cells built from package items. It places its cells by its
+// layout: one column or one row, rows that wrap at the list's width
+// (FlowHorizontal), columns that wrap at its height (FlowVertical), or pages
+// of the list's size filled row by row and set side by side (Pagination).
+// Gaps separate lines and columns; a fixed line or column count, when set,
+// replaces the wrapping by size. Cells are placed at once whenever cells are
+// added, removed or resized, and whenever the list is resized. Cell
+// positions are in content coordinates: a scrolled list shows and hit-tests
+// its cells moved by the scroll position.
 class GList : public GComponent {
  public:
   GList();
@@ -211,22 +271,66 @@ class GList : public GComponent {
   void SetSelectedIndex(int i) { selectedIndex_ = i; }
   EventListener onClickItem;  // ctx.data holds the clicked cell (GObject*)
 
+  // --- layout
+  ListLayoutType layout() const { return layout_; }
+  void SetLayout(ListLayoutType t);
+  float lineGap() const { return lineGap_; }
+  float columnGap() const { return columnGap_; }
+  void SetLineGap(float g);
+  void SetColumnGap(float g);
+  // Cells per line (FlowHorizontal, Pagination) or per column (FlowVertical);
+  // 0: as many as fit.
+  int columnCount() const { return columnCount_; }
+  int lineCount() const { return lineCount_; }
+  void SetColumnCount(int n);
+  void SetLineCount(int n);
+  OverflowType overflow() const { return overflow_; }
+  void SetOverflow(OverflowType o);
+  ScrollType scrollType() const { return scrollType_; }
+  void SetScrollType(ScrollType t);
+  // Places the cells now (they are placed at every change anyway).
+  void EnsureBoundsCorrect() { Layout(); }
+
+  // Scrolls the least that shows the cell at the index (setFirst: puts it at
+  // the view's start; in page mode to the page holding it). Indices past the
+  // cells move nothing.
   void ScrollToView(int index, bool animated = false, bool setFirst = false);
   int lastScrollTarget() const { return lastScrollTarget_; }
   ScrollPane* scrollPane() { return &scroll_; }
-  void EnsureBoundsCorrect() {}
+  const ScrollPane* scrollPane() const { return &scroll_; }
+  void SetSize(float w, float h) override;
   void SetupFromDescription(const Value& d) override;
+  // What is wrong with a list's layout keys in a package description
+  // ("layout", "overflow", "scroll", gaps, counts, "pageMode"); empty when nothing.
+  static std::string CheckDescription(const Value& d);
+
+  Vec2 contentOffset() const override { return {scroll_.posX(), scroll_.posY()}; }
+  bool clipsChildren() const override { return overflow_ != OverflowType::Visible; }
 
   // Called by the click bubbling when one of the cells was tapped.
   void OnItemClicked(GObject* item, EventContext& ctx);
 
  protected:
   void OnDestroy() override;
+  void OnChildrenChanged() override { Layout(); }
+  void OnChildResized(GObject* /*child*/) override { Layout(); }
 
  private:
+  void Layout();
+  template <class T>
+  void Relayout(T& field, T value) {
+    field = value;
+    Layout();
+  }
   std::map<std::string, std::vector<Handle<GObject>>> pool_;
   int selectedIndex_ = -1, lastScrollTarget_ = -1;
-  ScrollPane scroll_;
+  ListLayoutType layout_ = ListLayoutType::SingleColumn;
+  float lineGap_ = 0, columnGap_ = 0;
+  int lineCount_ = 0, columnCount_ = 0;
+  OverflowType overflow_ = OverflowType::Visible;
+  ScrollType scrollType_ = ScrollType::Vertical;
+  int layoutHold_ = 0;  // > 0 while cells are added in a batch
+  ScrollPane scroll_{this};
 };
 
 }  // namespace engine::ui

@@ -222,17 +222,15 @@ void HallMediator::RenderLevel(int index, engine::ui::GObject* item) {
   });
 }
 
+// The arrows only scroll: the chapter shows when the list settles on its page.
 void HallMediator::OnClickLeft() {
   if (currentChapter < 2) return;
   view()->m_levelInfoCom->m_chapterList->scrollPane()->SetCurrentPageX(currentChapter - 2, true);
-  // The headless list settles at once: its scroll end is now.
-  ShowChapter(currentChapter - 1);
 }
 
 void HallMediator::OnClickRight() {
   if (currentChapter > kChapters - 1) return;
   view()->m_levelInfoCom->m_chapterList->scrollPane()->SetCurrentPageX(currentChapter, true);
-  ShowChapter(currentChapter + 1);
 }
 
 void HallMediator::ShowChapter(std::int32_t chapter) {

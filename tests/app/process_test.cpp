@@ -80,6 +80,22 @@ TEST_F(GameProcess, AHallThatNeverOpensEndsTheRunAfter3600Frames) {
   EXPECT_NE(r.output.find("strikepoint: 3600 frames"), std::string::npos) << r.output;
 }
 
+// A level the new player has not reached: the road stops in the hall and says why.
+TEST_F(GameProcess, PlayingALevelNotReachedYetIsRefused) {
+  const struct {
+    const char* level;
+    const char* why;
+  } cases[] = {{"2", "level 2 is not reached yet: the hall opens levels 1 to 1"},
+               {"41", "level 41 is not in the campaign: the hall has levels 1 to 40"}};
+  for (const auto& c : cases) {
+    Outcome r = Run({"--play", c.level});
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(std::string("road: stopped: ") + c.why + "\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(std::string("play: level ") + c.level + " unfinished"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("road: tap hall play"), std::string::npos) << r.output;
+  }
+}
+
 // --- progress that cannot reach the save folder ---------------------------------
 // Each case says so on the output before the start begins, ends with exit
 // status 3 and leaves the save folder as it was. Cases that rely on file

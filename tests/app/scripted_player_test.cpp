@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/pointer.h"
+#include "engine/prefs.h"
 #include "engine/prefs_batch.h"
 #include "engine/random.h"
 #include "engine/ui/ui.h"
@@ -28,6 +29,7 @@
 #include "framework/ui/loading_view.h"
 #include "framework/ui/ui_names.h"
 #include "profile/player_data_manager.h"
+#include "profile/save_manager.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -159,6 +161,95 @@ TEST_F(PlayerInBattle, ATapOnAMoveArrowRunsThePlayerToTheNextCover) {
   for (int f = 0; f < 120 && !right->enabled(); ++f) Step();
   EXPECT_EQ(role->curIndex, next);
   EXPECT_TRUE(right->enabled());
+}
+
+// The road's first steps in the hall: the arrows page the chapter list to the
+// level's chapter, the level's cell is tapped, then the play button.
+class PlayerInTheHall : public PlayerInBattle {
+ protected:
+  // From "Enter" to the hall with levels 1..passed passed and the next one
+  // reached; the hall shows the page `page` of its chapter list.
+  // The tutorial is finished, so nothing covers the hall but the offer it
+  // opens by itself, which is closed.
+  void OpenHall(int passed, int page) {
+    engine::Prefs::SetInt("ShootGuideId", 888);
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Enter"));
+    for (int f = 0; f < 600 && !HallOpen(); ++f) Step();
+    ASSERT_TRUE(HallOpen());
+    CloseOffer();
+    for (int l = 1; l <= passed + 1; ++l) SaveManager::Instance().SetModeLevel(0, l, l <= passed ? 2 : 1);
+    GUIManager::Call(UINames::HALL_UI, false);
+    for (int f = 0; f < 5; ++f) Step();
+    GUIManager::Call(UINames::HALL_UI, true);
+    for (int f = 0; f < 600 && !HallOpen(); ++f) Step();
+    ASSERT_TRUE(HallOpen());
+    CloseOffer();
+    auto* hall = GUIManager::GetMediator(UINames::HALL_UI)->view();
+    auto* chapters = hall->GetChildByPath("levelInfoCom.chapterList")->asList();
+    chapters->scrollPane()->SimulateScrollToPageX(page);  // as a swipe would leave it
+  }
+  static bool HallOpen() {
+    return Main::instance() && Main::instance()->startupDone() && GUIManager::isOpen(UINames::HALL_UI) &&
+           engine::Assets::runningCount() == 0;
+  }
+  void CloseOffer() {
+    for (int f = 0; f < 10; ++f) Step();
+    if (GUIManager::isOpen(UINames::POPINFO_UI)) GUIManager::Call(UINames::POPINFO_UI, false);
+    for (int f = 0; f < 10; ++f) Step();
+  }
+  bool Road(const std::string& line) const { return std::find(road_.begin(), road_.end(), line) != road_.end(); }
+};
+
+struct HallCase {
+  const char* name;
+  int passed, page, level;
+  std::vector<std::string> taps;  // in order
+};
+
+class PlayerChoosingALevel : public PlayerInTheHall, public ::testing::WithParamInterface<HallCase> {};
+
+TEST_P(PlayerChoosingALevel, PagesToTheLevelsChapterAndTapsItsCell) {
+  const HallCase& c = GetParam();
+  OpenHall(c.passed, c.page);
+  app::PlayPlan plan;
+  plan.level = c.level;
+  app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(line); });
+  Play(player, 20, [] { return GUIManager::isOpen(UINames::READYBATTLE_UI); });
+  EXPECT_EQ(player.problem(), "");
+  EXPECT_TRUE(GUIManager::isOpen(UINames::READYBATTLE_UI));
+  EXPECT_EQ(GlobalData::levelNum(), c.level);
+  std::vector<std::string> taps;
+  for (const auto& line : road_)
+    if (line.rfind("road: tap ", 0) == 0) taps.push_back(line.substr(10));
+  EXPECT_EQ(taps, c.taps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayerChoosingALevel,
+    ::testing::Values(
+        HallCase{"BackTwoChapters", 11, 2, 3, {"hall left arrow", "hall left arrow", "hall level 3", "hall play"}},
+        HallCase{"OnToTheNextChapter", 6, 0, 6, {"hall right arrow", "hall level 6", "hall play"}},
+        HallCase{"TheFrontierTheHallSelected", 6, 0, 7, {"hall right arrow", "hall play"}},
+        HallCase{"InTheShownChapter", 3, 0, 2, {"hall level 2", "hall play"}}),
+    [](const ::testing::TestParamInfo<HallCase>& i) { return std::string(i.param.name); });
+
+// A level the profile has not reached is refused in the hall, before any battle.
+TEST_F(PlayerInTheHall, ALevelNotReachedYetIsRefused) {
+  OpenHall(6, 1);
+  for (int level : {9, 12, 41}) {
+    SCOPED_TRACE(level);
+    app::PlayPlan plan;
+    plan.level = level;
+    app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(line); });
+    Play(player, 20, [] { return false; });
+    ASSERT_TRUE(player.done());
+    EXPECT_EQ(player.problem(), level == 41 ? "level 41 is not in the campaign: the hall has levels 1 to 40"
+                                            : "level " + std::to_string(level) +
+                                                  " is not reached yet: the hall opens levels 1 to 7");
+    EXPECT_TRUE(GUIManager::isOpen(UINames::HALL_UI));
+    EXPECT_FALSE(GUIManager::isOpen(UINames::READYBATTLE_UI));
+  }
+  EXPECT_FALSE(Road("road: tap hall play"));
 }
 
 }  // namespace

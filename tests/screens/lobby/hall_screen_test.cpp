@@ -8,6 +8,7 @@
 #include "combat/weapons/weapon_data_manager.h"
 #include "config/config_manager.h"
 #include "engine/files.h"
+#include "engine/pointer.h"
 #include "engine/prefs.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
@@ -65,6 +66,25 @@ class HallScreenTest : public lobby_test::LobbyScreenTest {
   }
   static std::string Offer(int page) { return "show:" + UINames::POPINFO_UI.key + ":" + std::to_string(page); }
   void FinishTutorial() { SaveManager::Instance().SetGuideId(HallMediator::kGuideFinished); }
+  // Lets the chapter list's animated scroll settle on its page.
+  void Settle() { Step(30); }
+  // A finger's tap on the middle of the object, in screen pixels; answers
+  // what the finger found there.
+  engine::ui::GObject* Tap(engine::ui::GObject* o) {
+    const engine::ui::Vec2 mid = o->LocalToGlobal({o->width() / 2, o->height() / 2});
+    engine::ui::GObject* under = engine::ui::GRoot::inst()->ObjectUnderPoint(mid);
+    const engine::ui::Vec2 at = engine::ui::GRoot::inst()->ToScreen(mid);
+    engine::Pointer::Down(3, {at.x, at.y});
+    Step();
+    engine::Pointer::Up(3, {at.x, at.y});
+    Step();
+    return under;
+  }
+  static bool Within(const engine::ui::GObject* o, const engine::ui::GObject* hit) {
+    for (; hit; hit = hit->parent())
+      if (hit == o) return true;
+    return false;
+  }
 };
 
 TEST_F(HallScreenTest, ANewPlayerSeesChapterOneWithAnEmptyBox) {
@@ -225,6 +245,7 @@ TEST_F(HallScreenTest, CellsShowStarsAndBossesAndOnlyReachedLevelsSelect) {
   HallMediator* m = Open();
   ASSERT_EQ(m->currentLevel, 6);
   Root(m)->m_leftBtn->SimulateClick();
+  Settle();
   ASSERT_EQ(m->currentChapter, 1);
   const auto& level = config::tables::level::Instance();
   for (int i = 0; i < 5; ++i) {
@@ -244,6 +265,7 @@ TEST_F(HallScreenTest, CellsShowStarsAndBossesAndOnlyReachedLevelsSelect) {
   EXPECT_EQ(CellPages(m), (std::vector<int>{1, 1, 2, 1, 1}));
   // Locked and selected cells do nothing.
   Root(m)->m_rightBtn->SimulateClick();
+  Settle();
   ASSERT_EQ(m->currentChapter, 2);
   Cell(m, 3)->SimulateClick();
   EXPECT_EQ(m->currentLevel, 3);
@@ -275,6 +297,74 @@ TEST_F(HallScreenTest, ALockedChapterShowsItsNotice) {
   EXPECT_FALSE(Root(m)->m_levelInfoCom->GetChild("c_2")->visible());
   list->scrollPane()->SimulateScrollToPageX(1, list);
   EXPECT_EQ(Root(m)->m_levelsCom->m_c1->selectedIndex(), 0);
+}
+
+// Fingers on the cells: each of the five cells stands on its own place, a
+// reached one selects its level, a locked or selected one does nothing.
+TEST_F(HallScreenTest, TappingALevelCellSelectsItsLevelWhenReached) {
+  for (int l = 1; l <= 2; ++l) SaveManager::Instance().SetModeLevel(0, l, 2);
+  SaveManager::Instance().SetModeLevel(0, 3, 1);
+  HallMediator* m = Open();
+  ASSERT_EQ(m->currentLevel, 3);
+  const struct {
+    int cell;
+    int level;  // selected after the tap
+    std::vector<int> pages;
+  } taps[] = {
+      {0, 1, {2, 1, 1, 0, 0}},  // reached
+      {3, 1, {2, 1, 1, 0, 0}},  // locked
+      {0, 1, {2, 1, 1, 0, 0}},  // already selected
+      {2, 3, {1, 1, 2, 0, 0}},  // the frontier
+      {4, 3, {1, 1, 2, 0, 0}},  // locked, the last one
+      {1, 2, {1, 2, 1, 0, 0}},
+  };
+  for (const auto& t : taps) {
+    SCOPED_TRACE(t.cell);
+    EXPECT_TRUE(Within(Cell(m, t.cell), Tap(Cell(m, t.cell))));
+    EXPECT_EQ(m->currentLevel, t.level);
+    EXPECT_EQ(GlobalData::levelNum(), t.level);
+    EXPECT_EQ(CellPages(m), t.pages);
+  }
+}
+
+// The arrows page the chapter list; the chapter shows once the list settled,
+// and the cells then stand for that chapter's levels.
+TEST_F(HallScreenTest, TheArrowsPageTheChaptersAndTheCellsFollow) {
+  for (int l = 1; l <= 6; ++l) SaveManager::Instance().SetModeLevel(0, l, 2);
+  SaveManager::Instance().SetModeLevel(0, 7, 1);
+  HallMediator* m = Open();
+  ASSERT_EQ(m->currentChapter, 2);
+  auto* chapters = Root(m)->m_levelInfoCom->m_chapterList.get();
+  // The chapter under a finger on the chapter area is the shown one.
+  EXPECT_TRUE(Within(chapters->GetChildAt(1), Tap(Root(m)->m_levelInfoCom.get())));
+
+  Tap(Root(m)->m_leftBtn.get());
+  EXPECT_EQ(m->currentChapter, 2);  // still moving
+  Settle();
+  EXPECT_EQ(m->currentChapter, 1);
+  EXPECT_EQ(chapters->scrollPane()->currentPageX(), 0);
+  EXPECT_TRUE(Within(chapters->GetChildAt(0), Tap(Root(m)->m_levelInfoCom.get())));
+  Tap(Cell(m, 2));
+  EXPECT_EQ(m->currentLevel, 3);
+
+  Tap(Root(m)->m_rightBtn.get());
+  Settle();
+  ASSERT_EQ(m->currentChapter, 2);
+  EXPECT_EQ(Root(m)->m_chapterName->text(), "Map 2");
+  EXPECT_EQ(CellPages(m), (std::vector<int>{1, 1, 0, 0, 0}));  // levels 6 and 7 reached
+  Tap(Cell(m, 0));
+  EXPECT_EQ(m->currentLevel, 6);
+  EXPECT_EQ(GlobalData::levelNum(), 6);
+  Tap(Cell(m, 1));
+  EXPECT_EQ(GlobalData::levelNum(), 7);
+
+  // Chapter 3 is not reached: its notice shows and its cells select nothing.
+  Tap(Root(m)->m_rightBtn.get());
+  Settle();
+  ASSERT_EQ(m->currentChapter, 3);
+  EXPECT_EQ(Root(m)->m_levelsCom->m_c1->selectedIndex(), 1);
+  Tap(Cell(m, 0));
+  EXPECT_EQ(GlobalData::levelNum(), 7);
 }
 
 TEST_F(HallScreenTest, PlayGoesToThePreBattleScreen) {
