@@ -387,15 +387,15 @@ table("endless_point", "endless points", ["ID", "endless_level", "level_point"],
 # ---------------------------------------------------------------- hero and equipment
 table("hero", "heroes", ["hero_ID", "hero_model", "hero_name", "hero_HP", "hero_speed", "hero_crit", "hero_wpn",
                          "hero_def"],
-      [[1, 1, "SIMON", 1000, 5, 0.05, 10, 20], [2, 2, "LILY", 900, 5.5, 0.08, 12, 15],
-       [3, 3, "TOM", 1200, 4.5, 0.04, 8, 30]])
+      [[1, 1, "SIMON", 1000, 5, 0.05, 0.1, 20], [2, 2, "LILY", 900, 5.5, 0.08, 0.12, 15],
+       [3, 3, "TOM", 1200, 4.5, 0.04, 0.08, 30]])
 hero_up_rows = []
 for h in (1, 2, 3):
     total = 0
     for L in range(1, 41):
         need = 100 * L if L < 40 else -1
         hero_up_rows.append([h * 1000 + L, h, L, need, total, 20 * (L - 1), 0.01 * (L - 1), 0.001 * (L - 1),
-                             (L - 1), 2 * (L - 1), (L - 1) // 2])
+                             0.01 * (L - 1), 2 * (L - 1), (L - 1) // 2])
         total += max(need, 0)
 table("hero_up", "hero levels", ["hero_all_ID", "hero_ID", "hero_LV", "hero_MaxEXP", "hero_TotalEXP", "hero_HP_add",
                                  "hero_speed_add", "hero_crit_add", "hero_wpn_add", "hero_def_add", "hero_renew_max"],
@@ -407,7 +407,7 @@ bonus_cols = ["hero_HP_add", "hero_def_add", "hero_crit_add", "hero_reload_speed
 table("equip", "equipment", ["equip_ID", "equip_type", "equip_name", "equip_pic", "equip_combat"] + bonus_cols,
       [[e, t, n, "equip_" + n.lower(), 50, 50 if t == 2 else 0, 5 if t == 1 else 0, 0.01 if t == 3 else 0,
         -0.05 if t == 3 else 0, -0.05 if t == 5 else 0, 0.1 if t == 4 else 0, 0.05 if t == 5 else 0,
-        2 if t == 3 else 0] for (e, t, n) in EQUIP])
+        0.02 if t == 3 else 0] for (e, t, n) in EQUIP])
 equip_up_rows = []
 for (e, t, n) in EQUIP:
     top = 20 if e == 205 else 5
