@@ -4,6 +4,7 @@
 
 #include "combat/physics/collider_cache.h"
 #include "combat/shooting/shooting.h"
+#include "combat/ui/battle_ui_manager.h"
 #include "config/config_manager.h"
 #include "enemies/enemy_model.h"
 #include "engine/context.h"
@@ -385,7 +386,7 @@ void EnemyBornManager::EnemyDieEvent(engine::Handle<EnemyModel> handle) {
   if (!m_enemys.empty() || m_currentEnemyCount < rows - 1 || m_won) return;
   m_won = true;
   if (Endless()) {
-    if (combat::BattleHud* hud = combat::Services::Instance().hud) hud->HideEventMask(false, 0);
+    if (combat::BattleHud* hud = combat::Services::Instance().hud) hud->HideEventMask(false, BattleUIManager::E_commom);
     engine::Handle<EnemyBornManager> self(this);
     TimerUtil::In(kEndlessRestart, TimerUtil::Callback(EventOwner(this), "Init", [self] {
       if (EnemyBornManager* s = self.get()) s->Init();

@@ -16,8 +16,19 @@ class SpecialBulletButtonPress;
 
 class BattleUIManager : public engine::Component, public combat::BattleHud {
  public:
-  // HideMaskType: E_Top -100 ... E_Arrive 11, E_commom 12.
+  // HideMaskType: the mask levels, lowest first.
   static constexpr std::int32_t E_Top = -100;
+  static constexpr std::int32_t E_Camera = 0;
+  static constexpr std::int32_t E_CameraRoot = 1;
+  static constexpr std::int32_t E_PlayerRoot = 2;
+  static constexpr std::int32_t E_Player = 3;
+  static constexpr std::int32_t E_GameMode = 4;
+  static constexpr std::int32_t E_EnemyMan = 5;
+  static constexpr std::int32_t E_BulletEffect = 6;
+  static constexpr std::int32_t E_Reborn = 7;
+  static constexpr std::int32_t E_Pause = 8;
+  static constexpr std::int32_t E_HP = 9;
+  static constexpr std::int32_t E_BulletBtn = 10;
   static constexpr std::int32_t E_Arrive = 11;
   static constexpr std::int32_t E_commom = 12;
 

@@ -1,5 +1,6 @@
 #pragma once
 // Scene-object and text helpers.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,17 @@ class Extension {
   static std::string Prefs_GetString(std::string_view key, std::string_view defaultValue = {});
   static int Prefs_GetInt(std::string_view key, int defaultValue = 0);
   static float Prefs_GetFloat(std::string_view key, float defaultValue = 0.f);
+
+  // Clone copies a value by its own copy; DeepCopy copies what a shared
+  // pointer points at, so the two share nothing (null stays null).
+  template <class T>
+  static T Clone(const T& value) {
+    return value;
+  }
+  template <class T>
+  static std::shared_ptr<T> DeepCopy(const std::shared_ptr<T>& value) {
+    return value ? std::make_shared<T>(*value) : nullptr;
+  }
 
   // --- scene objects (a null or destroyed object changes nothing)
   // One component of the world position, or all of it.

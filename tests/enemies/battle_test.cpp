@@ -8,6 +8,8 @@
 #include <cmath>
 #include <set>
 
+#include "combat/services/battle_services.h"
+#include "combat/ui/battle_ui_manager.h"
 #include "enemies/weapons/enemy_weapons.h"
 #include "framework/ui/ui_names.h"
 
@@ -127,6 +129,23 @@ TEST_F(BattleTest, EndlessModeBuildsTheNextSheetTwoSecondsAfterTheLastDeath) {
   EXPECT_EQ(spawner_->m_level_count, 2);
   EXPECT_EQ(PlayerDataManager::GetInstance().m_IsGameOver, false);
   EXPECT_GE(engine::Prefs::GetInt("maxInfinite"), 2);
+}
+
+// The input mask goes up at the mask level that the player's next arrival
+// takes down again.
+TEST_F(BattleTest, EndlessModeShowsTheInputMaskAtTheCommonLevelAfterTheLastDeath) {
+  struct RecordingHud final : combat::BattleHud {
+    std::vector<std::pair<bool, std::int32_t>> masks;
+    void HideEventMask(bool hide, std::int32_t type) override { masks.emplace_back(hide, type); }
+    void SetTouchEnable(bool) override {}
+  } hud;
+  combat::Services::Instance().hud = &hud;
+  StartEndless();
+  spawner_->FirstArrived();
+  KillTheSheet();
+  combat::Services::Instance().hud = nullptr;
+  ASSERT_FALSE(hud.masks.empty());
+  EXPECT_EQ(hud.masks.back(), std::make_pair(false, BattleUIManager::E_commom));
 }
 
 // ---- the damage formula --------------------------------------------------------
