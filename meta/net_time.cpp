@@ -6,10 +6,13 @@
 
 #include "engine/context.h"
 #include "engine/http.h"
+#include "engine/object.h"
+#include "engine/scene.h"
 #include "engine/routine.h"
 #include "framework/core/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
+#include "framework/time/timer_util.h"
 
 namespace {
 
@@ -37,6 +40,15 @@ std::optional<engine::DateTime> ReadAnswer(const engine::HttpResult& result, std
                                   " is not a count of seconds; the local clock stays in use");
   }
   return time;
+}
+
+engine::Handle<engine::Object> ShowLoadingBoard() {
+  return engine::Handle<engine::Object>(engine::Resources::Instantiate(GetNetTime::kLoadingBoard));
+}
+
+void RemoveLoadingBoard(engine::Handle<engine::Object>& board) {
+  if (engine::Object* o = board.get()) engine::Object::Destroy(o);
+  board = {};
 }
 
 engine::HttpRequest DateRequest(const std::string& url) {
@@ -83,15 +95,32 @@ void GetNetTime::GetNewTime(bool showLoading) {
   if (m_isRequesting) return;
   m_isShowLoading = showLoading;
   m_isRequesting = true;
+  TimerUtil::In(kLoadingTimeout, TIMER_METHOD(this, closeLoading));
+  if (m_isShowLoading && !loading) loading = ShowLoadingBoard();
   StartRoutine(DeviceClockAnswer());
 }
 
 engine::Routine GetNetTime::DeviceClockAnswer() {
   co_await engine::WaitEndOfFrame{};
-  m_isRequesting = false;
-  NetTimeManager::Instance().m_netTime = engine::Clock::Now();
-  GlobalEventRegistry::Send(EventName::GETNETTIMERESULT, true);
+  const bool ok = m_isRequesting;
+  if (ok) NetTimeManager::Instance().m_netTime = engine::Clock::Now();
+  // Ended before the answer, so that a listener may ask again at once.
+  EndDeviceClockAsk();
+  GlobalEventRegistry::Send(EventName::GETNETTIMERESULT, ok);
 }
+
+void GetNetTime::closeLoading() {
+  EndDeviceClockAsk();
+  GlobalEventRegistry::Send(EventName::GETNETTIMERESULT, false);
+}
+
+void GetNetTime::EndDeviceClockAsk() {
+  TimerUtil::CancelAll("closeLoading");
+  m_isRequesting = false;
+  RemoveLoadingBoard(loading);
+}
+
+void GetNetTime::OnDestroy() { RemoveLoadingBoard(loading); }
 
 void GetNetTime::GetEnergyTime(bool showLoading) {
   m_isShowLoading = showLoading;
@@ -102,8 +131,10 @@ void GetNetTime::GetEnergyTime(bool showLoading) {
   });
 }
 
-void GetNetTime::OnRequestNetTime(bool, const std::any& data) {
-  engine::Http::Send(DateRequest(m_url), [data](const engine::HttpResult& result) {
+void GetNetTime::OnRequestNetTime(bool showLoading, const std::any& data) {
+  engine::Handle<engine::Object> board = showLoading ? ShowLoadingBoard() : engine::Handle<engine::Object>();
+  engine::Http::Send(DateRequest(m_url), [data, board](const engine::HttpResult& result) mutable {
+    RemoveLoadingBoard(board);
     auto time = ReadAnswer(result, "GET_ENERGY_TIME");
     if (time) NetTimeManager::Instance().m_netTime = *time;
     GlobalEventRegistry::Send(EventName::CAN_GET_ENERGY, time.has_value(), time ? *time : engine::Clock::Now(), data);

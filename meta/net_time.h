@@ -6,6 +6,8 @@
 // answer. A date-server reply that cannot be read is a failure like a
 // transport error: the kept time stays as it was, the answer says false and
 // a log line tells why, so the callers go on with the local clock.
+// An ask with showLoading shows the loading board until it is answered; a
+// device-clock ask not answered within kLoadingTimeout answers false.
 #include <any>
 #include <optional>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "engine/clock.h"
 #include "engine/component.h"
+#include "engine/handle.h"
 
 class NetTimeManager {
  public:
@@ -33,13 +36,17 @@ class GetNetTime : public engine::Component {
   // The date server: plain HTTP, port 8091, root path.
   static constexpr std::string_view kDefaultUrl = "http://127.0.0.1:8091/";
   static constexpr double kRequestTimeout = 8;  // seconds, for every request
+  static constexpr double kLoadingTimeout = 8;  // seconds, for a device-clock ask
+  static constexpr const char* kLoadingBoard = "common/LoadingBoard";
 
   std::string m_url{DateServerUrl()};
   bool m_isRequesting = false;
   bool m_isShowLoading = false;
+  engine::Handle<engine::Object> loading;  // the device-clock ask's loading board
 
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
   // GETNETTIME: ignored while one runs; answered from the device clock.
   void GetNewTime(bool showLoading);
@@ -47,8 +54,12 @@ class GetNetTime : public engine::Component {
   void GetEnergyTime(bool showLoading);
   // GET_ENERGY_TIME: the date server, answered by CAN_GET_ENERGY with `data`.
   void OnRequestNetTime(bool showLoading, const std::any& data);
+  // The device-clock ask ran out of time: answers false.
+  void closeLoading();
 
  private:
   engine::Routine DeviceClockAnswer();
+  // Ends the device-clock ask: no time-out pending, no board shown.
+  void EndDeviceClockAsk();
   bool m_registered = false;
 };

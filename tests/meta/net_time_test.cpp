@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/http.h"
+#include "engine/object.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "support/world_fixture.h"
@@ -135,6 +138,87 @@ TEST_F(NetTimeTest, AnInactiveComponentAnswersNothing) {
   GlobalEventRegistry::Send(EventName::GETNETTIME, true);
   Step();
   EXPECT_EQ(answers, (std::vector<std::string>{"get:1"}));
+}
+
+bool LoadingBoardShown() { return engine::Object::FindByName("LoadingBoard") != nullptr; }
+
+class NetTimeLoadingTest : public NetTimeTest {
+ protected:
+  NetTimeLoadingTest() { WriteTemplate(GetNetTime::kLoadingBoard, R"({"name": "LoadingBoard"})"); }
+};
+
+TEST_F(NetTimeLoadingTest, TheDeviceClockAskShowsTheBoardOnlyWhenAskedAndRemovesItWithTheAnswer) {
+  GlobalEventRegistry::Send(EventName::GETNETTIME, false);
+  EXPECT_FALSE(LoadingBoardShown());
+  Step();
+  EXPECT_EQ(answers, (std::vector<std::string>{"get:1"}));
+
+  GlobalEventRegistry::Send(EventName::GETNETTIME, true);
+  EXPECT_TRUE(LoadingBoardShown());
+  Step();
+  EXPECT_EQ(answers, (std::vector<std::string>{"get:1", "get:1"}));
+  EXPECT_FALSE(LoadingBoardShown());
+  // The answer cancelled the time-out: nothing more comes later.
+  world().StepFor(GetNetTime::kLoadingTimeout + 1);
+  EXPECT_EQ(answers.size(), 2u);
+}
+
+TEST_F(NetTimeLoadingTest, AnAskCutShortByTheComponentGoingOffAnswersFalseAfterTheTimeOut) {
+  GlobalEventRegistry::Send(EventName::GETNETTIME, true);
+  holder_->SetActive(false);  // before the end of the frame: the answer never runs
+  Step();
+  EXPECT_TRUE(answers.empty());
+  EXPECT_TRUE(LoadingBoardShown());
+  world().StepFor(GetNetTime::kLoadingTimeout - 0.5);
+  EXPECT_TRUE(answers.empty());
+  world().StepFor(1);
+  EXPECT_EQ(answers, (std::vector<std::string>{"get:0"}));
+  EXPECT_FALSE(LoadingBoardShown());
+  holder_->SetActive(true);
+  GlobalEventRegistry::Send(EventName::GETNETTIME, false);
+  Step();
+  EXPECT_EQ(answers, (std::vector<std::string>{"get:0", "get:1"}));
+}
+
+TEST_F(NetTimeLoadingTest, AListenerMayAskAgainFromTheAnswer) {
+  bool again = true;
+  GlobalEventRegistry::Register(EventName::GETNETTIMERESULT, EventOwner(this), MethodTag("again"), [&](bool) {
+    if (std::exchange(again, false)) GlobalEventRegistry::Send(EventName::GETNETTIME, true);
+  });
+  GlobalEventRegistry::Send(EventName::GETNETTIME, true);
+  Step();
+  EXPECT_EQ(answers, (std::vector<std::string>{"get:1"}));
+  EXPECT_TRUE(LoadingBoardShown());  // the second ask's board
+  Step();
+  EXPECT_EQ(answers, (std::vector<std::string>{"get:1", "get:1"}));
+  EXPECT_FALSE(LoadingBoardShown());
+}
+
+TEST_F(NetTimeLoadingTest, AServerAskForAnEnergyGiftShowsTheBoardUntilAnyReply) {
+  for (auto reply : {ScriptedHttpTransport::Body("1741093200"), ScriptedHttpTransport::Body("tomorrow"),
+                     ScriptedHttpTransport::Error("refused")}) {
+    script_.Add(Url(), reply);
+    GlobalEventRegistry::Send(EventName::GET_ENERGY_TIME, true, std::any(1));
+    EXPECT_TRUE(LoadingBoardShown());
+    Step();
+    EXPECT_FALSE(LoadingBoardShown());
+  }
+  EXPECT_EQ(answers, (std::vector<std::string>{"can:1", "can:0", "can:0"}));
+  script_.Add(Url(), ScriptedHttpTransport::Body("5"));
+  GlobalEventRegistry::Send(EventName::GET_ENERGY_TIME, false, std::any(2));
+  EXPECT_FALSE(LoadingBoardShown());
+  Step();
+  EXPECT_EQ(answers.size(), 4u);
+}
+
+TEST_F(NetTimeLoadingTest, TheBoardGoesWithTheComponent) {
+  GlobalEventRegistry::Send(EventName::GETNETTIME, true);
+  EXPECT_TRUE(LoadingBoardShown());
+  engine::Object::Destroy(holder_);
+  Step();
+  EXPECT_FALSE(LoadingBoardShown());
+  world().StepFor(GetNetTime::kLoadingTimeout + 1);
+  EXPECT_TRUE(answers.empty());
 }
 
 }  // namespace
