@@ -196,6 +196,10 @@ void DrogController::OnEndDrag(glm::vec2 pointer) {
 void DrogController::OnDrop(glm::vec2 pointer) {
   if (auto* c = controller()) c->OnDrop(pointer);
 }
+void DrogController::OnPointerUp(const engine::PointerEvent& e) {
+  if (engine::Pointer::Contains(*object(), e.position)) OnDrop(e.position);
+  OnEndDrag(e.position);
+}
 
 // ---------------------------------------------------------------- gun preview
 

@@ -11,6 +11,7 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/object.h"
+#include "engine/pointer.h"
 
 namespace engine {
 class Animator;
@@ -73,10 +74,15 @@ class UIPlayerController : public engine::Component {
 };
 
 // The drag surface of the hero preview: forwards drags and drops to the
-// controller that answers "GetUIPlayer" (looked up again while none has).
-class DrogController : public engine::Component {
+// controller that answers "GetUIPlayer" (looked up again while none has). A
+// finger down on its element begins a drag, each move drags, and the lift
+// ends it, dropping first when the finger is still over the surface.
+class DrogController : public engine::Component, public engine::PointerHandler {
  public:
   void OnEnable() override { controller(); }
+  void OnPointerDown(const engine::PointerEvent& e) override { OnBeginDrag(e.position); }
+  void OnPointerMove(const engine::PointerEvent& e) override { OnDrag(e.position); }
+  void OnPointerUp(const engine::PointerEvent& e) override;
   void OnBeginDrag(glm::vec2 pointer);
   void OnDrag(glm::vec2 pointer);
   void OnEndDrag(glm::vec2 pointer);
@@ -114,10 +120,14 @@ class UIWeaponController : public engine::Component {
 };
 
 // The drag surface of the gun preview: forwards drags to the controller that
-// answers "GetUIWeapon" (looked up again while none has answered).
-class DrogWeaponController : public engine::Component {
+// answers "GetUIWeapon" (looked up again while none has answered); fingers on
+// its element drag as on the hero's surface, without the drop.
+class DrogWeaponController : public engine::Component, public engine::PointerHandler {
  public:
   void OnEnable() override;
+  void OnPointerDown(const engine::PointerEvent& e) override { OnBeginDrag(e.position); }
+  void OnPointerMove(const engine::PointerEvent& e) override { OnDrag(e.position); }
+  void OnPointerUp(const engine::PointerEvent& e) override { OnEndDrag(e.position); }
   void OnBeginDrag(glm::vec2 pointer);
   void OnDrag(glm::vec2 pointer);
   void OnEndDrag(glm::vec2 pointer);

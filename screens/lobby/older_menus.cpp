@@ -11,6 +11,7 @@
 #include "engine/canvas_ui.h"
 #include "engine/object.h"
 #include "engine/scene.h"
+#include "engine/tween/tween.h"
 #include "engine/world.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/core/logger.h"
@@ -379,6 +380,45 @@ void RoleUI::OnBack() {
   MainFunc::back();
 }
 
+// ---------------------------------------------------------------- BottomBtn
+
+void BottomBtn::Awake() {
+  engine::Object* self = object();
+  if (engine::Object* t = self->Find("btnTxt")) m_text = engine::Handle<engine::canvas::Text>(t->GetComponent<engine::canvas::Text>());
+  if (engine::Object* l = self->Find("line")) m_line = engine::Handle<engine::canvas::Image>(l->GetComponent<engine::canvas::Image>());
+  if (engine::Object* i = self->Find("icon")) m_icon = engine::Handle<engine::canvas::Image>(i->GetComponent<engine::canvas::Image>());
+  m_redpoint = engine::Handle<engine::Object>(self->Find("redpoint"));
+  btnIndex = self->siblingIndex();
+  ::OnClick(this, self, &BottomBtn::OnClick);
+  m_listening = true;
+  GlobalEventRegistry::Register(EventText::bottomBtnClick, EventOwner(this), "OnBtnClick",
+                                [this](int index) { OnBtnClick(index); });
+}
+
+void BottomBtn::OnDestroy() {
+  if (!m_listening) return;
+  m_listening = false;
+  GlobalEventRegistry::Unregister(EventText::bottomBtnClick, EventOwner(this), MethodTag("OnBtnClick"));
+}
+
+void BottomBtn::OnClick() { GlobalEventRegistry::Send(EventText::bottomBtnClick, btnIndex); }
+
+void BottomBtn::OnBtnClick(std::int32_t index) {
+  const bool selected = index == btnIndex;
+  if (engine::canvas::Text* text = m_text.get()) {
+    engine::tween::Tweens::Kill(text);
+    const glm::vec4 from = text->color, to = selected ? selectColor : defaultColor;
+    engine::tween::FloatFrom(0, 1, kFadeSeconds, [h = m_text, from, to](float k) {
+      if (engine::canvas::Text* t = h.get()) t->color = from + (to - from) * k;
+    }, text);
+  }
+  for (const auto& image : {m_line, m_icon})
+    if (engine::canvas::Image* i = image.get()) {
+      engine::tween::Tweens::Kill(i);
+      engine::tween::Fade(*i, selected ? 1.f : 0.f, kFadeSeconds);
+    }
+}
+
 // ---------------------------------------------------------------- StartBattle, SuccessBuyBorad
 
 void StartBattle::Awake() { OnClick(this, object(), &StartBattle::Go); }
@@ -686,6 +726,7 @@ void RegisterOlderMenuComponents() {
   engine::ComponentRegistry::Register<MenuCanvas>("MenuCanvas");
   engine::ComponentRegistry::Register<MainFunc>("MainFunc");
   engine::ComponentRegistry::Register<MenuBack>("MenuBack");
+  engine::ComponentRegistry::Register<BottomBtn>("BottomBtn");
   engine::ComponentRegistry::Register<MenuBackTarget>("MenuBackTarget");
   engine::ComponentRegistry::Register<RoleUI>("RoleUI");
   engine::ComponentRegistry::Register<StartBattle>("StartBattle");

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include <glm/glm.hpp>
+
+#include "engine/canvas_ui.h"
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/pointer.h"
@@ -211,6 +214,26 @@ class AudioPlayEffect : public engine::Component {
 
 // An empty marker.
 class FootPoint : public engine::Component {};
+
+// One tab button of a tab row: a click selects it and deselects its siblings
+// (its text takes the selected colour, its "line" and "icon" images fade in).
+class BottomBtn : public engine::Component {
+ public:
+  static constexpr glm::vec4 selectColor{0.19607843f, 0.9882353f, 1, 1};
+  static constexpr glm::vec4 defaultColor{0.80784315f, 0.92941177f, 1, 1};
+  static constexpr float kFadeSeconds = 0.2f;
+  void Awake() override;
+  void OnDestroy() override;
+  void OnClick();
+  void OnBtnClick(std::int32_t index);
+  std::int32_t btnIndex = 0;
+
+ private:
+  engine::Handle<engine::canvas::Text> m_text;
+  engine::Handle<engine::canvas::Image> m_line, m_icon;
+  engine::Handle<engine::Object> m_redpoint;  // found, not switched
+  bool m_listening = false;
+};
 
 // Registers the menus' components by class name.
 void RegisterOlderMenuComponents();

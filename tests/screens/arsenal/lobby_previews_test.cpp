@@ -5,11 +5,14 @@
 #include "arsenal_fixture.h"
 #include "combat/combat_components.h"
 #include "engine/anim/animator.h"
+#include "engine/canvas_ui.h"
+#include "engine/pointer.h"
 #include "engine/render/render.h"
 #include "engine/scene.h"
 #include "profile/save_manager.h"
 #include "screens/arsenal/lobby_previews.h"
 #include "screens/arsenal/main_model_change.h"
+#include "screens/lobby/older_menus.h"
 
 using namespace arsenal_test;
 
@@ -68,6 +71,22 @@ TEST_F(PreviewTest, AutoRotationStopsForTheDragAndResumesAfterIt) {
   Step(30);
   const float turned = glm::angle(glm::inverse(held) * gun_->transform().localRotation());
   EXPECT_NEAR(turned, 30 * engine::World::Get().deltaTime(), 1e-3);
+}
+
+// Fingers on the surface's element drag the gun; a finger lifted far off it
+// still turns auto-rotation back on.
+TEST_F(PreviewTest, AFingerOnTheSurfaceDragsTheGun) {
+  surface_->object()->AddComponent<engine::canvas::RectTransform>();  // 100 x 100 at the origin
+  engine::Pointer::Down(1, {20, 0});
+  EXPECT_FALSE(weapon_->m_isAutoRotate);
+  base_ = gun_->transform().localRotation();
+  engine::Pointer::Move(1, {5, 10});
+  EXPECT_NEAR(OffBy(15), 0, 1e-3);
+  engine::Pointer::Move(1, {400, 10});  // off the element, still captured
+  EXPECT_NEAR(OffBy(15 - 395), 0, 1e-3);
+  EXPECT_FALSE(weapon_->m_isAutoRotate);
+  engine::Pointer::Up(1, {400, 10});
+  EXPECT_TRUE(weapon_->m_isAutoRotate);
 }
 
 TEST_F(PreviewTest, ASurfaceWithoutAGunIgnoresDrags) {
@@ -222,6 +241,31 @@ TEST_F(HeroPreviewTest, ADragTurnsTheHeroOneDegreePerPixel) {
   EXPECT_TRUE(turned(0));
 }
 
+// A finger on the preview's surface turns the hero; lifted over the surface
+// it drops (one more turn by the last step), lifted off it, it does not.
+TEST_F(HeroPreviewTest, AFingerOnTheSurfaceTurnsTheHero) {
+  UIPlayerController* c = Make();
+  const glm::quat start = c->transform().localRotation();
+  auto turned = [&](float degrees) {
+    const glm::quat want = start * engine::Transform::FromEuler({0, degrees, 0});
+    return std::abs(glm::dot(want, c->transform().localRotation())) > 1 - 1e-6f;
+  };
+  engine::Pointer::Down(1, {0, 0});
+  engine::Pointer::Move(1, {-10, 0});
+  EXPECT_TRUE(turned(10));
+  engine::Pointer::Up(1, {-10, 0});
+  EXPECT_TRUE(turned(20));
+  engine::Pointer::Down(2, {100, 0});
+  engine::Pointer::Move(2, {300, 0});  // the surface is 500 wide: 300 is off it
+  EXPECT_TRUE(turned(-180));
+  engine::Pointer::Up(2, {300, 0});
+  EXPECT_TRUE(turned(-180));
+  engine::Pointer::Down(3, {0, 500});  // below the surface: nothing
+  engine::Pointer::Move(3, {50, 500});
+  engine::Pointer::Up(3, {50, 500});
+  EXPECT_TRUE(turned(-180));
+}
+
 TEST_F(HeroPreviewTest, TheZoomPoseTweensThereAndBack) {
   UIPlayerController* c = Make();
   GlobalEventRegistry::Send(EventName::GOTOEQUIPUIMODEL);
@@ -247,6 +291,42 @@ TEST_F(HeroPreviewTest, ASurfaceWithoutAHeroIgnoresDragsAndFindsALaterOne) {
   engine::Object::Destroy(root_);
   Step(1);
   EXPECT_EQ(lone->controller(), nullptr);
+}
+
+// The hero button of the older menus opens the hero canvas with the hero in
+// it; the zoom pose reaches it once it exists, and back leaves the pose.
+TEST_F(HeroPreviewTest, TheHeroMenuShowsTheSavedHeroAndBackLeavesTheZoomPose) {
+  engine::canvas::RegisterCanvasComponents();
+  RegisterOlderMenuComponents();
+  SaveManager::Instance().SetCharacterId(1);
+  engine::Object::Create("MainSceneControl")->AddComponent<MainSceneControl>();
+  engine::Object* main = engine::Object::Create("MainCanvas");
+  auto* hero = engine::Object::Create("Imagefuc6", main)->AddComponent<MainFunc>();
+  auto* back = engine::Object::Create("BackButton")->AddComponent<MenuBack>();
+  Step(1);
+  hero->Press();
+  Step(1);
+  engine::Object* menu = MainFunc::current();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->name(), "RoleCanvas");
+  auto* c = menu->GetComponentInChildren<UIPlayerController>(true);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(Shown(c), 1);
+  EXPECT_EQ(GlobalEventRegistry::Ask(EventText::GetUIPlayer).get(), c->object());
+  auto* surface = menu->GetComponentInChildren<DrogController>(true);
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->controller(), c);
+
+  back->Back();
+  EXPECT_TRUE(MainFunc::mainIsCurrent());
+  hero->Press();  // the canvas is made once; the zoom pose now reaches the hero
+  Step(70);
+  EXPECT_EQ(MainFunc::current(), menu);
+  EXPECT_NEAR(glm::distance(c->transform().localPosition(), c->m_targetPos), 0, 1e-2);
+  back->Back();
+  Step(70);
+  EXPECT_NEAR(glm::distance(c->transform().localPosition(), c->m_initPos), 0, 1e-2);
+  EXPECT_EQ(engine::Object::FindAllContaining("RoleCanvas").size(), 1u);
 }
 
 }  // namespace

@@ -858,3 +858,90 @@ TEST_F(OlderMenuTest, PressingNoAdsRecordsAPurchaseAndHidesTheButton) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tab row of three BottomBtn buttons, each with its text, line, icon and
+// red point.
+class BottomBtnTest : public OlderMenuTest {
+ protected:
+  void Make() {
+    row = engine::Object::Create("tabs");
+    for (int i = 0; i < 3; ++i) {
+      engine::Object* b = engine::Object::Create("tab" + std::to_string(i), row);
+      b->AddComponent<engine::canvas::Button>();
+      engine::Object::Create("btnTxt", b)->AddComponent<engine::canvas::Text>();
+      engine::Object::Create("line", b)->AddComponent<engine::canvas::Image>();
+      engine::Object::Create("icon", b)->AddComponent<engine::canvas::Image>();
+      engine::Object::Create("redpoint", b);
+      tabs.push_back(b->AddComponent<BottomBtn>());
+    }
+    Step(1);
+  }
+  glm::vec4 TextColor(int i) const { return tabs[i]->object()->Find("btnTxt")->GetComponent<engine::canvas::Text>()->color; }
+  float Alpha(int i, std::string_view image) const {
+    return tabs[i]->object()->Find(image)->GetComponent<engine::canvas::Image>()->color.w;
+  }
+  static bool Near(const glm::vec4& a, const glm::vec4& b) { return glm::distance(a, b) < 1e-4f; }
+  engine::Object* row = nullptr;
+  std::vector<BottomBtn*> tabs;
+};
+
+TEST_F(BottomBtnTest, AClickSelectsItsTabAndDeselectsTheOthersOverAFifthOfASecond) {
+  Make();
+  ASSERT_EQ(tabs[2]->btnIndex, 2);
+  std::vector<int> heard;
+  GlobalEventRegistry::Register(EventText::bottomBtnClick, EventOwner(this), MethodTag("heard"),
+                                [&heard](int i) { heard.push_back(i); });
+  tabs[1]->object()->GetComponent<engine::canvas::Button>()->Click();
+  EXPECT_EQ(heard, std::vector<int>{1});
+  Step(6);  // 0.1 s: on the way from white
+  EXPECT_GT(glm::distance(TextColor(1), glm::vec4(1)), 0.05f);
+  EXPECT_GT(glm::distance(TextColor(1), BottomBtn::selectColor), 0.05f);
+  Step(8);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const bool on = i == 1;
+    EXPECT_TRUE(Near(TextColor(i), on ? BottomBtn::selectColor : BottomBtn::defaultColor));
+    EXPECT_FLOAT_EQ(Alpha(i, "line"), on ? 1 : 0);
+    EXPECT_FLOAT_EQ(Alpha(i, "icon"), on ? 1 : 0);
+    EXPECT_TRUE(tabs[i]->object()->Find("redpoint")->activeSelf());
+  }
+  // Another tab takes the selection over; a click that comes mid-fade wins.
+  tabs[0]->OnClick();
+  Step(3);
+  tabs[2]->OnClick();
+  Step(14);
+  EXPECT_TRUE(Near(TextColor(0), BottomBtn::defaultColor));
+  EXPECT_TRUE(Near(TextColor(1), BottomBtn::defaultColor));
+  EXPECT_TRUE(Near(TextColor(2), BottomBtn::selectColor));
+  EXPECT_FLOAT_EQ(Alpha(0, "line"), 0);
+  EXPECT_FLOAT_EQ(Alpha(2, "icon"), 1);
+}
+
+TEST_F(BottomBtnTest, ADestroyedTabNoLongerListensAndAFadingOneIsDroppedSafely) {
+  Make();
+  tabs[1]->OnClick();
+  engine::Object::Destroy(tabs[1]->object());
+  Step(1);
+  tabs[0]->OnClick();
+  Step(14);
+  EXPECT_TRUE(Near(TextColor(0), BottomBtn::selectColor));
+  EXPECT_TRUE(Near(TextColor(2), BottomBtn::defaultColor));
+}
+
+// A button without the named children still reports its clicks.
+TEST_F(BottomBtnTest, AButtonWithoutItsChildrenStillSendsItsIndex) {
+  engine::Object* bare = engine::Object::Create("bare");
+  bare->AddComponent<engine::canvas::Button>();
+  auto* b = bare->AddComponent<BottomBtn>();
+  Step(1);
+  int heard = -1;
+  GlobalEventRegistry::Register(EventText::bottomBtnClick, EventOwner(this), MethodTag("heard"),
+                                [&heard](int i) { heard = i; });
+  bare->GetComponent<engine::canvas::Button>()->Click();
+  Step(14);
+  EXPECT_EQ(heard, b->btnIndex);
+}
+
+}  // namespace
