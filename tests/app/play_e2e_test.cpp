@@ -146,6 +146,27 @@ TEST_F(PlayE2E, ANewPlayerWinsLevelOneAndTheNextRunStartsInTheHallWithIt) {
   EXPECT_EQ(GlobalData::levelNum(), 2);  // the hall selects the frontier level
 }
 
+// A returning player still in the tutorial: the second road follows it by
+// finger through the arsenal and the missions (each spotlight reachable on
+// its screen, none under the bars) and back into a won battle.
+TEST_F(PlayE2E, AReturningPlayerFollowsTheTutorialThroughTheLobbyAndWinsAgain) {
+  StartGame();
+  ASSERT_EQ(Play(true).result, "won");
+  road_.push_back("-- second run");
+  StartGame();
+  const app::PlaySummary s = Play(true);
+  EXPECT_EQ(s.result, "won");
+  EXPECT_TRUE(InOrder({"-- second run", "road: tap tutorial step 6 spotlight", "road: screen Weapon open",
+                       "road: tap tutorial step 7 spotlight", "road: screen WeaponInfo open",
+                       "road: tap tutorial step 9 spotlight", "road: screen UpgradeInfo open",
+                       "road: tap tutorial step 18 spotlight", "road: screen EquipInfo open",
+                       "road: tap tutorial step 24 spotlight", "road: tap tutorial step 32 spotlight",
+                       "road: tap tutorial step 34 spotlight", "road: tap tutorial step 35 dialog",
+                       "road: result: level 1 won after " + std::to_string(s.kills) + " kills",
+                       "road: screen Hall open"}));
+  EXPECT_TRUE(s.passed);
+}
+
 TEST_F(PlayE2E, APlayerWhoNeverFiresLosesAndComesBackToTheHall) {
   StartGame();
   const app::PlaySummary s = Play(false);

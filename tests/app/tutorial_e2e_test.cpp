@@ -13,8 +13,10 @@
 #include "battle/game_guide_mediator.h"
 #include "engine/engine.h"
 #include "engine/files.h"
+#include "engine/pointer.h"
 #include "engine/prefs.h"
 #include "engine/prefs_batch.h"
+#include "engine/ui/root.h"
 #include "framework/data/global_data.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
@@ -80,6 +82,43 @@ class TutorialE2E : public app_test::GameProcessTest {
     }
     tap.target->SimulateClick();
     Step(3);
+  }
+  // A finger on the glass where the overlay points: the toolkit's hit-test at
+  // the target's stage centre reaches the target (not another screen over
+  // it), and a finger down and up there taps it.
+  void Touch(const Tap& shown) {
+    ASSERT_NE(shown.target, nullptr) << "step " << shown.step;
+    if (!shown.dialog) Step(20);  // the spotlight's moves and the screens' own transitions
+    std::unique_ptr<Tap> now;
+    GObject* hit = nullptr;
+    auto* root = engine::ui::GRoot::inst();
+    // A finger waits for what passes over (a loading screen fading out).
+    StepUntil([&] {
+      now = GameGuideMediator::PendingTap();
+      hit = now ? root->ObjectUnderPoint(now->point) : nullptr;
+      return now && Within(hit, now->target);
+    }, 300);
+    ASSERT_TRUE(now && now->step == shown.step && now->target == shown.target) << "step " << shown.step;
+    ASSERT_TRUE(Within(hit, now->target)) << "step " << now->step << ": " << Path(now->target) << " at ("
+                                          << now->point.x << ", " << now->point.y << ") lies under "
+                                          << Path(hit);
+    const engine::ui::Vec2 at = root->ToScreen(now->point);
+    engine::Pointer::Down(kFinger, {at.x, at.y});
+    Step(1);
+    engine::Pointer::Up(kFinger, {at.x, at.y});
+    Step(3);
+  }
+  static constexpr int kFinger = 7;
+  static bool Within(const GObject* hit, const GObject* target) {
+    for (const GObject* o = hit; o; o = o->parent())
+      if (o == target) return true;
+    return false;
+  }
+  static std::string Path(const GObject* o) {
+    if (!o) return "nothing";
+    std::string path = o->name();
+    for (const GObject* p = o->parent(); p; p = p->parent()) path = p->name() + "/" + path;
+    return path;
   }
   // Shows step `id`, checks its kind, and taps it.
   void Do(int id, bool dialog, const char* target = nullptr) {
@@ -258,6 +297,84 @@ TEST_F(TutorialE2E, TheLobbyStepsAfterTheFirstBattleAndARestartInBetween) {
   Step(30);
   EXPECT_EQ(Guide()->Pending(), nullptr);
   EXPECT_EQ(Guide()->view()->m_c1->selectedIndex(), 0);
+}
+
+// Every step of the table, from a new profile to the end, answered by a finger
+// on the glass: each spotlighted target (and each dialog's next button) is
+// the topmost thing under its centre on the screens it is shown over.
+TEST_F(TutorialE2E, AFingerReachesEveryStepWhereTheOverlayPointsAt) {
+  struct Row {
+    int step;
+    const char* target;          // null: a dialog
+    const FGUIKey* opens = nullptr;  // the screen the tap opens
+  };
+  const Row rows[] = {
+      {1, nullptr},
+      {2, "playBtn", &UINames::READYBATTLE_UI},
+      {3, nullptr},
+      {4, "fightBtn", &UINames::BATTLE_UI},
+      {5, nullptr},
+      {6, "weaponTabBtn", &UINames::WEAPON_UI},
+      {7, "mainGun", &UINames::WEAPONINFO_UI},
+      {8, nullptr},
+      {9, "upgradeBtn", &UINames::UPGRADEINFO_UI},
+      {10, nullptr},
+      {11, "levelUpBtn"},
+      {12, "btnClose"},
+      {13, "btnClose"},
+      {14, nullptr},
+      {15, "missionTabBtn", &UINames::MISSION_UI},
+      {16, nullptr},
+      {17, "weaponTabBtn", &UINames::WEAPON_UI},
+      {18, "glassBtn", &UINames::EQUIPINFO_UI},
+      {19, nullptr},
+      {20, "levelUpBtn"},
+      {21, "btnClose"},
+      {22, nullptr},
+      {23, "missionTabBtn", &UINames::MISSION_UI},
+      {24, "mainBtn"},
+      {25, "weaponTabBtn", &UINames::WEAPON_UI},
+      {26, nullptr},
+      {27, "mainGun", &UINames::WEAPONINFO_UI},
+      {28, "upgradeBtn", &UINames::UPGRADEINFO_UI},
+      {29, nullptr},
+      {30, "btnClose"},
+      {31, "btnClose"},
+      {32, "mapTabBtn", &UINames::HALL_UI},
+      {33, "playBtn", &UINames::READYBATTLE_UI},
+      {34, "fightBtn", &UINames::BATTLE_UI},
+      {35, nullptr},
+      {36, "leftArrowBtn"},
+  };
+  StartGame();
+  for (const Row& row : rows) {
+    SCOPED_TRACE("step " + std::to_string(row.step));
+    if (row.step == 6) BackToLobby();  // as after the won first battle
+    if (row.step == 36) {
+      // An enemy's throw, in a level with a second cover to run to.
+      GlobalEventRegistry::Send(EventText::UIWaitEvent, 36);
+      auto* hud = dynamic_cast<Battle::UI_Battle*>(GUIManager::GetMediator(UINames::BATTLE_UI)->view());
+      ASSERT_NE(hud, nullptr);
+      hud->m_leftArrowBtn->SetVisible(true);
+      hud->m_leftArrowBtn->SetEnabled(true);
+    }
+    const Tap tap = WaitFor(row.step);
+    ASSERT_NE(tap.target, nullptr);
+    EXPECT_EQ(tap.dialog, row.target == nullptr);
+    if (row.target) {
+      EXPECT_EQ(tap.target->name(), row.target);
+    }
+    ASSERT_NO_FATAL_FAILURE(Touch(tap));
+    if (row.opens == &UINames::BATTLE_UI) {
+      ASSERT_NO_FATAL_FAILURE(EnterBattle());
+    } else if (row.opens) {
+      Opened(*row.opens);
+    }
+    std::unique_ptr<Tap> after = GameGuideMediator::PendingTap();
+    EXPECT_FALSE(after && after->step == row.step) << "the tap did not move the tutorial on";
+  }
+  EXPECT_EQ(Saved(), 888);
+  EXPECT_EQ(Guide()->Pending(), nullptr);
 }
 
 // The skip button in the hall ends the tutorial for good, and the hall may pop its offer.
