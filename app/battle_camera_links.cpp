@@ -1,7 +1,9 @@
 #include "app/battle_camera_links.h"
 
 #include "combat/camera/bullet_effect.h"
+#include "combat/camera/camera_effects.h"
 #include "combat/camera/camera_root_controller.h"
+#include "combat/ui/battle_widgets.h"
 #include "engine/context.h"
 #include "enemies/damage_handler.h"
 #include "enemies/enemy_born_manager.h"
@@ -40,11 +42,29 @@ class SpawnerRoster final : public combat::EnemyRoster {
   }
 };
 
+// The tree tasks wait for the camera manager's scripted move.
+class CameraActionsLink final : public EnemyCameraActions {
+ public:
+  bool GetActionIsOver() override { return CameraManager::Instance().GetActionIsOver(); }
+};
+
 }  // namespace
 
 void InstallBattleCameraLinks(engine::Context& context) {
   EnemyServices::Instance().lastBullet = &context.Emplace<KillCameraLink>();
+  EnemyServices::Instance().cameraActions = &context.Emplace<CameraActionsLink>();
   combat::AimTargets::Instance().roster = &context.Emplace<SpawnerRoster>();
+  // The tutorial close-up hides the spawner's lucky-bag marker and crouches
+  // the player again unless the crouch button already holds the crouch.
+  auto& closeUp = CloseUpManager::Hooks::Instance();
+  closeUp.showLuckBagUi = [](bool show) {
+    if (EnemyBornManager* spawner = EnemyBornManager::instance()) spawner->showLuckBagUi(show);
+  };
+  closeUp.isCrouched = [] {
+    engine::Object* button = engine::Object::FindByName("crouchButton");
+    const auto* crouch = button ? button->GetComponent<CrouchButtonPress>() : nullptr;
+    return crouch && crouch->getCrouchStatus();
+  };
   KillMessageReader::Instance().hitPos = [](const std::any& message) -> std::optional<glm::vec3> {
     if (const auto* m = std::any_cast<DamageHandler::MessageStu>(&message)) return m->hitPos;
     return std::nullopt;

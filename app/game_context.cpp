@@ -4,6 +4,7 @@
 
 #include "app/battle_camera_links.h"
 #include "app/battle_widget_links.h"
+#include "app/enemy_guide_link.h"
 #include "app/older_menu_links.h"
 #include "battle/battle_flow_components.h"
 #include "battle/battle_mediator.h"
@@ -360,6 +361,7 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   Startup::SetServices(context_.Share<GameStartupServices>());
   InstallBattleCameraLinks(context_);
   InstallBattleWidgetLinks(context_);
+  InstallEnemyGuideLink(context_);
   InstallOlderMenuLinks(context_);
   // The tutorial's locks on the battle controls and the lobby interfaces.
   // The older tutorial's locks follow its step in play once it runs, else the saved one.

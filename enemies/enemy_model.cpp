@@ -10,6 +10,7 @@
 #include "config/config_manager.h"
 #include "engine/anim/animator.h"
 #include "enemies/animator_common.h"
+#include "enemies/weapons/enemy_weapons.h"
 #include "engine/audio.h"
 #include "engine/nav/nav.h"
 #include "engine/render/render.h"
@@ -102,6 +103,8 @@ void EnemyModel::InitBody(const std::string& enemyId) {
 
 void EnemyModel::CreateEnemy(const std::string& enemyId) {
   SetData(enemyId);
+  // The melee strike of the tree's hand-attack task lands through it.
+  if (!GetComponent<HandAttack>()) object()->AddComponent<HandAttack>();
   CreateAlert();
   CreateWeapon();
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "combat/physics/collider_cache.h"
+#include "combat/shooting/shooting.h"
 #include "engine/audio.h"
 #include "engine/physics/physics.h"
 #include "framework/audio/audio_music_manager.h"
@@ -31,6 +32,11 @@ void PlayerData::Awake() {
 void PlayerData::Start() {
   auto& cache = ColliderCache::Instance();
   for (engine::Collider* c : object()->GetComponentsInChildren<engine::Collider>(true)) cache.Add(c->object(), object());
+  // The held gun's laser sight hangs under the character's laser slot.
+  LaserOwer* slot = object()->GetComponentInChildren<LaserOwer>(true);
+  if (!slot) Logger::LogWarning("slot is null");
+  else if (!m_weaponData) Logger::LogWarning("WeaponData is null when create laser!");
+  else m_weaponData->CreateLaser(object(), slot->object());
 }
 
 void PlayerData::OnDestroy() {

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "combat/action_fixture.h"
+#include "combat/shooting/shooting.h"
 #include "engine/audio.h"
+#include "engine/log.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/data/table_view.h"
 #include "profile/player_data_manager.h"
@@ -69,6 +76,38 @@ TEST_F(PlayerDataTest, HeartbeatStartsOnceAtThirtyPercentAndStopsAbove) {
   data_->ChangeHp(Max());
   EXPECT_FALSE(AudioMusicManager::CheckIsPlayingEffect("fight_heart"));
   EXPECT_EQ(effects_, (std::vector<bool>{true, true, false}));
+}
+
+TEST_F(PlayerDataTest, TheLaserSightIsMadeOnTheFirstFrameAndAMissingSlotOrWeaponIsLogged) {
+  struct Case {
+    const char* name;
+    bool slot, loaded;
+    long slotNull, weaponNull;  // how often each warning is logged
+  };
+  const Case cases[] = {{"slot and weapon", true, true, 0, 0},
+                        {"no slot", false, true, 1, 0},
+                        {"no weapon", true, false, 0, 1}};
+  Step();  // the fixture's own character (no slot) has its first frame
+  for (const Case& c : cases) {
+    std::vector<std::string> warnings;
+    auto previous = engine::Log::SetSink([&warnings](engine::LogType type, std::string_view text) {
+      if (type == engine::LogType::Warning) warnings.emplace_back(text);
+    });
+    engine::Object* hero = engine::Object::Create(c.name);
+    if (c.slot) engine::Object::Create("laser", hero)->AddComponent<LaserOwer>();
+    auto* data = hero->AddComponent<PlayerData>();
+    if (c.loaded) data->initAll(profile().P_playerData, profile().P_weaponData);
+    EXPECT_TRUE(warnings.empty()) << c.name << ": nothing before the first frame";
+    Step();
+    engine::Log::SetSink(previous);
+    const auto seen = [&](std::string_view text) {
+      return std::count_if(warnings.begin(), warnings.end(),
+                           [text](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(seen("slot is null"), c.slotNull) << c.name;
+    EXPECT_EQ(seen("WeaponData is null when create laser!"), c.weaponNull) << c.name;
+    engine::Object::Destroy(hero);
+  }
 }
 
 struct BuffCase {

@@ -4,6 +4,7 @@
 #include "enemies/battle_fixture.h"
 
 #include "config/config_manager.h"
+#include "enemies/weapons/enemy_weapons.h"
 #include "engine/canvas_ui.h"
 #include "engine/render/render.h"
 #include "engine/tween/tween.h"
@@ -243,6 +244,23 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Alert,
                                          AlertCase{"Rocketeer", 6, true, 1}, AlertCase{"Cowboy", 14, false, 1},
                                          AlertCase{"BossShooter", 15, true, 0}, AlertCase{"Drone", 16, true, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EnemyKindTest, ABodysMeleeStrikeHurtsThePlayerWithinReachAndTheBodyKeepsOneStriker) {
+  EnemyModel* m = Live()[0];
+  m->CreateEnemy(m->enemy_ID);  // a reused body is prepared again
+  EXPECT_EQ(m->object()->GetComponents<HandAttack>().size(), 1u);
+  const glm::vec3 player = police_->transform().position();
+  const std::int32_t full = data_->Hero_CurHP();
+  m->object()->transform().SetPosition(player + glm::vec3(0, 0, 2));
+  engine::Physics::SyncTransforms();
+  GlobalEventRegistry::SendTarget(m->object(), EventName::HAND_ATTACK, std::any(engine::Handle<EnemyModel>(m)));
+  const std::int32_t struck = data_->Hero_CurHP();
+  EXPECT_LT(struck, full);
+  m->object()->transform().SetPosition(player + glm::vec3(0, 0, 30));
+  engine::Physics::SyncTransforms();
+  GlobalEventRegistry::SendTarget(m->object(), EventName::HAND_ATTACK, std::any(engine::Handle<EnemyModel>(m)));
+  EXPECT_EQ(data_->Hero_CurHP(), struck);
+}
 
 TEST_F(EnemyKindTest, TheShrapnelGunHolderIsMadeOnceUnderTheHand) {
   EnemyModel* m = Live()[0];
