@@ -30,6 +30,8 @@
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/time/pause_game_manager.h"
+#include "framework/ui/gui_manager.h"
+#include "framework/ui/ui_names.h"
 #include "meta/energy_mgr.h"
 #include "meta/item_manager.h"
 #include "meta/level_lock_manager.h"
@@ -70,6 +72,8 @@ void SceneUI::Awake() {
         if (SceneUI* ui = self.get()) ui->HandleLog(message, stack, type);
       });
   engine::Slot<LiveSceneUI>().live = engine::Handle<SceneUI>(this);
+  // This canvas is the battle's HUD: the toolkit's would count each kill again.
+  GUIManager::Hold(UINames::BATTLE_UI, true);
   combat::Services::Instance().results = this;
   R::Register(EventName::POPFAILBOARD, EventOwner(this), MethodTag("PopFailBoard"), [this] { PopFailBoard(); });
   m_registered = true;
@@ -94,7 +98,10 @@ void SceneUI::OnDestroy() {
   WriteLog();
   auto& services = combat::Services::Instance();
   if (services.results == this) services.results = nullptr;
-  if (LiveSceneUI* s = engine::Context::Current().Find<LiveSceneUI>(); s && s->live.get() == this) s->live.reset();
+  if (LiveSceneUI* s = engine::Context::Current().Find<LiveSceneUI>(); s && s->live.get() == this) {
+    s->live.reset();
+    GUIManager::Hold(UINames::BATTLE_UI, false);
+  }
   if (m_registered && R::ListenerCount(EventName::POPFAILBOARD) > 0)
     R::Unregister(EventName::POPFAILBOARD, EventOwner(this), MethodTag("PopFailBoard"));
   if (m_endless) {

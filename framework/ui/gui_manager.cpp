@@ -1,6 +1,7 @@
 #include "framework/ui/gui_manager.h"
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 
 #include "engine/context.h"
@@ -339,7 +340,24 @@ struct Installed {
   std::unique_ptr<IGUIManager> impl;
 };
 std::unique_ptr<IGUIManager>& Impl() { return engine::Slot<Installed>().impl; }
+struct HeldScreens {
+  std::set<std::string> keys;
+};
 }  // namespace
+
+void GUIManager::Hold(const UIKey& info, bool held) {
+  if (!held) {
+    if (!engine::Context::HasCurrent()) return;
+    if (auto* h = engine::Context::Current().Find<HeldScreens>()) h->keys.erase(info.key);
+    return;
+  }
+  engine::Slot<HeldScreens>().keys.insert(info.key);
+  if (impl().IsOpen(info)) impl().Call(info, false, nullptr);
+}
+bool GUIManager::IsHeld(const UIKey& info) {
+  const auto* h = engine::Context::HasCurrent() ? engine::Context::Current().Find<HeldScreens>() : nullptr;
+  return h && h->keys.count(info.key) > 0;
+}
 
 IGUIManager& GUIManager::impl() {
   if (!Impl()) Impl() = std::make_unique<FGUIManager>();

@@ -100,9 +100,15 @@ class FGUIManager : public IGUIManager {
 
 // The screen manager of the current context (an FGUIManager until one is set).
 struct GUIManager {
+  // Opening a held screen does nothing; closing it still passes.
   static void Call(const UIKey& info, bool open, std::shared_ptr<ProxyData> data = nullptr) {
+    if (open && IsHeld(info)) return;
     impl().Call(info, open, std::move(data));
   }
+  // Holds the screen closed (closing it now if open) until released: for a
+  // scene whose own content takes the screen's place.
+  static void Hold(const UIKey& info, bool held);
+  static bool IsHeld(const UIKey& info);
   static bool isOpen(const UIKey& info) { return impl().IsOpen(info); }
   static void CloseAll(const std::vector<const UIKey*>& excludes = {}) { impl().CloseAll(excludes); }
   static FGUIMediator* GetMediator(const UIKey& info) { return impl().GetMediator(info); }

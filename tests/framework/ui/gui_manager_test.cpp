@@ -41,6 +41,22 @@ TEST_F(ScreenTest, OpeningAnOpenScreenKeepsTheFirstDataAndReopeningShowsAgain) {
   GUIManager::Call(UINames::SETTING_UI, false);  // never opened: nothing
 }
 
+TEST_F(ScreenTest, AHeldScreenClosesStaysClosedAndOpensAgainOnceReleased) {
+  GUIManager::Call(UINames::HALL_UI, true, Data(1));
+  Step(5);
+  GUIManager::Hold(UINames::HALL_UI, true);
+  EXPECT_FALSE(GUIManager::isOpen(UINames::HALL_UI)) << "held while open: closed at once";
+  GUIManager::Call(UINames::HALL_UI, true, Data(2));
+  Step(5);
+  EXPECT_FALSE(GUIManager::isOpen(UINames::HALL_UI));
+  EXPECT_TRUE(GUIManager::IsHeld(UINames::HALL_UI));
+  EXPECT_FALSE(GUIManager::IsHeld(UINames::TOPMENU_UI)) << "only that screen";
+  GUIManager::Hold(UINames::HALL_UI, false);
+  GUIManager::Call(UINames::HALL_UI, true, Data(3));
+  EXPECT_TRUE(GUIManager::isOpen(UINames::HALL_UI));
+  EXPECT_EQ(J(), (std::vector<std::string>{"init:Hall", "show:Hall:1", "hide:Hall", "show:Hall:3"}));
+}
+
 TEST_F(ScreenTest, OpenThenCloseBeforeThePackageArrivedInitsButNeverShows) {
   GUIManager::Call(UINames::TOPMENU_UI, true);
   GUIManager::Call(UINames::TOPMENU_UI, false);
