@@ -85,9 +85,9 @@ bool Inside(const GObject* o, const GObject* hit) {
   return false;
 }
 
-// Screen point of the middle of a toolkit object.
-glm::vec2 ScreenPoint(const GObject& o) {
-  const engine::ui::Vec2 g = o.LocalToGlobal({o.width() / 2, o.height() / 2});
+// Screen point of a point of a toolkit object, by default its middle.
+glm::vec2 ScreenPoint(const GObject& o, std::optional<engine::ui::Vec2> local = std::nullopt) {
+  const engine::ui::Vec2 g = o.LocalToGlobal(local.value_or(engine::ui::Vec2{o.width() / 2, o.height() / 2}));
   const engine::ui::Vec2 s = engine::ui::GRoot::inst()->ToScreen(g);
   return {s.x, s.y};
 }
@@ -282,15 +282,16 @@ struct ScriptedPlayer::Impl {
     return true;
   }
 
-  // Puts the finger down on the object when it shows and nothing covers it;
-  // it goes up in the next step. False when it could not be touched.
-  bool Tap(GObject* o, const std::string& label) {
+  // Puts the finger down on the object (on its middle, or on the given point
+  // of it) when it shows and nothing covers it; it goes up in the next step.
+  // False when it could not be touched.
+  bool Tap(GObject* o, const std::string& label, std::optional<engine::ui::Vec2> local = std::nullopt) {
     if (tap.down) return false;
     if (!Shows(o) || !o->enabledInTree()) {
       waitingFor = label + " to show";
       return false;
     }
-    const glm::vec2 at = ScreenPoint(*o);
+    const glm::vec2 at = ScreenPoint(*o, local);
     auto* root = engine::ui::GRoot::inst();
     const engine::ui::Vec2 g = root->FromScreen({at.x, at.y});
     GObject* hit = root->ObjectUnderPoint(g);
@@ -391,6 +392,7 @@ struct ScriptedPlayer::Impl {
       before = ReadProfile(plan.level);
       profileRead = true;
     }
+    if (CloseOffer()) return;
     if (!SelectLevel(hall)) return;
     if (Tap(Child(hall, "playBtn"), "hall play")) {
       playTapped = true;
@@ -398,6 +400,19 @@ struct ScriptedPlayer::Impl {
       return;
     }
     if (Late(plan.stepLimit)) Stop("cannot press the hall's play button: waiting for " + waitingFor);
+  }
+
+  // The offer the hall pops up by itself covers it: a finger on the dimmed
+  // background beside the offer card closes it. True while the offer shows.
+  bool CloseOffer() {
+    GComponent* offer = ScreenRoot(UINames::POPINFO_UI);
+    if (!offer) return false;
+    GObject* background = Child(offer, "bgBtn");
+    const bool tapped =
+        background && Tap(background, "offer close", engine::ui::Vec2{background->width() / 20, background->height() / 2});
+    if (!tapped && !tap.down && Late(plan.stepLimit))
+      Stop("cannot close the offer pop-up" + (waitingFor.empty() ? std::string() : ": waiting for " + waitingFor));
+    return true;
   }
 
   // Stops the road when the plan's level is past the campaign or past the

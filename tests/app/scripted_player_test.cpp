@@ -198,6 +198,13 @@ class PlayerInTheHall : public PlayerInBattle {
     for (int f = 0; f < 10; ++f) Step();
   }
   bool Road(const std::string& line) const { return std::find(road_.begin(), road_.end(), line) != road_.end(); }
+  // What the player's finger tapped, in order.
+  std::vector<std::string> Taps() const {
+    std::vector<std::string> taps;
+    for (const auto& line : road_)
+      if (line.rfind("road: tap ", 0) == 0) taps.push_back(line.substr(10));
+    return taps;
+  }
 };
 
 struct HallCase {
@@ -218,10 +225,7 @@ TEST_P(PlayerChoosingALevel, PagesToTheLevelsChapterAndTapsItsCell) {
   EXPECT_EQ(player.problem(), "");
   EXPECT_TRUE(GUIManager::isOpen(UINames::READYBATTLE_UI));
   EXPECT_EQ(GlobalData::levelNum(), c.level);
-  std::vector<std::string> taps;
-  for (const auto& line : road_)
-    if (line.rfind("road: tap ", 0) == 0) taps.push_back(line.substr(10));
-  EXPECT_EQ(taps, c.taps);
+  EXPECT_EQ(Taps(), c.taps);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -232,6 +236,24 @@ INSTANTIATE_TEST_SUITE_P(
         HallCase{"TheFrontierTheHallSelected", 6, 0, 7, {"hall right arrow", "hall play"}},
         HallCase{"InTheShownChapter", 3, 0, 2, {"hall level 2", "hall play"}}),
     [](const ::testing::TestParamInfo<HallCase>& i) { return std::string(i.param.name); });
+
+// A returning player's first hall opens with the offer over it: the player's
+// finger closes it on its background, then presses play.
+TEST_F(PlayerInTheHall, ClosesTheOfferOverTheHallByFinger) {
+  engine::Prefs::SetInt("ShootGuideId", 888);
+  ASSERT_TRUE(engine::SceneManager::LoadScene("Enter"));
+  for (int f = 0; f < 600 && !(HallOpen() && GUIManager::isOpen(UINames::POPINFO_UI)); ++f) Step();
+  ASSERT_TRUE(HallOpen());
+  ASSERT_TRUE(GUIManager::isOpen(UINames::POPINFO_UI));
+  app::PlayPlan plan;
+  plan.level = 1;
+  app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(line); });
+  Play(player, 20, [] { return GUIManager::isOpen(UINames::READYBATTLE_UI); });
+  EXPECT_EQ(player.problem(), "");
+  EXPECT_TRUE(GUIManager::isOpen(UINames::READYBATTLE_UI));
+  EXPECT_FALSE(GUIManager::isOpen(UINames::POPINFO_UI));
+  EXPECT_EQ(Taps(), (std::vector<std::string>{"offer close", "hall play"}));
+}
 
 // A level the profile has not reached is refused in the hall, before any battle.
 TEST_F(PlayerInTheHall, ALevelNotReachedYetIsRefused) {

@@ -1,6 +1,8 @@
 // The pack offer screen.
 #include <gtest/gtest.h>
 
+#include "engine/pointer.h"
+#include "engine/ui/ui.h"
 #include "lobby_screen_fixture.h"
 #include "meta/buy_manager.h"
 #include "screens/lobby/pop_info_mediator.h"
@@ -15,7 +17,49 @@ class PopInfoScreenTest : public lobby_test::LobbyScreenTest {
   PopInfoMediator* Open(int mainIndex) { return OpenScreen<PopInfoMediator>(UINames::POPINFO_UI, Data(mainIndex)); }
   static PopInfo::UI_Com_popInfo* Card(PopInfoMediator* m) { return m->card(); }
   static bool Shown() { return GUIManager::isOpen(UINames::POPINFO_UI); }
+  // A finger's tap on the point (fractions of the object's width and height)
+  // of the object, in screen pixels.
+  void Tap(engine::ui::GObject* o, float fx, float fy) {
+    const engine::ui::Vec2 at =
+        engine::ui::GRoot::inst()->ToScreen(o->LocalToGlobal({o->width() * fx, o->height() * fy}));
+    engine::Pointer::Down(2, {at.x, at.y});
+    Step();
+    engine::Pointer::Up(2, {at.x, at.y});
+    Step(2);
+  }
 };
+
+// Fingers on the offer: the dimmed background around the card closes it, the
+// card itself does not, its buy button buys the pack, which closes it.
+TEST_F(PopInfoScreenTest, AFingerClosesItOnTheBackgroundOrByBuying) {
+  enum class On { Background, Card, Buy };
+  const struct {
+    const char* name;
+    On on;
+    float fx, fy;
+    bool closes;
+    int goldGained;
+  } cases[] = {{"background left of the card", On::Background, 0.05f, 0.5f, true, 0},
+               {"background corner", On::Background, 0.98f, 0.02f, true, 0},
+               {"background below the card", On::Background, 0.5f, 0.95f, true, 0},
+               {"card", On::Card, 0.5f, 0.3f, false, 0},
+               {"buy button", On::Buy, 0.5f, 0.5f, true, 100000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PopInfoMediator* m = Open(1);
+    ASSERT_NE(m, nullptr);
+    const int gold = profile().GoldMoney();
+    engine::ui::GObject* target = Card(m)->m_buyBtn.get();
+    if (c.on == On::Background) target = m->view()->m_bgBtn.get();
+    if (c.on == On::Card) target = Card(m);
+    ASSERT_GT(target->width(), 0);
+    ASSERT_GT(target->height(), 0);
+    Tap(target, c.fx, c.fy);
+    EXPECT_EQ(Shown(), !c.closes);
+    EXPECT_EQ(profile().GoldMoney(), gold + c.goldGained);
+    if (Shown()) Close(UINames::POPINFO_UI);
+  }
+}
 
 TEST_F(PopInfoScreenTest, EachPageSellsItsPack) {
   const struct {
