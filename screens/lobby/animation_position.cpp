@@ -27,7 +27,7 @@ void AnimationPosition::Finish() {
   }
 }
 
-void AnimationPosition::Start(engine::Object* canvas, const glm::vec3& offset, bool in, bool hideAtEnd) {
+void AnimationPosition::Begin(engine::Object* canvas, const glm::vec3& offset, bool in, bool hideAtEnd) {
   engine::Transform& t = canvas->transform();
   Slide s;
   s.canvas = engine::Handle<engine::Object>(canvas);
@@ -42,8 +42,8 @@ void AnimationPosition::Start(engine::Object* canvas, const glm::vec3& offset, b
 void AnimationPosition::Play(engine::Object* from, engine::Object* to, bool back, bool keepFrom) {
   Finish();
   const glm::vec3 right{distance, 0, 0};
-  if (to && !back) Start(to, right, true, false);
-  if (from && !keepFrom) Start(from, back ? right : -right, false, true);
+  if (to && !back) Begin(to, right, true, false);
+  if (from && !keepFrom) Begin(from, back ? right : -right, false, true);
   if (m_slides.empty()) return;
   // The last slide to end hands the canvases over.
   engine::Handle<AnimationPosition> self(this);

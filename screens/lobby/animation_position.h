@@ -40,6 +40,6 @@ class AnimationPosition : public engine::Component {
     bool hideAtEnd = false;
     engine::tween::TweenPtr tween;
   };
-  void Start(engine::Object* canvas, const glm::vec3& offset, bool in, bool hideAtEnd);
+  void Begin(engine::Object* canvas, const glm::vec3& offset, bool in, bool hideAtEnd);
   std::vector<Slide> m_slides;
 };
