@@ -25,6 +25,7 @@
 #include "meta/add_object_manager.h"
 #include "meta/buy_manager.h"
 #include "meta/item_manager.h"
+#include "meta/pop_buy_boards.h"
 #include "meta/pop_ui_manager.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
@@ -346,19 +347,10 @@ bool BuyItemTips::Purchase() {
     LogSystem::Logger::LogWarning("item purchase board: no diamond lot to sell");
     return false;
   }
-  PlayerDataManager& profile = PlayerDataManager::GetInstance();
-  if (profile.Diamonds() < charge) {
-    PopUiManager::GetInstance().ShowDiamondGift(static_cast<float>(charge));
-    return true;
-  }
-  {
-    engine::PrefsBatch batch;
-    if (!profile.DiamondsChange(-charge)) return false;
-    AddObjectManager::Instance().AddObjectByObjectInfo({Obj::ObjectItem, m_item.m_ID, m_item.m_Num});
-  }
-  R::Send(EventName::PLAYERDATACHANGE);
+  const bool affordable = PlayerDataManager::GetInstance().Diamonds() >= charge;
+  if (!BuyItemForDiamonds(charge, m_item.m_ID, m_item.m_Num)) return false;
   // The air-strike button adds a lot on BUYITEMS; other items must not reach it.
-  if (m_item.m_ID == kAirStrike) R::Send(EventName::BUYITEMS);
+  if (affordable && m_item.m_ID == kAirStrike) R::Send(EventName::BUYITEMS);
   return true;
 }
 

@@ -53,6 +53,21 @@ void Grant(Obj type, std::int32_t id, std::int32_t count) {
 
 }  // namespace
 
+bool BuyItemForDiamonds(std::int32_t price, std::int32_t item, std::int32_t count) {
+  PlayerDataManager& profile = PlayerDataManager::GetInstance();
+  if (profile.Diamonds() < price) {
+    PopUiManager::GetInstance().ShowDiamondGift(static_cast<float>(price));
+    return true;
+  }
+  {
+    engine::PrefsBatch batch;
+    if (!profile.DiamondsChange(-price)) return false;
+    Grant(Obj::ObjectItem, item, count);
+  }
+  GlobalEventRegistry::Send(EventName::PLAYERDATACHANGE);
+  return true;
+}
+
 // ---------------------------------------------------------------- AwardItem
 
 std::string RewardBoardName(const GameDefine::ObjectInfo& info) {
@@ -167,18 +182,7 @@ bool AvatarBombBuyBoard::Purchase() {
     LogSystem::Logger::LogWarning("air-strike board: no price or count for item 901");
     return false;
   }
-  PlayerDataManager& profile = PlayerDataManager::GetInstance();
-  if (profile.Diamonds() < m_price) {
-    PopUiManager::GetInstance().ShowDiamondGift(static_cast<float>(m_price));
-    return true;
-  }
-  {
-    engine::PrefsBatch batch;
-    if (!profile.DiamondsChange(-m_price)) return false;
-    Grant(Obj::ObjectItem, kItem, m_count);
-  }
-  GlobalEventRegistry::Send(EventName::PLAYERDATACHANGE);
-  return true;
+  return BuyItemForDiamonds(m_price, kItem, m_count);
 }
 
 // ---------------------------------------------------------------- the goods boards

@@ -29,6 +29,12 @@ class AwardItem : public engine::Component {
 // ("contianer_bag_green", "_blue", "_perpul"), else "contianer_bag_normal".
 std::string RewardBoardName(const GameDefine::ObjectInfo& info);
 
+// Sells `count` of item `item` for `price` diamonds, the charge and the items
+// stored together, then sends PLAYERDATACHANGE. Short of diamonds, the diamond
+// offer opens and nothing is taken (still true: the board did its job); false
+// only when the charge fails.
+bool BuyItemForDiamonds(std::int32_t price, std::int32_t item, std::int32_t count);
+
 // The common part: "CloseButton" closes, the buy button (field "buyButton")
 // buys once.
 class PopBuyBoard : public engine::Component {
