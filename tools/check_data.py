@@ -26,7 +26,8 @@ What is followed:
   literal paths the code instantiates;
 - animator controllers of scenes and templates and of the code (anim/);
 - behaviour trees the code names (trees/);
-- chapter pictures of the hall (level_title `level_pic`, both states).
+- chapter pictures of the hall (level_title `level_pic`, both states);
+- UI packages: their atlases, and the package items the code names by URL.
 """
 import csv
 import io
@@ -42,6 +43,8 @@ SPAWN_PARENT, SPAWN_PREFIX = "bornPoint", "spawnPoint_"
 ENEMY_COVER_PARENT, ENEMY_COVER_PREFIX = "blindage", "blindage_"
 PLAYER_COVER_PARENT, PLAYER_COVER_COMPONENT = "barrier", "SceneCover"
 TURRET_PARENT, TURRET_COMPONENT = "cannons", "SceneCannon"
+# The address prefix of the UI packages' files (ui/).
+UI_ADDRESS = "Assets/FGUI/Res/"
 # Where the hall's chapter pictures are addressed (Global::IconPath).
 ICON_FOLDER = "assets/Quib/AddressableRes/Icon/"
 # Component fields that hold a template path.
@@ -313,6 +316,32 @@ class Checker:
                     self.report(chapters.file, "chapter %s picture \"%s\" is not in %s"
                                 % (r["ID"], picture, ICON_FOLDER))
 
+    # ---------------------------------------------------------------- UI packages
+    def packages(self):
+        """Package id -> the ids of its items, of every package in ui/."""
+        if not hasattr(self, "_packages"):
+            self._packages = {}
+            for f in sorted(os.listdir(os.path.join(self.data, "ui"))) if os.path.isdir(
+                    os.path.join(self.data, "ui")) else []:
+                v = self.json_file("ui/" + f) if f.endswith(".json") else None
+                if isinstance(v, dict) and "package" in v:
+                    self._packages[v.get("id", "")] = (f, v)
+        return self._packages
+
+    def check_packages(self):
+        for _pid, (f, v) in sorted(self.packages().items()):
+            for atlas in v.get("atlases") or []:
+                rel = "ui/" + atlas[len(UI_ADDRESS):] if atlas.startswith(UI_ADDRESS) else None
+                if rel is None or not self.exists(rel):
+                    self.report("ui/" + f, "atlas \"%s\" is not in ui/" % atlas)
+
+    def need_ui_item(self, where, url):
+        rest = url[len("ui://"):]
+        for pid, (_f, v) in self.packages().items():
+            if rest.startswith(pid) and any(i.get("id") == rest[len(pid):] for i in v.get("items") or []):
+                return
+        self.report(where, "package item \"%s\" is in no package of ui/" % url)
+
     # ---------------------------------------------------------------- code
     def code_files(self):
         for folder in CODE_FOLDERS:
@@ -346,6 +375,8 @@ class Checker:
             for args in calls(text, ["SetController"]):
                 for name in literal_names(args, constants, whole_only=True):
                     self.need_controller(rel, name)
+            for m in re.finditer(r'"(ui://[^"/]+)"', text):
+                self.need_ui_item(rel, m.group(1))
             if rel.endswith("animator_common.cpp"):
                 for m in re.finditer(r'return\s+"([^"]+)"\s*;', text):
                     self.need_controller(rel, m.group(1))
@@ -364,6 +395,7 @@ class Checker:
         self.check_enemies()
         self.check_table_names()
         self.check_scenes_and_templates()
+        self.check_packages()
         if self.source:
             self.check_code()
         return self.problems

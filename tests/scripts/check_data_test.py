@@ -192,6 +192,8 @@ DATA_CASES = [
      SCENE_1 + ': animator controller "no_such_controller" is not in anim/'),
     ("a chapter picture that is missing", remove("assets/Quib/AddressableRes/Icon/chapter_3(1).png"),
      'tables/level_title.csv: chapter 3 picture "chapter_3(1).png" is not in assets/Quib/AddressableRes/Icon/'),
+    ("a package atlas that is missing", remove("ui/Hall_atlas0.png"),
+     'ui/Hall.json: atlas "Assets/FGUI/Res/Hall_atlas0.png" is not in ui/'),
     ("a tutorial step that is no number", set_cell("levelGuide", "1_1", "killed", "GUIDE_KILLED"),
      'tables/levelGuide.csv: hint 1_1 killed "GUIDE_KILLED" is not a tutorial step number'),
 ]
@@ -244,6 +246,8 @@ CODE_CASES = [
     ("an animator controller by enemy kind", ("enemies/animator_common.cpp",
                                               'std::string F(int k) { switch (k) { default: return "no_anim"; } }'),
      'enemies/animator_common.cpp: animator controller "no_anim" is not in anim/'),
+    ("a package item by URL", ("screens/cost.cpp", 'void F() { icon->SetUrl("ui://ee4hz1whnoitem"); }'),
+     'screens/cost.cpp: package item "ui://ee4hz1whnoitem" is in no package of ui/'),
     ("a behaviour tree by enemy kind", ("enemies/ai_behavior_tree_cache.cpp",
                                         'const Row kRows[] = {{K::NORMAL, "NORMAL", "N_NormalAi"}, '
                                         '{K::CURE, "CURE", "NoSuchTreeAi"}};'),
