@@ -84,3 +84,6 @@ add_test(NAME app.play_1_from_a_new_profile_passes_the_tutorial_and_wins
 add_test(NAME app.play_1_with_the_tutorial_switch_on_passes_the_tutorial_and_wins
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/scripts/play_level_one_test.sh ${SP_EXE} ${CMAKE_BINARY_DIR}/app-play-guide
           ${SP_DATA_DIR} guide)
+# The main job and the next level log no warning and no error.
+add_test(NAME app.main_job_and_level_2_log_no_warning_or_error
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/scripts/clean_run_test.sh ${SP_EXE} ${CMAKE_BINARY_DIR}/app-clean-run ${SP_DATA_DIR})
