@@ -25,7 +25,8 @@ What is followed:
   components, template columns of tables, the pools of PREFEB_CONFIG, and the
   literal paths the code instantiates;
 - animator controllers of scenes and templates and of the code (anim/);
-- behaviour trees the code names (trees/);
+- behaviour trees the code names (trees/), the tree of each enemy's kind, and
+  the points of the enemy's body the tree hangs effects and weapons on;
 - chapter pictures of the hall (level_title `level_pic`, both states);
 - UI packages: their atlases, and the package items the code names by URL.
 """
@@ -384,6 +385,56 @@ class Checker:
                 for m in re.finditer(r'\{\s*K::\w+\s*,\s*"\w+"\s*,\s*"([^"]+)"\s*\}', text):
                     if not self.exists("trees/%s.json" % m.group(1)):
                         self.report(rel, "behaviour tree \"%s\" is not in trees/" % m.group(1))
+        self.check_enemy_trees(files)
+
+    def check_enemy_trees(self, files):
+        """Each enemy's kind has a tree (the code's kind table), and the points the tree hangs effects and
+        weapons on are objects of the enemy's body."""
+        kinds, trees = {}, {}
+        for rel, text in files:
+            if rel.endswith("ai_behavior_tree_cache.h"):
+                body = re.search(r"enum class E_ENEMY_TYPE[^{]*\{([^}]*)\}", text)
+                for m in re.finditer(r"(\w+)\s*=\s*(\d+)", body.group(1) if body else ""):
+                    kinds[m.group(2)] = m.group(1)
+            if rel.endswith("ai_behavior_tree_cache.cpp"):
+                for m in re.finditer(r'\{\s*K::(\w+)\s*,\s*"\w+"\s*,\s*"([^"]+)"\s*\}', text):
+                    trees[m.group(1)] = m.group(2)
+        enemies, pools = self.table("enemy"), self.table("PREFEB_CONFIG")
+        if not kinds or not trees or enemies is None or pools is None:
+            return
+        pool_path = {pools.cell(r, "name"): pools.cell(r, "path") + pools.cell(r, "name") for r in pools.rows}
+        for e in enemies.dicts():
+            where, eid = enemies.file, e["enemy_ID"]
+            tree = trees.get(kinds.get(e["enemy_type"], ""))
+            if tree is None:
+                self.report(where, "enemy %s kind %s has no behaviour tree" % (eid, e["enemy_type"]))
+                continue
+            body = pool_path.get("enemy" + e["enemy_model"])
+            v = self.json_file("trees/%s.json" % tree)
+            if body is None or not isinstance(v, dict):
+                continue
+            names = self.template_names(body)
+            for point in sorted(set(hang_points(v))):
+                if point not in names:
+                    self.report(where, "enemy %s tree %s hangs on \"%s\", which body \"%s\" lacks"
+                                % (eid, tree, point, body))
+
+    def template_names(self, path, depth=0):
+        """Every object name a template builds, through the templates it includes."""
+        if path not in self.templates:
+            names = set()
+            v = self.json_file("resources/%s.json" % path) if depth < 32 else None
+
+            def visit(_where, o, _path):
+                names.add(o.get("name", ""))
+                if "template" in o:
+                    names.update(self.template_names(o["template"], depth + 1))
+
+            if isinstance(v, dict):
+                visit("", v, ())
+                self.walk("", v.get("children"), visit)
+            self.templates[path] = names
+        return self.templates[path]
 
     def run_code(self):
         """Only the names of the code."""
@@ -399,6 +450,19 @@ class Checker:
         if self.source:
             self.check_code()
         return self.problems
+
+
+def hang_points(v):
+    """The `m_hangName` fields of a tree's tasks."""
+    if isinstance(v, dict):
+        fields = v.get("fields") or {}
+        if isinstance(fields, dict) and isinstance(fields.get("m_hangName"), str):
+            yield fields["m_hangName"]
+        for x in v.values():
+            yield from hang_points(x)
+    elif isinstance(v, list):
+        for x in v:
+            yield from hang_points(x)
 
 
 def constants_seen_from(rel, defined):

@@ -305,6 +305,22 @@ class Planted(unittest.TestCase):
         self.assertEqual(check_data.Checker(self.clean, root).run_code(),
                          ['battle/board.cpp: template "common/NoBoard" is not in resources/'])
 
+    def test_an_enemy_kind_is_held_to_the_tree_of_the_code_and_its_hang_points(self):
+        baseline = set(check_data.Checker(self.clean, ROOT).run())
+        cases = [
+            ("a kind without a tree", "99", ['tables/enemy.csv: enemy 1001 kind 99 has no behaviour tree']),
+            ("the cowboy's tree on a soldier's body", "14",
+             ['tables/enemy.csv: enemy 1001 tree CowBoy hangs on "%s", which body "prefabs/enemym001" lacks' % point
+              for point in ("Bip001 R Hand", "Bone001", "rocketfirepoint")]),
+            ("a kind the body serves", "3", []),
+        ]
+        for name, kind, expected in cases:
+            with self.subTest(name):
+                data = self.copy()
+                set_cell("enemy", "1001", "enemy_type", kind)(data)
+                new = [line for line in check_data.Checker(data, ROOT).run() if line not in baseline]
+                self.assertEqual(new, expected)
+
     def test_names_the_code_only_begins_or_only_mentions_are_not_checked(self):
         root = self.source([("combat/gun.cpp",
                              'void F() {\n'
