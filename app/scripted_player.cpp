@@ -11,6 +11,7 @@
 
 #include "app/screen_watch.h"
 #include "battle/game_guide_mediator.h"
+#include "battle/game_mode_manager.h"
 #include "combat/player/player_data.h"
 #include "enemies/enemy_born_manager.h"
 #include "enemies/enemy_model.h"
@@ -182,7 +183,7 @@ bool Under(const engine::Object* root, const engine::Object* o) {
 }  // namespace
 
 struct ScriptedPlayer::Impl {
-  enum class Phase { Hall, PreBattle, ToBattle, Battle, Result, ToHall, Done };
+  enum class Phase { Arsenal, Hall, PreBattle, ToBattle, Battle, Result, ToHall, Done };
 
   PlayPlan plan;
   Print print;
@@ -234,6 +235,7 @@ struct ScriptedPlayer::Impl {
     GlobalEventRegistry::Register(EventName::ENEMYDEAD_SHOW, EventOwner(this), MethodTag("road"),
                                   [this](engine::Handle<EnemyModel>, int head) { Kill(head); });
     listening = true;
+    ListenForTheEnd();
     // A player who finds a battle under way (or its scene loading) fights it;
     // the profile is read now, before anything of it is granted.
     const bool battleScene = engine::SceneManager::ActiveSceneName().rfind(GlobalData::PRE_BATTLESCENE_NAME, 0) == 0;
@@ -241,11 +243,15 @@ struct ScriptedPlayer::Impl {
       before = ReadProfile(plan.level);
       profileRead = true;
       phase = Phase::ToBattle;
+    } else if (plan.upgrade) {
+      phase = Phase::Arsenal;
     }
   }
   ~Impl() {
-    if (listening && engine::Context::HasCurrent() && GlobalEventRegistry::ListenerCount(EventName::ENEMYDEAD_SHOW) > 0)
+    if (listening && engine::Context::HasCurrent() && GlobalEventRegistry::ListenerCount(EventName::ENEMYDEAD_SHOW) > 0) {
       GlobalEventRegistry::Unregister(EventName::ENEMYDEAD_SHOW, EventOwner(this), MethodTag("road"));
+      ForgetTheEnd();
+    }
   }
 
   void Say(const std::string& line) { print("road: " + line); }
@@ -355,6 +361,7 @@ struct ScriptedPlayer::Impl {
     // A finger lifts before the next one goes down: one tap per two frames.
     if (phase != Phase::Battle && Tutorial()) return;
     switch (phase) {
+      case Phase::Arsenal: return Arsenal();
       case Phase::Hall: return Hall();
       case Phase::PreBattle: return PreBattle();
       case Phase::ToBattle: return ToBattle();
@@ -372,9 +379,16 @@ struct ScriptedPlayer::Impl {
       before = ReadProfile(plan.level);
       profileRead = true;
     }
-    if ((phase == Phase::Hall || phase == Phase::PreBattle) && (ScreenRoot(UINames::BATTLE_UI) || screens.loading()))
-      return Go(Phase::ToBattle);
-    if (phase == Phase::Hall && ScreenRoot(UINames::READYBATTLE_UI)) return Go(Phase::PreBattle);
+    // The tutorial may lead from the arsenal on to the pre-battle screen itself.
+    const bool beforeHall = phase == Phase::Hall || phase == Phase::Arsenal;
+    const bool toBattle = (beforeHall || phase == Phase::PreBattle) && (ScreenRoot(UINames::BATTLE_UI) || screens.loading());
+    const bool toPreBattle = beforeHall && ScreenRoot(UINames::READYBATTLE_UI);
+    if ((toBattle || toPreBattle) && !profileRead) {
+      before = ReadProfile(plan.level);
+      profileRead = true;
+    }
+    if (toBattle) return Go(Phase::ToBattle);
+    if (toPreBattle) return Go(Phase::PreBattle);
   }
 
   bool HallReady() const {
@@ -494,6 +508,8 @@ struct ScriptedPlayer::Impl {
   void ToBattle() {
     if (ScreenRoot(UINames::BATTLE_UI) && !screens.loading()) {
       Say("battle of level " + std::to_string(plan.level) + " in scene " + engine::SceneManager::ActiveSceneName());
+      summary.mode = ModeName(GameModeManager::GameMode());
+      battleStartedAt = engine::Time::time();
       return Go(Phase::Battle);
     }
     if (Late(plan.stepLimit)) Stop("the fight button did not start the battle");
@@ -529,6 +545,162 @@ struct ScriptedPlayer::Impl {
   }
 
   static std::string Signed(std::int64_t n) { return (n >= 0 ? "+" : "") + std::to_string(n); }
+
+  // ---- the arsenal
+
+  // Before the level the gold goes on part upgrades of the main weapon: the
+  // bottom bar's weapon tab (only while its red point says something can be
+  // upgraded), the main slot, the weapon's upgrade button, then on the upgrade
+  // screen the parts with a red point, best part first, each while its button
+  // offers the gold path; then back out to the hall.
+  void Arsenal() {
+    if (screens.loading() || engine::Assets::runningCount() > 0) return ArsenalLate();
+    if (CloseOffer()) return;
+    if (GComponent* up = ScreenRoot(UINames::UPGRADEINFO_UI)) return Settling(up) ? ArsenalLate() : UpgradeParts(up);
+    if (GComponent* info = ScreenRoot(UINames::WEAPONINFO_UI)) {
+      if (Settling(info)) return ArsenalLate();
+      GObject* pageObject = Child(info, "attributeScaleCom.attributeCom");
+      GComponent* page = pageObject ? pageObject->asCom() : nullptr;
+      if (!ArsenalTap(Child(page, arsenalDone ? "btnClose" : "upgradeBtn"),
+                      arsenalDone ? "weapon info close" : "weapon upgrade"))
+        ArsenalLate();
+      return;
+    }
+    GComponent* bottom = ScreenRoot(UINames::BOTTOMMENU_UI);
+    if (GComponent* weapon = ScreenRoot(UINames::WEAPON_UI)) {
+      if (!ArsenalTap(arsenalDone ? Child(bottom, "bottomTab.mapTabBtn") : Child(weapon, "mainGun"),
+                      arsenalDone ? "hall tab" : "arsenal main weapon"))
+        ArsenalLate();
+      return;
+    }
+    if (!HallReady()) return ArsenalLate();
+    GObject* tab = Child(bottom, "bottomTab.weaponTabBtn");
+    if (arsenalDone || (tab && !Shows(Child(tab->asCom(), "redPoint")))) {
+      if (!arsenalDone) Say("arsenal: nothing to upgrade");
+      return Go(Phase::Hall);
+    }
+    if (!ArsenalTap(tab, "arsenal tab")) ArsenalLate();
+  }
+
+  // A screen still playing its opening (a tutorial step may follow it): the
+  // finger waits until it has stood still for a few frames.
+  bool Settling(GComponent* root) {
+    engine::ui::Transition* t0 = root->GetTransition("t0");
+    if (root != settlingScreen || (t0 && t0->playing())) {
+      settlingScreen = root;
+      settledSteps = 0;
+      return true;
+    }
+    return ++settledSteps < 3;
+  }
+  GComponent* settlingScreen = nullptr;
+  int settledSteps = 0;
+
+  // A tap of the arsenal road; each one that lands gives the next step its time again.
+  bool ArsenalTap(GObject* o, const std::string& label) {
+    if (!Tap(o, label)) return false;
+    phaseSince = Now();
+    return true;
+  }
+
+  void ArsenalLate() {
+    if (Late(plan.stepLimit))
+      Stop("cannot spend the gold in the arsenal" + (waitingFor.empty() ? std::string() : ": waiting for " + waitingFor));
+  }
+
+  // The part buttons in the order a player upgrades them: the barrel (damage),
+  // the clip, the trigger (fire rate), the grip (reload), the body (critical
+  // hits), the sight, the stock.
+  static constexpr int kPartOrder[] = {1, 2, 6, 7, 3, 5, 4};
+  // Part levels one visit buys at most (seven parts of 40 levels).
+  static constexpr int kVisitLimit = 7 * 40;
+
+  void UpgradeParts(GComponent* up) {
+    GObject* infoObject = Child(up, "upgradeInfoScaleCom.upgradeInfoCom");
+    GComponent* info = infoObject ? infoObject->asCom() : nullptr;
+    GObject* tabs = Child(info, "partTabCom");
+    if (!info || !tabs) return Stop("the upgrade screen shows no parts");
+    if (!arsenalDone && summary.upgrades < kVisitLimit) {
+      const int selected = Page(tabs, "c1") + 1;
+      for (int part : kPartOrder) {
+        GObject* button = Child(tabs->asCom(), "partBtn" + std::to_string(part));
+        if (!button || !Shows(Child(button->asCom(), "redPoint"))) continue;
+        if (part != selected) {
+          if (!ArsenalTap(button, "upgrade part " + std::to_string(part))) ArsenalLate();
+          return;
+        }
+        GObject* levelUp = Child(info, "levelUpBtn");
+        engine::ui::GButton* b = levelUp ? levelUp->asButton() : nullptr;
+        if (b && b->title() == "GOLD UP") {
+          if (ArsenalTap(levelUp, "level up part " + std::to_string(part)))
+            ++summary.upgrades;
+          else
+            ArsenalLate();
+          return;
+        }
+      }
+    }
+    if (!arsenalDone) {
+      arsenalDone = true;
+      Say("arsenal: " + std::to_string(summary.upgrades) + " part levels bought");
+    }
+    if (!ArsenalTap(Child(info, "btnClose"), "upgrade close")) ArsenalLate();
+  }
+  bool arsenalDone = false;
+
+  // ---- how the battle ended
+
+  static std::string ModeName(int mode) {
+    using M = GameModeManager::E_MODE;
+    switch (static_cast<M>(mode)) {
+      case M::NORMAL: return "normal";
+      case M::BUST: return "bust";
+      case M::SAVE_PEOPLE: return "save people";
+      case M::DARK_KILL: return "dark kill";
+      case M::GUARD: return "guard";
+      case M::BOSS: return "boss";
+      case M::NONE: break;
+    }
+    return "mode " + std::to_string(mode);
+  }
+
+  // The end events of the battle, heard as they come: the first that ends the
+  // fighting tells why a lost battle was lost.
+  void ListenForTheEnd() {
+    using R = GlobalEventRegistry;
+    R::Register(EventName::GAMEFAIL_MODE, EventOwner(this), MethodTag("road"), [this](engine::Handle<EnemyModel> h) {
+      EnemyModel* m = h.get();
+      if (!modeFailure.empty() || !m) return;
+      // Modes that end on a hostage or a target; the others ignore the event.
+      using M = GameModeManager::E_MODE;
+      const auto mode = static_cast<M>(GameModeManager::GameMode());
+      if (mode != M::BUST && mode != M::SAVE_PEOPLE && mode != M::GUARD && mode != M::DARK_KILL) return;
+      modeFailure = m->m_IsEscaped || m->enemy_type == EnemyModel::ESCAPEENMEY ? "target escaped" : "hostage killed";
+    });
+    R::Register(EventName::NO_REBORN, EventOwner(this), MethodTag("road"), [this] { bombed = true; });
+    R::Register(EventName::GAMEFAIL_NODEAD, EventOwner(this), MethodTag("road"), [this] {
+      if (endRoad.empty()) endRoad = "no death";
+    });
+    R::Register(EventName::GAMEFAIL_ROLEDEAD, EventOwner(this), MethodTag("road"), [this] {
+      if (endRoad.empty()) endRoad = "death";
+    });
+  }
+  void ForgetTheEnd() {
+    using R = GlobalEventRegistry;
+    R::Unregister(EventName::GAMEFAIL_MODE, EventOwner(this), MethodTag("road"));
+    R::Unregister(EventName::NO_REBORN, EventOwner(this), MethodTag("road"));
+    R::Unregister(EventName::GAMEFAIL_NODEAD, EventOwner(this), MethodTag("road"));
+    R::Unregister(EventName::GAMEFAIL_ROLEDEAD, EventOwner(this), MethodTag("road"));
+  }
+  std::string LossReason() const {
+    if (bombed) return "bomb";
+    if (endRoad == "death") return "player dead";
+    if (!modeFailure.empty()) return modeFailure;
+    return "time up";  // the HUD's countdown is the other failure without death
+  }
+  std::string modeFailure, endRoad;
+  bool bombed = false;
+  double battleStartedAt = 0;
 
   // ---- the result screens
 
@@ -571,6 +743,8 @@ struct ScriptedPlayer::Impl {
     if (won || lost) {
       ReleaseBattleFingers();
       summary.result = won ? "won" : "lost";
+      summary.battleSeconds = engine::Time::time() - battleStartedAt;
+      if (lost) summary.lostBecause = LossReason();
       Say("result: level " + std::to_string(plan.level) + " " + summary.result + " after " +
           std::to_string(summary.kills) + " kills");
       return Go(Phase::Result);
@@ -605,6 +779,17 @@ struct ScriptedPlayer::Impl {
     }
   }
 
+  // Hostages are never shot; enemies that end the level by themselves (a
+  // kidnapper's or a bomber's countdown, a runner making for the exit) are
+  // shot before the others.
+  static bool Hostage(const EnemyModel& m) {
+    return m.enemy_type == EnemyModel::PEOPLE || m.enemy_type == EnemyModel::FLEEPEOPLE ||
+           m.enemy_type == EnemyModel::SURRENDERPEOPLE;
+  }
+  static bool Urgent(const EnemyModel& m) {
+    return m.enemy_type == EnemyModel::KIDNAP || m.enemy_type == EnemyModel::ESCAPEENMEY;
+  }
+
   std::optional<Target> Nearest() {
     EnemyBornManager* spawner = EnemyBornManager::instance();
     engine::Camera* camera = engine::Camera::main();
@@ -613,7 +798,7 @@ struct ScriptedPlayer::Impl {
     std::optional<Target> best;
     for (const auto& h : spawner->m_enemys) {
       EnemyModel* m = h.get();
-      if (!m || !m->m_loaded || m->m_dead || m->Enemy_CurrentHp() <= 0) continue;
+      if (!m || !m->m_loaded || m->m_dead || m->Enemy_CurrentHp() <= 0 || Hostage(*m)) continue;
       Target t;
       t.enemy = m;
       const std::vector<glm::vec3> points = AimPoints(*m);
@@ -622,17 +807,20 @@ struct ScriptedPlayer::Impl {
       if (s.z <= 0) continue;
       t.screen = {s.x, s.y};
       t.distance = glm::length(t.aim - eye);
-      if (!best || t.distance < best->distance) best = t;
+      const bool urgent = Urgent(*m), bestUrgent = best && Urgent(*best->enemy);
+      if (!best || urgent > bestUrgent || (urgent == bestUrgent && t.distance < best->distance)) best = t;
     }
     return best;
   }
 
-  // Where the shots leave from and go: the gun's line ("MuzzleFlashOwer"),
-  // else the camera's.
+  // Where the shots leave from and go: the gun's line ("MuzzleFlashOwer"
+  // under the main camera; pooled effects of an earlier battle may carry the
+  // name too), else the camera's.
   static const engine::Transform* ShotLine() {
-    if (engine::Object* gun = engine::Object::FindByName("MuzzleFlashOwer")) return &gun->transform();
     engine::Camera* camera = engine::Camera::main();
-    return camera ? &camera->transform() : nullptr;
+    if (!camera) return nullptr;
+    if (engine::Object* gun = camera->object()->Find("MuzzleFlashOwer")) return &gun->transform();
+    return &camera->transform();
   }
 
   // The shot line's yaw and pitch in degrees.
