@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -790,7 +791,18 @@ struct ScriptedPlayer::Impl {
     return m.enemy_type == EnemyModel::KIDNAP || m.enemy_type == EnemyModel::ESCAPEENMEY;
   }
 
+  // Enemies whose every aim point stayed out of the view's reach, until when
+  // they are left for the others.
+  std::map<const EnemyModel*, double> givenUp;
+
   std::optional<Target> Nearest() {
+    const double now = Now();
+    std::erase_if(givenUp, [now](const auto& e) { return e.second <= now; });
+    std::optional<Target> best = Nearest(true);
+    return best ? best : Nearest(false);
+  }
+
+  std::optional<Target> Nearest(bool skipGivenUp) {
     EnemyBornManager* spawner = EnemyBornManager::instance();
     engine::Camera* camera = engine::Camera::main();
     if (!spawner || !camera) return std::nullopt;
@@ -799,6 +811,7 @@ struct ScriptedPlayer::Impl {
     for (const auto& h : spawner->m_enemys) {
       EnemyModel* m = h.get();
       if (!m || !m->m_loaded || m->m_dead || m->Enemy_CurrentHp() <= 0 || Hostage(*m)) continue;
+      if (skipGivenUp && givenUp.count(m)) continue;
       Target t;
       t.enemy = m;
       const std::vector<glm::vec3> points = AimPoints(*m);
@@ -807,8 +820,12 @@ struct ScriptedPlayer::Impl {
       if (s.z <= 0) continue;
       t.screen = {s.x, s.y};
       t.distance = glm::length(t.aim - eye);
+      // Of the urgent ones, the one under the aim keeps it against others about as near.
+      const auto rank = [this](const Target& c) {
+        return c.enemy == aimEnemy && Urgent(*c.enemy) ? c.distance * 0.6f : c.distance;
+      };
       const bool urgent = Urgent(*m), bestUrgent = best && Urgent(*best->enemy);
-      if (!best || urgent > bestUrgent || (urgent == bestUrgent && t.distance < best->distance)) best = t;
+      if (!best || urgent > bestUrgent || (urgent == bestUrgent && rank(t) < rank(*best))) best = t;
     }
     return best;
   }
@@ -833,14 +850,34 @@ struct ScriptedPlayer::Impl {
     return {Wrap(want.x - view.x), want.y - view.y};
   }
 
-  // Whether a straight line from the camera reaches the target's aim point.
+  // The enemy whose body an object is part of; null for anything else.
+  static EnemyModel* BodyOf(engine::Object* o) {
+    for (; o; o = o->parent())
+      if (auto* m = o->GetComponent<EnemyModel>()) return m;
+    return nullptr;
+  }
+
+  // Whether a straight line from the camera reaches the target's aim point;
+  // never through a hostage.
   static bool InSight(const Target& t) {
     engine::Camera* camera = engine::Camera::main();
     if (!camera) return false;
     engine::RaycastHit hit;
     if (!engine::Physics::Linecast(camera->transform().position(), t.aim, &hit)) return true;
-    const engine::Object* o = hit.collider ? hit.collider->attachedObject() : nullptr;
+    engine::Object* o = hit.collider ? hit.collider->attachedObject() : nullptr;
+    if (EnemyModel* body = BodyOf(o); body && Hostage(*body)) return false;
     return Under(t.enemy->object(), o) || (o && o->layer() == t.enemy->object()->layer());
+  }
+
+  // Whether the shot line, as the gun points now, first meets a hostage.
+  static bool HostageInFire() {
+    const engine::Transform* line = ShotLine();
+    if (!line) return false;
+    engine::RaycastHit hit;
+    const glm::vec3 from = line->position();
+    if (!engine::Physics::Linecast(from, from + line->rotation() * glm::vec3(0, 0, 200), &hit)) return false;
+    EnemyModel* body = BodyOf(hit.collider ? hit.collider->attachedObject() : nullptr);
+    return body && Hostage(*body);
   }
 
   void Fight(GComponent* hud) {
@@ -876,11 +913,11 @@ struct ScriptedPlayer::Impl {
       // on an empty magazine (the release reloads in cover) or once the aim has
       // been off the target for a moment. Standing up takes the first 0.2 s.
       if (keep) keptAt = now;
-      if (bullets == 0 || now - keptAt > 0.4 || now - fireSince > 2.5) {
+      if (bullets == 0 || now - keptAt > 0.4 || now - fireSince > 2.5 || HostageInFire()) {
         engine::Pointer::Up(kFireFinger, fireSpot);
         fireDown = false;
       }
-    } else if (plan.fire && onTarget && bullets != 0 && fire && Shows(fire)) {
+    } else if (plan.fire && onTarget && bullets != 0 && fire && Shows(fire) && !HostageInFire()) {
       engine::Pointer::Down(kFireFinger, fireSpot);
       fireDown = true;
       fireSince = keptAt = now;
@@ -982,6 +1019,11 @@ struct ScriptedPlayer::Impl {
       ++aimChoice;
       bestError = 1e9f;
       bestSince = Now();
+      if (aimChoice >= AimPoints(*aimEnemy).size()) {
+        givenUp[aimEnemy] = Now() + 4;
+        aimEnemy = nullptr;
+        aimChoice = 0;
+      }
     }
     glm::vec2 drag{0};
     for (int a = 0; a < 2; ++a) {

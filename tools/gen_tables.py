@@ -318,14 +318,35 @@ wave_keys = ["ID", "enemy_ID", "wave", "spawn_pos", "attack_pos", "spawn_delay",
              "pm_delay", "pm_move", "kidnap_ID", "BattleGroundCenter", "player_move_point", "items_multiply",
              "player_blindageHP", "enemy_blindageHP", "cannon_points", "cannon_ID"]
 LEVEL_MODES = [1, 1, 3, 4, 6]  # normal, normal, save people, dark kill, boss
+# The waves of the five places of chapter 1: (enemy, wave, number[, captive]).
 LEVEL_WAVES = {
     1: [(1001, 1, 2), (1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1003, 2, 1)],
     2: [(1001, 1, 3), (1002, 1, 3), (1003, 1, 3), (1004, 2, 2), (1008, 2, 2), (1001, 3, 1)],
     # the kidnapper brings its captive (pm_ID, pm_spawn, pm_delay, pm_move)
-    3: [(1006, 1, 3, (1011, 1, 0, 1)), (1012, 1, 3), (1001, 1, 3), (1002, 2, 2), (1004, 2, 2)],
-    4: [(1007, 1, 2), (1001, 1, 2), (1007, 2, 2), (1003, 2, 2), (1008, 3, 1)],
+    3: [(1006, 1, 1, (1011, 1, 0, 1)), (1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1008, 2, 2)],
+    # one runner: its death wins the level, whatever still stands
+    4: [(1001, 1, 2), (1002, 1, 2), (1003, 2, 1), (1008, 2, 1), (1007, 2, 1)],
     5: [(1001, 1, 2), (1002, 1, 2), (1004, 2, 1), (1013, 3, 1), (1003, 3, 1)],
 }
+# Soldiers whose numbers grow with the chapter; the others (captives, the
+# kidnapper, the bomber, the runner, the boss) stay one of a kind.
+ORDINARY = {1001, 1002, 1003, 1004, 1008}
+
+
+def chapter_waves(chapter, place):
+    """Chapter 1's waves of a place, harder further on: every ordinary row one
+    enemy more each two chapters, and the last wave joined by a gunner from
+    chapter 3 and by a rocketeer from chapter 5."""
+    waves = []
+    for (eid, wave, number, *captive) in LEVEL_WAVES[place]:
+        extra = (chapter - 1) // 2 if eid in ORDINARY else 0
+        waves.append((eid, wave, number + extra, *captive))
+    last = max(w[1] for w in waves)
+    if chapter >= 3:
+        waves.append((1008, last, 1))
+    if chapter >= 5:
+        waves.append((1004, last, 1))
+    return waves
 
 
 def wave_rows(level, waves, ids=None):
@@ -340,10 +361,17 @@ def wave_rows(level, waves, ids=None):
     return rows
 
 
-# Every campaign level (80, the hard ones included) repeats the sheet of its place in the chapter.
+# Every campaign level (80, the hard ones included) takes the sheet of its place
+# and chapter; a hard level is its chapter's twin two chapters on.
+def level_place(level):
+    idx = (level - 1) % 40
+    chapter = idx // 5 + 1 + (2 if level > 40 else 0)
+    return chapter, idx % 5 + 1
+
+
 for level in range(1, 81):
-    table("level_%d" % level, "waves of level %d" % level, wave_keys,
-          wave_rows((level - 1) % 5 + 1, LEVEL_WAVES[(level - 1) % 5 + 1]))
+    chapter, place = level_place(level)
+    table("level_%d" % level, "waves of level %d" % level, wave_keys, wave_rows(place, chapter_waves(chapter, place)))
 
 level_keys = ["ID", "name", "image", "time", "level_mode", "hasBoss", "playscene", "energy", "reward_coin",
               "reward_exp", "obj_1_type", "obj_1_param", "obj_2_type", "obj_2_param", "obj_3_type", "obj_3_param",
