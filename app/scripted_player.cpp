@@ -208,7 +208,7 @@ struct ScriptedPlayer::Impl {
   // Battle.
   bool fireDown = false, lookDown = false;
   glm::vec2 lookAt = kLookHome;
-  double fireSince = 0, keptAt = 0;
+  double fireSince = 0, keptAt = 0, releasedAt = -1e9;
   glm::vec2 gain{0, 0};  // degrees of yaw and pitch per pixel of drag, learned
   glm::vec2 lastDrag{0};
   glm::vec2 lastView{0};
@@ -869,6 +869,17 @@ struct ScriptedPlayer::Impl {
     return Under(t.enemy->object(), o) || (o && o->layer() == t.enemy->object()->layer());
   }
 
+  // Whether a live hostage stands within reach of a burst's spread around the enemy.
+  static bool NearHostage(const EnemyModel& enemy) {
+    EnemyBornManager* spawner = EnemyBornManager::instance();
+    if (!spawner) return false;
+    for (const auto& h : spawner->m_peoples)
+      if (const EnemyModel* p = h.get(); p && !p->m_dead && p->Enemy_CurrentHp() > 0 &&
+                                         glm::length(p->transform().position() - enemy.transform().position()) < 2.5f)
+        return true;
+    return false;
+  }
+
   // Whether the shot line, as the gun points now, first meets a hostage.
   static bool HostageInFire() {
     const engine::Transform* line = ShotLine();
@@ -906,16 +917,24 @@ struct ScriptedPlayer::Impl {
     const float error = target && line ? glm::length(AimError(*target, *line)) : 1e9f;
     // On target within the head's size seen from here (at least a degree).
     const float size = target ? std::max(1.f, glm::degrees(std::atan2(0.25f, target->distance))) : 0.f;
-    const bool onTarget = seen && error < 1.5f * size;
-    const bool keep = seen && error < std::max(4.f, 4 * size);
+    // Beside a hostage the shots are few and only on the head: the spread of
+    // a long burst would hit the hostage.
+    const bool careful = target && NearHostage(*target->enemy);
+    // A runner does not stand still for an aimed head shot: a burst on its way is worth more.
+    const bool running = target && target->enemy->enemy_type == EnemyModel::ESCAPEENMEY;
+    const float window = careful ? 0.6f * size : running ? std::max(4.f, 3 * size) : 1.5f * size;
+    const bool onTarget = seen && error < window && now - releasedAt > (careful ? 0.3 : 0);
+    const bool keep = seen && error < (careful ? 1.f * size : std::max(4.f, 4 * size));
     if (fireDown) {
       // A burst lasts while the aim stays on the target, at most 2.5 s; it ends
       // on an empty magazine (the release reloads in cover) or once the aim has
       // been off the target for a moment. Standing up takes the first 0.2 s.
       if (keep) keptAt = now;
-      if (bullets == 0 || now - keptAt > 0.4 || now - fireSince > 2.5 || HostageInFire()) {
+      if (bullets == 0 || now - keptAt > (careful ? 0.05 : 0.4) || now - fireSince > (careful ? 0.4 : 2.5) ||
+          HostageInFire()) {
         engine::Pointer::Up(kFireFinger, fireSpot);
         fireDown = false;
+        releasedAt = now;
       }
     } else if (plan.fire && onTarget && bullets != 0 && fire && Shows(fire) && !HostageInFire()) {
       engine::Pointer::Down(kFireFinger, fireSpot);

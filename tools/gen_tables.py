@@ -288,7 +288,7 @@ enemies = [
     (1005, "m005", 8, "Hostage", 1, 8, -1, 1, -1, -1, 100, 20, 0),
     # a kidnapper's and a bomber's item power is the length of their countdown
     (1006, "m006", 12, "Kidnapper", 2, 1, 2101001, 15, -1, 3, 250, 20, 30),
-    (1007, "m007", 9, "Runner", 3, 1, 2101001, 1, -1, 1, 150, 20, 30),
+    (1007, "m007", 9, "Runner", 3, 1, 2101001, 1, -1, 1, 100, 20, 30),
     (1008, "m008", 1, "Gunner", 4, 1, 2103001, 1, 413, 1, 400, 20, 20),
     (1009, "m009", 18, "Zombie", 5, 4, -1, 1, -1, 1, 220, 20, 10),
     (1010, "m010", 20, "BombZombie", 1, 5, -1, 1, -1, 1, 160, 20, 15),
@@ -298,10 +298,13 @@ enemies = [
     (1022, "m009", 22, "ZombieKing", 6, 9, -1, 1, -1, 2, 3000, 40, 200),
 ]
 enemy_ids = [e[0] for e in enemies]
+# Walking speed; the runner is slower than the others, so that a player on
+# its side of the field has the time to bring it down.
+ENEMY_SPEED = {1007: 2.0}
 table("enemy", "enemies",
       ["enemy_ID", "enemy_model", "enemy_type", "enemy_name", "enemy_LV", "enemy_HP", "enemy_def", "enemy_speed",
        "enemy_atk", "enemyAI_ID", "wpn_all_ID", "item_power", "item_ID", "drop_ID", "enemy_points"],
-      [[i, m, t, n, lv, hp, 10, 3.5, atk, a, w, pw, it, d, pts]
+      [[i, m, t, n, lv, hp, 10, ENEMY_SPEED.get(i, 3.5), atk, a, w, pw, it, d, pts]
        for (i, m, t, n, lv, a, w, pw, it, d, hp, atk, pts) in enemies])
 
 # Every enemy body is pooled under "enemy" + its model (enemies may share one).
@@ -324,8 +327,8 @@ LEVEL_WAVES = {
     2: [(1001, 1, 3), (1002, 1, 3), (1003, 1, 3), (1004, 2, 2), (1008, 2, 2), (1001, 3, 1)],
     # the kidnapper brings its captive (pm_ID, pm_spawn, pm_delay, pm_move)
     3: [(1006, 1, 1, (1011, 1, 0, 1)), (1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1008, 2, 2)],
-    # one runner: its death wins the level, whatever still stands
-    4: [(1001, 1, 2), (1002, 1, 2), (1003, 2, 1), (1008, 2, 1), (1007, 2, 1)],
+    # one runner, among the guards of the second wave: its death wins the level, whatever still stands
+    4: [(1001, 1, 2), (1002, 1, 2), (1007, 2, 1), (1003, 2, 1), (1008, 2, 1)],
     5: [(1001, 1, 2), (1002, 1, 2), (1004, 2, 1), (1013, 3, 1), (1003, 3, 1)],
 }
 # Soldiers whose numbers grow with the chapter; the others (captives, the

@@ -303,7 +303,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedTable, ::testing::ValuesIn(kDamages),
 void SetCell(const fs::path& file, const std::string& id, const std::string& column, const std::string& value) {
   auto cells = [](const std::string& line) {
     std::vector<std::string> out(1);
-    for (char c : line) c == ',' ? out.emplace_back() : out.back().push_back(c);
+    for (char c : line) {
+      if (c == ',')
+        out.emplace_back();
+      else
+        out.back().push_back(c);
+    }
     return out;
   };
   std::ifstream in(file, std::ios::binary);
