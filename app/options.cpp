@@ -16,13 +16,12 @@ bool ParseNumber(std::string_view text, T& out) {
   return ec == std::errc() && p == text.data() + text.size();
 }
 
-// "N" or "A-B" (A <= B), every number 1 or more.
+// "N" (last stays 0) or "A-B" (A <= B), every number 1 or more.
 bool ParsePlay(std::string_view text, int& first, int& last) {
   const size_t dash = text.find('-');
   if (dash == std::string_view::npos) {
-    if (!ParseNumber(text, first) || first < 1) return false;
-    last = first;
-    return true;
+    last = 0;
+    return ParseNumber(text, first) && first >= 1;
   }
   return ParseNumber(text.substr(0, dash), first) && ParseNumber(text.substr(dash + 1), last) && first >= 1 &&
          last >= first;

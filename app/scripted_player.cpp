@@ -820,9 +820,14 @@ struct ScriptedPlayer::Impl {
       if (s.z <= 0) continue;
       t.screen = {s.x, s.y};
       t.distance = glm::length(t.aim - eye);
-      // Of the urgent ones, the one under the aim keeps it against others about as near.
-      const auto rank = [this](const Target& c) {
-        return c.enemy == aimEnemy && Urgent(*c.enemy) ? c.distance * 0.6f : c.distance;
+      // The one nearest the crosshair first (the aim assist pulls there too),
+      // then the nearer; of the urgent ones, the one under the aim keeps it
+      // against others about as near.
+      const engine::Transform* line = ShotLine();
+      const auto rank = [this, line](const Target& c) {
+        const float turn = line ? glm::length(AimError(c, *line)) : 0.f;
+        const float r = turn + 2 * c.distance;
+        return c.enemy == aimEnemy && Urgent(*c.enemy) ? r * 0.6f : r;
       };
       const bool urgent = Urgent(*m), bestUrgent = best && Urgent(*best->enemy);
       if (!best || urgent > bestUrgent || (urgent == bestUrgent && rank(t) < rank(*best))) best = t;

@@ -109,7 +109,7 @@ int Run(const Options& options, GameContext& game) {
       hallAnnounced = true;
       std::printf("start-up: hall open after %lld frames\n", static_cast<long long>(frames));
       std::fflush(stdout);
-      if (options.play > 0 && options.playLast > options.play) {
+      if (options.play > 0 && options.playLast > 0) {
         campaign = std::make_unique<Campaign>(options.play, options.playLast);
       } else if (options.play > 0) {
         PlayPlan plan;

@@ -324,7 +324,7 @@ LEVEL_MODES = [1, 1, 3, 4, 6]  # normal, normal, save people, dark kill, boss
 # The waves of the five places of chapter 1: (enemy, wave, number[, captive]).
 LEVEL_WAVES = {
     1: [(1001, 1, 2), (1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1003, 2, 1)],
-    2: [(1001, 1, 3), (1002, 1, 3), (1003, 1, 3), (1004, 2, 2), (1008, 2, 2), (1001, 3, 1)],
+    2: [(1001, 1, 2), (1002, 1, 2), (1003, 2, 1), (1001, 2, 1), (1008, 2, 1), (1001, 3, 2)],
     # the kidnapper brings its captive (pm_ID, pm_spawn, pm_delay, pm_move)
     3: [(1006, 1, 1, (1011, 1, 0, 1)), (1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1008, 2, 2)],
     # one runner, among the guards of the second wave: its death wins the level, whatever still stands
@@ -382,15 +382,20 @@ level_keys = ["ID", "name", "image", "time", "level_mode", "hasBoss", "playscene
               "unlock_3_param", "condition_2_type", "condition_2_param", "condition_3_type", "condition_3_param",
               "condition_4_type", "condition_4_param", "player_move_point", "items_multiply", "player_blindageHP",
               "enemy_blindageHP", "cannon_points", "cannon_ID"]
+# The combo and head-shot objectives of each place (combo of N kills, N head
+# shots), one more of each every three chapters. They count only while the
+# battle HUD is open, so never the last kill of a battle.
+PLACE_OBJECTIVES = {1: (3, 2), 2: (4, 3), 3: (3, 3), 4: (3, 2), 5: (3, 3)}
 level_rows = []
 for n in range(1, 81):
     hard = n > 40
     idx = (n - 1) % 40
     chapter, pos = idx // 5 + 1, idx % 5
     mode = LEVEL_MODES[pos]
+    combo, heads = (p + (level_place(n)[0] - 1) // 3 for p in PLACE_OBJECTIVES[pos + 1])
     level_rows.append([n, ("Hard " if hard else "") + "Chapter%d-%d Outpost" % (chapter, pos + 1),
-                       "level_%d" % chapter, 120 + 30 * pos, mode, 1 if mode == 6 else 0, chapter, 5 if not hard else 8,
-                       100 + 20 * idx + (100 if hard else 0), 50 + 10 * idx, 1, 0, 2, 3 + pos, 3, 2 + pos,
+                       "level_%d" % chapter, 120 + 30 * pos + 10 * (level_place(n)[0] - 1), mode, 1 if mode == 6 else 0, chapter, 5 if not hard else 8,
+                       100 + 20 * idx + (100 if hard else 0), 50 + 10 * idx, 1, 0, 2, combo, 3, heads,
                        1, n + 1 if n < 80 else -1, -1, -1, -1, -1, 1, 0, 2, 0, 3, 0, "1|2|3", 1, 1000, 800,
                        "1|2" if pos == 2 else -1, 801])
 table("level", "campaign levels", level_keys, level_rows)

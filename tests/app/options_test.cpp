@@ -53,7 +53,7 @@ TEST(Options, PlayTakesALevelFromEnter) {
   auto o = Parse({"--play", "3", "Enter"}, &err);
   ASSERT_TRUE(o) << err;
   EXPECT_EQ(o->play, 3);
-  EXPECT_EQ(o->playLast, 3);
+  EXPECT_EQ(o->playLast, 0);  // one level, not a range
   EXPECT_EQ(o->scene, "Enter");
 }
 

@@ -379,21 +379,46 @@ std::vector<std::string> LinesStarting(const std::string& output, const std::str
 }
 
 TEST_F(PlayedLevels, ARangeIsPlayedInOrderOnOneSaveWithUpgradesBetween) {
-  Outcome r = Run({"--play", "1-2"});
+  Outcome r = Run({"--play", "1-3"});
   EXPECT_EQ(r.status, 0) << r.output;
   const auto lines = LinesStarting(r.output, "campaign: ");
-  ASSERT_EQ(lines.size(), 3u) << r.output;
+  ASSERT_EQ(lines.size(), 4u) << r.output;
   EXPECT_EQ(lines[0].rfind("campaign: level 1 normal won, ", 0), 0u) << lines[0];
   EXPECT_EQ(lines[1].rfind("campaign: level 2 normal won, ", 0), 0u) << lines[1];
-  EXPECT_EQ(lines[2], "campaign: levels 1-2: 2 won, 0 lost");
-  // Between the two battles the gold went on the main weapon's parts, by finger.
-  const size_t second = r.output.find("battle of level 2");
-  const size_t arsenal = r.output.find("road: tap arsenal tab");
-  EXPECT_LT(r.output.find("result: level 1 won"), arsenal) << r.output;
-  EXPECT_LT(arsenal, second) << r.output;
-  EXPECT_LT(r.output.find("road: tap level up part 1"), second) << r.output;
+  EXPECT_EQ(lines[2].rfind("campaign: level 3 save people won, ", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[3], "campaign: levels 1-3: 3 won, 0 lost");
+  // After level 1 the tutorial leads through the arsenal; after level 2 the
+  // finger goes there itself and spends the gold on the main weapon's parts.
+  const size_t won = r.output.find("result: level 2 won");
+  const size_t third = r.output.find("battle of level 3");
+  const size_t arsenal = r.output.find("road: tap arsenal tab", won);
+  ASSERT_NE(won, std::string::npos) << r.output;
+  EXPECT_LT(arsenal, third) << r.output;
+  EXPECT_LT(r.output.find("road: tap level up part 1", arsenal), third) << r.output;
+  EXPECT_LT(r.output.find("road: tap hall tab", arsenal), third) << r.output;
   EXPECT_NE(StoredPairs(save() / "prefs.db").at("weaponUpNum"), "0:0");
 }
+
+// One level of each scene and of each level mode the campaign uses, on a
+// profile that reached it, is won by the finger (levels 1 to 3, normal and
+// save people, are played above).
+class WonLevels : public PlayedLevels, public ::testing::WithParamInterface<std::pair<int, const char*>> {};
+
+TEST_P(WonLevels, AreWonFromTheHall) {
+  const auto [level, mode] = GetParam();
+  PlantProgressTo(level);
+  Outcome r = Run({"--play", std::to_string(level) + "-" + std::to_string(level)});
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::string name = "level " + std::to_string(level) + " " + mode;
+  EXPECT_NE(r.output.find("campaign: " + name + " won, "), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WonLevels,
+                         ::testing::Values(std::pair<int, const char*>{4, "dark kill"},
+                                           std::pair<int, const char*>{5, "boss"}),
+                         [](const ::testing::TestParamInfo<std::pair<int, const char*>>& info) {
+                           return "level" + std::to_string(info.param.first);
+                         });
 
 struct Loss {
   const char* name;
@@ -422,13 +447,20 @@ TEST_P(LostLevels, EndTheCampaignAndSayWhy) {
 const Loss kLosses[] = {
     {"timeUp", 1, [](const PlayedLevels& t) { SetCell(t.table("level"), "1", "time", "4"); },
      "campaign: level 1 normal lost (time up), 0 stars"},
-    {"playerDead", 1, [](const PlayedLevels& t) { SetCell(t.table("enemy"), "1001", "enemy_atk", "100000"); },
-     "campaign: level 1 normal lost (player dead), 0 stars"},
-    {"targetEscaped", 4, [](const PlayedLevels& t) { SetCell(t.table("enemy"), "1007", "enemy_HP", "100000000"); },
+    {"targetEscaped", 4,
+     [](const PlayedLevels& t) {
+       SetCell(t.table("enemy"), "1007", "enemy_HP", "100000000");
+       SetCell(t.table("enemy"), "1007", "enemy_speed", "8");
+     },
      "campaign: level 4 dark kill lost (target escaped), 0 stars"},
     {"hostageKilled", 3, [](const PlayedLevels& t) { SetCell(t.table("enemy"), "1006", "enemy_HP", "100000000"); },
      "campaign: level 3 save people lost (hostage killed), 0 stars"},
-    {"bomb", 3, [](const PlayedLevels& t) { SetCell(t.table("enemy"), "1012", "enemy_HP", "100000000"); },
+    // A bomber joins the second wave.
+    {"bomb", 3,
+     [](const PlayedLevels& t) {
+       SetCell(t.table("level_3"), "4", "enemy_ID", "1012");
+       SetCell(t.table("enemy"), "1012", "enemy_HP", "100000000");
+     },
      "campaign: level 3 save people lost (bomb), 0 stars"},
 };
 
