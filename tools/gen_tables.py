@@ -329,7 +329,7 @@ LEVEL_WAVES = {
     3: [(1006, 1, 1, (1011, 1, 0, 1)), (1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1008, 2, 2)],
     # one runner, among the guards of the second wave: its death wins the level, whatever still stands
     4: [(1001, 1, 2), (1002, 1, 2), (1007, 2, 1), (1003, 2, 1), (1008, 2, 1)],
-    5: [(1001, 1, 2), (1002, 1, 2), (1004, 2, 1), (1013, 3, 1), (1003, 3, 1)],
+    5: [(1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1013, 3, 1)],
 }
 # Soldiers whose numbers grow with the chapter; the others (captives, the
 # kidnapper, the bomber, the runner, the boss) stay one of a kind.
