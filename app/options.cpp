@@ -15,6 +15,17 @@ bool ParseNumber(std::string_view text, T& out) {
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && p == text.data() + text.size();
 }
+
+// "N" (last stays 0) or "A-B" (A <= B), every number 1 or more.
+bool ParsePlay(std::string_view text, int& first, int& last) {
+  const size_t dash = text.find('-');
+  if (dash == std::string_view::npos) {
+    last = 0;
+    return ParseNumber(text, first) && first >= 1;
+  }
+  return ParseNumber(text.substr(0, dash), first) && ParseNumber(text.substr(dash + 1), last) && first >= 1 &&
+         last >= first;
+}
 }  // namespace
 
 std::string DefaultSaveDir() {
@@ -30,6 +41,8 @@ std::string Usage() {
          "  --seed N      seed of the random source (default 0)\n"
          "  --frames N    stop after N frames\n"
          "  --play N      from the open hall, play level N through touches, back to the hall\n"
+         "  --play A-B    play levels A to B in order on one save, spending the gold earned on\n"
+         "                weapon upgrades in the arsenal between levels\n"
          "  --fast        step frames as fast as possible instead of at the target frame rate\n"
          "  --game-server URL  the game server (activities, server clock), e.g. http://127.0.0.1:9300/tenvo\n"
          "  --date-server URL  the date server (default http://127.0.0.1:8091/)\n"
@@ -39,7 +52,10 @@ std::string Usage() {
          "is open, which needs the main object of scene Enter; it fails after 3600 frames without the hall.\n"
          "With --play N the run goes on from the hall: a scripted finger opens level N, fights it and\n"
          "returns through the result screen to the hall, printing the road and a summary line.\n"
-         "Exit status: 0 done, 1 the start or the road failed, 2 bad options or no data folder,\n"
+         "With --play A-B each level prints one line (level, mode, result, stars, kills, time) and the\n"
+         "run ends with a line that counts the wins and losses.\n"
+         "Exit status: 0 done (with --play: every level won), 1 the start or the road failed or a level\n"
+         "was lost, 2 bad options or no data folder,\n"
          "3 progress was not saved (the save store could not be opened or refused a change).\n";
 }
 
@@ -94,8 +110,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
     } else if (a == "--play") {
       auto v = value("--play");
       if (!v) return std::nullopt;
-      if (!ParseNumber(*v, o.play) || o.play < 1) {
-        *error = "--play needs a level number of 1 or more, not '" + std::string(*v) + "'";
+      if (!ParsePlay(*v, o.play, o.playLast)) {
+        *error = "--play needs a level number of 1 or more, or a range A-B with 1 <= A <= B, not '" +
+                 std::string(*v) + "'";
         return std::nullopt;
       }
     } else if (!a.empty() && a[0] == '-') {

@@ -13,6 +13,7 @@ struct Options {
   uint32_t seed = 0;
   int64_t frames = -1;  // -1: until the game quits
   int play = 0;         // 0: stop at the open hall; N: play level N from the hall and come back
+  int playLast = 0;     // with --play A-B: B, the levels A to B one after the other on one save; else 0
   bool fast = false;
   bool help = false;
   // Server addresses; empty: the configured or default one.

@@ -21,6 +21,9 @@ struct PlayPlan {
   double stepLimit = 30;
   // Real seconds the battle may take before the road gives up.
   double battleLimit = 600;
+  // Before the level: the gold on hand goes on the main weapon's part
+  // upgrades in the arsenal (bottom bar weapon tab, main slot, upgrade).
+  bool upgrade = false;
 };
 
 // What the road did and what the profile gained on it.
@@ -35,6 +38,14 @@ struct PlaySummary {
   bool passed = false, nextUnlocked = false;
   int failures = 0;  // failed battles counted by the profile on this road
   double realSeconds = 0;
+  // The level's mode ("normal", "bust", "save people", "dark kill", "guard",
+  // "boss") and the game seconds from the battle's first frame to its result.
+  std::string mode;
+  double battleSeconds = 0;
+  // Why a lost battle was lost: "time up", "player dead", "hostage killed",
+  // "target escaped" or "bomb"; empty for a won one.
+  std::string lostBecause;
+  int upgrades = 0;  // part levels bought in the arsenal before the level
 };
 
 class ScriptedPlayer {

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "app/campaign.h"
 #include "app/save_watch.h"
 #include "app/screen_watch.h"
 #include "app/scripted_player.h"
@@ -91,7 +92,8 @@ int Run(const Options& options, GameContext& game) {
   int64_t frames = 0;
   int code = 0;
   bool hallAnnounced = false;
-  std::unique_ptr<ScriptedPlayer> player;  // with --play, from the open hall on
+  std::unique_ptr<ScriptedPlayer> player;  // with --play N, from the open hall on
+  std::unique_ptr<Campaign> campaign;      // with --play A-B
   while (!engine::Application::quitRequested() && (options.frames < 0 || frames < options.frames)) {
     int rate = engine::Application::targetFrameRate();
     double dt = 1.0 / (rate > 0 ? rate : 60);
@@ -101,17 +103,26 @@ int Run(const Options& options, GameContext& game) {
     }
     world.Step(dt);
     ++frames;
-    if (!player) watch.Poll();
+    if (!player && !campaign) watch.Poll();
     save.Poll();
     if (!hallAnnounced && HallReached(watch)) {
       hallAnnounced = true;
       std::printf("start-up: hall open after %lld frames\n", static_cast<long long>(frames));
       std::fflush(stdout);
-      if (options.play > 0) {
+      if (options.play > 0 && options.playLast > 0) {
+        campaign = std::make_unique<Campaign>(options.play, options.playLast);
+      } else if (options.play > 0) {
         PlayPlan plan;
         plan.level = options.play;
         player = std::make_unique<ScriptedPlayer>(plan);
       } else if (untilHall) {
+        break;
+      }
+    }
+    if (campaign) {
+      campaign->Step();
+      if (campaign->done()) {
+        if (!campaign->allWon()) code = 1;
         break;
       }
     }

@@ -53,7 +53,22 @@ TEST(Options, PlayTakesALevelFromEnter) {
   auto o = Parse({"--play", "3", "Enter"}, &err);
   ASSERT_TRUE(o) << err;
   EXPECT_EQ(o->play, 3);
+  EXPECT_EQ(o->playLast, 0);  // one level, not a range
   EXPECT_EQ(o->scene, "Enter");
+}
+
+TEST(Options, PlayTakesARangeOfLevels) {
+  const struct {
+    const char* text;
+    int first, last;
+  } cases[] = {{"1-40", 1, 40}, {"7-7", 7, 7}, {"12-80", 12, 80}};
+  for (const auto& c : cases) {
+    std::string err;
+    auto o = Parse({"--play", c.text}, &err);
+    ASSERT_TRUE(o) << c.text << ": " << err;
+    EXPECT_EQ(o->play, c.first) << c.text;
+    EXPECT_EQ(o->playLast, c.last) << c.text;
+  }
 }
 
 struct BadCase {
@@ -83,6 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"playLevelZero", {"--play", "0"}, "--play needs a level number"},
                       BadCase{"playNotANumber", {"--play", "one"}, "--play needs a level number"},
                       BadCase{"playWithoutValue", {"--play"}, "--play needs a value"},
+                      BadCase{"playRangeBackwards", {"--play", "5-3"}, "--play needs a level number"},
+                      BadCase{"playRangeFromZero", {"--play", "0-3"}, "--play needs a level number"},
+                      BadCase{"playRangeOpen", {"--play", "2-"}, "--play needs a level number"},
+                      BadCase{"playRangeNegative", {"--play", "-3"}, "--play needs a level number"},
+                      BadCase{"playRangeTwoDashes", {"--play", "1-2-3"}, "--play needs a level number"},
                       BadCase{"playWithFrames", {"--play", "1", "--frames", "9"}, "do not go together"},
                       BadCase{"playFromAnotherScene", {"--play", "1", "Menu"}, "--play starts at scene Enter"}),
     testing_support::CaseName{});

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "app/game_context.h"
+#include "engine/engine.h"
+#include "engine/files.h"
+#include "engine/prefs_batch.h"
+#include "framework/startup/main.h"
+#include "framework/ui/gui_manager.h"
+#include "framework/ui/ui_names.h"
+#include "profile/save_manager.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -285,5 +294,177 @@ TEST_P(DamagedTable, StopsTheStartBeforeTheProfileIsTouched) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedTable, ::testing::ValuesIn(kDamages),
                          [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+// --- levels played through ------------------------------------------------------
+// The scripted finger plays levels of the shipped game in one process each:
+// one line per level, the summary line, exit 0 only when every level was won.
+
+// Sets one cell of a table file: the row whose first cell is `id`, the column named `column`.
+void SetCell(const fs::path& file, const std::string& id, const std::string& column, const std::string& value) {
+  auto cells = [](const std::string& line) {
+    std::vector<std::string> out(1);
+    for (char c : line) {
+      if (c == ',')
+        out.emplace_back();
+      else
+        out.back().push_back(c);
+    }
+    return out;
+  };
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  in.close();
+  ASSERT_GE(lines.size(), 3u) << file;
+  const std::vector<std::string> keys = cells(lines[1]);
+  const size_t at = static_cast<size_t>(std::find(keys.begin(), keys.end(), column) - keys.begin());
+  ASSERT_LT(at, keys.size()) << column << " in " << file;
+  bool found = false;
+  for (size_t i = 2; i < lines.size(); ++i) {
+    std::vector<std::string> row = cells(lines[i]);
+    if (row.empty() || row[0] != id) continue;
+    ASSERT_LT(at, row.size()) << file << " row " << id;
+    row[at] = value;
+    std::string joined;
+    for (size_t k = 0; k < row.size(); ++k) joined += (k ? "," : "") + row[k];
+    lines[i] = joined;
+    found = true;
+  }
+  ASSERT_TRUE(found) << "row " << id << " of " << file;
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  for (const auto& line : lines) out << line << "\n";
+}
+
+class PlayedLevels : public GameProcess {
+ public:
+  fs::path table(const std::string& name) const { return data() / "tables" / (name + ".csv"); }
+
+ protected:
+  // A profile made by a first run of the game whose campaign has been won up
+  // to `level` (excluded), as if played: the levels before it passed, `level` open.
+  void PlantProgressTo(int level) {
+    ASSERT_EQ(Run({}).status, 0);
+    {
+      app::GameContext game;
+      engine::Log::SetEcho(false);
+      engine::DataFiles::SetRoot(data().string());
+      ASSERT_TRUE(engine::PrefsBatch::UseSqlite(save().string()));
+      ASSERT_TRUE(engine::SceneManager::LoadScene("Enter"));
+      for (int f = 0; f < 1200 && !(Main::instance() && Main::instance()->startupDone() &&
+                                    GUIManager::isOpen(UINames::HALL_UI) && engine::Assets::runningCount() == 0);
+           ++f)
+        engine::World::Get().Step(1.0 / 60);
+      ASSERT_TRUE(GUIManager::isOpen(UINames::HALL_UI));
+      for (int l = 1; l < level; ++l) {
+        SaveManager::Instance().saveLevelStatus(l, 2);
+        SaveManager::Instance().saveLevelStar(l, 1);
+      }
+      SaveManager::Instance().saveLevelStatus(level, 1);
+      engine::World::Get().Step(1.0 / 60);
+      engine::World::Get().SendQuit();
+    }
+  }
+};
+
+// The lines of a run that start with `prefix`, in order.
+std::vector<std::string> LinesStarting(const std::string& output, const std::string& prefix) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < output.size()) {
+    const size_t end = std::min(output.find('\n', at), output.size());
+    if (output.compare(at, prefix.size(), prefix) == 0) out.push_back(output.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+TEST_F(PlayedLevels, ARangeIsPlayedInOrderOnOneSaveWithUpgradesBetween) {
+  Outcome r = Run({"--play", "1-3"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  const auto lines = LinesStarting(r.output, "campaign: ");
+  ASSERT_EQ(lines.size(), 4u) << r.output;
+  EXPECT_EQ(lines[0].rfind("campaign: level 1 normal won, ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind("campaign: level 2 normal won, ", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2].rfind("campaign: level 3 save people won, ", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[3], "campaign: levels 1-3: 3 won, 0 lost");
+  // After level 1 the tutorial leads through the arsenal; after level 2 the
+  // finger goes there itself and spends the gold on the main weapon's parts.
+  const size_t won = r.output.find("result: level 2 won");
+  const size_t third = r.output.find("battle of level 3");
+  const size_t arsenal = r.output.find("road: tap arsenal tab", won);
+  ASSERT_NE(won, std::string::npos) << r.output;
+  EXPECT_LT(arsenal, third) << r.output;
+  EXPECT_LT(r.output.find("road: tap level up part 1", arsenal), third) << r.output;
+  EXPECT_LT(r.output.find("road: tap hall tab", arsenal), third) << r.output;
+  EXPECT_NE(StoredPairs(save() / "prefs.db").at("weaponUpNum"), "0:0");
+}
+
+// One level of each scene and of each level mode the campaign uses, on a
+// profile that reached it, is won by the finger (levels 1 to 3, normal and
+// save people, are played above).
+class WonLevels : public PlayedLevels, public ::testing::WithParamInterface<std::pair<int, const char*>> {};
+
+TEST_P(WonLevels, AreWonFromTheHall) {
+  const auto [level, mode] = GetParam();
+  PlantProgressTo(level);
+  Outcome r = Run({"--play", std::to_string(level) + "-" + std::to_string(level)});
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::string name = "level " + std::to_string(level) + " " + mode;
+  EXPECT_NE(r.output.find("campaign: " + name + " won, "), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WonLevels,
+                         ::testing::Values(std::pair<int, const char*>{4, "dark kill"},
+                                           std::pair<int, const char*>{5, "boss"}),
+                         [](const ::testing::TestParamInfo<std::pair<int, const char*>>& info) {
+                           return "level" + std::to_string(info.param.first);
+                         });
+
+struct Loss {
+  const char* name;
+  int level;
+  std::function<void(const PlayedLevels&)> plant;
+  const char* line;
+};
+
+// Each way a battle is lost, planted in the shipped level that has it: the
+// campaign ends at that level, says why, and the run exits 1.
+class LostLevels : public PlayedLevels, public ::testing::WithParamInterface<Loss> {};
+
+TEST_P(LostLevels, EndTheCampaignAndSayWhy) {
+  const Loss& c = GetParam();
+  if (c.level > 1) PlantProgressTo(c.level);
+  c.plant(*this);
+  const std::string range = std::to_string(c.level) + "-" + std::to_string(c.level + 1);
+  Outcome r = Run({"--play", range});
+  EXPECT_EQ(r.status, 1) << r.output;
+  const auto lines = LinesStarting(r.output, "campaign: ");
+  ASSERT_EQ(lines.size(), 2u) << r.output;
+  EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1], "campaign: levels " + range + ": 0 won, 1 lost, 1 not played");
+}
+
+const Loss kLosses[] = {
+    {"timeUp", 1, [](const PlayedLevels& t) { SetCell(t.table("level"), "1", "time", "4"); },
+     "campaign: level 1 normal lost (time up), 0 stars"},
+    {"targetEscaped", 4,
+     [](const PlayedLevels& t) {
+       SetCell(t.table("enemy"), "1007", "enemy_HP", "100000000");
+       SetCell(t.table("enemy"), "1007", "enemy_speed", "8");
+     },
+     "campaign: level 4 dark kill lost (target escaped), 0 stars"},
+    {"hostageKilled", 3, [](const PlayedLevels& t) { SetCell(t.table("enemy"), "1006", "enemy_HP", "100000000"); },
+     "campaign: level 3 save people lost (hostage killed), 0 stars"},
+    // A bomber joins the second wave.
+    {"bomb", 3,
+     [](const PlayedLevels& t) {
+       SetCell(t.table("level_3"), "4", "enemy_ID", "1012");
+       SetCell(t.table("enemy"), "1012", "enemy_HP", "100000000");
+     },
+     "campaign: level 3 save people lost (bomb), 0 stars"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LostLevels, ::testing::ValuesIn(kLosses),
+                         [](const ::testing::TestParamInfo<Loss>& info) { return std::string(info.param.name); });
 
 }  // namespace
