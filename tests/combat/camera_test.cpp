@@ -701,14 +701,20 @@ TEST_F(CameraTest, TheFeatureLookAtTurnsAndZoomsThenReturnsAndRemovesItself) {
 }
 
 TEST_F(CameraTest, TheTutorialCloseUpZoomsInShowsItsWordZoomsOutAndGivesTheSpeedBack) {
-  engine::Object* rig = engine::Object::Create("CloseUpRoot");
-  engine::Object::Create("Camera", rig)->AddComponent<engine::Camera>();
-  engine::Object* canvas = engine::Object::Create("closeUpCanvas");
-  engine::Object* text = engine::Object::Create("closeUpText", canvas);
-  auto* label = text->AddComponent<engine::canvas::Text>();
-  text->SetActive(false);
+  // The scene's own rig and its line of text.
+  engine::Object* rig = engine::Object::FindByName("CloseUpRoot");
+  ASSERT_NE(rig, nullptr);
+  auto* closeUp = rig->GetComponent<CloseUpManager>();
+  ASSERT_NE(closeUp, nullptr);
+  ASSERT_NE(rig->FindChild("Camera"), nullptr);
+  engine::Object* canvas = engine::Object::FindByName("closeUpCanvas");
+  ASSERT_NE(canvas, nullptr);
+  engine::Object* text = canvas->Find("closeUpText");
+  ASSERT_NE(text, nullptr);
+  auto* label = text->GetComponent<engine::canvas::Text>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_FALSE(text->activeSelf());
   combat::Services::Instance().guideStep = 3;  // a step with a camera word
-  auto* closeUp = rig->AddComponent<CloseUpManager>();
   std::vector<int> guide;
   GlobalEventRegistry::Register(EventText::GUIDE_START, EventOwner(this), MethodTag("guide"),
                                 [&](int step) { guide.push_back(step); });
