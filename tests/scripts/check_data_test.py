@@ -24,21 +24,16 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 import check_data  # noqa: E402
 
-# Content that other work ships and that is not in this tree yet: the battle
-# scenes of chapters 2 to 8 and the laser sight templates. A line about one of
-# them is accepted only while its file is missing, so once they ship the data
-# is held to be clean; delete these lists then.
+# The battle scenes of chapters 2 to 8 ship with other work and are not in
+# this tree yet. A line about one of them is accepted only while its file is
+# missing, so once they ship the data is held to be clean; delete this list then.
 PENDING_SCENES = ["PlayScene_%d" % n for n in range(2, 9)]
-PENDING_TEMPLATES = ["effect/laser1", "effect/Laser1", "effect/Laser2"]
 
 
 def pending(line):
     m = re.fullmatch(r'tables/level\.csv: level \d+ names scene "(\w+)", which is not in scenes/', line)
     if m and m.group(1) in PENDING_SCENES:
         return not os.path.exists(os.path.join(DATA, "scenes", m.group(1) + ".json"))
-    m = re.fullmatch(r'[\w/]+\.cpp: template "([\w/]+)" is not in resources/', line)
-    if m and m.group(1) in PENDING_TEMPLATES:
-        return not os.path.exists(os.path.join(DATA, "resources", m.group(1) + ".json"))
     return False
 
 
