@@ -268,6 +268,7 @@ void GameModeManager::EventGameFall() {
 void GameModeManager::DisableBattleUI(bool disable) {
   GlobalEventRegistry::Send(EventName::OPENSNIPEGLASS, !disable);
   GUIManager::Call(UINames::BATTLE_UI, false);
+  if (EnemyBornManager* spawner = EnemyBornManager::instance()) spawner->showLuckBagUi(!disable);
 }
 
 void GameModeManager::ShowFailBoard() {

@@ -44,6 +44,14 @@ foreach(gen tables:csv trees:json)
     set_tests_properties(generated.${folder}_match_their_generator PROPERTIES SKIP_REGULAR_EXPRESSION "python3 not found")
   endif()
 endforeach()
+if(SP_PYTHON3)
+  sp_generated_test(icons assets/Quib/AddressableRes/Icon "*.png" ${SP_PYTHON3} -B ${CMAKE_SOURCE_DIR}/tools/gen_icons.py @OUT@)
+  # Every name the content and the code look up exists; a planted broken name of each kind is reported.
+  add_test(NAME data.every_name_looked_up_exists
+    COMMAND ${SP_PYTHON3} -B ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check_data_test.py ${CMAKE_SOURCE_DIR} shipped)
+  add_test(NAME data.check_reports_planted_broken_names
+    COMMAND ${SP_PYTHON3} -B ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check_data_test.py ${CMAKE_SOURCE_DIR} planted)
+endif()
 sp_generated_test(guide_steps assets/Config/Dict "*.bytes" $<TARGET_FILE:pack_guide_steps>
                   ${CMAKE_SOURCE_DIR}/data/assets/Config/Dict/GuideStepInfo.json @OUT@/GuideStepInfo.bytes)
 add_test(NAME generated.check_names_each_file_that_is_off
@@ -76,3 +84,6 @@ add_test(NAME app.play_1_from_a_new_profile_passes_the_tutorial_and_wins
 add_test(NAME app.play_1_with_the_tutorial_switch_on_passes_the_tutorial_and_wins
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/scripts/play_level_one_test.sh ${SP_EXE} ${CMAKE_BINARY_DIR}/app-play-guide
           ${SP_DATA_DIR} guide)
+# The main job and the next level log no warning and no error.
+add_test(NAME app.main_job_and_level_2_log_no_warning_or_error
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/scripts/clean_run_test.sh ${SP_EXE} ${CMAKE_BINARY_DIR}/app-clean-run ${SP_DATA_DIR})

@@ -58,6 +58,8 @@ audio_names = [
 for c in CLASS_SOUND:
     audio_names += ["wpn_fire_" + c, "wpn_reload_" + c]
 audio_names += ["wpn_fire_enemy", "wpn_reload_enemy", "wpn_fire_turret", "fight_heart"]
+# the player's own sounds: a step, a throw, a kit used, a kill confirmed, its death; a bullet passing by
+audio_names += ["player_footstep1", "fight_grenade_throw", "fight_add_hp", "fight_yes", "player_Dead", "fight_bullet_fly"]
 music = {"BG_out_music", "BG_in_music", "BG_sucess", "BG_fail"}
 table("allAudio", "sound bank", ["ID", "name", "path", "volume"],
       [[i + 1, n, ("audio/music/" if n in music else "audio/sound/") + n, 0.8 if n in music else 1.0]
@@ -313,8 +315,9 @@ prefab_names = {p[0] for p in prefabs}
 table("PREFEB_CONFIG", "spawn pools", ["name", "path", "count"], [list(p) for p in prefabs])
 
 levelguide_keys = ["ID", "arrived", "blood1", "blood1_guide", "enemyname", "fire", "guideKilled", "killed"]
-table("levelGuide", "first-level hints", levelguide_keys, [["1_1", "GUIDE_ARRIVED", 0.5, 3, "FirstSoldier",
-                                                           "GUIDE_FIRE", 2, "GUIDE_KILLED"]])
+# arrived and killed are tutorial steps started on arrival and on death (-1: none); fire is -1 or a mark
+# that the soldier's shots cannot miss.
+table("levelGuide", "first-level hints", levelguide_keys, [["1_1", -1, 0.5, 3, "FirstSoldier", "GUIDE_FIRE", 2, -1]])
 
 # ---------------------------------------------------------------- levels
 wave_keys = ["ID", "enemy_ID", "wave", "spawn_pos", "attack_pos", "spawn_delay", "enemy_number", "pm_ID", "pm_spawn",

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/battle_road.h"
 #include "app/game_context.h"
 #include "app/scripted_player.h"
 #include "battle/game_guide_mediator.h"
@@ -34,32 +35,14 @@
 
 namespace {
 
-class PlayerInBattle : public ::testing::Test {
+class PlayerInBattle : public app_test::BattleRoad {
  protected:
-  PlayerInBattle() {
-    engine::Log::SetEcho(false);
-    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
-    EXPECT_TRUE(engine::PrefsBatch::UseSqlite(save_.path()));
-    engine::Random::InitState(7);
-  }
-
-  // From "Enter" to the hall, then level 1's battle as the fight button starts it.
+  // Level 1's battle, counting the shots and the hits on enemies.
   void StartBattle() {
-    ASSERT_TRUE(engine::SceneManager::LoadScene("Enter"));
-    for (int f = 0; f < 600 && !(Main::instance() && Main::instance()->startupDone() &&
-                                 GUIManager::isOpen(UINames::HALL_UI) && engine::Assets::runningCount() == 0);
-         ++f)
-      Step();
-    ASSERT_TRUE(GUIManager::isOpen(UINames::HALL_UI));
-    GlobalData::levelNum(1);
-    GlobalData::SetModeType(EN_MODETYPE::E_Adventure);
-    GUIManager::Call(UINames::HALL_UI, false);
-    LoadingView::Show(0);
-    LoadingView::fgui()->StartLoadScene();
+    BattleRoad::StartBattle(1);
     R::Register(EventName::FIRE, EventOwner(this), MethodTag("fire"), [this] { ++shots_; });
     R::Register(EventName::PLAYER_GUN_ENEMY, EventOwner(this), MethodTag("hit"), [this] { ++hits_; });
   }
-  void Step() { engine::World::Get().Step(1.0 / 60.0); }
   // Steps the game and the player for up to `seconds` of game time or until `until` holds.
   template <class F>
   void Play(app::ScriptedPlayer& player, double seconds, F until) {
@@ -68,14 +51,8 @@ class PlayerInBattle : public ::testing::Test {
       player.Step();
     }
   }
-  static PlayerData* Police() {
-    engine::Object* o = engine::Object::FindByName("Police");
-    return o ? o->GetComponent<PlayerData>() : nullptr;
-  }
 
   using R = GlobalEventRegistry;
-  testing_support::TempDir save_;
-  app::GameContext game_;
   int shots_ = 0, hits_ = 0;
   std::vector<std::string> road_;
 };
