@@ -888,14 +888,27 @@ struct ScriptedPlayer::Impl {
   }
 
   // Whether the shot line, as the gun points now, first meets a hostage.
+  // The bullets leave the character's gun ("MuzzleFireOwer" under "Police")
+  // for the point the sight line meets: both lines are checked.
   static bool HostageInFire() {
     const engine::Transform* line = ShotLine();
     if (!line) return false;
-    engine::RaycastHit hit;
+    const auto hostageFirst = [](const glm::vec3& from, const glm::vec3& to, glm::vec3* at) {
+      engine::RaycastHit hit;
+      if (!engine::Physics::Linecast(from, to, &hit)) return false;
+      if (at) *at = hit.point;
+      EnemyModel* body = BodyOf(hit.collider ? hit.collider->attachedObject() : nullptr);
+      return body && Hostage(*body);
+    };
     const glm::vec3 from = line->position();
-    if (!engine::Physics::Linecast(from, from + line->rotation() * glm::vec3(0, 0, 200), &hit)) return false;
-    EnemyModel* body = BodyOf(hit.collider ? hit.collider->attachedObject() : nullptr);
-    return body && Hostage(*body);
+    glm::vec3 meets = from + line->rotation() * glm::vec3(0, 0, 200);
+    if (hostageFirst(from, meets, &meets)) return true;
+    engine::Object* police = engine::Object::FindByName("Police");
+    engine::Object* muzzle = police ? police->FindDescendant("MuzzleFireOwer") : nullptr;
+    if (!muzzle) return false;
+    const glm::vec3 gun = muzzle->transform().position();
+    // A little short of the point met, so that the target itself is not what stops the line.
+    return hostageFirst(gun, gun + (meets - gun) * 0.98f, nullptr);
   }
 
   void Fight(GComponent* hud) {
@@ -955,11 +968,14 @@ struct ScriptedPlayer::Impl {
       fireSince = keptAt = now;
       ++summary.presses;
     }
+    // Blocked a while: the others are fought meanwhile, and from another cover if it can.
     const bool blocked = blockedSince >= 0 && now - blockedSince > 1.5;
-    if (!fireDown && ((unseenSince >= 0 && now - unseenSince > 2.5) || blocked) && now - lastMoveAt > 4) {
-      Move(hud, *target);
+    if (blocked) {
+      givenUp[target->enemy] = now + 2;
       blockedSince = -1;
     }
+    if (!fireDown && ((unseenSince >= 0 && now - unseenSince > 2.5) || blocked) && now - lastMoveAt > 4)
+      Move(hud, *target);
   }
 
   // The count of the selected gun's button ("12/30"); -1 when unreadable.
