@@ -208,7 +208,7 @@ struct ScriptedPlayer::Impl {
   // Battle.
   bool fireDown = false, lookDown = false;
   glm::vec2 lookAt = kLookHome;
-  double fireSince = 0, keptAt = 0, releasedAt = -1e9;
+  double fireSince = 0, keptAt = 0, releasedAt = -1e9, blockedSince = -1;
   glm::vec2 gain{0, 0};  // degrees of yaw and pitch per pixel of drag, learned
   glm::vec2 lastDrag{0};
   glm::vec2 lastView{0};
@@ -814,7 +814,9 @@ struct ScriptedPlayer::Impl {
       if (skipGivenUp && givenUp.count(m)) continue;
       Target t;
       t.enemy = m;
-      const std::vector<glm::vec3> points = AimPoints(*m);
+      std::vector<glm::vec3> points = AimPoints(*m);
+      // Behind a hostage the crown of the head shows first.
+      if (NearHostage(*m)) points.insert(points.begin(), points.front() + glm::vec3(0, 0.15f, 0));
       t.aim = points[std::min(aimChoice, points.size() - 1)];
       const glm::vec3 s = camera->WorldToScreenPoint(t.aim);
       if (s.z <= 0) continue;
@@ -886,14 +888,27 @@ struct ScriptedPlayer::Impl {
   }
 
   // Whether the shot line, as the gun points now, first meets a hostage.
+  // The bullets leave the character's gun ("MuzzleFireOwer" under "Police")
+  // for the point the sight line meets: both lines are checked.
   static bool HostageInFire() {
     const engine::Transform* line = ShotLine();
     if (!line) return false;
-    engine::RaycastHit hit;
+    const auto hostageFirst = [](const glm::vec3& from, const glm::vec3& to, glm::vec3* at) {
+      engine::RaycastHit hit;
+      if (!engine::Physics::Linecast(from, to, &hit)) return false;
+      if (at) *at = hit.point;
+      EnemyModel* body = BodyOf(hit.collider ? hit.collider->attachedObject() : nullptr);
+      return body && Hostage(*body);
+    };
     const glm::vec3 from = line->position();
-    if (!engine::Physics::Linecast(from, from + line->rotation() * glm::vec3(0, 0, 200), &hit)) return false;
-    EnemyModel* body = BodyOf(hit.collider ? hit.collider->attachedObject() : nullptr);
-    return body && Hostage(*body);
+    glm::vec3 meets = from + line->rotation() * glm::vec3(0, 0, 200);
+    if (hostageFirst(from, meets, &meets)) return true;
+    engine::Object* police = engine::Object::FindByName("Police");
+    engine::Object* muzzle = police ? police->FindDescendant("MuzzleFireOwer") : nullptr;
+    if (!muzzle) return false;
+    const glm::vec3 gun = muzzle->transform().position();
+    // A little short of the point met, so that the target itself is not what stops the line.
+    return hostageFirst(gun, gun + (meets - gun) * 0.98f, nullptr);
   }
 
   void Fight(GComponent* hud) {
@@ -913,7 +928,9 @@ struct ScriptedPlayer::Impl {
     if (bullets > 0) emptyCounted = false;
 
     const bool seen = target && InSight(*target);
-    if (!seen && target) {
+    // A target the view cannot turn to from this cover is as good as unseen: the player moves.
+    const bool outOfReach = target && givenUp.count(target->enemy);
+    if ((!seen || outOfReach) && target) {
       if (unseenSince < 0) unseenSince = now;
     } else {
       unseenSince = -1;
@@ -941,13 +958,24 @@ struct ScriptedPlayer::Impl {
         fireDown = false;
         releasedAt = now;
       }
-    } else if (plan.fire && onTarget && bullets != 0 && fire && Shows(fire) && !HostageInFire()) {
+    } else if (plan.fire && onTarget && bullets != 0 && fire && Shows(fire) && HostageInFire()) {
+      // The hostage stands in the line of fire: from another cover, if it lasts.
+      if (blockedSince < 0) blockedSince = now;
+    } else if (plan.fire && onTarget && bullets != 0 && fire && Shows(fire)) {
+      blockedSince = -1;
       engine::Pointer::Down(kFireFinger, fireSpot);
       fireDown = true;
       fireSince = keptAt = now;
       ++summary.presses;
     }
-    if (!fireDown && unseenSince >= 0 && now - unseenSince > 2.5 && now - lastMoveAt > 4) Move(hud, *target);
+    // Blocked a while: the others are fought meanwhile, and from another cover if it can.
+    const bool blocked = blockedSince >= 0 && now - blockedSince > 1.5;
+    if (blocked) {
+      givenUp[target->enemy] = now + 2;
+      blockedSince = -1;
+    }
+    if (!fireDown && ((unseenSince >= 0 && now - unseenSince > 2.5) || blocked) && now - lastMoveAt > 4)
+      Move(hud, *target);
   }
 
   // The count of the selected gun's button ("12/30"); -1 when unreadable.
@@ -1006,6 +1034,7 @@ struct ScriptedPlayer::Impl {
         ++summary.moves;
         lastMoveAt = Now();
         unseenSince = -1;
+        aimEnemy = nullptr;  // from the next cover every aim point is tried again
         return;
       }
   }

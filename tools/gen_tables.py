@@ -289,7 +289,7 @@ enemies = [
     (1004, "m004", 6, "Rocketeer", 5, 3, 2101001, 1, 412, 2, 300, 20, 25),
     (1005, "m005", 8, "Hostage", 1, 8, -1, 1, -1, -1, 100, 20, 0),
     # a kidnapper's and a bomber's item power is the length of their countdown
-    (1006, "m006", 12, "Kidnapper", 2, 1, 2101001, 15, -1, 3, 250, 20, 30),
+    (1006, "m006", 12, "Kidnapper", 2, 1, 2101001, 25, -1, 3, 250, 20, 30),
     (1007, "m007", 9, "Runner", 3, 1, 2101001, 1, -1, 1, 100, 20, 30),
     (1008, "m008", 1, "Gunner", 4, 1, 2103001, 1, 413, 1, 400, 20, 20),
     (1009, "m009", 18, "Zombie", 5, 4, -1, 1, -1, 1, 220, 20, 10),
@@ -332,21 +332,25 @@ LEVEL_WAVES = {
     3: [(1006, 1, 1, (1011, 1, 0, 1)), (1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1008, 2, 2)],
     # one runner, among the guards of the second wave: its death wins the level, whatever still stands
     4: [(1001, 1, 2), (1002, 1, 2), (1007, 2, 1), (1003, 2, 1), (1008, 2, 1)],
-    5: [(1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1013, 3, 1)],
+    5: [(1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1001, 2, 1), (1013, 3, 1)],
 }
 # Soldiers whose numbers grow with the chapter; the others (captives, the
 # kidnapper, the bomber, the runner, the boss) stay one of a kind.
 ORDINARY = {1001, 1002, 1003, 1004, 1008}
 
 
-def chapter_waves(chapter, place):
-    """Chapter 1's waves of a place, harder further on: every ordinary row one
-    enemy more each two chapters, and the last wave joined by a gunner from
-    chapter 3 and by a rocketeer from chapter 5."""
+def chapter_waves(chapter, place, hard=False):
+    """Chapter 1's waves of a place, harder further on: each two chapters a
+    wave comes while one more of the wave before still stands (the release
+    threshold `enemy_number` of its ordinary rows), the last wave is joined by
+    a gunner from chapter 3 and by a rocketeer from chapter 5, and in the hard
+    levels a bomber stands beside the kidnapper."""
     waves = []
     for (eid, wave, number, *captive) in LEVEL_WAVES[place]:
         extra = (chapter - 1) // 2 if eid in ORDINARY else 0
         waves.append((eid, wave, number + extra, *captive))
+        if hard and captive:
+            waves.append((1012, wave, number))
     last = max(w[1] for w in waves)
     if chapter >= 3:
         waves.append((1008, last, 1))
@@ -377,7 +381,8 @@ def level_place(level):
 
 for level in range(1, 81):
     chapter, place = level_place(level)
-    table("level_%d" % level, "waves of level %d" % level, wave_keys, wave_rows(place, chapter_waves(chapter, place)))
+    table("level_%d" % level, "waves of level %d" % level, wave_keys,
+          wave_rows(place, chapter_waves(chapter, place, level > 40)))
 
 level_keys = ["ID", "name", "image", "time", "level_mode", "hasBoss", "playscene", "energy", "reward_coin",
               "reward_exp", "obj_1_type", "obj_1_param", "obj_2_type", "obj_2_param", "obj_3_type", "obj_3_param",

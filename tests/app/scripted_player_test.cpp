@@ -93,6 +93,14 @@ TEST_F(PlayerInBattle, APlayerWhoNeverFiresNeverTouchesTheFireButtonAndFalls) {
   EXPECT_EQ(player.summary().presses, 0);
   EXPECT_EQ(player.summary().kills, 0);
   EXPECT_EQ(shots_, 0);
+  // The fail screen opens; the road tells the death from the clock. (It does
+  // not leave: this battle was started without the fight button, whose road
+  // closes the bottom bar that covers the fail screen's exit here.)
+  Play(player, 60, [&] { return !player.summary().result.empty(); });
+  EXPECT_EQ(player.problem(), "");
+  EXPECT_EQ(player.summary().result, "lost");
+  EXPECT_EQ(player.summary().lostBecause, "player dead");
+  EXPECT_EQ(player.summary().mode, "normal");
 }
 
 // The move arrows as a finger uses them: a tap on the right arrow runs the
