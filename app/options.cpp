@@ -38,7 +38,7 @@ std::string Usage() {
   return "usage: strikepoint [options] [SCENE]\n"
          "  --data DIR    game data folder (default: " SP_DEFAULT_DATA_DIR ")\n"
          "  --save DIR    save folder (default: $XDG_DATA_HOME/strikepoint or ~/.local/share/strikepoint)\n"
-         "  --seed N      seed of the random source (default 0)\n"
+         "  --seed N      seed of the random source (default: a fresh one per run, printed at the start)\n"
          "  --frames N    stop after N frames\n"
          "  --play N      from the open hall, play level N through touches, back to the hall\n"
          "  --play A-B    play levels A to B in order on one save, spending the gold earned on\n"
@@ -100,6 +100,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
         *error = "--seed needs a whole number from 0 to 4294967295, not '" + std::string(*v) + "'";
         return std::nullopt;
       }
+      o.seedGiven = true;
     } else if (a == "--frames") {
       auto v = value("--frames");
       if (!v) return std::nullopt;

@@ -11,6 +11,7 @@ struct Options {
   std::string saveDir;
   std::string scene = "Enter";
   uint32_t seed = 0;
+  bool seedGiven = false;  // without --seed each run draws a fresh seed
   int64_t frames = -1;  // -1: until the game quits
   int play = 0;         // 0: stop at the open hall; N: play level N from the hall and come back
   int playLast = 0;     // with --play A-B: B, the levels A to B one after the other on one save; else 0

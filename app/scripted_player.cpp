@@ -195,7 +195,10 @@ struct ScriptedPlayer::Impl {
   double started = 0;
   ScreenWatch screens;
   Profile before;
-  bool profileRead = false, playTapped = false;
+  // The profile when the fighting ended, before the result grants anything:
+  // what the lobby and the battle spent is not part of the grant.
+  Profile atEnd;
+  bool profileRead = false, endRead = false, playTapped = false;
 
   // A tap in flight: down in one frame, up in the next.
   struct PendingTap {
@@ -235,6 +238,7 @@ struct ScriptedPlayer::Impl {
     phaseSince = started;
     GlobalEventRegistry::Register(EventName::ENEMYDEAD_SHOW, EventOwner(this), MethodTag("road"),
                                   [this](engine::Handle<EnemyModel>, int head) { Kill(head); });
+    GlobalEventRegistry::Register(EventName::GAME_END, EventOwner(this), MethodTag("road"), [this] { FightingEnded(); });
     listening = true;
     ListenForTheEnd();
     // A player who finds a battle under way (or its scene loading) fights it;
@@ -253,6 +257,8 @@ struct ScriptedPlayer::Impl {
       GlobalEventRegistry::Unregister(EventName::ENEMYDEAD_SHOW, EventOwner(this), MethodTag("road"));
       ForgetTheEnd();
     }
+    if (listening && engine::Context::HasCurrent() && GlobalEventRegistry::ListenerCount(EventName::GAME_END) > 0)
+      GlobalEventRegistry::Unregister(EventName::GAME_END, EventOwner(this), MethodTag("road"));
   }
 
   void Say(const std::string& line) { print("road: " + line); }
@@ -525,19 +531,26 @@ struct ScriptedPlayer::Impl {
     if (Late(plan.stepLimit)) Stop("the result screen did not lead back to the hall");
   }
 
+  void FightingEnded() {
+    if (endRead || phase != Phase::Battle) return;
+    atEnd = ReadProfile(plan.level);
+    endRead = true;
+  }
+
   void Granted() {
     const Profile after = ReadProfile(plan.level);
-    summary.gold = after.gold - before.gold;
-    summary.diamonds = after.diamonds - before.diamonds;
-    summary.experience = static_cast<std::int64_t>(std::llround(ExperienceGained(before, after)));
-    summary.playerLevelBefore = before.level;
+    const Profile& from = endRead ? atEnd : before;
+    summary.gold = after.gold - from.gold;
+    summary.diamonds = after.diamonds - from.diamonds;
+    summary.experience = static_cast<std::int64_t>(std::llround(ExperienceGained(from, after)));
+    summary.playerLevelBefore = from.level;
     summary.playerLevelAfter = after.level;
     summary.stars = after.stars;
     summary.passed = after.state == 2;
     summary.nextUnlocked = before.nextState == 0 && after.nextState >= 1;
     summary.failures = after.failures - before.failures;
     Say("granted gold " + Signed(summary.gold) + ", diamonds " + Signed(summary.diamonds) + ", experience " +
-        Signed(summary.experience) + " (player level " + std::to_string(before.level) + " -> " +
+        Signed(summary.experience) + " (player level " + std::to_string(from.level) + " -> " +
         std::to_string(after.level) + ")");
     Say("level " + std::to_string(plan.level) + (summary.passed ? " passed" : " not passed") + " with " +
         std::to_string(summary.stars) + " stars" +
@@ -742,6 +755,8 @@ struct ScriptedPlayer::Impl {
     const bool won = ScreenRoot(UINames::GAMESUCCESS_UI) != nullptr;
     const bool lost = ScreenRoot(UINames::GAMEFAIL_UI) != nullptr;
     if (won || lost) {
+      // A loss ends no fighting: what follows the fail screen is its grant.
+      FightingEnded();
       ReleaseBattleFingers();
       summary.result = won ? "won" : "lost";
       summary.battleSeconds = engine::Time::time() - battleStartedAt;

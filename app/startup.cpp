@@ -1,12 +1,14 @@
 #include "app/startup.h"
 
 #include <chrono>
-#include <memory>
 #include <cstdio>
+#include <memory>
+#include <random>
 #include <string>
 #include <thread>
 
 #include "app/campaign.h"
+#include "app/platform_focus.h"
 #include "app/save_watch.h"
 #include "app/screen_watch.h"
 #include "app/scripted_player.h"
@@ -31,6 +33,16 @@ namespace {
 // Frames a start from "Enter" may take to reach the hall before the run gives up.
 constexpr int64_t kStartupFrameLimit = 60 * 60;
 
+// The seed of this run: --seed's, else a fresh one, printed so that the run
+// can be repeated with --seed.
+uint32_t RunSeed(const Options& options) {
+  if (options.seedGiven) return options.seed;
+  const uint32_t seed = std::random_device{}();
+  std::printf("strikepoint: seed %u (repeat the run with --seed %u)\n", seed, seed);
+  std::fflush(stdout);
+  return seed;
+}
+
 // The start from "Enter" has reached the hall and nothing it asked for is still loading.
 bool HallReached(const ScreenWatch& watch) {
   Main* main = Main::instance();
@@ -46,7 +58,7 @@ int Run(const Options& options, GameContext& game) {
   engine::DataFiles::SetRoot(options.dataDir);
   engine::Application::SetDataPath(options.dataDir);
   engine::Application::SetPersistentDataPath(options.saveDir);
-  engine::Random::InitState(static_cast<int>(options.seed));
+  engine::Random::InitState(static_cast<int>(RunSeed(options)));
   // Journaled, so that a purchase reaches the store whole or not at all.
   engine::PrefsBatch::UseSqlite(options.saveDir);
   if (!options.gameServer.empty()) config::FunctionSwitch::Instance().SetServerUrl(options.gameServer);
@@ -94,6 +106,7 @@ int Run(const Options& options, GameContext& game) {
   bool hallAnnounced = false;
   std::unique_ptr<ScriptedPlayer> player;  // with --play N, from the open hall on
   std::unique_ptr<Campaign> campaign;      // with --play A-B
+  PlatformFocus focus;
   while (!engine::Application::quitRequested() && (options.frames < 0 || frames < options.frames)) {
     int rate = engine::Application::targetFrameRate();
     double dt = 1.0 / (rate > 0 ? rate : 60);
@@ -101,6 +114,7 @@ int Run(const Options& options, GameContext& game) {
       next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
       std::this_thread::sleep_until(next);
     }
+    focus.Poll(world);
     world.Step(dt);
     ++frames;
     if (!player && !campaign) watch.Poll();
@@ -109,6 +123,7 @@ int Run(const Options& options, GameContext& game) {
       hallAnnounced = true;
       std::printf("start-up: hall open after %lld frames\n", static_cast<long long>(frames));
       std::fflush(stdout);
+      focus.Started(world);
       if (options.play > 0 && options.playLast > 0) {
         campaign = std::make_unique<Campaign>(options.play, options.playLast);
       } else if (options.play > 0) {

@@ -208,7 +208,7 @@ void GameModeManager::EventGameSucessMode(engine::Handle<EnemyModel> enemy) {
 void GameModeManager::ShowSucessBoard() {
   if (m_successShown || m_failStarted) return;
   m_successShown = true;
-  SaveManager::Instance().saveSuccessNum();
+  // The win itself is counted with its grant (GrantWonLevel).
   CountFight();
   GameEnd();
   Activity(kActChapter, 1);

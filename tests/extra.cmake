@@ -60,7 +60,7 @@ add_test(NAME generated.check_names_each_file_that_is_off
           -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check_generated_test.cmake)
 
 # The process tests of app_tests run the executable.
-add_dependencies(app_tests strikepoint)
+add_dependencies(app_tests strikepoint local_server)
 # The HTTP tests run a local server of their own.
 target_link_libraries(engine_tests PRIVATE PkgConfig::SP_HTTPLIB)
 

@@ -563,7 +563,7 @@ good(44, 1, 4.99, [(2, 2, 30000)], name="GoldOld")
 good(45, 1, 9.99, [(1, 1, 500)], name="DiamondsOld")
 for (w, c, i) in player_guns:
     unit = 3 if c == 0 else 2
-    good(101 + 6 * c + i, unit, (3000 + 2000 * i) if unit == 3 else 99 + 50 * i, [(3, w, 1)],
+    good(101 + 6 * c + i, unit, (3000 + 2000 * i) if unit == 3 else 99 + 50 * i, [(3, w, 1)], rebuy=0,
          name="Buy" + NAMES[c][i])
 goods_rows = []
 gkeys = ["ID", "goods_ID", "product_ID", "show_type", "rebuy", "pre_name", "describe", "word_describe", "unit",

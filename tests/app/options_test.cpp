@@ -21,6 +21,8 @@ TEST(Options, ParsesEveryOption) {
   EXPECT_EQ(o->dataDir, "/d");
   EXPECT_EQ(o->saveDir, "/s");
   EXPECT_EQ(o->seed, 42u);
+  EXPECT_TRUE(o->seedGiven);
+  EXPECT_FALSE(Parse({"Menu"}, &err)->seedGiven) << "without --seed a run draws its own";
   EXPECT_EQ(o->frames, 10);
   EXPECT_TRUE(o->fast);
   EXPECT_EQ(o->scene, "Menu");

@@ -14,6 +14,8 @@
 #include "app/game_context.h"
 #include "app/scripted_player.h"
 #include "battle/game_fail_mediator.h"
+#include "battle/game_success_mediator.h"
+#include "battle/won_level.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/prefs.h"
@@ -62,9 +64,13 @@ class PlayE2E : public ::testing::Test {
     app::PlayPlan plan;
     plan.fire = fire;
     app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(line); });
+    won_.reset();
     for (int f = 0; f < 60 * 60 * 12 && !player.done(); ++f) {
       Step();
       player.Step();
+      if (GUIManager::isOpen(UINames::GAMESUCCESS_UI))
+        if (auto* m = dynamic_cast<GameSuccessMediator*>(GUIManager::GetMediator(UINames::GAMESUCCESS_UI)))
+          won_ = m->result();
     }
     EXPECT_TRUE(player.done());
     EXPECT_EQ(player.problem(), "");
@@ -99,6 +105,7 @@ class PlayE2E : public ::testing::Test {
   testing_support::TempDir save_;
   std::unique_ptr<app::GameContext> game_;
   std::vector<std::string> road_;
+  std::optional<battle::WonLevel> won_;  // what the result screen of the last win granted
 };
 
 TEST_F(PlayE2E, ANewPlayerWinsLevelOneAndTheNextRunStartsInTheHallWithIt) {
@@ -129,8 +136,16 @@ TEST_F(PlayE2E, ANewPlayerWinsLevelOneAndTheNextRunStartsInTheHallWithIt) {
   EXPECT_TRUE(s.passed && s.nextUnlocked);
   EXPECT_GE(s.gold, 100);  // the level's coins, and what the enemies dropped
   EXPECT_EQ(player.GoldMoney(), gold + s.gold);
+  ASSERT_TRUE(won_);
+  EXPECT_EQ(s.gold, won_->gold);
   EXPECT_GE(s.experience, 50);
   EXPECT_EQ(s.failures, 0);
+  // Every kill the road saw is counted, the last one (under the kill camera) too.
+  EXPECT_EQ(save.LoadGameData().m_KillNum, 5);
+  EXPECT_EQ(save.LoadGameData().m_HeadShootNum, s.headShots);
+  EXPECT_EQ(save.loadDailyDataByType(static_cast<int>(GameDefine::DailyDataType::e_killNum)), 5);
+  EXPECT_EQ(save.loadDailyDataByType(static_cast<int>(GameDefine::DailyDataType::e_headShoot)), s.headShots);
+  EXPECT_EQ(save.loadSuccessNum(), 1);
   const std::int64_t goldAfter = player.GoldMoney();
   const int stars = s.stars;
 
@@ -154,8 +169,14 @@ TEST_F(PlayE2E, AReturningPlayerFollowsTheTutorialThroughTheLobbyAndWinsAgain) {
   ASSERT_EQ(Play(true).result, "won");
   road_.push_back("-- second run");
   StartGame();
+  const std::int64_t gold = PlayerDataManager::GetInstance().GoldMoney();
   const app::PlaySummary s = Play(true);
   EXPECT_EQ(s.result, "won");
+  // The grant reported is the result's, whatever the lobby's tutorial spent.
+  ASSERT_TRUE(won_);
+  EXPECT_EQ(s.gold, won_->gold);
+  EXPECT_EQ(s.diamonds, won_->diamonds);
+  EXPECT_LT(PlayerDataManager::GetInstance().GoldMoney(), gold + s.gold) << "the lobby spent nothing here";
   EXPECT_TRUE(InOrder({"-- second run", "road: tap tutorial step 6 spotlight", "road: screen Weapon open",
                        "road: tap tutorial step 7 spotlight", "road: screen WeaponInfo open",
                        "road: tap tutorial step 9 spotlight", "road: screen UpgradeInfo open",

@@ -2,6 +2,7 @@
 // how it ends when the start cannot reach the hall, or its progress cannot
 // reach the save folder.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +26,8 @@
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/ui_names.h"
 #include "profile/save_manager.h"
+#include "support/local_server.h"
+#include "support/pipe_io.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -55,14 +58,8 @@ class GameProcess : public ::testing::Test {
                           Quoted(data().string()) + " --save " + Quoted(save().string());
     for (const auto& a : args) command += " " + Quoted(a);
     command += " 2>&1";
-    Outcome r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.output.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+    const testing_support::CommandOutcome ran = testing_support::RunCommand(command);
+    return Outcome{ran.status, ran.output};
   }
 
   testing_support::TempDir dir_;
@@ -78,6 +75,164 @@ TEST_F(GameProcess, AFirstSceneWithoutTheMainObjectFailsAtOnce) {
   r = Run({"--frames", "5", "Menu"});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("strikepoint: 5 frames"), std::string::npos) << r.output;
+}
+
+// Each run without --seed draws its own seed and says which, so that it can be
+// repeated; a run with --seed uses that one.
+TEST_F(GameProcess, ARunWithoutSeedDrawsAFreshOneAndPrintsIt) {
+  auto seedOf = [](const std::string& output) -> long long {
+    const size_t at = output.find("strikepoint: seed ");
+    if (at == std::string::npos) return -1;
+    return std::stoll(output.substr(at + std::string("strikepoint: seed ").size()));
+  };
+  const Outcome first = Run({"--frames", "1", "Menu"});
+  const Outcome second = Run({"--frames", "1", "Menu"});
+  ASSERT_EQ(first.status, 0) << first.output;
+  ASSERT_GE(seedOf(first.output), 0) << first.output;
+  ASSERT_GE(seedOf(second.output), 0) << second.output;
+  EXPECT_NE(seedOf(first.output), seedOf(second.output));
+  const std::string again = "(repeat the run with --seed " + std::to_string(seedOf(first.output)) + ")";
+  EXPECT_NE(first.output.find(again), std::string::npos) << first.output;
+  const Outcome given = Run({"--seed", "7", "--frames", "1", "Menu"});
+  EXPECT_EQ(given.status, 0) << given.output;
+  EXPECT_EQ(seedOf(given.output), -1) << given.output;
+}
+
+// The game's focus as a device gives it, against the local date server: the
+// energy's time away is made up when the game gains focus.
+class FocusProcess : public GameProcess {
+ protected:
+  // A stored value as the file holds it ("<none>" when absent).
+  std::string Stored(const char* key) const {
+    sqlite3* db = nullptr;
+    std::string value = "<none>";
+    if (sqlite3_open((save() / "prefs.db").c_str(), &db) == SQLITE_OK) {
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &s, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(s, 1, key, -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(s) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      }
+      sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return value;
+  }
+  // No energy left, as stored.
+  void EmptyEnergy() const {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((save() / "prefs.db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "UPDATE prefs SET value = '0' WHERE key = 'EnergyData_m_curEnergy'", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  // The seconds of regeneration the stored energy stands for, from none:
+  // 300 s a point, and the part of the next point the countdown has run.
+  double RegeneratedSeconds() const {
+    return std::stod(Stored("EnergyData_m_curEnergy")) * 300 + (300 - std::stod(Stored("EnergyData_m_beginTime")));
+  }
+  std::vector<std::string> Args(int frames) const {
+    return {"--seed", "1", "--frames", std::to_string(frames), "--date-server", server_.DateUrl()};
+  }
+
+  // Waits until the date server has answered `n` requests in all.
+  bool DateAnswers(int n) const {
+    for (int wait = 0; wait < 1000; ++wait) {
+      std::ifstream in(log_);
+      int seen = 0;
+      for (std::string line; std::getline(in, line);) seen += line == "local_server: GET / 200";
+      if (seen >= n) return true;
+      ::usleep(10000);
+    }
+    return false;
+  }
+
+  testing_support::TempDir logDir_;
+  const std::string log_ = (logDir_.path() / "server.log").string();
+  // 2025-03-04 11:00 UTC; the date server's clock reads as UTC+8.
+  testing_support::LocalServer server_{"--time 1741086000", SP_TEST_DATA_DIR, SP_BINARY_DIR "/tools/local_server",
+                                       log_};
+};
+
+// The first start only records the server's time; a start 50 minutes later by
+// the server's clock brings the energy of the time away back.
+TEST_F(FocusProcess, TheStartGainsFocusAndMakesUpTheEnergyOfTheTimeAway) {
+  ASSERT_TRUE(server_.running());
+  Outcome first = Run(Args(600));
+  ASSERT_EQ(first.status, 0) << first.output;
+  EXPECT_EQ(Stored("EnergyData_lastConnetTime"), "2025-03-04 19:00:00");
+  EmptyEnergy();
+  const double before = RegeneratedSeconds();
+
+  ASSERT_TRUE(server_.Control("time=1741089000"));
+  Outcome second = Run(Args(600));
+  ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_EQ(Stored("EnergyData_lastConnetTime"), "2025-03-04 19:50:00");
+  // The 3000 s away (the seconds online counted once), within the 10 s of the run.
+  EXPECT_NEAR(RegeneratedSeconds() - before, 3000, 10);
+}
+
+// A stop from the terminal takes the focus (the online time and the energy
+// are stored); the continue gives it back, and the time away is made up.
+TEST_F(FocusProcess, AStoppedGameIsPausedAndItsResumeMakesUpTheTimeAway) {
+  ASSERT_TRUE(server_.running());
+  ASSERT_EQ(Run(Args(600)).status, 0);
+  EmptyEnergy();
+  const double before = RegeneratedSeconds();
+  // At the target frame rate, so that the time online is the time that passes.
+  std::vector<std::string> args{SP_BINARY_DIR "/app/strikepoint", "--data", data().string(), "--save",
+                                save().string()};
+  for (const std::string& a : Args(10000000)) args.push_back(a);
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t game = ::fork();
+  ASSERT_GE(game, 0);
+  if (game == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  struct Reaper {
+    pid_t pid;
+    int fd;
+    ~Reaper() {
+      ::kill(pid, SIGKILL);
+      ::kill(pid, SIGCONT);
+      int ignored = 0;
+      ::waitpid(pid, &ignored, 0);
+      ::close(fd);
+    }
+  } reaper{game, out[0]};
+  // Up to the open hall; then the first focus's answer is stored.
+  std::string line, seen;
+  for (char c; line.find("start-up: hall open") == std::string::npos && ::read(out[0], &c, 1) == 1;) {
+    line = c == '\n' ? std::string() : line + c;
+    seen += c;
+  }
+  ASSERT_NE(line.find("start-up: hall open"), std::string::npos) << seen;
+  ASSERT_TRUE(DateAnswers(2)) << "the start asked the date server nothing";
+  ::usleep(300000);  // its answer reaches the game on the next frame
+  const std::string onlineBefore = Stored("OnlineCountDownTime");
+
+  ::kill(game, SIGTSTP);
+  int status = 0;
+  ASSERT_EQ(::waitpid(game, &status, WUNTRACED), game);
+  ASSERT_TRUE(WIFSTOPPED(status)) << status;
+  // The focus loss stored the online time before the process stopped.
+  EXPECT_NE(Stored("OnlineCountDownTime"), onlineBefore);
+
+  ASSERT_TRUE(server_.Control("time=1741089000"));
+  ::kill(game, SIGCONT);
+  ASSERT_TRUE(DateAnswers(3)) << "the resume asked the date server nothing";
+  for (int wait = 0; wait < 500 && Stored("EnergyData_lastConnetTime") != "2025-03-04 19:50:00"; ++wait) ::usleep(10000);
+  EXPECT_EQ(Stored("EnergyData_lastConnetTime"), "2025-03-04 19:50:00");
+  // The 3000 s away by the server's clock, and the few seconds online.
+  EXPECT_NEAR(RegeneratedSeconds() - before, 3000, 15);
 }
 
 TEST_F(GameProcess, AHallThatNeverOpensEndsTheRunAfter3600Frames) {
@@ -120,9 +275,10 @@ class UnsavedProgress : public GameProcess {
  protected:
   fs::path store() const { return save() / "prefs.db"; }
 
-  // A first run stores a new player's profile; answers its bytes.
+  // A first run stores a new player's profile; answers its bytes. One seed,
+  // so that two new profiles are alike.
   std::string StoreAProfile() const {
-    Outcome first = Run({});
+    Outcome first = Run({"--seed", "0"});
     EXPECT_EQ(first.status, 0) << first.output;
     return FileBytes(store());
   }
@@ -279,7 +435,7 @@ TEST_P(DamagedTable, StopsTheStartBeforeTheProfileIsTouched) {
   EXPECT_TRUE(StoredPairs(store()).empty());
   fs::remove_all(table());
   fs::copy_file(original, table());
-  ASSERT_EQ(Run({}).status, 0);
+  ASSERT_EQ(Run({"--seed", "0"}).status, 0);
   const auto repaired = StoredPairs(store());
   fs::remove_all(save());
   const std::string profile = StoreAProfile();

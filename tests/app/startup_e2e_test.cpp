@@ -11,6 +11,7 @@
 
 #include "app/game_process.h"
 #include "app/game_context.h"
+#include "app/recording_notices.h"
 #include "app/save_watch.h"
 #include "combat/weapons/weapon_data_manager.h"
 #include "engine/engine.h"

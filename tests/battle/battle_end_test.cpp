@@ -188,7 +188,8 @@ TEST_F(BattleEnd, ANormalWinOpensTheSuccessScreenOneFrameAfterTheVictoryAndCount
   }
   ASSERT_EQ(Seen("PopSucessBoard"), 1);
   EXPECT_EQ(Screens("GameSuccess"), 0);
-  EXPECT_EQ(Stored("gameSuccessNum"), 1);
+  // The win is counted with the result's grant, by the result screen.
+  EXPECT_EQ(Stored("gameSuccessNum"), 0);
   EXPECT_EQ(Daily(2), 1);
   EXPECT_EQ(acts_.Count(13), 1);
   Step();
@@ -203,7 +204,7 @@ TEST_F(BattleEnd, ANormalWinOpensTheSuccessScreenOneFrameAfterTheVictoryAndCount
   EXPECT_EQ(Seen("GameEnd"), 1);
   EXPECT_EQ(Screens("GameSuccess"), 1);
   EXPECT_EQ(Screens("GameFail"), 0);
-  EXPECT_EQ(Stored("gameSuccessNum"), 1);
+  EXPECT_EQ(Stored("gameSuccessNum"), 0);
   EXPECT_EQ(Stored("gameFailNum"), 0);
   EXPECT_EQ(Daily(2), 1);
   EXPECT_EQ(acts_.Count(13), 1);

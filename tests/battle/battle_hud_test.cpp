@@ -376,7 +376,7 @@ TEST_F(BattleHud, FullAccuracyNeverMovesTheArms) {
   m->FireRelease();
 }
 
-TEST_F(BattleHud, CombosAndHeadShotPagesFeedTheStatistics) {
+TEST_F(BattleHud, CombosFeedTheStatisticsAndHeadShotsShowTheirPage) {
   BattleMediator* m = Open();
   ASSERT_NE(m, nullptr);
   auto* page = View(m)->m_headshotCom->m_c1;
@@ -390,7 +390,8 @@ TEST_F(BattleHud, CombosAndHeadShotPagesFeedTheStatistics) {
     EXPECT_EQ(m->m_headCount, k.headRun);
     EXPECT_EQ(page->selectedIndex(), k.page);
   }
-  EXPECT_EQ(GameStatistics::GetHitHeadCount(), heads + 2);
+  // Head shots are counted with the kill itself, not by the HUD.
+  EXPECT_EQ(GameStatistics::GetHitHeadCount(), heads);
   EXPECT_EQ(GameStatistics::GettMaxCommboCount(), 3);
   for (int i = 4; i <= 12; ++i) R::Send(EventName::ENEMYDEAD_SHOW, engine::Handle<EnemyModel>(), 0);
   EXPECT_EQ(page->selectedIndex(), 7);

@@ -11,7 +11,7 @@ if [ "$mode" = guide ]; then
   printf 'build switches\nID,isGuide,sdk\n1,1,0\n' > "$work/data/tables/BUILD_CONFIG.csv"
   data=$work/data
 fi
-out=$("$exe" --fast --play 1 --save "$work/save" --data "$data" 2>&1) || { echo "$out"; exit 1; }
+out=$("$exe" --fast --seed 0 --play 1 --save "$work/save" --data "$data" 2>&1) || { echo "$out"; exit 1; }
 fail() { echo "$out"; echo "missing: $1"; exit 1; }
 for step in '1 dialog' '2 spotlight' '3 dialog' '4 spotlight' '5 dialog'; do
   echo "$out" | grep -qx "road: tap tutorial step $step" || fail "tutorial step $step"
