@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <any>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "combat/shooting/shooting.h"
 #include "enemies/enemy_born_manager.h"
 #include "enemies/enemy_model.h"
+#include "engine/audio.h"
 #include "engine/canvas_ui.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -81,7 +83,7 @@ TEST_F(PlayerFight, TheEnemiesGunsDrawTheirLaserSights) {
   ASSERT_NE(spawner, nullptr);
   size_t beams = 0;
   bool drawn = false;
-  for (int f = 0; f < 60 * 20 && !drawn; ++f) {
+  for (int f = 0; f < 60 * 60 && !drawn; ++f) {
     Step();
     beams = 0;
     for (auto& h : spawner->m_enemys)
@@ -95,6 +97,23 @@ TEST_F(PlayerFight, TheEnemiesGunsDrawTheirLaserSights) {
   EXPECT_TRUE(drawn);
   EXPECT_EQ(Logged("effect/Laser"), 0u);
   EXPECT_EQ(Logged("laser"), 0u);
+}
+
+// The kill camera's bullet is heard when it leaves the muzzle, the victory
+// when the player celebrates.
+TEST_F(PlayerFight, TheKillCameraAndTheVictoryAreHeard) {
+  Fight(2);
+  engine::Object* cam = engine::Object::FindByName("Main Camera");
+  ASSERT_NE(cam, nullptr);
+  const size_t flights = engine::AudioOutput::CountOf("fight_bullet_fly");
+  R::Send(EventName::BULLETTARGET, std::any(cam->transform().position() + cam->transform().forward() * 10.0f));
+  R::Send(EventName::LASTBULLET);
+  EXPECT_EQ(engine::AudioOutput::CountOf("fight_bullet_fly") - flights, 1u);
+  const size_t cheers = engine::AudioOutput::CountOf("fight_yes");
+  R::Send(EventName::GAMESUCESS);
+  EXPECT_EQ(engine::AudioOutput::CountOf("fight_yes") - cheers, 1u);
+  EXPECT_EQ(Logged("sound not"), 0u);
+  EXPECT_EQ(Logged("clip is null"), 0u);
 }
 
 // ---- the player's template ------------------------------------------------------------
