@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <system_error>
 
 #include "engine/context.h"
@@ -16,11 +17,17 @@ namespace engine {
 namespace {
 struct DataRoot {
   std::filesystem::path root = "data";
+  // The root with its links followed, worked out once per root.
+  std::optional<std::filesystem::path> real;
 };
-std::filesystem::path& RootPath() { return Slot<DataRoot>().root; }
+DataRoot& Data() { return Slot<DataRoot>(); }
+std::filesystem::path& RootPath() { return Data().root; }
 }  // namespace
 
-void DataFiles::SetRoot(const std::filesystem::path& root) { RootPath() = root; }
+void DataFiles::SetRoot(const std::filesystem::path& root) {
+  RootPath() = root;
+  Data().real.reset();
+}
 const std::filesystem::path& DataFiles::Root() { return RootPath(); }
 
 std::optional<std::filesystem::path> DataFiles::Resolve(std::string_view relative) {
@@ -29,8 +36,28 @@ std::optional<std::filesystem::path> DataFiles::Resolve(std::string_view relativ
   if (rel.is_absolute() || rel.has_root_name()) return std::nullopt;
   for (const auto& part : rel)
     if (part == "..") return std::nullopt;
-  auto full = RootPath() / rel;
-  if (!PathStaysInside(RootPath(), full)) return std::nullopt;
+  DataRoot& data = Data();
+  auto full = data.root / rel;
+  if (!data.real) {
+    std::error_code ec;
+    data.real = std::filesystem::weakly_canonical(data.root, ec);
+    if (ec) {
+      data.real.reset();
+      return std::nullopt;
+    }
+  }
+  // Below the root only a link can lead out (".." is refused above): the
+  // parts are looked at in turn, up to the first missing one.
+  std::filesystem::path at = *data.real;
+  for (const auto& part : rel) {
+    at /= part;
+    struct stat info {};
+    if (::lstat(at.c_str(), &info) != 0) break;
+    if (S_ISLNK(info.st_mode)) {
+      if (!PathStaysInside(data.root, full)) return std::nullopt;
+      break;
+    }
+  }
   return full;
 }
 
@@ -75,32 +102,26 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
     ::close(fd);
     return std::nullopt;
   }
-  // One read of the size the file has, plus a byte that shows the end was
-  // reached; a file that grew meanwhile (or reports no size) is read on.
+  // Read in chunks to the end and appended to text made as large as the file
+  // says (never zero-filled first); a file that grew meanwhile (or reports no
+  // size) is read on.
+  constexpr size_t kChunk = 64 * 1024;
   std::string text;
-  size_t used = 0;
-  size_t want = static_cast<size_t>(info.st_size) + 1;
+  text.reserve(static_cast<size_t>(info.st_size));
+  std::unique_ptr<char[]> chunk(new char[kChunk]);
   bool ok = true;
   while (true) {
-    if (text.size() < used + want) text.resize(used + want);
-    const ssize_t got = ::read(fd, text.data() + used, want);
+    const ssize_t got = ::read(fd, chunk.get(), kChunk);
     if (got < 0) {
       if (errno == EINTR) continue;
       ok = false;
       break;
     }
-    used += static_cast<size_t>(got);
     if (got == 0) break;
-    if (static_cast<size_t>(got) < want) {
-      if (used >= static_cast<size_t>(info.st_size)) break;  // the whole file
-      want -= static_cast<size_t>(got);  // cut short (a signal): read the rest
-      continue;
-    }
-    want = std::max<size_t>(used, 4096);
+    text.append(chunk.get(), static_cast<size_t>(got));
   }
   ::close(fd);
   if (!ok) return std::nullopt;
-  text.resize(used);
   return text;
 }
 

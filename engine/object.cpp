@@ -11,16 +11,34 @@ namespace engine {
 
 // --- Transform -----------------------------------------------------------------
 
-glm::mat4 Transform::localToWorld() const {
-  glm::mat4 m = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                glm::scale(glm::mat4(1), localScale_);
-  if (Object* p = owner_.parent()) return p->transform().localToWorld() * m;
-  return m;
+void Transform::Refresh() const {
+  const glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1), localScale_);
+  if (Object* p = owner_.parent()) {
+    const WorldPlace& up = p->transform().Placed();
+    world_.matrix = up.matrix * local;
+    world_.position = glm::vec3(up.matrix * glm::vec4(localPosition_, 1));
+    world_.rotation = glm::normalize(up.rotation * localRotation_);
+    world_.scale = up.scale * localScale_;
+  } else {
+    world_.matrix = local;
+    world_.position = localPosition_;
+    world_.rotation = localRotation_;
+    world_.scale = localScale_;
+  }
+  stale_ = false;
 }
 
-glm::vec3 Transform::position() const {
-  if (Object* p = owner_.parent()) return p->transform().TransformPoint(localPosition_);
-  return localPosition_;
+// Below a stale transform everything is stale already, and every watched
+// transform there is queued: the walk stops at stale ones.
+void Transform::MarkStale() {
+  stale_ = true;
+  if (watchers_ > 0 && !moved_) {
+    moved_ = true;
+    World::Get().moved_.emplace_back(&owner_);
+  }
+  for (Object* c : owner_.children())
+    if (!c->transform().stale_) c->transform().MarkStale();
 }
 
 void Transform::SetPosition(const glm::vec3& p) {
@@ -28,15 +46,11 @@ void Transform::SetPosition(const glm::vec3& p) {
     localPosition_ = parent->transform().InverseTransformPoint(p);
   else
     localPosition_ = p;
+  Changed();
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
   return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(p, 1));
-}
-
-glm::quat Transform::rotation() const {
-  if (Object* p = owner_.parent()) return glm::normalize(p->transform().rotation() * localRotation_);
-  return localRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& q) {
@@ -44,11 +58,7 @@ void Transform::SetRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(glm::inverse(p->transform().rotation()) * q);
   else
     localRotation_ = glm::normalize(q);
-}
-
-glm::vec3 Transform::lossyScale() const {
-  if (Object* p = owner_.parent()) return p->transform().lossyScale() * localScale_;
-  return localScale_;
+  Changed();
 }
 
 void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
@@ -159,6 +169,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
   if (!parent_) persistent_ = false;
   const bool wasActive = activeInHierarchy_;
   w.PlaceObject(this, parent);
+  transform_.Changed();
   if (!parent && sceneId_ == 0) persistent_ = true;
   if (worldPositionStays) {
     transform_.SetPosition(pos);

@@ -23,22 +23,34 @@ class Transform {
   explicit Transform(Object& owner) : owner_(owner) {}
 
   const glm::vec3& localPosition() const { return localPosition_; }
-  void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  void SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    Changed();
+  }
   const glm::quat& localRotation() const { return localRotation_; }
-  void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+  void SetLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    Changed();
+  }
   const glm::vec3& localScale() const { return localScale_; }
-  void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    Changed();
+  }
   glm::vec3 localEulerAngles() const { return ToEuler(localRotation_); }
-  void SetLocalEulerAngles(const glm::vec3& e) { localRotation_ = FromEuler(e); }
+  void SetLocalEulerAngles(const glm::vec3& e) {
+    localRotation_ = FromEuler(e);
+    Changed();
+  }
 
-  glm::vec3 position() const;
+  glm::vec3 position() const { return Placed().position; }
   void SetPosition(const glm::vec3& p);
-  glm::quat rotation() const;
+  glm::quat rotation() const { return Placed().rotation; }
   void SetRotation(const glm::quat& q);
   glm::vec3 eulerAngles() const { return ToEuler(rotation()); }
   void SetEulerAngles(const glm::vec3& e) { SetRotation(FromEuler(e)); }
   // Scale of the whole chain (ignores rotation skew).
-  glm::vec3 lossyScale() const;
+  glm::vec3 lossyScale() const { return Placed().scale; }
 
   glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
@@ -48,7 +60,7 @@ class Transform {
   void LookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
   void Translate(const glm::vec3& delta) { SetPosition(position() + delta); }
 
-  glm::mat4 localToWorld() const;
+  glm::mat4 localToWorld() const { return Placed().matrix; }
   glm::vec3 TransformPoint(const glm::vec3& p) const { return glm::vec3(localToWorld() * glm::vec4(p, 1)); }
   glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
 
@@ -58,11 +70,50 @@ class Transform {
 
   Object& object() const { return owner_; }
 
+  // Move watch: while watched (a count of watchers), the first change of the
+  // object's world place after TakeMoved queues the object on its world's
+  // list of moved objects (World::TakeMovedObjects).
+  void Watch() { ++watchers_; }
+  void Unwatch() {
+    if (watchers_ > 0) --watchers_;
+  }
+  // Clears the queued mark; answers whether it was set.
+  bool TakeMoved() {
+    const bool was = moved_;
+    moved_ = false;
+    return was;
+  }
+
  private:
+  friend class Object;
+  friend class World;
+  // The world place, kept until this transform or one above it changes.
+  struct WorldPlace {
+    glm::mat4 matrix{1};
+    glm::vec3 position{0, 0, 0};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 scale{1, 1, 1};
+  };
+  const WorldPlace& Placed() const {
+    if (stale_) Refresh();
+    return world_;
+  }
+  void Refresh() const;
+  // The local place or the parent changed: this subtree's world places are stale.
+  void Changed() {
+    if (!stale_) MarkStale();
+  }
+  void MarkStale();
+
   Object& owner_;
   glm::vec3 localPosition_{0, 0, 0};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1, 1, 1};
+  mutable WorldPlace world_;
+  // A stale transform's subtree is stale too.
+  mutable bool stale_ = true;
+  bool moved_ = false;
+  int watchers_ = 0;
 };
 
 class Object final : public Entity {

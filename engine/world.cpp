@@ -26,8 +26,15 @@ namespace detail {
 Entity* ResolveSlot(uint32_t index, uint32_t generation) { return World::Get().Resolve(index, generation); }
 }  // namespace detail
 
+// Looked up on every handle resolved and every clock read: kept in the
+// context's cache beside its slot.
 World& World::Get() {
-  return Context::Current().GetOr<World>([] { return std::shared_ptr<World>(new World()); });
+  static const std::size_t cacheNumber = Context::NewCacheNumber();
+  if (void* kept = Context::CachedInCurrent(cacheNumber)) return *static_cast<World*>(kept);
+  Context& context = Context::Current();
+  World& world = context.GetOr<World>([] { return std::shared_ptr<World>(new World()); });
+  context.Cache(cacheNumber, &world);
+  return world;
 }
 
 World::World() : scenes_(std::make_unique<SceneLoader>()) { slots_.push_back({}); }

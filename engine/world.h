@@ -97,6 +97,14 @@ class World {
   void StopRoutines(Component* owner);
   size_t routineCount() const { return routines_.size(); }
 
+  // The objects whose watched transform moved since it was last taken
+  // (Transform::Watch), in the order they moved; `out` receives the list and
+  // the world keeps out's old storage, emptied.
+  void TakeMovedObjects(std::vector<Handle<Object>>& out) {
+    out.swap(moved_);
+    moved_.clear();
+  }
+
   // Internal: slot lookup for handles.
   Entity* Resolve(uint32_t index, uint32_t generation) const;
 
@@ -104,6 +112,7 @@ class World {
 
  private:
   friend class Object;
+  friend class Transform;
   friend class Component;
   friend class SceneLoader;
   World();
@@ -162,6 +171,7 @@ class World {
   std::vector<Component*> lists_[3];
   bool listsDirty_ = false;
   std::vector<Handle<Component>> startQueue_;
+  std::vector<Handle<Object>> moved_;
   std::vector<std::unique_ptr<RoutineState>> routines_;
   uint64_t nextRoutineId_ = 1;
   size_t liveObjects_ = 0;

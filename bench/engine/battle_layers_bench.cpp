@@ -1,6 +1,9 @@
 // The battle layers against their raw counterparts, each pair in one run:
-//   raycasts over 10,000 colliders through the broad phase, and the same rays
-//   tested against every collider in a plain loop;
+//   raycasts over 1,000, 10,000 and 100,000 colliders through the broad
+//   phase, and the same rays tested against every collider in a plain loop
+//   (the colliders spread at one density: 10,000 on 1,000 m by 1,000 m);
+//   a shot right after one collider moved (the sync and the ray), over the
+//   same counts, beside the ray alone;
 //   a frame of 30 behaviour trees of 41 nodes, and the same decisions as
 //   plain code;
 //   a frame of 30 agents walking a navigation mesh, and 30 points moved along
@@ -20,9 +23,10 @@
 
 namespace {
 
-constexpr int kColliders = 10000;
 constexpr int kRays = 256;
-constexpr float kArea = 1000;
+
+// The side of the square holding `colliders` at the benchmarks' density.
+float Area(int colliders) { return 1000.0f * std::sqrt(static_cast<float>(colliders) / 10000.0f); }
 
 struct Ray {
   glm::vec3 origin, dir;
@@ -42,33 +46,43 @@ class Run {
   engine::Context context_;
 };
 
-std::vector<Sphere> Scatter() {
+std::vector<Sphere> Scatter(int colliders) {
   engine::RandomGenerator rng(42);
+  const float area = Area(colliders);
   std::vector<Sphere> out;
-  for (int i = 0; i < kColliders; ++i)
-    out.push_back({{rng.Range(0.0f, kArea), rng.Range(-2.0f, 2.0f), rng.Range(0.0f, kArea)}, rng.Range(0.3f, 1.5f)});
+  for (int i = 0; i < colliders; ++i)
+    out.push_back({{rng.Range(0.0f, area), rng.Range(-2.0f, 2.0f), rng.Range(0.0f, area)}, rng.Range(0.3f, 1.5f)});
   return out;
 }
 
-std::vector<Ray> Rays() {
+std::vector<Ray> Rays(int colliders) {
   engine::RandomGenerator rng(7);
+  const float area = Area(colliders);
   std::vector<Ray> out;
   for (int i = 0; i < kRays; ++i) {
     const float a = rng.Range(0.0f, 6.2831853f);
-    out.push_back({{rng.Range(0.0f, kArea), 0, rng.Range(0.0f, kArea)}, {std::cos(a), 0, std::sin(a)}});
+    out.push_back({{rng.Range(0.0f, area), 0, rng.Range(0.0f, area)}, {std::cos(a), 0, std::sin(a)}});
   }
+  return out;
+}
+
+std::vector<engine::Object*> Place(const std::vector<Sphere>& spheres) {
+  std::vector<engine::Object*> out;
+  for (const auto& s : spheres) {
+    engine::Object* o = engine::Object::Create("c");
+    o->transform().SetPosition(s.center);
+    o->AddComponent<engine::SphereCollider>()->SetRadius(s.radius);
+    out.push_back(o);
+  }
+  engine::Physics::SyncTransforms();
   return out;
 }
 
 void BM_RaycastBroadPhase(benchmark::State& state) {
   Run run;
-  for (const auto& s : Scatter()) {
-    engine::Object* o = engine::Object::Create("c");
-    o->transform().SetPosition(s.center);
-    o->AddComponent<engine::SphereCollider>()->SetRadius(s.radius);
-  }
-  const auto rays = Rays();
-  engine::Physics::SyncTransforms();
+  const int n = static_cast<int>(state.range(0));
+  Place(Scatter(n));
+  const auto rays = Rays(n);
   size_t i = 0, hits = 0;
   engine::RaycastHit hit;
   for (auto _ : state) {
@@ -78,18 +92,40 @@ void BM_RaycastBroadPhase(benchmark::State& state) {
   benchmark::DoNotOptimize(hits);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RaycastBroadPhase);
+BENCHMARK(BM_RaycastBroadPhase)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// A shot as the guns make it: one collider moved since the last one, the
+// colliders synced, then the ray.
+void BM_ShotAfterOneMoved(benchmark::State& state) {
+  Run run;
+  const int n = static_cast<int>(state.range(0));
+  const auto objects = Place(Scatter(n));
+  const auto rays = Rays(n);
+  size_t i = 0, hits = 0;
+  engine::RaycastHit hit;
+  for (auto _ : state) {
+    engine::Transform& moved = objects[i % objects.size()]->transform();
+    moved.SetPosition(moved.position() + glm::vec3(0, (i & 1) ? 0.01f : -0.01f, 0));
+    engine::Physics::SyncTransforms();
+    const Ray& r = rays[i++ % rays.size()];
+    hits += engine::Physics::Raycast(r.origin, r.dir, &hit, 100);
+  }
+  benchmark::DoNotOptimize(hits);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ShotAfterOneMoved)->Arg(1000)->Arg(10000)->Arg(100000);
 
 // Nearest ray-sphere hit over every sphere.
 void BM_RaycastBruteForce(benchmark::State& state) {
-  const auto spheres = Scatter();
-  const auto rays = Rays();
+  const int n = static_cast<int>(state.range(0));
+  const auto spheres = Scatter(n);
+  const auto rays = Rays(n);
   size_t i = 0, hits = 0;
   for (auto _ : state) {
     const Ray& r = rays[i++ % rays.size()];
     float best = 100;
     int found = -1;
-    for (int s = 0; s < kColliders; ++s) {
+    for (int s = 0; s < n; ++s) {
       const glm::vec3 m = r.origin - spheres[s].center;
       const float b = glm::dot(m, r.dir);
       const float c = glm::dot(m, m) - spheres[s].radius * spheres[s].radius;
@@ -107,7 +143,7 @@ void BM_RaycastBruteForce(benchmark::State& state) {
   benchmark::DoNotOptimize(hits);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RaycastBruteForce);
+BENCHMARK(BM_RaycastBruteForce)->Arg(1000)->Arg(10000)->Arg(100000);
 
 // --- behaviour trees ---------------------------------------------------------------------
 

@@ -1,7 +1,9 @@
 #include "combat/camera/camera_root_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "combat/camera/camera_util.h"
 #include "combat/camera/fps_camera_controller.h"
@@ -193,17 +195,23 @@ void CameraRootController::DetectEnemy() {
            root->transform().position().y >= kLowest;
   };
   if (!m_TargetTransform) {
+    // The nearest usable one (the first of equals): sight lines are drawn
+    // nearest first, up to the first clear one.
     const combat::AimEnemy* chosen = nullptr;
-    float best = std::numeric_limits<float>::infinity();
     const glm::vec3 here = transform().position();
-    for (const combat::AimEnemy& e : enemies) {
-      if (!usable(e)) continue;
-      const float d = glm::distance(here, e.root->transform().position());
-      if (!chosen || d < best) {
-        chosen = &e;
-        best = d;
+    std::vector<std::pair<float, const combat::AimEnemy*>> byDistance;
+    for (const combat::AimEnemy& e : enemies)
+      if (engine::Object* root = e.root.get()) {
+        const float d = glm::distance(here, root->transform().position());
+        byDistance.emplace_back(std::isnan(d) ? std::numeric_limits<float>::infinity() : d, &e);
       }
-    }
+    std::stable_sort(byDistance.begin(), byDistance.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [d, e] : byDistance)
+      if (usable(*e)) {
+        chosen = e;
+        break;
+      }
     if (!chosen) return;
     if (chosen->hp <= 0) {
       m_TargetTransform.reset();

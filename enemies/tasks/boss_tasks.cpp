@@ -528,7 +528,7 @@ class MoveToTarget final : public EnemyTask {
     const EnemyModel* m = model();
     if (!m || !m->m_loaded || m->attack_pos.empty()) return;
     // The spawner's cover root: the player's covers carry the same names.
-    const engine::Object* root = engine::Object::FindByName("blindage");
+    const engine::Object* root = KeptObject("blindage");
     const engine::Object* cover = root ? root->FindChild("blindage_" + m->attack_pos.front()) : nullptr;
     if (!cover) return;
     goal_ = cover->transform().position();

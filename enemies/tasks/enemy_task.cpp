@@ -1,5 +1,8 @@
 #include "enemies/tasks/enemy_task.h"
 
+#include <string>
+#include <unordered_map>
+
 #include "enemies/ai_behavior_tree_cache.h"
 #include "enemies/enemy_model.h"
 #include "engine/anim/animator.h"
@@ -22,11 +25,43 @@ void EnemyTask::Missing(const char* name, const engine::bt::VariableType* type) 
   engine::Log::Error(fault);
 }
 
-EnemyModel* EnemyTask::model() const { return GetComponent<EnemyModel>(); }
-EnemyTreeAgent* EnemyTask::treeAgent() const { return GetComponent<EnemyTreeAgent>(); }
-engine::NavMeshAgent* EnemyTask::navAgent() const { return GetComponent<engine::NavMeshAgent>(); }
+namespace {
+template <class T, class Find>
+T* Kept(engine::Handle<T>& kept, Find find) {
+  if (T* t = kept.get()) return t;
+  T* t = find();
+  kept = t;
+  return t;
+}
+}  // namespace
+
+namespace {
+struct KeptObjects {
+  std::unordered_map<std::string, engine::Handle<engine::Object>> byName;
+};
+}  // namespace
+
+engine::Object* EnemyTask::KeptObject(const std::string& name) {
+  engine::Handle<engine::Object>& kept = engine::Slot<KeptObjects>().byName[name];
+  if (engine::Object* o = kept.get(); o && o->activeInHierarchy() && o->name() == name) return o;
+  engine::Object* o = engine::Object::FindByName(name);
+  kept = o;
+  return o;
+}
+
+EnemyModel* EnemyTask::model() const {
+  return Kept(model_, [this] { return GetComponent<EnemyModel>(); });
+}
+EnemyTreeAgent* EnemyTask::treeAgent() const {
+  return Kept(treeAgent_, [this] { return GetComponent<EnemyTreeAgent>(); });
+}
+engine::NavMeshAgent* EnemyTask::navAgent() const {
+  return Kept(navAgent_, [this] { return GetComponent<engine::NavMeshAgent>(); });
+}
 engine::Animator* EnemyTask::animator() const {
-  return owner() ? owner()->GetComponentInChildren<engine::Animator>(true) : nullptr;
+  return Kept(animator_, [this] {
+    return owner() ? owner()->GetComponentInChildren<engine::Animator>(true) : nullptr;
+  });
 }
 
 void RegisterEnemyTasks() {

@@ -76,13 +76,23 @@ class EnemyTask : public engine::bt::Task {
   // Bound on awake by every enemy task.
   virtual void AwakeTask() {}
 
+  // The enemy's components, found once and kept by handle (found again when
+  // the kept one is gone).
   EnemyModel* model() const;
   EnemyTreeAgent* treeAgent() const;
+  // The active scene object of that name (Object::FindByName), kept by handle
+  // for the run: looked for again once it is gone, inactive or renamed.
+  static engine::Object* KeptObject(const std::string& name);
   engine::NavMeshAgent* navAgent() const;
   engine::Animator* animator() const;
 
  private:
   void Missing(const char* name, const engine::bt::VariableType* type);
+
+  mutable engine::Handle<EnemyModel> model_;
+  mutable engine::Handle<EnemyTreeAgent> treeAgent_;
+  mutable engine::Handle<engine::NavMeshAgent> navAgent_;
+  mutable engine::Handle<engine::Animator> animator_;
 };
 
 // Registers the game's variable types and every task class (per run).

@@ -91,7 +91,7 @@ class PointInit final : public PointTask {
     if (points && points->empty()) {
       for (const std::string& pos : model()->attack_pos) {
         const std::string name = "blindage_" + pos;
-        if (engine::Object* cover = engine::Object::FindByName(name)) points->push_back(cover->transform().position());
+        if (engine::Object* cover = KeptObject(name)) points->push_back(cover->transform().position());
         else LogSystem::Logger::LogError(name + " is null");
       }
       if (!points->empty()) lastTarget_.Set(points->back());
@@ -121,7 +121,7 @@ class FlyPointInit final : public PointTask {
     Points* points = all();
     if (points && points->empty() && model()) {
       for (const std::string& pos : model()->attack_pos) {
-        engine::Object* cover = engine::Object::FindByName("blindage_" + pos);
+        engine::Object* cover = KeptObject("blindage_" + pos);
         if (!cover) continue;
         const auto& t = cover->transform();
         points->push_back(t.position() + t.rotation() * (kBack * back_));
@@ -179,7 +179,7 @@ class SetAiAllTarget final : public PointTask {
   void Build(Points& points, Points& first) {
     const auto& covers = model()->attack_pos;
     const int n = static_cast<int>(covers.size());
-    engine::Object* root = engine::Object::FindByName("blindage");
+    engine::Object* root = KeptObject("blindage");
     for (int i = 0; i < n; ++i) {
       if (i > 0 && i == n - 2 && !points.empty()) lastTarget_.Set(points.back());
       const std::string name = "blindage_" + covers[static_cast<size_t>(i)];
@@ -504,7 +504,7 @@ class FixRotation final : public EnemyTask {
   Status OnUpdate() override {
     const EnemyModel* m = model();
     if (!m || m->attack_pos.empty()) return Status::Success;
-    if (engine::Object* cover = engine::Object::FindByName("blindage_" + m->attack_pos.back()))
+    if (engine::Object* cover = KeptObject("blindage_" + m->attack_pos.back()))
       owner()->transform().SetRotation(cover->transform().rotation());
     return Status::Success;
   }

@@ -40,7 +40,7 @@ class SetCamEnable final : public EnemyTask {
 
  private:
   Status OnUpdate() override {
-    engine::Object* camObject = engine::Object::FindByName("Main Camera");
+    engine::Object* camObject = KeptObject("Main Camera");
     FPSCameraController* cam = camObject ? camObject->GetComponent<FPSCameraController>() : nullptr;
     if (enable_) {
       if (cam && !cam->enabled()) cam->SetEnabled(true);
@@ -81,7 +81,7 @@ class SendFovToCam final : public EnemyTask {
   void OnStart() override {
     const EnemyModel* m = model();
     if (target_.Get() != glm::vec3(0) || !m || m->attack_pos.empty()) return;
-    engine::Object* root = engine::Object::FindByName("blindage");
+    engine::Object* root = KeptObject("blindage");
     engine::Object* cover = root ? root->FindChild("blindage_" + m->attack_pos.front()) : nullptr;
     if (cover) target_.Set(cover->transform().position());
   }

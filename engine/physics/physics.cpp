@@ -31,6 +31,252 @@ bool QueryLength(glm::vec3 direction, float maxDistance, glm::vec3* unit, float*
 
 }  // namespace
 
+// A tree of boxes kept in one array, for rays: each leaf holds one body's
+// box widened by a margin, so that small moves leave the tree as it is.
+class RayTree {
+ public:
+  struct Box {
+    btVector3 min, max;
+  };
+
+  // Answers the body's leaf.
+  int Insert(const int body, const Box& box) {
+    ++inserts_;
+    const int leaf = NewNode();
+    nodes_[leaf].box = Widened(box);
+    nodes_[leaf].body = body;
+    InsertLeaf(leaf);
+    return leaf;
+  }
+  void Remove(int leaf) {
+    RemoveLeaf(leaf);
+    Free(leaf);
+  }
+  // The body's box now; answers its leaf.
+  int Update(int leaf, const Box& box) {
+    const Box& held = nodes_[leaf].box;
+    if (held.min.x() <= box.min.x() && held.min.y() <= box.min.y() && held.min.z() <= box.min.z() &&
+        held.max.x() >= box.max.x() && held.max.y() >= box.max.y() && held.max.z() >= box.max.z())
+      return leaf;
+    RemoveLeaf(leaf);
+    nodes_[leaf].box = Widened(box);
+    InsertLeaf(leaf);
+    ++inserts_;
+    return leaf;
+  }
+
+  // Leaves put in one by one make a poorer tree than one built over them all:
+  // once as many went in as the last build held, the tree is built anew, its
+  // nodes in the order a ray walks them. moved(body, leaf) tells each body
+  // its new leaf.
+  template <class Moved>
+  void Rebalance(Moved&& moved) {
+    if (inserts_ < std::max<size_t>(64, built_)) return;
+    std::vector<Node> leaves;
+    if (root_ >= 0) {
+      std::vector<int> todo{root_};
+      while (!todo.empty()) {
+        const int n = todo.back();
+        todo.pop_back();
+        if (nodes_[n].left < 0) {
+          leaves.push_back(nodes_[n]);
+        } else {
+          todo.push_back(nodes_[n].left);
+          todo.push_back(nodes_[n].right);
+        }
+      }
+    }
+    nodes_.clear();
+    free_.clear();
+    nodes_.reserve(leaves.empty() ? 0 : 2 * leaves.size() - 1);
+    root_ = leaves.empty() ? -1 : Build(leaves, 0, leaves.size(), -1);
+    for (size_t n = 0; n < nodes_.size(); ++n)
+      if (nodes_[n].left < 0) moved(nodes_[n].body, static_cast<int>(n));
+    built_ = leaves.size();
+    inserts_ = 0;
+  }
+
+  // Calls visit(body, limit) for each leaf whose box the ray (unit direction)
+  // meets within limit; visit may lower the limit.
+  template <class Visit>
+  void Ray(const btVector3& from, const btVector3& dir, btScalar length, Visit&& visit) const {
+    if (root_ < 0) return;
+    Slab ray;
+    for (int i = 0; i < 3; ++i) {
+      ray.inv[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+      ray.at[i] = from[i] * ray.inv[i];
+      ray.far[i] = ray.inv[i] < 0;
+    }
+    btScalar limit = length;
+    int stack[128];
+    std::vector<int> more;
+    int top = 0;
+    stack[top++] = root_;
+    while (top > 0 || !more.empty()) {
+      int n;
+      if (!more.empty()) {
+        n = more.back();
+        more.pop_back();
+      } else {
+        n = stack[--top];
+      }
+      const Node& node = nodes_[n];
+      if (!Meets(node.box, ray, limit)) continue;
+      if (node.left < 0) {
+        visit(node.body, limit);
+        continue;
+      }
+      for (int child : {node.right, node.left}) {
+        if (top < 128) stack[top++] = child;
+        else more.push_back(child);
+      }
+    }
+  }
+
+ private:
+  struct Node {
+    Box box;
+    int parent = -1, left = -1, right = -1;
+    int body = -1;
+  };
+  static constexpr btScalar kMargin = 0.05f;
+
+  static Box Widened(const Box& b) {
+    const btVector3 m(kMargin, kMargin, kMargin);
+    return {b.min - m, b.max + m};
+  }
+  static Box Merge(const Box& a, const Box& b) {
+    btVector3 lo = a.min, hi = a.max;
+    lo.setMin(b.min);
+    hi.setMax(b.max);
+    return {lo, hi};
+  }
+  static btScalar Proximity(const Box& a, const Box& b) {
+    const btVector3 d = (a.min + a.max) - (b.min + b.max);
+    return std::fabs(d.x()) + std::fabs(d.y()) + std::fabs(d.z());
+  }
+  // A ray as the slab test wants it: the inverse direction, the start scaled
+  // by it, and per axis whether the far side is the box's minimum.
+  struct Slab {
+    btScalar inv[3], at[3];
+    bool far[3];
+  };
+  static bool Meets(const Box& b, const Slab& r, btScalar limit) {
+    const btVector3* sides[2] = {&b.min, &b.max};
+    btScalar lo = 0, hi = limit;
+    for (int i = 0; i < 3; ++i) {
+      const btScalar t0 = (*sides[r.far[i]])[i] * r.inv[i] - r.at[i];
+      const btScalar t1 = (*sides[!r.far[i]])[i] * r.inv[i] - r.at[i];
+      lo = std::max(lo, t0);
+      hi = std::min(hi, t1);
+    }
+    return lo <= hi;
+  }
+  int NewNode() {
+    if (!free_.empty()) {
+      const int n = free_.back();
+      free_.pop_back();
+      nodes_[n] = Node{};
+      return n;
+    }
+    nodes_.emplace_back();
+    return static_cast<int>(nodes_.size()) - 1;
+  }
+  void Free(int n) { free_.push_back(n); }
+  void Refit(int n) {
+    while (n >= 0) {
+      Node& node = nodes_[n];
+      node.box = Merge(nodes_[node.left].box, nodes_[node.right].box);
+      n = node.parent;
+    }
+  }
+  void InsertLeaf(int leaf) {
+    nodes_[leaf].left = nodes_[leaf].right = -1;
+    if (root_ < 0) {
+      root_ = leaf;
+      nodes_[leaf].parent = -1;
+      return;
+    }
+    int at = root_;
+    const Box box = nodes_[leaf].box;
+    while (nodes_[at].left >= 0) {
+      const int l = nodes_[at].left, r = nodes_[at].right;
+      at = Proximity(box, nodes_[l].box) < Proximity(box, nodes_[r].box) ? l : r;
+    }
+    const int parent = NewNode();
+    const int up = nodes_[at].parent;
+    nodes_[parent].parent = up;
+    nodes_[parent].left = at;
+    nodes_[parent].right = leaf;
+    nodes_[at].parent = parent;
+    nodes_[leaf].parent = parent;
+    if (up < 0) {
+      root_ = parent;
+    } else if (nodes_[up].left == at) {
+      nodes_[up].left = parent;
+    } else {
+      nodes_[up].right = parent;
+    }
+    Refit(parent);
+  }
+  void RemoveLeaf(int leaf) {
+    if (leaf == root_) {
+      root_ = -1;
+      return;
+    }
+    const int parent = nodes_[leaf].parent;
+    const int sibling = nodes_[parent].left == leaf ? nodes_[parent].right : nodes_[parent].left;
+    const int up = nodes_[parent].parent;
+    nodes_[sibling].parent = up;
+    if (up < 0) {
+      root_ = sibling;
+    } else {
+      if (nodes_[up].left == parent) nodes_[up].left = sibling;
+      else nodes_[up].right = sibling;
+      Refit(up);
+    }
+    Free(parent);
+  }
+
+  // Builds the subtree over leaves [from, to), split at the middle of the
+  // longest side of their centres.
+  int Build(std::vector<Node>& leaves, size_t from, size_t to, int parent) {
+    const int n = static_cast<int>(nodes_.size());
+    if (to - from == 1) {
+      nodes_.push_back(leaves[from]);
+      nodes_[n].parent = parent;
+      nodes_[n].left = nodes_[n].right = -1;
+      return n;
+    }
+    nodes_.emplace_back();
+    btVector3 lo = leaves[from].box.min + leaves[from].box.max, hi = lo;
+    for (size_t i = from + 1; i < to; ++i) {
+      const btVector3 c = leaves[i].box.min + leaves[i].box.max;
+      lo.setMin(c);
+      hi.setMax(c);
+    }
+    const int axis = (hi - lo).maxAxis();
+    const size_t mid = from + (to - from) / 2;
+    std::nth_element(leaves.begin() + static_cast<std::ptrdiff_t>(from), leaves.begin() + static_cast<std::ptrdiff_t>(mid),
+                     leaves.begin() + static_cast<std::ptrdiff_t>(to), [axis](const Node& a, const Node& b) {
+                       return a.box.min[axis] + a.box.max[axis] < b.box.min[axis] + b.box.max[axis];
+                     });
+    const int left = Build(leaves, from, mid, n);
+    const int right = Build(leaves, mid, to, n);
+    nodes_[n].parent = parent;
+    nodes_[n].left = left;
+    nodes_[n].right = right;
+    nodes_[n].box = Merge(nodes_[left].box, nodes_[right].box);
+    return n;
+  }
+
+  std::vector<Node> nodes_;
+  std::vector<int> free_;
+  int root_ = -1;
+  size_t inserts_ = 0;  // since the last build
+  size_t built_ = 0;    // leaves at the last build
+};
+
 // The collision world of one context.
 class PhysicsWorld {
  public:
@@ -42,9 +288,14 @@ class PhysicsWorld {
     glm::vec3 lastPos{NAN, NAN, NAN};
     glm::quat lastRot{0, 0, 0, 0};
     bool active = false;
+    int id = -1;
+    int leaf = -1;  // in the ray tree
   };
 
-  PhysicsWorld() : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &config_) {}
+  // Only queries read the broad phase: no overlapping pairs are kept or sought.
+  PhysicsWorld() : broadphase_(&noPairs_), dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &config_) {
+    broadphase_.m_deferedcollide = true;
+  }
   ~PhysicsWorld() {
     for (auto& b : bodies_) {
       if (!b) continue;
@@ -65,12 +316,15 @@ class PhysicsWorld {
     bodies_[id] = std::make_unique<Body>();
     Body& b = *bodies_[id];
     b.collider = c;
+    b.id = id;
     b.object.setUserPointer(&b);
     c->body_ = id;
     c->order_ = ++nextOrder_;
+    c->transform().Watch();
     UpdateBody(b);
     world_.addCollisionObject(&b.object);
     b.active = true;
+    b.leaf = rays_.Insert(id, BoxOf(b));
     ++activeCount_;
   }
 
@@ -81,6 +335,8 @@ class PhysicsWorld {
       world_.removeCollisionObject(&b.object);
       --activeCount_;
     }
+    if (b.leaf >= 0) rays_.Remove(b.leaf);
+    c->transform().Unwatch();
     bodies_[c->body_].reset();
     free_.push_back(c->body_);
     c->body_ = -1;
@@ -95,18 +351,36 @@ class PhysicsWorld {
 
   HandleList<Rigidbody> rigidbodies;
 
-  // Brings every body to its collider's current place, at most once per frame
-  // and fixed step unless forced.
+  // Brings the bodies of the objects that moved since the last sync to their
+  // colliders' current places, at most once per frame and fixed step unless
+  // forced.
   void Sync(bool force) {
-    const int64_t frame = World::Get().frameCount();
+    World& world = World::Get();
+    const int64_t frame = world.frameCount();
     if (!force && frame == syncedFrame_ && fixedSteps_ == syncedSteps_) return;
     syncedFrame_ = frame;
     syncedSteps_ = fixedSteps_;
-    for (auto& b : bodies_)
-      if (b && b->active) UpdateBody(*b);
+    world.TakeMovedObjects(moved_);
+    for (const Handle<Object>& h : moved_) {
+      Object* o = h.get();
+      if (!o || !o->transform().TakeMoved()) continue;
+      for (const auto& comp : o->components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (!c || c->body_ < 0 || c->body_ >= static_cast<int>(bodies_.size())) continue;
+        Body* b = bodies_[c->body_].get();
+        if (b && b->collider == c && b->active) UpdateBody(*b);
+      }
+    }
+    moved_.clear();
   }
 
   btCollisionWorld& world() { return world_; }
+  // Calls visit(body, limit) for the bodies whose boxes the ray meets.
+  template <class Visit>
+  void RayTest(const btVector3& from, const btVector3& dir, btScalar length, Visit&& visit) {
+    rays_.Rebalance([this](int id, int leaf) { bodies_[id]->leaf = leaf; });
+    rays_.Ray(from, dir, length, [&](int id, btScalar& limit) { visit(*bodies_[id], limit); });
+  }
   size_t activeCount() const { return activeCount_; }
   glm::vec3 gravity{0, -9.81f, 0};
 
@@ -116,6 +390,12 @@ class PhysicsWorld {
     for (auto& h : rigidbodies.snapshot())
       if (Rigidbody* r = h.get(); r && r->isActiveAndEnabled()) r->Integrate(dt, gravity);
     ++fixedSteps_;
+  }
+
+  static RayTree::Box BoxOf(const Body& b) {
+    RayTree::Box box;
+    b.shape->getAabb(b.object.getWorldTransform(), box.min, box.max);
+    return box;
   }
 
   void UpdateBody(Body& b) {
@@ -166,14 +446,18 @@ class PhysicsWorld {
     b.lastRot = rot;
     b.object.setWorldTransform(btTransform(btQuaternion(rot.x, rot.y, rot.z, rot.w), ToBt(pos)));
     if (b.active) world_.updateSingleAabb(&b.object);
+    if (b.leaf >= 0) b.leaf = rays_.Update(b.leaf, BoxOf(b));
   }
 
+  btNullPairCache noPairs_;
+  btDbvtBroadphase broadphase_;
   btDefaultCollisionConfiguration config_;
   btCollisionDispatcher dispatcher_;
-  btDbvtBroadphase broadphase_;
   btCollisionWorld world_;
   std::vector<std::unique_ptr<Body>> bodies_;
   std::vector<int> free_;
+  RayTree rays_;
+  std::vector<Handle<Object>> moved_;
   uint64_t nextOrder_ = 0;
   size_t activeCount_ = 0;
   int64_t syncedFrame_ = -1;
@@ -200,41 +484,137 @@ bool Accepts(const btBroadphaseProxy* proxy, uint32_t mask) {
   return body && body->collider && LayerIn(mask, body->collider->object()->layer());
 }
 
-// Nearest ray hit, ties to the earlier collider.
-struct NearestRay : btCollisionWorld::RayResultCallback {
-  NearestRay(uint32_t m, const btVector3& f, const btVector3& t) : mask(m), from(f), to(t) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return Accepts(proxy, mask); }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    const auto* body = BodyOf(r.m_collisionObject);
-    if (m_collisionObject && r.m_hitFraction == m_closestHitFraction &&
-        BodyOf(m_collisionObject)->collider->order() < body->collider->order())
-      return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = r.m_collisionObject;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    return r.m_hitFraction;
+// Where a ray (unit direction) enters a body's shape: the distance and the
+// outward normal in world space. A ray starting inside the shape does not hit
+// it (a shot leaves its shooter's own body).
+bool RayEnters(const PhysicsWorld::Body& b, const btVector3& from, const btVector3& dir, btScalar length,
+               btScalar* t, btVector3* normal) {
+  const btTransform& place = b.object.getWorldTransform();
+  const btVector3 o = place.invXform(from);
+  const btVector3 d = dir * place.getBasis();  // the basis transposed, times dir
+  const glm::vec3& dims = b.dims;
+  switch (b.collider->shape()) {
+    case Collider::Shape::Sphere: {
+      const btScalar r = dims.x;
+      const btScalar bq = o.dot(d), c = o.length2() - r * r;
+      if (c < 0 || (c > 0 && bq > 0)) return false;
+      const btScalar disc = bq * bq - c;
+      if (disc < 0) return false;
+      const btScalar hit = std::max<btScalar>(0, -bq - std::sqrt(disc));
+      if (hit > length) return false;
+      *t = hit;
+      *normal = place.getBasis() * (o + d * hit) / r;
+      return true;
+    }
+    case Collider::Shape::Box: {
+      btScalar near = 0, far = length;
+      int axis = -1;
+      for (int i = 0; i < 3; ++i) {
+        const btScalar e = dims[i];
+        if (std::fabs(d[i]) < 1e-12f) {
+          if (o[i] < -e || o[i] > e) return false;
+          continue;
+        }
+        btScalar t0 = (-e - o[i]) / d[i], t1 = (e - o[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > near) {
+          near = t0;
+          axis = i;
+        }
+        far = std::min(far, t1);
+        if (near > far) return false;
+      }
+      if (axis < 0) return false;  // starts inside
+      btVector3 n(0, 0, 0);
+      n[axis] = d[axis] > 0 ? -1 : 1;
+      *t = near;
+      *normal = place.getBasis() * n;
+      return true;
+    }
+    case Collider::Shape::Capsule: {
+      const int axis = static_cast<int>(dims.z);
+      const btScalar r = dims.x, h = dims.y * btScalar(0.5);
+      auto along = [&](const btVector3& v) { return v[axis]; };
+      // Distance of the start from the core segment: inside, no hit.
+      btVector3 core(0, 0, 0);
+      core[axis] = std::clamp<btScalar>(along(o), -h, h);
+      if ((o - core).length2() < r * r) return false;
+      btScalar best = std::numeric_limits<btScalar>::infinity();
+      btVector3 bestNormal;
+      // The side: the infinite cylinder, within the segment's span.
+      btVector3 op = o, dp = d;
+      op[axis] = 0;
+      dp[axis] = 0;
+      const btScalar qa = dp.length2();
+      if (qa > 1e-12f) {
+        const btScalar qb = op.dot(dp), qc = op.length2() - r * r;
+        const btScalar disc = qb * qb - qa * qc;
+        if (disc >= 0) {
+          const btScalar hit = (-qb - std::sqrt(disc)) / qa;
+          const btScalar at = along(o) + along(d) * hit;
+          if (hit >= 0 && at >= -h && at <= h) {
+            best = hit;
+            bestNormal = (op + dp * hit) / r;
+          }
+        }
+      }
+      // The caps: the spheres at the segment's ends.
+      for (const btScalar end : {-h, h}) {
+        btVector3 c(0, 0, 0);
+        c[axis] = end;
+        const btVector3 m = o - c;
+        const btScalar bq = m.dot(d), cq = m.length2() - r * r;
+        if (cq > 0 && bq > 0) continue;
+        const btScalar disc = bq * bq - cq;
+        if (disc < 0) continue;
+        const btScalar hit = std::max<btScalar>(0, -bq - std::sqrt(disc));
+        if (hit < best) {
+          best = hit;
+          bestNormal = (m + d * hit) / r;
+        }
+      }
+      if (!(best <= length)) return false;
+      *t = best;
+      *normal = place.getBasis() * bestNormal;
+      return true;
+    }
   }
-  uint32_t mask;
-  btVector3 from, to, normal;
-};
+  return false;
+}
 
-struct AllRays : btCollisionWorld::RayResultCallback {
-  explicit AllRays(uint32_t m) : mask(m) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return Accepts(proxy, mask); }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    m_collisionObject = r.m_collisionObject;
-    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    hits.push_back({BodyOf(r.m_collisionObject)->collider, r.m_hitFraction, n});
-    return m_closestHitFraction;
-  }
+// The bodies a ray enters, found through the ray tree: the nearest (ties to
+// the earlier collider) or all of them.
+struct RayQuery {
   struct Hit {
     Collider* collider;
-    btScalar fraction;
+    btScalar distance;
     btVector3 normal;
   };
+  RayQuery(uint32_t m, const btVector3& f, const btVector3& unit, btScalar len, bool everyHit)
+      : mask(m), from(f), dir(unit), length(len), all(everyHit) {}
+  void operator()(const PhysicsWorld::Body& body, btScalar& limit) {
+    if (!body.collider || !LayerIn(mask, body.collider->object()->layer())) return;
+    btScalar t;
+    btVector3 n;
+    if (!RayEnters(body, from, dir, length, &t, &n)) return;
+    if (all) {
+      hits.push_back({body.collider, t, n});
+      return;
+    }
+    if (found && (t > nearest.distance ||
+                  (t == nearest.distance && nearest.collider->order() < body.collider->order())))
+      return;
+    found = true;
+    nearest = {body.collider, t, n};
+    // Bodies hit at the same distance still meet the ray within the limit.
+    limit = std::min(limit, t + btScalar(1e-3));
+  }
   uint32_t mask;
+  btVector3 from, dir;
+  btScalar length;
+  bool all;
+  bool found = false;
+  Hit nearest{};
   std::vector<Hit> hits;
 };
 
@@ -411,15 +791,15 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, Rayca
   float length;
   if (!QueryLength(direction, maxDistance, &dir, &length)) return false;
   PhysicsWorld& w = CurrentWorld();
-  const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
-  NearestRay cb(mask, from, to);
-  w.world().rayTest(from, to, cb);
-  if (!cb.hasHit()) return false;
+  RayQuery q(mask, ToBt(origin), ToBt(dir), length, false);
+  w.RayTest(q.from, q.dir, q.length, q);
+  if (!q.found) return false;
   if (hit) {
-    hit->collider = BodyOf(cb.m_collisionObject)->collider;
-    hit->distance = cb.m_closestHitFraction * length;
+    const RayQuery::Hit& h = q.nearest;
+    hit->collider = h.collider;
+    hit->distance = h.distance;
     hit->point = origin + dir * hit->distance;
-    hit->normal = glm::normalize(ToGlm(cb.normal));
+    hit->normal = glm::normalize(ToGlm(h.normal));
   }
   return true;
 }
@@ -431,15 +811,15 @@ std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::
   float length;
   if (!QueryLength(direction, maxDistance, &dir, &length)) return out;
   PhysicsWorld& w = CurrentWorld();
-  AllRays cb(mask);
-  w.world().rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
-  std::sort(cb.hits.begin(), cb.hits.end(), [](const auto& a, const auto& b) {
-    return a.fraction != b.fraction ? a.fraction < b.fraction : a.collider->order() < b.collider->order();
+  RayQuery q(mask, ToBt(origin), ToBt(dir), length, true);
+  w.RayTest(q.from, q.dir, q.length, q);
+  std::sort(q.hits.begin(), q.hits.end(), [](const auto& a, const auto& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.collider->order() < b.collider->order();
   });
-  for (const auto& h : cb.hits) {
+  for (const auto& h : q.hits) {
     RaycastHit r;
     r.collider = h.collider;
-    r.distance = h.fraction * length;
+    r.distance = h.distance;
     r.point = origin + dir * r.distance;
     r.normal = glm::normalize(ToGlm(h.normal));
     out.push_back(r);

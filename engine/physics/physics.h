@@ -6,7 +6,8 @@
 // The physics world picks up object moves at the first query of a frame, after
 // each fixed step and after the update services (agents, tweens) ran; a query
 // made right after a component's hook moved an object in the same frame sees
-// the old place unless Physics::SyncTransforms() runs first.
+// the old place unless Physics::SyncTransforms() runs first. A sync takes up
+// only the objects that moved since the last one.
 //
 // Queries take a 32-bit layer mask (bit n = layer n). Hits with the same
 // distance, and overlaps, come in the order the colliders were added.

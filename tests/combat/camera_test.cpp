@@ -452,6 +452,22 @@ TEST_F(AimAssistTest, ADragGoesOnFromTheAssistsTurnAndFollowsTheFingerAlone) {
   EXPECT_NEAR(ViewYaw(), goal, 1.0f);
 }
 
+// The scene replaced its camera: the assist works from the new one.
+TEST_F(AimAssistTest, TheCameraIsFoundAgainAfterTheSceneReplacedIt) {
+  Step(30);  // the assist has worked from the scene's camera
+  const glm::vec3 local = camObject_->transform().localPosition();
+  engine::Object::Destroy(camObject_);
+  Step();
+  camObject_ = engine::Object::Create("Main Camera", rigObject_);
+  camObject_->transform().SetLocalPosition(local);
+  camObject_->AddComponent<engine::Camera>();
+  AddEnemy("near", {3, 0, 2.5f});
+  Step(60);
+  const glm::vec3 eye = camObject_->transform().position();
+  EXPECT_NEAR(ViewYaw(), YawTo(eye, {3, 1.6f, 2.5f}), 0.5f);
+  EXPECT_EQ(rig_->m_TargetTransform.get(), roster_.enemies[0].hitPoint.get());
+}
+
 // ---- camera moves -----------------------------------------------------------------
 
 TEST_F(CameraTest, ACameraRowMovesAndZoomsTheSecondCameraAndEndsAfterItsTime) {

@@ -443,4 +443,26 @@ TEST_F(BattleTest, AGrenadeThrownByThePlayerHurtsTheEnemyWhereItLands) {
   EXPECT_LT(victim->Enemy_CurrentHp(), before);
 }
 
+// The player's shot takes an enemy where it stands at the moment of the shot:
+// one that stepped aside is missed at its old place and hit at its new one,
+// while the rest of the battle's colliders stayed where they were.
+TEST_F(BattleTest, AShotAfterAnEnemyMovedHitsItWhereItNowStands) {
+  Arrive();
+  StepFor(1.2);
+  EnemyModel* m = Live().front();
+  const float hp = m->Enemy_CurrentHp();
+  ASSERT_GT(hp, 0);
+  const glm::vec3 was = Head(m);
+  FireAt(was);  // a shot before the move takes everything up once
+  const float afterFirst = m->Enemy_CurrentHp();
+  ASSERT_LT(afterFirst, hp);
+  ASSERT_GT(afterFirst, 0);
+  m->transform().SetPosition(m->transform().position() + glm::vec3(2.5f, 0, 0));
+  FireAt(was);
+  EXPECT_EQ(m->Enemy_CurrentHp(), afterFirst) << "nothing of it is left at its old place";
+  FireAt(Head(m));
+  EXPECT_LT(m->Enemy_CurrentHp(), afterFirst);
+}
+
 }  // namespace
+

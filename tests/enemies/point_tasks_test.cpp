@@ -425,4 +425,23 @@ TEST_F(ZombieTest, ABombZombieBlowsUpAtThePlayerOrWhereItFalls) {
   EXPECT_FALSE(other->m_loaded);
 }
 
+// A task keeps the enemy's agent between ticks; once that agent is gone (the
+// body was rebuilt), the task finds the one the enemy carries now.
+TEST_F(PointTest, ATaskFindsTheEnemysNewAgentOnceTheOldOneIsGone) {
+  Floor();
+  EnemyModel* m = Enemy({});
+  BehaviorTree* tree = OneTask(m, R"({"type": "AcMoveSpeed", "fields": {"AgentSpeed": 7}})");
+  auto* old = m->object()->GetComponent<engine::NavMeshAgent>();
+  old->speed = 1;
+  tree->Tick();
+  EXPECT_EQ(old->speed, 7);
+  engine::Object::DestroyComponent(old);
+  Step();
+  auto* now = m->object()->AddComponent<engine::NavMeshAgent>();
+  now->speed = 2;
+  tree->Tick();
+  EXPECT_EQ(now->speed, 7);
+}
+
 }  // namespace
+

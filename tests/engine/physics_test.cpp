@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include <glm/gtc/constants.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -333,4 +335,161 @@ TEST_F(PhysicsTest, RaysStartingInsideAColliderPassThroughIt) {
   EXPECT_NEAR(hit.distance, 9, 1e-3);
   EXPECT_FALSE(Physics::Raycast({0, 0, 10}, kForward, &hit, 100));
 }
+}  // namespace
+
+namespace {
+
+// Moves between two shots, as the battle makes them: each case builds a small
+// scene among many colliders that never move, moves something, syncs as the
+// guns do before they fire, and shoots where the target now stands (a hit at
+// the distance) and where it stood (no hit, or another collider).
+TEST_F(PhysicsTest, AShotAfterAColliderMovedHitsItWhereItNowStands) {
+  struct Scene {
+    Object* root;   // parent of the arm
+    Object* arm;    // carries the target sphere (radius 1, at the arm's origin)
+    Object* other;  // an empty object elsewhere
+    BoxCollider* plank;  // 4 x 1 x 0.2, at (30, 0, 10)
+    SphereCollider* target;
+  };
+  struct Case {
+    const char* what;
+    void (*move)(Scene&);
+    glm::vec3 now;   // the ray's start beside the target's new place (along +z)
+    float distance;  // to the new place
+    glm::vec3 then;  // the start of a short ray through its old place only (must miss the target)
+  };
+  const Case cases[] = {
+      {"moved twice between shots: the last place counts",
+       [](Scene& s) {
+         s.arm->transform().SetPosition({5, 0, 10});
+         s.arm->transform().SetPosition({-5, 0, 10});
+       },
+       {-5, 0, 0}, 9, {0, 0, 0}},
+      {"its parent moved", [](Scene& s) { s.root->transform().SetPosition({0, 3, 0}); }, {0, 3, 0}, 9, {0, 0, 0}},
+      {"its parent turned half round",
+       [](Scene& s) { s.root->transform().SetLocalRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0))); },
+       {0, 0, -20}, 9, {0, 0, 0}},
+      {"its parent scaled (the radius too)", [](Scene& s) { s.root->transform().SetLocalScale({2, 2, 2}); },
+       {0, 1.5f, 0}, 20 - std::sqrt(4 - 2.25f), {0, 0, 0}},
+      {"moved under another parent",
+       [](Scene& s) {
+         s.other->transform().SetPosition({10, 0, 0});
+         s.arm->SetParent(s.other, false);
+       },
+       {10, 0, 0}, 9, {0, 0, 0}},
+      {"moved while switched off, then on",
+       [](Scene& s) {
+         s.target->SetEnabled(false);
+         s.arm->transform().SetLocalPosition({0, 0, 30});
+         s.target->SetEnabled(true);
+       },
+       {0, 0, 0}, 29, {0, 0, 0}},
+      {"the plank turned across the line of fire",
+       [](Scene& s) { s.plank->transform().SetEulerAngles({0, 90, 0}); },
+       {30, 0, 0}, 8, {31.5f, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Context run;
+    // Colliders that stay where they are, off the line of every shot.
+    for (int i = 0; i < 300; ++i) Sphere("still", {-200.0f + float(i), 50, 0}, 0.4f);
+    Scene s;
+    s.root = Object::Create("root");
+    s.arm = Object::Create("arm", s.root);
+    s.arm->transform().SetLocalPosition({0, 0, 10});
+    s.target = s.arm->AddComponent<SphereCollider>();
+    s.target->SetRadius(1);
+    s.other = Object::Create("other");
+    s.plank = Box("plank", {30, 0, 10}, {4, 1, 0.2f});
+    world().Step(1.0 / 60);
+    // A shot before the move syncs everything once.
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, kForward, 100));
+    c.move(s);
+    Physics::SyncTransforms();
+    RaycastHit hit;
+    const bool plank = std::string(c.what).find("plank") != std::string::npos;
+    Collider* want = plank ? static_cast<Collider*>(s.plank) : s.target;
+    ASSERT_TRUE(Physics::Raycast(c.now, kForward, &hit, 100));
+    EXPECT_EQ(hit.collider, want);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3);
+    EXPECT_FALSE(Physics::Raycast(c.then, kForward, &hit, 15) && hit.collider == want);
+    // The same in the next frame, synced by the frame.
+    world().Step(1.0 / 60);
+    ASSERT_TRUE(Physics::Raycast(c.now, kForward, &hit, 100));
+    EXPECT_EQ(hit.collider, want);
+  }
+}
+
+// An object that moved and was then destroyed before the next sync leaves
+// nothing behind; the others that moved with it are still taken up.
+TEST_F(PhysicsTest, AMovedObjectDestroyedBeforeTheSyncIsDropped) {
+  auto* gone = Sphere("gone", {0, 0, 10}, 1);
+  auto* kept = Sphere("kept", {5, 0, 10}, 1);
+  Physics::SyncTransforms();
+  gone->transform().SetPosition({0, 0, 20});
+  kept->transform().SetPosition({0, 0, 30});
+  Object::Destroy(gone->object());
+  world().Step(1.0 / 60);  // frees it
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, kForward, &hit, 100));
+  EXPECT_EQ(hit.object()->name(), "kept");
+  EXPECT_NEAR(hit.distance, 29, 1e-3);
+  EXPECT_EQ(Physics::colliderCount(), 1u);
+}
+
+// Where a ray enters each shape, turned and placed: the distance and the
+// outward normal, and the colliders at one distance taken in the order added.
+TEST_F(PhysicsTest, RaysEnterEachShapeAtItsSurface) {
+  struct Case {
+    const char* what;
+    glm::vec3 origin, dir;
+    float distance;
+    glm::vec3 normal;
+  };
+  Object* cap = Object::Create("capsule");  // along x from 10 to 14, radius 1, centre (12, 0, 20)
+  cap->transform().SetPosition({12, 0, 20});
+  auto* c = cap->AddComponent<CapsuleCollider>();
+  c->SetRadius(1);
+  c->SetHeight(4);
+  c->SetDirection(0);
+  Object* box = Object::Create("box");  // a 2 x 2 x 2 box turned 45 degrees about y at (-10, 0, 20)
+  box->transform().SetPosition({-10, 0, 20});
+  box->transform().SetEulerAngles({0, 45, 0});
+  box->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
+  const float r2 = std::sqrt(2.0f), h = std::sqrt(0.5f);
+  const Case cases[] = {
+      {"capsule side", {12, 0, 0}, {0, 0, 1}, 19, {0, 0, -1}},
+      {"capsule cap end on", {0, 0, 20}, {1, 0, 0}, 10, {-1, 0, 0}},
+      {"capsule cap from above", {13.5f, 10, 20}, {0, -1, 0}, 10 - std::sqrt(0.75f), {0.5f, std::sqrt(0.75f), 0}},
+      {"capsule missed past its end", {14.5f, 10, 20}, {0, -1, 0}, -1, {}},
+      {"turned box beside its front edge", {-9.7f, 0, 0}, {0, 0, 1}, 20.3f - r2, {h, 0, -h}},
+      {"turned box missed beside its corner", {-10 + r2 + 0.01f, 0, 0}, {0, 0, 1}, -1, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    RaycastHit hit;
+    const bool got = Physics::Raycast(k.origin, k.dir, &hit, 100);
+    ASSERT_EQ(got, k.distance >= 0);
+    if (!got) continue;
+    EXPECT_NEAR(hit.distance, k.distance, 1e-3);
+    EXPECT_NEAR(glm::length(hit.normal - k.normal), 0, 1e-3);
+    EXPECT_NEAR(glm::length(hit.point - (k.origin + k.dir * k.distance)), 0, 1e-3);
+  }
+  // Two boxes at one place: the earlier one is hit; switched off and on, it
+  // comes after the other.
+  auto* first = Box("first", {0, 0, 40}, {2, 2, 2});
+  Box("second", {0, 0, 40}, {2, 2, 2});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 30}, kForward, &hit, 100));
+  EXPECT_EQ(hit.object()->name(), "first");
+  first->SetEnabled(false);
+  first->SetEnabled(true);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 30}, kForward, &hit, 100));
+  EXPECT_EQ(hit.object()->name(), "second");
+  auto all = Physics::RaycastAll({0, 0, 30}, kForward, 100);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].object()->name(), "second");
+  EXPECT_EQ(all[1].object()->name(), "first");
+}
+
 }  // namespace

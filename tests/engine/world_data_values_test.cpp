@@ -145,4 +145,21 @@ TEST_F(DataFolder, ADataFolderReachedThroughALinkStillReads) {
   EXPECT_TRUE(engine::Assets::LoadNow("in.bytes"));
 }
 
+// The folder is worked out once per root; the paths below it are looked at on
+// every read: a link made after the first read is still caught, and a new
+// root is worked out anew.
+TEST_F(DataFolder, LinksMadeAfterTheFirstReadAreCaughtAndANewRootIsWorkedOutAnew) {
+  EXPECT_EQ(engine::DataFiles::ReadText("inside.txt").value_or(""), "inside");
+  Link(outside_.path(), "late-link");
+  EXPECT_FALSE(engine::DataFiles::ReadText("late-link/secret.txt"));
+  std::filesystem::create_directories(data_.path() / "sub");
+  std::filesystem::create_symlink(outside_.path() / "secret.txt", data_.path() / "sub/deep.txt");
+  EXPECT_FALSE(engine::DataFiles::ReadText("sub/deep.txt"));
+  EXPECT_FALSE(engine::DataFiles::ReadText("sub/missing/../../late-link/secret.txt"));
+  engine::DataFiles::SetRoot(outside_.path());
+  EXPECT_EQ(engine::DataFiles::ReadText("secret.txt").value_or(""), "secret");
+  EXPECT_FALSE(engine::DataFiles::ReadText("inside.txt"));
+}
+
 }  // namespace
+
