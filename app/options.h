@@ -15,6 +15,7 @@ struct Options {
   int play = 0;         // 0: stop at the open hall; N: play level N from the hall and come back
   bool fast = false;
   bool help = false;
+  bool version = false;
   // Server addresses; empty: the configured or default one.
   std::string gameServer;  // "http://host:9300/tenvo"
   std::string dateServer;  // "http://host:8091/"
@@ -23,6 +24,13 @@ struct Options {
 
 // Default save folder: $XDG_DATA_HOME/strikepoint, else ~/.local/share/strikepoint.
 std::string DefaultSaveDir();
+// The game data installed with the program: the folder at the fixed path from
+// the program's own folder (share/strikepoint/data beside its bin folder).
+std::string DefaultDataDir();
+// A folder that holds the game's scenes and tables.
+bool IsGameDataFolder(const std::string& dir);
+// "strikepoint 1.2.3"
+std::string VersionLine();
 // None with an error text on unknown options or bad values.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error);
 std::string Usage();
