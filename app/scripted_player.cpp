@@ -13,6 +13,7 @@
 #include "app/screen_watch.h"
 #include "battle/game_guide_mediator.h"
 #include "battle/game_mode_manager.h"
+#include "config/guide_step_info.h"
 #include "combat/player/player_data.h"
 #include "enemies/enemy_born_manager.h"
 #include "enemies/enemy_model.h"
@@ -30,6 +31,7 @@
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/loading_view.h"
 #include "framework/ui/ui_names.h"
+#include "meta/ud_act_mgr.h"
 #include "profile/hero_data.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
@@ -227,12 +229,13 @@ struct ScriptedPlayer::Impl {
   bool resultKnown = false;
   bool listening = false;
 
-  Impl(PlayPlan p, Print out)
+  Impl(PlayPlan p, Print out, const ScreenWatch* reported)
       : plan(p), print(out ? std::move(out) : Print([](const std::string& line) {
           std::printf("%s\n", line.c_str());
           std::fflush(stdout);
         })),
-        screens("road", print) {
+        screens(std::string(), [this](const std::string& what) { Say(what); }) {
+    if (reported) screens.ContinueFrom(*reported);
     summary.level = plan.level;
     started = Now();
     phaseSince = started;
@@ -261,7 +264,12 @@ struct ScriptedPlayer::Impl {
       GlobalEventRegistry::Unregister(EventName::GAME_END, EventOwner(this), MethodTag("road"));
   }
 
-  void Say(const std::string& line) { print("road: " + line); }
+  // Each line is led by the game time.
+  void Say(const std::string& line) {
+    char time[32];
+    std::snprintf(time, sizeof time, "[%.2f s] ", engine::World::Get().time());
+    print("road: " + (time + line));
+  }
 
   void Go(Phase next) {
     phase = next;
@@ -346,7 +354,7 @@ struct ScriptedPlayer::Impl {
       tutorialStep = step->step;
       tutorialSince = Now();
     }
-    if (!Tap(step->target, "tutorial step " + std::to_string(step->step) + (step->dialog ? " dialog" : " spotlight")) &&
+    if (!Tap(step->target, "tutorial step " + std::to_string(step->step) + ": " + Asks(*step)) &&
         !tap.down && Now() - tutorialSince > plan.stepLimit)
       Stop("cannot answer tutorial step " + std::to_string(step->step) + ": waiting for " + waitingFor);
     return true;
@@ -354,11 +362,34 @@ struct ScriptedPlayer::Impl {
   int tutorialStep = 0;
   double tutorialSince = 0;
 
+  // What a tutorial step asks: to read its dialog, or to press the button it
+  // points at (screen, then the button's path on it).
+  static std::string Asks(const GameGuideMediator::Tap& step) {
+    if (!step.info) return step.dialog ? "dialog" : "spotlight";
+    const auto& info = *step.info;
+    if (step.dialog) return "read \"" + WithoutMarkup(info.dialogContent) + "\"";
+    return "press " + info.viewId + " " + (info.viewPath.empty() ? "" : info.viewPath + ".") + info.btnName;
+  }
+  // The text without the toolkit's [tag] markup.
+  static std::string WithoutMarkup(const std::string& text) {
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '[')
+        if (size_t close = text.find(']', i); close != std::string::npos) {
+          i = close;
+          continue;
+        }
+      plain += text[i];
+    }
+    return plain;
+  }
+
   // ---- the road
 
   void Step() {
     screens.Poll();
     if (phase == Phase::Done) return;
+    Ratios();
     if (FinishTap()) return;
     Follow();
     // Back in the hall the road ends: what the tutorial shows there is the next road's.
@@ -378,6 +409,38 @@ struct ScriptedPlayer::Impl {
       case Phase::Done: return;
     }
   }
+
+  // The battle's drop and experience ratios, as the game server's open
+  // activities raise them: said when they change.
+  void Ratios() {
+    const GlobalData& global = GlobalData::Instance();
+    if (global.m_dropRatio == dropRatio && global.m_expRatio == expRatio) return;
+    dropRatio = global.m_dropRatio;
+    expRatio = global.m_expRatio;
+    std::string from;
+    for (const UDAct& act : UDActMgr::Instance().m_openActList)
+      if (act.m_dropRatio > 1 || act.m_expRatio > 1) from += (from.empty() ? " (activity '" : ", '") + act.m_name + "'";
+    if (!from.empty()) from += ")";
+    Say("reward ratios: drop x" + Ratio(dropRatio) + ", experience x" + Ratio(expRatio) + from);
+  }
+  static std::string Ratio(float r) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", r);
+    return text;
+  }
+  float dropRatio = 1, expRatio = 1;
+
+  // The HUD's hit-point bar, said when its whole percent changes.
+  void Health(GComponent* hud) {
+    GObject* bar = Child(hud, "battleTopCom.hpProg");
+    engine::ui::GProgressBar* hp = bar ? bar->asProgress() : nullptr;
+    if (!hp) return;
+    const int percent = static_cast<int>(std::lround(hp->value()));
+    if (percent == shownHealth) return;
+    shownHealth = percent;
+    Say("health " + std::to_string(percent) + "%");
+  }
+  int shownHealth = -1;
 
   // The road goes by what the screen shows, whoever's tap (the tutorial's
   // spotlight included) moved it on.
@@ -772,6 +835,7 @@ struct ScriptedPlayer::Impl {
       ReleaseBattleFingers();
       return;
     }
+    Health(hud);
     if (Tutorial()) return;
     // The fade that ends the introductory level takes a tap once it has faded in.
     if (GObject* fade = Child(hud, "battleFade"); Shows(fade)) {
@@ -1121,12 +1185,14 @@ struct ScriptedPlayer::Impl {
   }
 };
 
-ScriptedPlayer::ScriptedPlayer(PlayPlan plan, Print print) : impl_(std::make_unique<Impl>(plan, std::move(print))) {}
+ScriptedPlayer::ScriptedPlayer(PlayPlan plan, Print print, const ScreenWatch* reported)
+    : impl_(std::make_unique<Impl>(plan, std::move(print), reported)) {}
 ScriptedPlayer::~ScriptedPlayer() = default;
 void ScriptedPlayer::Step() { impl_->Step(); }
 bool ScriptedPlayer::done() const { return impl_->phase == Impl::Phase::Done; }
 const std::string& ScriptedPlayer::problem() const { return impl_->problem; }
 const PlaySummary& ScriptedPlayer::summary() const { return impl_->summary; }
+const ScreenWatch& ScriptedPlayer::screens() const { return impl_->screens; }
 
 std::string ScriptedPlayer::SummaryLine() const {
   const PlaySummary& s = impl_->summary;

@@ -5,13 +5,17 @@
 // look-drag area). It reads what a player reads: the screens that are open,
 // the buttons that show, the HUD's hit-point bar and magazine text, and where
 // the enemies stand in the camera's view. It prints the road as it goes
-// (taps, screens, waves released, kills, the result, what was granted).
+// (taps, screens, waves released, kills, the player's health, reward ratios
+// raised by the game server's activities, the result, what was granted), each
+// line led by the game time: "road: [12.35 s] tap hall play".
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace app {
+
+class ScreenWatch;
 
 struct PlayPlan {
   int level = 1;
@@ -51,8 +55,10 @@ struct PlaySummary {
 class ScriptedPlayer {
  public:
   using Print = std::function<void(const std::string&)>;
-  // `print` gets each road line without its end of line; by default standard output.
-  explicit ScriptedPlayer(PlayPlan plan, Print print = {});
+  // `print` gets each road line without its end of line; by default standard
+  // output. The screens `reported` open already (by the start-up's watch, or
+  // the road before) are not reported again.
+  explicit ScriptedPlayer(PlayPlan plan, Print print = {}, const ScreenWatch* reported = nullptr);
   ~ScriptedPlayer();
   ScriptedPlayer(const ScriptedPlayer&) = delete;
   ScriptedPlayer& operator=(const ScriptedPlayer&) = delete;
@@ -64,6 +70,8 @@ class ScriptedPlayer {
   // Why the road stopped before its end; empty while it goes or once it ended well.
   const std::string& problem() const;
   const PlaySummary& summary() const;
+  // The screens as this road last reported them.
+  const ScreenWatch& screens() const;
   // "play: level 1 won, 3 stars, 5 kills ... , gold +100, ..."
   std::string SummaryLine() const;
 

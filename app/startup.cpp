@@ -129,7 +129,8 @@ int Run(const Options& options, GameContext& game) {
       } else if (options.play > 0) {
         PlayPlan plan;
         plan.level = options.play;
-        player = std::make_unique<ScriptedPlayer>(plan);
+        // The road goes on from what the start-up reported open.
+        player = std::make_unique<ScriptedPlayer>(plan, ScriptedPlayer::Print{}, &watch);
       } else if (untilHall) {
         break;
       }

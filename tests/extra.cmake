@@ -4,6 +4,13 @@ add_test(NAME app.unknown_option_exits_2
   COMMAND sh -c "\"$1\" --bogus; test $? -eq 2" sh ${SP_EXE})
 add_test(NAME app.missing_data_folder_exits_2
   COMMAND sh -c "\"$1\" --data /nonexistent/strikepoint-data; test $? -eq 2" sh ${SP_EXE})
+# A folder that is there but holds no game data ends as a missing one does, and says which.
+add_test(NAME app.not_a_game_data_folder_exits_2_and_says_so
+  COMMAND sh -c "out=$(\"$1\" --fast --data=\"$2\" 2>&1); code=$?; echo \"$out\"; test $code -eq 2 &&
+                 echo \"$out\" | grep -qxF \"strikepoint: '$2' is not a game data folder (it has no scenes and tables folders)\""
+          sh ${SP_EXE} ${CMAKE_CURRENT_SOURCE_DIR})
+add_test(NAME app.version_prints_one_line_and_exits_0
+  COMMAND sh -c "\"$1\" --version | grep -Eqx 'strikepoint [0-9]+\\.[0-9]+\\.[0-9]+'" sh ${SP_EXE})
 add_test(NAME app.runs_a_scene_and_prints_the_summary
   COMMAND sh -c "\"$1\" --fast --frames 30 --save \"$2\" --data \"$3\" Enter | grep -E '^strikepoint: 30 frames, game time 0\\.500 s, real time [0-9.]+ s$'"
           sh ${SP_EXE} ${CMAKE_BINARY_DIR}/app-test-save ${SP_DATA_DIR})
@@ -72,7 +79,7 @@ add_executable(release_build_tests ${CMAKE_SOURCE_DIR}/framework/ui/debug_overla
 target_link_libraries(release_build_tests PRIVATE engine sp_testsupport GTest::gtest)
 target_include_directories(release_build_tests PRIVATE ${CMAKE_SOURCE_DIR})
 sp_target_defaults(release_build_tests)
-gtest_discover_tests(release_build_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+gtest_discover_tests(release_build_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS release_build)
 
 # Tests of the game's servers run the local server (tools/local_server).
 target_link_libraries(sp_testsupport PUBLIC PkgConfig::SP_HTTPLIB)
@@ -88,3 +95,17 @@ add_test(NAME app.play_1_with_the_tutorial_switch_on_passes_the_tutorial_and_win
 # The main job and the next level log no warning and no error.
 add_test(NAME app.main_job_and_level_2_log_no_warning_or_error
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/scripts/clean_run_test.sh ${SP_EXE} ${CMAKE_BINARY_DIR}/app-clean-run ${SP_DATA_DIR})
+
+# The installed program (cmake --install into a scratch prefix) runs without the source tree.
+add_test(NAME app.installed_program_plays_level_1_from_another_folder
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/scripts/installed_program_test.sh ${CMAKE_BINARY_DIR}
+          ${CMAKE_BINARY_DIR}/app-installed)
+set_tests_properties(app.installed_program_plays_level_1_from_another_folder PROPERTIES TIMEOUT 600)
+
+# The tests above are labelled by the part of their name before the first dot
+# (app, layers, generated), like the folders' test programs.
+get_property(sp_extra_tests DIRECTORY PROPERTY TESTS)
+foreach(t IN LISTS sp_extra_tests)
+  string(REGEX REPLACE "\\..*" "" sp_label "${t}")
+  set_property(TEST ${t} APPEND PROPERTY LABELS ${sp_label})
+endforeach()

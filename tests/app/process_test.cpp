@@ -254,9 +254,9 @@ TEST_F(GameProcess, PlayingALevelNotReachedYetIsRefused) {
   for (const auto& c : cases) {
     Outcome r = Run({"--play", c.level});
     EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_NE(r.output.find(std::string("road: stopped: ") + c.why + "\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(std::string(" s] stopped: ") + c.why + "\n"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(std::string("play: level ") + c.level + " unfinished"), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("road: tap hall play"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(" s] tap hall play"), std::string::npos) << r.output;
   }
 }
 
