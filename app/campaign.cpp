@@ -5,11 +5,13 @@
 
 namespace app {
 
-Campaign::Campaign(int first, int last, Print print)
+Campaign::Campaign(int first, int last, Print print, const ScreenWatch* reported)
     : first_(first), last_(last), next_(first), print_(print ? std::move(print) : Print([](const std::string& line) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
-      })) {}
+      })) {
+  if (reported) reported_.ContinueFrom(*reported);
+}
 
 Campaign::~Campaign() = default;
 
@@ -19,7 +21,7 @@ void Campaign::Step() {
     PlayPlan plan;
     plan.level = next_;
     plan.upgrade = next_ > first_;
-    player_ = std::make_unique<ScriptedPlayer>(plan, print_);
+    player_ = std::make_unique<ScriptedPlayer>(plan, print_, &reported_);
   }
   player_->Step();
   if (!player_->done()) return;
@@ -27,6 +29,7 @@ void Campaign::Step() {
   levels_.push_back(player_->summary());
   print_(LevelLine(levels_.back(), player_->problem()));
   problem_ = player_->problem();
+  reported_.ContinueFrom(player_->screens());
   const bool won = problem_.empty() && levels_.back().result == "won";
   player_.reset();
   if (!won || next_ == last_) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/scripted_player.h"
+#include "app/screen_watch.h"
 
 namespace app {
 
@@ -17,7 +18,8 @@ class Campaign {
  public:
   using Print = ScriptedPlayer::Print;
   // Levels `first` to `last`; `print` gets each line (the roads' too), by default standard output.
-  Campaign(int first, int last, Print print = {});
+  // The screens `reported` open already (by the start-up's watch) are not reported again.
+  Campaign(int first, int last, Print print = {}, const ScreenWatch* reported = nullptr);
   ~Campaign();
   Campaign(const Campaign&) = delete;
   Campaign& operator=(const Campaign&) = delete;
@@ -40,6 +42,7 @@ class Campaign {
   int first_, last_, next_;
   Print print_;
   std::unique_ptr<ScriptedPlayer> player_;
+  ScreenWatch reported_{"road"};  // the screens as the last road (or the start-up) reported them
   std::vector<PlaySummary> levels_;
   std::string problem_;
   bool done_ = false;

@@ -125,7 +125,7 @@ int Run(const Options& options, GameContext& game) {
       std::fflush(stdout);
       focus.Started(world);
       if (options.play > 0 && options.playLast > 0) {
-        campaign = std::make_unique<Campaign>(options.play, options.playLast);
+        campaign = std::make_unique<Campaign>(options.play, options.playLast, Campaign::Print{}, &watch);
       } else if (options.play > 0) {
         PlayPlan plan;
         plan.level = options.play;
