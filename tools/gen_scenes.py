@@ -17,7 +17,9 @@ Names the game looks up:
                             `pm_move` entry of the level sheets
   bornPoint/spawnPoint_<n>  spawn points (`spawn_pos`, `pm_spawn`)
   cannons/cannon_<n>        turret points (`cannon_points`)
-  crates/oilDrum_<n>        drums that blow up when shot (layer Crate)
+  crates/oilDrum_<n>        drums that blow up when shot (layer Crate); the
+                            first of the first place is "Pf_Crate01_Guide",
+                            as the tutorial's camera names it
 
 Run from anywhere:
     python3 tools/gen_scenes.py [output-folder]
@@ -30,7 +32,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "data", "scenes")
 
 # Layer numbers of the game (see enemies/enemy_components.cpp).
-POLICE, EMPTY, CRATE, PLAYER_COVER = 9, 12, 13, 17
+EMPTY, CRATE, PLAYER_COVER = 12, 13, 17
 OIL_DRUM_ITEM = "451"  # item_use row: hit points, blast range and damage
 PLAYER_TEMPLATE = "prefabs/Player"
 
@@ -39,9 +41,10 @@ PLAYER_TEMPLATE = "prefabs/Player"
 #   floor      (width, depth, centre z) of the walkable ground
 #   covers     the player's covers: (tag, x, z); "stone" names the tag of the
 #              stone cover whose pieces enemy bullets chip
-#   enemy      the enemies' covers blindage_1.., (x, z); the enemy stands on
-#              the point, a low breakable wall in front of it. A cover listed
-#              in "crouch" is on the Empty layer: enemies crouch to fire there
+#   enemy      the enemies' covers blindage_1.., (x, z); enemies take their
+#              places just behind the point, a low breakable wall before them.
+#              A cover listed in "crouch" is on the Empty layer: enemies
+#              crouch to fire there
 #   spawns     spawnPoint_1.., (x, z)
 #   blocks     walls and containers, (x, z, width, depth, height)
 #   drums      oil drums, (x, z)

@@ -293,6 +293,14 @@ TEST_P(BattleScenes, TheFirstWaveSpawnsOnTheMeshAndTakesItsCovers) {
         std::all_of(arrived.begin(), arrived.end(), [](const auto& a) { return a.second; }))
       break;
   }
+  // The player ran to a cover point of the level, on the mesh too.
+  CoversManager* playerCovers = CoversManager::Instance();
+  ASSERT_NE(playerCovers, nullptr);
+  ASSERT_GT(playerCovers->GetPosListCount(), 0);
+  const glm::vec3 police = engine::Object::FindByName("Police")->transform().position();
+  EXPECT_TRUE(std::any_of(playerCovers->points().begin(), playerCovers->points().end(), [&](const auto& p) {
+    return glm::distance(Flat(p.targetPosition), Flat(police)) < 0.5f;
+  })) << "the player stands at " << police.x << "," << police.z;
   ASSERT_GE(arrived.size(), 2u) << "the first wave came out";
   for (const auto& [enemy, at] : arrived) {
     const glm::vec3 p = enemy->transform().position();

@@ -192,7 +192,8 @@ TEST_F(DataCheck, EnemiesLevelsAndItems) {
     const std::string name = "level_" + std::to_string(n);
     const CSVReader& sheet = ConfigManager::GetCsvData(name);
     ASSERT_GT(sheet.num(), 0) << name;
-    EXPECT_TRUE(Has(sheet, std::to_string(n))) << name << " lacks its level row";
+    // Waves are numbered from 1 in order; the level's own cells are rows of table level, not of its sheet.
+    for (int i = 0; i < sheet.num(); ++i) EXPECT_EQ(Cell(sheet, i, "ID"), std::to_string(i + 1)) << name;
     ExpectRefs(sheet, "enemy_ID", en, false);
     ExpectRefs(sheet, "cannon_ID", iu, false);
     for (int i = 0; i < sheet.num(); ++i) {
