@@ -24,25 +24,11 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 import check_data  # noqa: E402
 
-# The battle scenes of chapters 2 to 8 ship with other work and are not in
-# this tree yet. A line about one of them is accepted only while its file is
-# missing, so once they ship the data is held to be clean; delete this list then.
-PENDING_SCENES = ["PlayScene_%d" % n for n in range(2, 9)]
-
-
-def pending(line):
-    m = re.fullmatch(r'tables/level\.csv: level \d+ names scene "(\w+)", which is not in scenes/', line)
-    if m and m.group(1) in PENDING_SCENES:
-        return not os.path.exists(os.path.join(DATA, "scenes", m.group(1) + ".json"))
-    return False
-
-
 class ShippedData(unittest.TestCase):
     def test_every_name_the_content_and_the_code_look_up_exists(self):
         p = subprocess.run([sys.executable, CHECK, "--source", ROOT, DATA], capture_output=True, text=True)
         self.assertEqual(p.stderr, "")
-        left = [line for line in p.stdout.splitlines() if not pending(line)]
-        self.assertEqual(left, [], "\n" + "\n".join(left))
+        self.assertEqual(p.stdout, "")
         self.assertEqual(p.returncode, 1 if p.stdout else 0)
 
 
