@@ -85,8 +85,8 @@ def drop_turret_point(scene):
     cannons["children"] = [c for c in cannons["children"] if c["name"] != "cannon_2"]
 
 
-def rename_controller(scene):
-    police = next(c for c in top(scene, "Player")["children"] if c["name"] == "Police")
+def rename_controller(player):
+    police = next(c for c in player["children"] if c["name"] == "Police")
     animator = next(c for c in police["components"] if c["type"] == "Animator")
     animator["fields"]["controller"] = "no_such_controller"
 
@@ -99,6 +99,7 @@ def both(*plants):
 
 
 SCENE_1 = "scenes/PlayScene_1.json"
+PLAYER = "resources/prefabs/Player.json"
 
 
 def waves_of_scene_1(column, holds):
@@ -133,8 +134,8 @@ DATA_CASES = [
     ("a player's cover of that name is not an enemy cover",
      both(set_cell("level_1", "1", "attack_pos", "9"), edit_json(SCENE_1, add_player_cover_named_like_an_enemy_cover)),
      WAVES_1 + ': wave 1 attack_pos names "blindage_9", not under "blindage"'),
-    ("a hostage's cover the scene lacks", set_cell(HOSTAGE_SHEET, HOSTAGE_WAVE, "pm_move", "6"),
-     'tables/%s.csv (scene PlayScene_1): wave %s pm_move names "blindage_6", not under "blindage"'
+    ("a hostage's cover the scene lacks", set_cell(HOSTAGE_SHEET, HOSTAGE_WAVE, "pm_move", "9"),
+     'tables/%s.csv (scene PlayScene_1): wave %s pm_move names "blindage_9", not under "blindage"'
      % (HOSTAGE_SHEET, HOSTAGE_WAVE)),
     ("a hostage's point without a hostage is not read",
      both(set_cell(HOSTAGE_SHEET, HOSTAGE_WAVE, "pm_ID", "-1"), set_cell(HOSTAGE_SHEET, HOSTAGE_WAVE, "pm_spawn", "6")),
@@ -167,10 +168,10 @@ DATA_CASES = [
     ("a pool without its template", remove("resources/prefabs/WarnLine.json"),
      'tables/PREFEB_CONFIG.csv pool WarnLine: template "prefabs/WarnLine" is not in resources/'),
     ("a scene object's template that is missing", remove("resources/items/Cannon.json"),
-     [SCENE_1 + ': template "items/Cannon" is not in resources/',
-      'scenes/PlayScene_Canvas.json: template "items/Cannon" is not in resources/']),
-    ("a scene's animator controller that is missing", edit_json(SCENE_1, rename_controller),
-     SCENE_1 + ': animator controller "no_such_controller" is not in anim/'),
+     ['scenes/PlayScene_%s.json: template "items/Cannon" is not in resources/' % s
+      for s in ["1", "2", "3", "4", "5", "6", "7", "8", "Canvas"]]),
+    ("a template's animator controller that is missing", edit_json(PLAYER, rename_controller),
+     PLAYER + ': animator controller "no_such_controller" is not in anim/'),
     ("a chapter picture that is missing", remove("assets/Quib/AddressableRes/Icon/chapter_3(1).png"),
      'tables/level_title.csv: chapter 3 picture "chapter_3(1).png" is not in assets/Quib/AddressableRes/Icon/'),
     ("a package atlas that is missing", remove("ui/Hall_atlas0.png"),
