@@ -343,7 +343,7 @@ def chapter_waves(chapter, place, hard=False):
     """Chapter 1's waves of a place, harder further on: each two chapters a
     wave comes while one more of the wave before still stands (the release
     threshold `enemy_number` of its ordinary rows), the last wave is joined by
-    a gunner from chapter 3 and by a rocketeer from chapter 5, and in the hard
+    a grenadier from chapter 3 and by a rocketeer from chapter 5, and in the hard
     levels a bomber stands beside the kidnapper."""
     waves = []
     for (eid, wave, number, *captive) in LEVEL_WAVES[place]:
@@ -353,7 +353,7 @@ def chapter_waves(chapter, place, hard=False):
             waves.append((1012, wave, number))
     last = max(w[1] for w in waves)
     if chapter >= 3:
-        waves.append((1008, last, 1))
+        waves.append((1002, last, 1))
     if chapter >= 5:
         waves.append((1004, last, 1))
     return waves
