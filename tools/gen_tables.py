@@ -327,12 +327,12 @@ LEVEL_MODES = [1, 1, 3, 4, 6]  # normal, normal, save people, dark kill, boss
 # The waves of the five places of chapter 1: (enemy, wave, number[, captive]).
 LEVEL_WAVES = {
     1: [(1001, 1, 2), (1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1003, 2, 1)],
-    2: [(1001, 1, 2), (1002, 1, 2), (1003, 2, 1), (1001, 2, 1), (1008, 2, 1), (1001, 3, 2)],
+    2: [(1001, 1, 2), (1003, 1, 2), (1002, 2, 1), (1001, 2, 1), (1008, 2, 1), (1001, 3, 2)],
     # the kidnapper brings its captive (pm_ID, pm_spawn, pm_delay, pm_move)
     3: [(1006, 1, 1, (1011, 1, 0, 1)), (1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1008, 2, 2)],
     # one runner, among the guards of the second wave: its death wins the level, whatever still stands
     4: [(1001, 1, 2), (1002, 1, 2), (1007, 2, 1), (1003, 2, 1), (1008, 2, 1)],
-    5: [(1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1001, 2, 1), (1013, 3, 1)],
+    5: [(1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1013, 3, 1), (1001, 3, 1)],
 }
 # Soldiers whose numbers grow with the chapter; the others (captives, the
 # kidnapper, the bomber, the runner, the boss) stay one of a kind.
