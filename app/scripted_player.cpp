@@ -1053,8 +1053,12 @@ struct ScriptedPlayer::Impl {
       givenUp[target->enemy] = now + 2;
       blockedSince = -1;
     }
-    if (!fireDown && ((unseenSince >= 0 && now - unseenSince > 2.5) || blocked) && now - lastMoveAt > 4)
+    if (!fireDown && ((unseenSince >= 0 && now - unseenSince > 2.5) || blocked) && now - lastMoveAt > 4) {
       Move(hud, *target);
+    } else if (!fireDown && urgentOutOfReach && now - lastMoveAt > 2.5) {
+      Move(hud, urgentLeft);
+      urgentOutOfReach = false;
+    }
   }
 
   // The count of the selected gun's button ("12/30"); -1 when unreadable.
@@ -1101,11 +1105,22 @@ struct ScriptedPlayer::Impl {
     }
   }
   bool kitTapped = false, kitWorked = false, useCanvasKit = false;
+  // How many of the last moves went one way (- left, + right).
+  int movesTowards = 0;
+  // An urgent enemy was out of the view's reach, on that side.
+  bool urgentOutOfReach = false, urgentLeft = false;
   double kitFrom = 0;
 
   void Move(GComponent* hud, const Target& t) {
     const engine::Transform* line = ShotLine();
-    const bool left = line && AimError(t, *line).x < 0;
+    Move(hud, line && AimError(t, *line).x < 0);
+  }
+
+  void Move(GComponent* hud, bool left) {
+    // After two moves one way the next goes the other way (the field ends, or
+    // the target is out of reach from there).
+    if (movesTowards == (left ? -2 : 2)) left = !left;
+    movesTowards = std::clamp(movesTowards + (left ? -1 : 1), -2, 2);
     GObject* first = Child(hud, left ? "leftArrowBtn" : "rightArrowBtn");
     GObject* other = Child(hud, left ? "rightArrowBtn" : "leftArrowBtn");
     for (GObject* arrow : {first, other})
@@ -1152,6 +1167,11 @@ struct ScriptedPlayer::Impl {
       bestError = 1e9f;
       bestSince = Now();
       if (aimChoice >= AimPoints(*aimEnemy).size()) {
+        // An enemy that ends the level by itself is worth a move to a cover that reaches it.
+        if (Urgent(*aimEnemy)) {
+          urgentOutOfReach = true;
+          urgentLeft = error.x < 0;
+        }
         givenUp[aimEnemy] = Now() + 4;
         aimEnemy = nullptr;
         aimChoice = 0;

@@ -327,12 +327,12 @@ LEVEL_MODES = [1, 1, 3, 4, 6]  # normal, normal, save people, dark kill, boss
 # The waves of the five places of chapter 1: (enemy, wave, number[, captive]).
 LEVEL_WAVES = {
     1: [(1001, 1, 2), (1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1003, 2, 1)],
-    2: [(1001, 1, 2), (1002, 1, 2), (1003, 2, 1), (1001, 2, 1), (1008, 2, 1), (1001, 3, 2)],
+    2: [(1001, 1, 2), (1003, 1, 2), (1002, 2, 1), (1001, 2, 1), (1008, 2, 1), (1001, 3, 2)],
     # the kidnapper brings its captive (pm_ID, pm_spawn, pm_delay, pm_move)
     3: [(1006, 1, 1, (1011, 1, 0, 1)), (1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1008, 2, 2)],
     # one runner, among the guards of the second wave: its death wins the level, whatever still stands
     4: [(1001, 1, 2), (1002, 1, 2), (1007, 2, 1), (1003, 2, 1), (1008, 2, 1)],
-    5: [(1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1001, 2, 1), (1013, 3, 1)],
+    5: [(1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1013, 3, 1), (1001, 3, 1)],
 }
 # Soldiers whose numbers grow with the chapter; the others (captives, the
 # kidnapper, the bomber, the runner, the boss) stay one of a kind.
@@ -343,7 +343,7 @@ def chapter_waves(chapter, place, hard=False):
     """Chapter 1's waves of a place, harder further on: each two chapters a
     wave comes while one more of the wave before still stands (the release
     threshold `enemy_number` of its ordinary rows), the last wave is joined by
-    a gunner from chapter 3 and by a rocketeer from chapter 5, and in the hard
+    a grenadier from chapter 3 and by a rocketeer from chapter 5, and in the hard
     levels a bomber stands beside the kidnapper."""
     waves = []
     for (eid, wave, number, *captive) in LEVEL_WAVES[place]:
@@ -353,7 +353,7 @@ def chapter_waves(chapter, place, hard=False):
             waves.append((1012, wave, number))
     last = max(w[1] for w in waves)
     if chapter >= 3:
-        waves.append((1008, last, 1))
+        waves.append((1002, last, 1))
     if chapter >= 5:
         waves.append((1004, last, 1))
     return waves

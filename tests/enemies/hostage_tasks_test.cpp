@@ -77,9 +77,9 @@ TEST_F(HostageLevelTest, TheKidnapperTakesItsHostageAndStartsTheKillTimer) {
   const glm::vec3 behind = hostage_->transform().position() + hostage_->transform().rotation() * glm::vec3(0, 0, -1);
   EXPECT_NEAR(glm::distance(*Tree(kidnapper_)->Get<glm::vec3>(TV::m_lastTarget), behind), 0, 1e-4);
   EXPECT_NEAR(Countdown(kidnapper_)->m_maxTime, kidnapper_->item_power, 1e-6);
-  EXPECT_FLOAT_EQ(kidnapper_->item_power, 15);
+  EXPECT_GT(kidnapper_->item_power, 5);  // the kidnapper's row gives the countdown's seconds
   StepFor(5);
-  EXPECT_LT(Countdown(kidnapper_)->m_curTime, 10.1f);
+  EXPECT_LT(Countdown(kidnapper_)->m_curTime, kidnapper_->item_power - 4.9f);
 }
 
 TEST_F(HostageLevelTest, KillingTheKidnapperFreesTheHostageAndCountsTheKill) {
@@ -92,7 +92,8 @@ TEST_F(HostageLevelTest, KillingTheKidnapperFreesTheHostageAndCountsTheKill) {
   EXPECT_EQ(State(hostage_), 3);  // freed
   EXPECT_FALSE(Counting(kidnapper_));
   EXPECT_FALSE(fighting(kidnapper_));  // the spawner counted the kill
-  StepFor(20);  // past the kill time: nothing more happens to the hostage
+  Kill(bomber_);  // its bomb goes off before the kill time would have
+  StepFor(kidnapper_->item_power + 5);  // past the kill time: nothing more happens to the hostage
   EXPECT_GT(hostage_->Enemy_CurrentHp(), 0);
   EXPECT_TRUE(lost_.empty() || lost_ == std::vector<EnemyModel*>{bomber_});
   EXPECT_EQ(std::count(lost_.begin(), lost_.end(), hostage_), 0);
@@ -101,8 +102,9 @@ TEST_F(HostageLevelTest, KillingTheKidnapperFreesTheHostageAndCountsTheKill) {
 TEST_F(HostageLevelTest, AKillTimerThatRunsOutKillsTheHostageAndLosesTheLevel) {
   Start();
   Kill(bomber_);  // the bomb is out of the way
-  while (hostage_->Enemy_CurrentHp() > 0 && engine::Time::time() < kidnapStarted_ + 16) Step();
-  EXPECT_NEAR(engine::Time::time() - kidnapStarted_, 15, 0.1);
+  const double end = kidnapStarted_ + kidnapper_->item_power + 1;
+  while (hostage_->Enemy_CurrentHp() > 0 && engine::Time::time() < end) Step();
+  EXPECT_NEAR(engine::Time::time() - kidnapStarted_, kidnapper_->item_power, 0.1);
   EXPECT_LE(hostage_->Enemy_CurrentHp(), 0);
   EXPECT_TRUE(hostage_->m_dead);
   EXPECT_EQ(std::count(lost_.begin(), lost_.end(), hostage_), 1);
