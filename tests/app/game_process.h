@@ -5,7 +5,6 @@
 // a test fails.
 #include <gtest/gtest.h>
 
-#include <any>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -16,7 +15,7 @@
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/prefs_batch.h"
-#include "framework/ui/notice_manager.h"
+#include "app/recording_notices.h"
 #include "support/world_fixture.h"
 
 namespace app_test {
@@ -50,17 +49,5 @@ class GameProcessTest : public ::testing::Test {
   std::optional<engine::LogCapture> log_;   // its log
 };
 
-// The short prompts the game shows, recorded in order (the real prompt is a
-// toolkit view with nothing to read back); the other kinds are dropped.
-class RecordingNotices : public INoticeManager {
- public:
-  explicit RecordingNotices(std::vector<std::string>* shown) : shown_(shown) {}
-  void ShowPrompt(int, const std::any&, float, engine::ui::Color, int) override {}
-  void ShowPrompt(const std::string&, engine::ui::Vec2, engine::ui::Color, engine::ui::Vec2, int) override {}
-  void ShowPrompt(const std::string& message) override { shown_->push_back(message); }
-
- private:
-  std::vector<std::string>* shown_;
-};
 
 }  // namespace app_test
