@@ -40,7 +40,8 @@ std::string Usage() {
          "With --play N the run goes on from the hall: a scripted finger opens level N, fights it and\n"
          "returns through the result screen to the hall, printing the road and a summary line.\n"
          "Exit status: 0 done, 1 the start or the road failed, 2 bad options or no data folder,\n"
-         "3 progress was not saved (the save store could not be opened or refused a change).\n";
+         "3 progress was not saved (the save store refused a change), 4 another game runs on the save\n"
+         "folder, 5 the save folder cannot be written, 6 content of the data folder is refused.\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
