@@ -1,6 +1,7 @@
 #include "engine/prefs.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cfloat>
@@ -137,6 +138,11 @@ Opened TryOpen(const std::filesystem::path& file,
     result.verdict = verdict;
     result.reason = std::move(reason);
     result.busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+    // Read-only although the file and its folder take writes: its header says
+    // so (a write version SQLite does not know), so the file is damaged.
+    if (verdict == Verdict::Unavailable && (rc & 0xff) == SQLITE_READONLY &&
+        ::access(file.c_str(), W_OK) == 0 && ::access(file.parent_path().c_str(), W_OK) == 0)
+      result.verdict = Verdict::Unusable;
     return std::move(result);
   };
 

@@ -498,6 +498,17 @@ void MakeUnsupportedFormat(const fs::path& file) {
   WriteBytes(file, bytes);
 }
 
+void MakeUnknownWriteVersion(const fs::path& file) {
+  // A real store whose header asks for a write version SQLite does not know:
+  // it opens read-only, though the file and the folder take writes.
+  RawExec(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
+                "PRAGMA user_version=1;");
+  std::string bytes = ReadBytes(file);
+  ASSERT_GE(bytes.size(), 20u);
+  bytes[18] = '\xA9';
+  WriteBytes(file, bytes);
+}
+
 void MakeForeignTable(const fs::path& file) {
   RawExec(file, "CREATE TABLE prefs(name TEXT, data BLOB); INSERT INTO prefs VALUES('a', 'b');");
 }
@@ -549,6 +560,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFileCase{"BadHeader", MakeBadHeader, "unusable"},
                       BadFileCase{"DamagedPage", MakeDamagedPage, "unusable"},
                       BadFileCase{"UnsupportedFormat", MakeUnsupportedFormat, "unsupported file format"},
+                      BadFileCase{"UnknownWriteVersion", MakeUnknownWriteVersion, "readonly database"},
                       BadFileCase{"ForeignTable", MakeForeignTable, "table 'prefs'"},
                       BadFileCase{"NoUniqueKey", MakeTableWithoutUniqueKey, "table 'prefs'"},
                       BadFileCase{"NewerSchema", MakeNewerSchema, "schema version 99"}),
