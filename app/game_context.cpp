@@ -32,6 +32,7 @@
 #include "engine/assets.h"
 #include "engine/battle_components.h"
 #include "engine/audio.h"
+#include "engine/device.h"
 #include "engine/spawn_pool.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
@@ -165,13 +166,39 @@ class BossTipPresents final : public EnemyPresents {
 
 std::string GameStartupServices::AudioManagerName() { return std::string(config::FunctionSwitch::AUDIOMGR); }
 
+namespace {
+// What a new profile is built from: every value initDefaultData reads, in the
+// range the profile can hold. Ids are looked up (-1 is an empty weapon slot).
+constexpr double kIdMax = 99999999;
+constexpr double kMoneyMax = PlayerDataManager::kCurrencyMax;
+constexpr config::ColumnRule kInitialInfo[] = {
+    {"aim_assist", 0, 1},        {"diamond_nub", 0, kMoneyMax}, {"gold_nub", 0, kMoneyMax},
+    {"hero_EXP", 0, kMoneyMax},  {"hero_all_ID", 1, kIdMax},    {"equip_all_ID1", 1, kIdMax},
+    {"equip_all_ID2", 1, kIdMax}, {"equip_all_ID3", 1, kIdMax}, {"equip_all_ID4", 1, kIdMax},
+    {"equip_all_ID5", 1, kIdMax}, {"item_ID1", 1, kIdMax},      {"item_ID2", 1, kIdMax},
+    {"item_ID3", 1, kIdMax},     {"item_nub1", 0, 9999},        {"item_nub2", 0, 9999},
+    {"item_nub3", 0, 9999},      {"level_no", 1, 9999},         {"music", 0, 1},
+    {"sensitivity", 1, 100},     {"sound_effect", 0, 1},        {"wpn_all_ID1", 1, kIdMax},
+    {"wpn_all_ID2", -1, kIdMax}, {"wpn_all_ID3", -1, kIdMax},   {"wpn_lv1", 1, 9999},
+    {"wpn_lv2", 1, 9999},        {"wpn_lv3", 1, 9999}};
+// The new hero's row: its hero and level.
+constexpr config::ColumnRule kHeroUp[] = {{"hero_ID", 1, kIdMax}, {"hero_LV", 1, 9999}};
+}  // namespace
+
 std::string GameStartupServices::CheckRequiredTables() {
   // What the start objects, the game-data steps and a new profile read, and
   // the rest of the weapon and item records.
-  static constexpr std::string_view kRequired[] = {
-      "allAudio", "hero",  "hero_up", "initial_info", "wpnConfig", "wpn_parts",
-      "wpn_up",   "items", "equip",   "equip_up",     "defense",   "online_time_reward"};
-  return config::CheckTables(kRequired);
+  static constexpr config::TableRules kRequired[] = {
+      {"allAudio", {}}, {"hero", {}},  {"hero_up", kHeroUp}, {"initial_info", kInitialInfo}, {"wpnConfig", {}},
+      {"wpn_parts", {}}, {"wpn_up", {}}, {"items", {}},       {"equip", {}},                  {"equip_up", {}},
+      {"defense", {}},  {"online_time_reward", {}}};
+  if (std::string problem = config::CheckTables(kRequired); !problem.empty()) return problem;
+  // The new hero's row must be there: a missing one would start the hero at level 0.
+  const auto& info = config::ConfigManager::GetCsvData("initial_info");
+  const std::string hero = info.get(0, "hero_all_ID").value_or("");
+  if (!config::ConfigManager::GetCsvData("hero_up").FindRow(hero))
+    return "table initial_info line 3: hero_all_ID " + hero + " is no row of table hero_up";
+  return {};
 }
 
 std::vector<GameDataStep> GameStartupServices::GameDataSteps() {
@@ -313,6 +340,8 @@ void RegisterGameComponents() {
 
 GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   RegisterGameComponents();
+  // The device id the servers and the advert layer see is this game's own.
+  engine::Device::SetApplicationId(std::string(kApplicationId));
   // The loadout's weapon records are the combat records from the first
   // profile on: a profile made before them would keep empty stand-ins, whose
   // magazines the battle HUD reads as 0.

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/context.h"
@@ -51,6 +52,9 @@ class GameStartupServices : public StartupServices {
 // start paths' services. Destroying it ends the game and everything it made,
 // the open preference store too; a new one starts from nothing. Which store
 // the game uses is the caller's choice (an empty memory store until it opens one).
+// The application id the device id is derived for.
+inline constexpr std::string_view kApplicationId = "strikepoint";
+
 class GameContext {
  public:
   GameContext();

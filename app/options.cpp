@@ -86,7 +86,10 @@ std::string Usage() {
          "  0  done (with --play: every level won)\n"
          "  1  the start or the road failed, or a level was lost\n"
          "  2  bad options, or the data folder is missing or is not a game data folder\n"
-         "  3  progress was not saved (the save store could not be opened or refused a change)\n";
+         "  3  progress was not saved (the save store refused a change)\n"
+         "  4  another game runs on the save folder\n"
+         "  5  the save folder cannot be written\n"
+         "  6  content of the data folder is refused\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {

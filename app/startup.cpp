@@ -9,6 +9,8 @@
 
 #include "app/campaign.h"
 #include "app/platform_focus.h"
+#include "app/content_check.h"
+#include "app/save_folder.h"
 #include "app/save_watch.h"
 #include "app/screen_watch.h"
 #include "app/scripted_player.h"
@@ -59,8 +61,9 @@ int Run(const Options& options, GameContext& game) {
   engine::Application::SetDataPath(options.dataDir);
   engine::Application::SetPersistentDataPath(options.saveDir);
   engine::Random::InitState(static_cast<int>(RunSeed(options)));
-  // Journaled, so that a purchase reaches the store whole or not at all.
-  engine::PrefsBatch::UseSqlite(options.saveDir);
+  // Journaled (a purchase reaches the store whole or not at all) and held by this process alone.
+  if (int refused = OpenSaveFolder(options.saveDir)) return refused;
+  if (int refused = CheckContent()) return refused;
   if (!options.gameServer.empty()) config::FunctionSwitch::Instance().SetServerUrl(options.gameServer);
   if (!options.dateServer.empty()) DateServerUrl() = options.dateServer;
   if (!options.giftServer.empty()) giftcode::Server() = options.giftServer;

@@ -14,6 +14,7 @@ constexpr int kExitNotSaved = 3;
 
 // Sets up the platform layer from the options, runs the game's frame loop and
 // prints the summary line. Returns the process exit code: 0, 1 when the start
-// failed, kExitNotSaved when progress was not saved (before any other failure).
+// failed, kExitNotSaved when progress was not saved (before any other failure),
+// the save folder's statuses (save_folder.h) when it was refused before the start.
 int Run(const Options& options, GameContext& game);
 }  // namespace app

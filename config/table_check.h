@@ -19,4 +19,25 @@ std::string CheckTableText(std::string_view text);
 // all are sound.
 std::string CheckTables(std::span<const std::string_view> names);
 
+// What a reader needs of one column: it is there and every row holds in it a
+// number (whole unless `decimal`) from `min` to `max`.
+struct ColumnRule {
+  std::string_view column;
+  double min;
+  double max;
+  bool decimal = false;
+};
+// A table and the rules of its columns.
+struct TableRules {
+  std::string_view name;
+  std::span<const ColumnRule> columns;
+};
+
+// What is wrong with the values of a sound table text (see CheckTableText):
+// "no column <c>" or "line <n>: <c> is '<cell>', not <what is allowed>".
+std::string CheckTableValues(std::string_view text, std::span<const ColumnRule> rules);
+
+// As CheckTables, then the values of each table by its rules.
+std::string CheckTables(std::span<const TableRules> tables);
+
 }  // namespace config

@@ -1,6 +1,7 @@
 #include "engine/audio.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/context.h"
@@ -35,7 +36,8 @@ void ReadIndex(ClipIndex& index) {
     auto clip = std::make_shared<AudioClip>();
     clip->path = path;
     clip->name = d["name"].isString() ? d["name"].asString() : path.substr(path.find_last_of('/') + 1);
-    clip->length = std::max(0.0, d["length"].asDouble(0));
+    const double length = d["length"].asDouble(0);
+    clip->length = std::isfinite(length) && length > 0 ? length : 0;
     index.clips.emplace(path, std::move(clip));
   }
 }

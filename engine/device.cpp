@@ -1,5 +1,8 @@
 #include "engine/device.h"
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
 #include <optional>
 
 #include "engine/context.h"
@@ -11,6 +14,7 @@ namespace {
 struct DeviceState {
   NetworkReachability reachability = NetworkReachability::ViaLocalAreaNetwork;
   std::optional<std::string> id;
+  std::string application;
   int width = 1280, height = 720;
 };
 
@@ -26,11 +30,30 @@ std::string Device::uniqueIdentifier() {
   if (!s.id) {
     std::string id = ReadFile("/etc/machine-id").value_or("");
     while (!id.empty() && (id.back() == '\n' || id.back() == '\r' || id.back() == ' ')) id.pop_back();
-    s.id = id.empty() ? "unknown" : id;
+    s.id = id.empty() ? "unknown" : AppSpecificId(id, s.application);
   }
   return *s.id;
 }
 void Device::SetUniqueIdentifier(std::string id) { State().id = std::move(id); }
+void Device::SetApplicationId(std::string id) {
+  DeviceState& s = State();
+  s.application = std::move(id);
+  s.id.reset();
+}
+
+std::string Device::AppSpecificId(std::string_view machineId, std::string_view applicationId) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  HMAC(EVP_sha256(), machineId.data(), static_cast<int>(machineId.size()),
+       reinterpret_cast<const unsigned char*>(applicationId.data()), applicationId.size(), digest, &size);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < 16 && i < size; ++i) {
+    out += kHex[digest[i] >> 4];
+    out += kHex[digest[i] & 15];
+  }
+  return out;
+}
 
 int Device::screenWidth() { return State().width; }
 int Device::screenHeight() { return State().height; }

@@ -1,11 +1,13 @@
 #include "engine/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -167,5 +169,46 @@ size_t AppendFile(const std::filesystem::path& path, std::string_view content) {
   ::close(fd);
   return done;
 }
+
+std::unique_ptr<FileLock> FileLock::Take(const std::filesystem::path& file, std::string* error, bool* busy) {
+  *busy = false;
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  if (fd < 0) {
+    *error = "cannot open the lock file '" + file.string() + "': " + std::strerror(errno);
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    *error = "the lock file '" + file.string() + "' is not a regular file";
+    return nullptr;
+  }
+  int rc;
+  while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (rc != 0) {
+    const int why = errno;
+    if (why == EWOULDBLOCK) {
+      *busy = true;
+      char pid[24] = {};
+      const ssize_t got = ::pread(fd, pid, sizeof pid - 1, 0);
+      std::string holder(pid, got > 0 ? static_cast<size_t>(got) : 0);
+      holder.erase(std::find_if(holder.begin(), holder.end(), [](char c) { return c < '0' || c > '9'; }),
+                   holder.end());
+      *error = "another process holds it" + (holder.empty() ? std::string() : " (process " + holder + ")");
+    } else {
+      *error = "cannot lock '" + file.string() + "': " + std::strerror(why);
+    }
+    ::close(fd);
+    return nullptr;
+  }
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
+    // The lock holds without the id; only the refused one's message is the poorer.
+  }
+  return std::unique_ptr<FileLock>(new FileLock(fd));
+}
+
+FileLock::~FileLock() { ::close(fd_); }
 
 }  // namespace engine

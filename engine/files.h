@@ -3,6 +3,7 @@
 // Paths given to DataFiles are relative to the data folder and may not leave it.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,5 +39,22 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content
 // Answers the bytes appended: all of `content`, or fewer when writing failed
 // (none when the file could not be opened or is no regular file).
 size_t AppendFile(const std::filesystem::path& path, std::string_view content);
+
+// An exclusive advisory lock (flock) on a file, held while the object lives, so
+// that two processes never use what the file guards at once. The holder writes
+// its process id into the file for the message of the one refused.
+class FileLock {
+ public:
+  // Takes the lock on `file` (made when missing) without waiting. Null when it
+  // cannot: `*error` says why and `*busy` whether another holder has it.
+  static std::unique_ptr<FileLock> Take(const std::filesystem::path& file, std::string* error, bool* busy);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  explicit FileLock(int fd) : fd_(fd) {}
+  int fd_;
+};
 
 }  // namespace engine

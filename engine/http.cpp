@@ -19,6 +19,7 @@ namespace engine {
 namespace {
 
 constexpr double kDefaultTimeout = 10;
+constexpr std::chrono::microseconds kConnectLimit{1000000};
 // Runs before the other update services, so that answers reach game code early in the frame.
 constexpr int kHttpOrder = 50;
 
@@ -141,7 +142,27 @@ std::string FormBody(const HttpRequest& r) {
   return out;
 }
 
-HttpResult Perform(const HttpRequest& request) {
+// What a worker and the watchdog share about one request in flight.
+struct Flight {
+  std::uint64_t id = 0;
+  std::chrono::steady_clock::time_point deadline;
+  double timeout = 0;
+  std::atomic<bool> stopped{false};  // by the watchdog: time-out or cancel
+  std::atomic<bool> expired{false};  // the whole time-out passed
+  std::atomic<bool> finished{false};
+  std::mutex mutex;  // guards client
+  httplib::Client* client = nullptr;
+  std::thread thread;
+
+  // Watchdog thread only: httplib holds its socket lock while it connects, so
+  // this may wait for the connection time-out; the game's thread never does.
+  void StopClient() {
+    std::lock_guard lock(mutex);
+    if (client) client->stop();
+  }
+};
+
+HttpResult Perform(const HttpRequest& request, Flight& flight) {
   HttpResult result;
   const std::string& url = request.url;
   const size_t scheme = url.find("://");
@@ -157,18 +178,59 @@ HttpResult Perform(const HttpRequest& request) {
     result.error = "unsupported URL: " + url;
     return result;
   }
-  const auto timeout = std::chrono::microseconds(static_cast<std::int64_t>(TimeoutOf(request) * 1e6));
-  client.set_connection_timeout(timeout);
+  const auto timeout = std::chrono::microseconds(static_cast<std::int64_t>(flight.timeout * 1e6));
+  // httplib cannot be stopped while it connects, so the connection gets at
+  // most a second: a cancel (the end of the game) then waits no longer.
+  client.set_connection_timeout(std::min(timeout, kConnectLimit));
   client.set_read_timeout(timeout);
   client.set_write_timeout(timeout);
-  httplib::Result res = request.method == HttpRequest::Method::Get
-                            ? client.Get(path)
-                            : client.Post(path, FormBody(request), request.contentType);
-  if (!res) {
-    result.error = httplib::to_string(res.error());
-    return result;
+
+  httplib::Request req;
+  req.method = request.method == HttpRequest::Method::Get ? "GET" : "POST";
+  req.path = path;
+  if (request.method == HttpRequest::Method::Post) {
+    req.body = FormBody(request);
+    req.headers.emplace("Content-Type", request.contentType);
   }
-  result.response = HttpResponse{res->status, res->body};
+  std::string body;
+  bool oversize = false;
+  req.content_receiver = [&](const char* data, size_t length, std::uint64_t, std::uint64_t) {
+    if (flight.stopped) return false;
+    if (length > request.maxReplyBytes - body.size()) {
+      oversize = true;
+      return false;
+    }
+    body.append(data, length);
+    return true;
+  };
+  req.progress = [&](std::uint64_t, std::uint64_t) { return !flight.stopped.load(); };
+  httplib::Response res;
+  httplib::Error error = httplib::Error::Success;
+  {
+    std::lock_guard lock(flight.mutex);
+    if (flight.stopped) {
+      result.error = "cancelled";
+      return result;
+    }
+    flight.client = &client;
+  }
+  const bool sent = client.send(req, res, error);
+  {
+    std::lock_guard lock(flight.mutex);
+    flight.client = nullptr;
+  }
+  if (oversize) {
+    result.error = "reply larger than " + std::to_string(request.maxReplyBytes) + " bytes";
+  } else if (flight.expired) {
+    result.timedOut = true;
+    result.error = "no whole reply within " + std::to_string(flight.timeout) + " s";
+  } else if (flight.stopped) {
+    result.error = "cancelled";
+  } else if (!sent) {
+    result.error = httplib::to_string(error);
+  } else {
+    result.response = HttpResponse{res.status, std::move(body)};
+  }
   return result;
 }
 
@@ -176,25 +238,80 @@ HttpResult Perform(const HttpRequest& request) {
 
 // ---- threaded transport
 
-struct ThreadedHttpTransport::Worker {
-  std::thread thread;
-  std::atomic<bool> finished{false};
+struct ThreadedHttpTransport::State {
+  std::mutex mutex;  // guards flights and closing
+  std::condition_variable wake;
+  std::vector<std::shared_ptr<Flight>> flights;
+  bool closing = false;
+  std::thread watchdog;
+
+  // Every few milliseconds: stops the requests past their deadline or
+  // cancelled (again while they still run: one may be connecting still).
+  void Watch() {
+    std::unique_lock lock(mutex);
+    while (!closing || !flights.empty()) {
+      wake.wait_for(lock, std::chrono::milliseconds(20));
+      const auto now = std::chrono::steady_clock::now();
+      std::vector<std::shared_ptr<Flight>> toStop;
+      for (auto& f : flights) {
+        if (f->finished) continue;
+        if (!f->stopped && (closing || now >= f->deadline)) {
+          if (now >= f->deadline) f->expired = true;
+          f->stopped = true;
+        }
+        if (f->stopped) toStop.push_back(f);
+      }
+      lock.unlock();
+      for (auto& f : toStop) f->StopClient();
+      lock.lock();
+      if (closing) JoinFinished(lock);
+    }
+  }
+  // Caller holds the lock; joins outside it.
+  void JoinFinished(std::unique_lock<std::mutex>& lock) {
+    std::vector<std::shared_ptr<Flight>> done;
+    for (auto it = flights.begin(); it != flights.end();) {
+      if ((*it)->finished) {
+        done.push_back(*it);
+        it = flights.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    lock.unlock();
+    for (auto& f : done)
+      if (f->thread.joinable()) f->thread.join();
+    lock.lock();
+  }
 };
 
-ThreadedHttpTransport::ThreadedHttpTransport() = default;
-
-ThreadedHttpTransport::~ThreadedHttpTransport() {
-  for (auto& w : workers_)
-    if (w->thread.joinable()) w->thread.join();
+ThreadedHttpTransport::ThreadedHttpTransport() : state_(std::make_shared<State>()) {
+  state_->watchdog = std::thread([state = state_.get()] { state->Watch(); });
 }
 
-void ThreadedHttpTransport::Start(std::uint64_t, const HttpRequest& request, std::function<void(HttpResult)> done) {
-  auto worker = std::make_unique<Worker>();
-  Worker* raw = worker.get();
-  raw->thread = std::thread([raw, request, done = std::move(done)] {
+ThreadedHttpTransport::~ThreadedHttpTransport() {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->closing = true;
+    for (auto& f : state_->flights) f->stopped = true;
+  }
+  state_->wake.notify_all();
+  state_->watchdog.join();
+}
+
+void ThreadedHttpTransport::Start(std::uint64_t id, const HttpRequest& request, std::function<void(HttpResult)> done) {
+  auto flight = std::make_shared<Flight>();
+  flight->id = id;
+  flight->timeout = TimeoutOf(request);
+  flight->deadline = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(flight->timeout));
+  std::lock_guard lock(state_->mutex);
+  Flight* raw = flight.get();
+  flight->thread = std::thread([raw, request, done = std::move(done)] {
     HttpResult result;
     try {
-      result = Perform(request);
+      result = Perform(request, *raw);
     } catch (const std::exception& e) {
       result = HttpResult{};
       result.error = e.what();
@@ -202,18 +319,19 @@ void ThreadedHttpTransport::Start(std::uint64_t, const HttpRequest& request, std
     done(std::move(result));
     raw->finished = true;
   });
-  workers_.push_back(std::move(worker));
+  state_->flights.push_back(std::move(flight));
 }
 
 void ThreadedHttpTransport::Poll() {
-  for (auto it = workers_.begin(); it != workers_.end();) {
-    if ((*it)->finished) {
-      (*it)->thread.join();
-      it = workers_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  std::unique_lock lock(state_->mutex);
+  state_->JoinFinished(lock);
+}
+
+void ThreadedHttpTransport::Cancel(std::uint64_t id) {
+  std::lock_guard lock(state_->mutex);
+  for (auto& f : state_->flights)
+    if (f->id == id && !f->finished) f->stopped = true;
+  state_->wake.notify_all();
 }
 
 // ---- scripted transport

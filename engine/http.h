@@ -36,6 +36,11 @@ struct HttpRequest {
   std::string body;
   std::string contentType = "application/x-www-form-urlencoded";
   double timeoutSeconds = 10;  // not finite or <= 0: the default
+  // The largest reply body taken; a longer one is refused as a transport error.
+  size_t maxReplyBytes = kDefaultMaxReplyBytes;
+  // The game's largest reply (the activity list) is a few kilobytes; a hundred
+  // times that still ends a body that never ends long before it hurts.
+  static constexpr size_t kDefaultMaxReplyBytes = 512 * 1024;
 };
 
 struct HttpResponse {
@@ -65,18 +70,21 @@ class HttpTransport {
   virtual void Cancel(std::uint64_t /*id*/) {}
 };
 
-// The real transport: cpp-httplib, one worker thread per request, each bounded
-// by the request's time-out. The destructor waits for the workers.
+// The real transport: cpp-httplib, one worker thread per request. A watchdog
+// thread ends each request whose whole time-out (from its start, however slowly
+// its answer trickles in) has passed, and each one cancelled. The destructor
+// cancels what is still in flight and waits for the workers, which end at once.
 class ThreadedHttpTransport final : public HttpTransport {
  public:
   ThreadedHttpTransport();
   ~ThreadedHttpTransport() override;
   void Start(std::uint64_t id, const HttpRequest& request, std::function<void(HttpResult)> done) override;
   void Poll() override;
+  void Cancel(std::uint64_t id) override;
 
  private:
-  struct Worker;
-  std::vector<std::unique_ptr<Worker>> workers_;
+  struct State;
+  std::shared_ptr<State> state_;
 };
 
 // Answers from a script, in the order replies were added for a URL (then the

@@ -1,6 +1,7 @@
 #include "engine/prefs.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cfloat>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <unordered_map>
 
@@ -98,6 +100,7 @@ struct Opened {
   std::string reason;
   DbHandle db;
   std::string journalMode;
+  bool busy = false;  // another connection holds the file
 };
 
 std::string ErrorText(sqlite3* db, int rc) {
@@ -128,16 +131,23 @@ int QueryText(sqlite3* db, const char* sql, std::string& out) {
 Opened TryOpen(const std::filesystem::path& file,
                std::unique_ptr<SqliteStatements>& statements) {
   Opened result;
+  int rc = SQLITE_OK;
   auto fail = [&](Verdict verdict, std::string reason) {
     statements.reset();
     result.db.reset();
     result.verdict = verdict;
     result.reason = std::move(reason);
+    result.busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+    // Read-only although the file and its folder take writes: its header says
+    // so (a write version SQLite does not know), so the file is damaged.
+    if (verdict == Verdict::Unavailable && (rc & 0xff) == SQLITE_READONLY &&
+        ::access(file.c_str(), W_OK) == 0 && ::access(file.parent_path().c_str(), W_OK) == 0)
+      result.verdict = Verdict::Unusable;
     return std::move(result);
   };
 
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+  rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                            nullptr);
   result.db.reset(raw);
   if (rc != SQLITE_OK) return fail(Classify(rc), ErrorText(raw, rc));
@@ -171,6 +181,8 @@ Opened TryOpen(const std::filesystem::path& file,
   rc = QueryText(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", tables);
   if (rc != SQLITE_OK) return fail(Classify(rc), ErrorText(db, rc));
   const bool hasTable = tables != "0";
+  // The table is made with the version: a versioned file without it lost it.
+  if (!hasTable && version >= 1) return fail(Verdict::Unusable, "its table 'prefs' is missing");
 
   // Preparing checks the table's shape: the columns exist and key is unique.
   auto prepare = [&]() -> std::optional<Opened> {
@@ -293,7 +305,8 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
 }  // namespace
 
 std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::path& saveDir,
-                                                         std::string* error) {
+                                                         std::string* error, Failure* failure) {
+  if (failure) *failure = Failure::Unavailable;
   auto failed = [error](std::string text) -> std::unique_ptr<SqlitePrefsStore> {
     Log::Error("prefs: " + text);
     if (error) *error = std::move(text);
@@ -302,6 +315,16 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
   std::error_code ec;
   std::filesystem::create_directories(saveDir, ec);
   if (ec) return failed("cannot create the save folder " + Quoted(saveDir) + ": " + ec.message());
+  // Taken before the file is read: a second process must not even load what
+  // the first one is about to overwrite.
+  bool busy = false;
+  std::string lockError;
+  std::unique_ptr<FileLock> lock = FileLock::Take(saveDir / kLockFileName, &lockError, &busy);
+  if (!lock) {
+    if (busy && failure) *failure = Failure::InUse;
+    return failed(busy ? "the save folder " + Quoted(saveDir) + " is in use: " + lockError
+                       : "cannot use the save folder " + Quoted(saveDir) + ": " + lockError);
+  }
   const std::filesystem::path file = saveDir / kFileName;
   std::unique_ptr<SqliteStatements> statements;
   Opened opened = TryOpen(file, statements);
@@ -319,11 +342,15 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
                "); moved it to " + Quoted(movedTo) + " and started a fresh store");
     opened = TryOpen(file, statements);
   }
-  if (opened.verdict != Verdict::Ok)
+  if (opened.verdict != Verdict::Ok) {
+    if (opened.busy && failure) *failure = Failure::InUse;
     return failed("cannot open the store file " + Quoted(file) + ": " + opened.reason);
+  }
   std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(
       opened.db.release(), file, std::move(opened.journalMode), std::move(statements)));
   store->movedAside_ = std::move(movedTo);
+  store->lock_ = std::move(lock);
+  if (failure) *failure = Failure::None;
   return store;
 }
 
@@ -338,6 +365,7 @@ SqlitePrefsStore::SqlitePrefsStore(sqlite3* db, std::filesystem::path path,
 SqlitePrefsStore::~SqlitePrefsStore() {
   statements_.reset();
   sqlite3_close(db_);  // the last connection checkpoints and removes the WAL
+  lock_.reset();
 }
 
 bool SqlitePrefsStore::Run(sqlite3_stmt* statement, std::string_view what,
@@ -468,7 +496,13 @@ struct PrefsState {
   std::unique_ptr<PrefsStore> store = std::make_unique<MemoryPrefsStore>();
   Cache cache;
   std::string refused;  // the first change the store answered false to
+  std::set<std::string, std::less<>> mistyped;  // keys read as another type, reported once
 };
+
+const char* TypeName(size_t index) {
+  static constexpr const char* kNames[] = {"a whole number", "a decimal number", "text"};
+  return kNames[index];
+}
 
 PrefsState& State() { return Slot<PrefsState>(); }
 
@@ -492,6 +526,7 @@ void Install(PrefsState& s, std::unique_ptr<PrefsStore> store) {
   s.store = store ? std::move(store) : std::make_unique<MemoryPrefsStore>();
   s.cache.clear();
   s.refused.clear();
+  s.mistyped.clear();
   for (auto& [key, value] : s.store->LoadAll())
     s.cache.emplace(key, CacheEntry{std::move(value), true});
 }
@@ -515,11 +550,20 @@ void Set(std::string_view key, PrefValue value) {
 template <typename T, typename D>
 T Get(std::string_view key, D&& defaultValue) {
   auto& s = State();
-  std::lock_guard lock(s.mutex);
-  auto it = s.cache.find(key);
-  if (it != s.cache.end()) {
-    if (const T* v = std::get_if<T>(&it->second.value)) return *v;
+  std::string report;
+  {
+    std::lock_guard lock(s.mutex);
+    auto it = s.cache.find(key);
+    if (it != s.cache.end()) {
+      if (const T* v = std::get_if<T>(&it->second.value)) return *v;
+      if (s.mistyped.insert(it->first).second)
+        report = "prefs: '" + it->first + "' in " + s.store->Describe() + " holds " +
+                 TypeName(it->second.value.index()) + ", not " + TypeName(PrefValue(T{}).index()) +
+                 "; it reads as the default";
+    }
   }
+  // Logged outside the lock: a log listener may read preferences.
+  if (!report.empty()) Log::Warning(report);
   return T(std::forward<D>(defaultValue));
 }
 

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/files.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -111,8 +113,12 @@ class SqlitePrefsStore final : public PrefsStore {
   // overwritten or deleted) and replaced by a fresh store. Null, with an error
   // logged (and given in `error`), if no store that takes writes can be opened
   // there (folder not writable, the file read-only or locked by another process...).
+  // While open, the store holds the lock on <saveDir>/prefs.lock: a second
+  // process (or a second store) on the same folder is refused, as InUse.
+  static constexpr const char* kLockFileName = "prefs.lock";
+  enum class Failure { None, InUse, Unavailable };
   static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& saveDir,
-                                                std::string* error = nullptr);
+                                                std::string* error = nullptr, Failure* failure = nullptr);
 
   ~SqlitePrefsStore() override;
   SqlitePrefsStore(const SqlitePrefsStore&) = delete;
@@ -146,6 +152,7 @@ class SqlitePrefsStore final : public PrefsStore {
   std::string journalMode_;
   std::unique_ptr<SqliteStatements> statements_;
   std::string problem_;  // the first refused write
+  std::unique_ptr<FileLock> lock_;  // released after the file is closed
 };
 
 // The game's preferences. Reads come from a cache loaded when a store is chosen;

@@ -318,11 +318,11 @@ PrefsBatch::~PrefsBatch() {
 
 bool PrefsBatch::Active() { return Batch().depth.load() > 0; }
 
-bool PrefsBatch::UseSqlite(const std::filesystem::path& saveDir) {
+bool PrefsBatch::UseSqlite(const std::filesystem::path& saveDir, SqlitePrefsStore::Failure* failure) {
   // Close any earlier store first: it may hold the same file.
   Prefs::UseMemory();
   std::string error;
-  auto store = SqlitePrefsStore::Open(saveDir, &error);
+  auto store = SqlitePrefsStore::Open(saveDir, &error, failure);
   if (!store) {
     Log::Error("prefs: no store in '" + saveDir.string() +
                "'; preferences are kept in memory and will be lost at exit");

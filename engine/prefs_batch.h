@@ -97,7 +97,8 @@ class PrefsBatch {
 
   // Prefs on <saveDir>/prefs.db behind a journal. Like Prefs::UseSqlite: when the
   // file cannot be opened, logs an error, goes on in memory and answers false.
-  static bool UseSqlite(const std::filesystem::path& saveDir);
+  // `failure` (when given) tells a folder in use by another process apart.
+  static bool UseSqlite(const std::filesystem::path& saveDir, SqlitePrefsStore::Failure* failure = nullptr);
   // A fresh journaled memory store (tests).
   static void UseMemory();
 };

@@ -1,5 +1,6 @@
 #include "engine/scene.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/component.h"
@@ -109,30 +110,57 @@ Object* SceneLoader::BuildInactive(const Value& d, Object* parent, const std::st
     Log::Error(context + ": an object description must be a JSON object");
     return nullptr;
   }
+  // Members of the wrong kind are named, then read as absent.
+  auto wrong = [&](const char* member, bool sound, const char* want) {
+    if (!d.has(member) || sound) return false;
+    Log::Error(context + ": '" + member + "' of an object should be " + want + ", not " + d[member].ToJson());
+    return true;
+  };
+  if (wrong("template", d["template"].isString(), "a text")) return nullptr;
+  wrong("name", d["name"].isString(), "a text");
+  wrong("tag", d["tag"].isString(), "a text");
+  wrong("components", d["components"].isArray(), "a list");
+  wrong("children", d["children"].isArray(), "a list");
   World& w = World::Get();
   Object* o = nullptr;
   if (d.has("template")) {
     const std::string& path = d["template"].asString();
+    if (auto r = refused_.find(path); r != refused_.end()) {
+      // Refused before: so is whatever includes it.
+      budget.cycle = r->second;
+      budget.exceeded = true;
+      return nullptr;
+    }
+    auto in = std::find(budget.templates.begin(), budget.templates.end(), path);
+    if (in != budget.templates.end()) {
+      budget.cycle = "templates include each other: ";
+      for (auto it = in; it != budget.templates.end(); ++it) budget.cycle += "'" + *it + "' -> ";
+      budget.cycle += "'" + path + "'";
+      budget.exceeded = true;
+      return nullptr;
+    }
     const Value* t = LoadTemplate(path);
     if (!t) {
       Log::Error(context + ": template '" + path + "' not found");
       return nullptr;
     }
+    budget.templates.push_back(path);
     o = BuildInactive(*t, parent, "template '" + path + "'", depth + 1, budget);
+    budget.templates.pop_back();
     if (!o || budget.exceeded) return o;
   } else {
     if (++budget.objects > kMaxObjectsPerBuild) {
       budget.exceeded = true;
       return nullptr;
     }
-    o = w.CreateObject(d.has("name") ? d["name"].asString() : "Object", parent);
+    o = w.CreateObject(d["name"].isString() ? d["name"].asString() : "Object", parent);
   }
-  if (d.has("name")) o->SetName(d["name"].asString());
+  if (d["name"].isString()) o->SetName(d["name"].asString());
   if (d.has("active")) o->activeSelf_ = d["active"].asBool(true);
   // Also reaches the children a base template already built.
   o->UpdateActiveInHierarchy(!parent || parent->activeInHierarchy_);
   if (d.has("layer")) o->SetLayer(static_cast<int>(d["layer"].asInt()));
-  if (d.has("tag")) o->SetTag(d["tag"].asString());
+  if (d["tag"].isString()) o->SetTag(d["tag"].asString());
   glm::vec3 v;
   if (d.has("position")) {
     if (ReadVec3(d["position"], v)) o->transform().SetLocalPosition(v);
@@ -147,6 +175,14 @@ Object* SceneLoader::BuildInactive(const Value& d, Object* parent, const std::st
     else Log::Warning(context + ": bad scale of '" + o->name() + "'");
   }
   for (const auto& cd : d["components"].asArray()) {
+    if (!cd.isObject() || !cd["type"].isString()) {
+      Log::Error(context + ": a component of '" + o->name() + "' should be an object with a text 'type', not " +
+                 cd.ToJson());
+      continue;
+    }
+    if (cd.has("fields") && !cd["fields"].isObject())
+      Log::Error(context + ": the fields of " + cd["type"].asString() + " on '" + o->name() +
+                 "' should be an object, not " + cd["fields"].ToJson());
     const std::string& type = cd["type"].asString();
     Component* c = ComponentRegistry::Create(*o, type);
     if (!c) {
@@ -171,8 +207,9 @@ Object* SceneLoader::BuildWhole(const Value& description, Object* parent, const 
   Object* o = BuildInactive(description, parent, context, 0, budget);
   if (!budget.exceeded) return o;
   if (o) World::Get().Destroy(o);
-  Log::Error(context + ": builds more than " + std::to_string(kMaxObjectsPerBuild) +
-             " objects in one instantiation; refused");
+  if (budget.cycle.empty())
+    budget.cycle = "builds more than " + std::to_string(kMaxObjectsPerBuild) + " objects in one instantiation";
+  Log::Error(context + ": " + budget.cycle + "; refused");
   return nullptr;
 }
 
@@ -206,32 +243,98 @@ const Value* SceneLoader::LoadTemplate(const std::string& path) {
   return it->second ? &*it->second : nullptr;
 }
 
+std::string SceneLoader::CheckTemplate(const std::string& path) {
+  std::vector<std::string> chain;
+  const std::string problem = CheckDescription(Value(Value::Object{{"template", Value(path)}}), chain, 0);
+  return problem;
+}
+
+std::string SceneLoader::CheckScene(const std::string& name) {
+  std::string error;
+  auto d = ReadScene(name, &error);
+  if (!d) return error;
+  if (d->has("objects") && !(*d)["objects"].isArray())
+    return "'objects' of the scene should be a list, not " + (*d)["objects"].ToJson();
+  std::vector<std::string> chain;
+  for (const auto& object : (*d)["objects"].asArray())
+    if (std::string problem = CheckDescription(object, chain, 0); !problem.empty()) return problem;
+  return {};
+}
+
+std::string SceneLoader::CheckDescription(const Value& d, std::vector<std::string>& chain, int depth) {
+  if (depth > 64) return "objects nested too deep";
+  if (!d.isObject()) return "an object description must be a JSON object, not " + d.ToJson();
+  for (const auto& [member, want] : {std::pair{"template", "a text"}, std::pair{"name", "a text"},
+                                     std::pair{"tag", "a text"}, std::pair{"components", "a list"},
+                                     std::pair{"children", "a list"}}) {
+    if (!d.has(member)) continue;
+    const Value& v = d[member];
+    const bool sound = std::string_view(want) == "a text" ? v.isString() : v.isArray();
+    if (!sound) return "'" + std::string(member) + "' of an object should be " + want + ", not " + v.ToJson();
+  }
+  if (d.has("template")) {
+    const std::string& path = d["template"].asString();
+    if (std::find(chain.begin(), chain.end(), path) != chain.end()) {
+      std::string cycle;
+      for (auto it = std::find(chain.begin(), chain.end(), path); it != chain.end(); ++it) cycle += "'" + *it + "' -> ";
+      return "templates include each other: " + cycle + "'" + path + "'";
+    }
+    if (!checked_.count(path)) {
+      if (!TemplateExists(path)) return "template '" + path + "' is not there";
+      const Value* t = LoadTemplate(path);
+      if (!t) return "template '" + path + "' is broken";
+      chain.push_back(path);
+      std::string problem = CheckDescription(*t, chain, depth + 1);
+      chain.pop_back();
+      if (!problem.empty()) return chain.empty() ? "template '" + path + "': " + problem : problem;
+      checked_.insert(path);
+    }
+  }
+  for (const auto& cd : d["components"].asArray()) {
+    if (!cd.isObject() || !cd["type"].isString())
+      return "a component should be an object with a text 'type', not " + cd.ToJson();
+    if (!ComponentRegistry::Has(cd["type"].asString()))
+      return (chain.size() > 1 ? "template '" + chain.back() + "': " : std::string()) + "unknown component '" +
+             cd["type"].asString() + "'";
+  }
+  for (const auto& child : d["children"].asArray())
+    if (std::string problem = CheckDescription(child, chain, depth + 1); !problem.empty()) return problem;
+  return {};
+}
+
 bool SceneLoader::TemplateExists(const std::string& path) {
   if (auto it = templates_.find(path); it != templates_.end()) return it->second.has_value();
   return DataFiles::Exists("resources/" + path + ".json");
 }
 
-void SceneLoader::AddTemplate(const std::string& path, Value description) { templates_[path] = std::move(description); }
+void SceneLoader::AddTemplate(const std::string& path, Value description) {
+  refused_.erase(path);
+  templates_[path] = std::move(description);
+}
 
 Object* SceneLoader::Instantiate(const std::string& path, Object* parent) {
-  const Value* t = LoadTemplate(path);
-  if (!t) return nullptr;
-  return Build(*t, parent, "template '" + path + "'");
+  return InstantiateTemplate(path, parent, nullptr, nullptr);
 }
 
 Object* SceneLoader::Instantiate(const std::string& path, const glm::vec3& position, const glm::quat& rotation,
                                  Object* parent) {
+  return InstantiateTemplate(path, parent, &position, &rotation);
+}
+
+Object* SceneLoader::InstantiateTemplate(const std::string& path, Object* parent, const glm::vec3* position,
+                                         const glm::quat* rotation) {
+  if (refused_.count(path)) return nullptr;  // logged when it was refused
   const Value* t = LoadTemplate(path);
   if (!t) return nullptr;
   Object* o;
   {
     World::ConstructionScope scope;
     BuildBudget budget;
+    budget.templates.push_back(path);
     o = BuildWhole(*t, parent, "template '" + path + "'", budget);
-    if (o) {
-      o->transform().SetPosition(position);
-      o->transform().SetRotation(rotation);
-    }
+    if (!o && budget.exceeded) refused_.emplace(path, budget.cycle);
+    if (o && position) o->transform().SetPosition(*position);
+    if (o && rotation) o->transform().SetRotation(*rotation);
   }
   if (o) World::Get().Awaken(o);
   return o;

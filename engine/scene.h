@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,12 @@ class SceneLoader {
   bool TemplateExists(const std::string& path);
   // Registers a template from memory (tests, generated content).
   void AddTemplate(const std::string& path, Value description);
+  // What keeps a template from being built, found without building it: it is
+  // missing or broken, a member has the wrong kind, a component is unknown, a
+  // template it uses is missing or it is part of a cycle. Empty when sound.
+  std::string CheckTemplate(const std::string& path);
+  // The same for a scene's objects.
+  std::string CheckScene(const std::string& name);
   // Builds a template's objects and runs their creation hooks; null if missing.
   Object* Instantiate(const std::string& path, Object* parent = nullptr);
   Object* Instantiate(const std::string& path, const glm::vec3& position, const glm::quat& rotation,
@@ -96,8 +103,13 @@ class SceneLoader {
  private:
   struct BuildBudget {
     int64_t objects = 0;
-    bool exceeded = false;
+    bool exceeded = false;                // over the object budget or in a cycle: refused whole
+    std::vector<std::string> templates;  // the templates being expanded, outermost first
+    std::string cycle;                    // "a -> b -> a" once a template includes itself
   };
+  // One instantiation of a template, refused once for good when it cannot be built.
+  Object* InstantiateTemplate(const std::string& path, Object* parent, const glm::vec3* position,
+                              const glm::quat* rotation);
   void Activate(const std::string& name, const Value& description);
   // One whole instantiation: null, nothing left behind and an error logged
   // when it goes over the budget.
@@ -105,6 +117,7 @@ class SceneLoader {
   Object* BuildInactive(const Value& description, Object* parent, const std::string& context, int depth,
                         BuildBudget& budget);
   std::optional<Value> ReadScene(const std::string& name, std::string* error) const;
+  std::string CheckDescription(const Value& d, std::vector<std::string>& chain, int depth);
 
   std::string activeScene_;
   std::vector<std::shared_ptr<AsyncOperation>> pending_;
@@ -113,6 +126,9 @@ class SceneLoader {
   int loadFrames_ = 3;
   int activations_ = 0;  // counts Activate calls, to notice a load started inside another
   std::map<std::string, std::optional<Value>, std::less<>> templates_;
+  // Templates refused whole (a cycle, over the budget): decided once, not per instantiation.
+  std::map<std::string, std::string, std::less<>> refused_;  // template -> why
+  std::set<std::string, std::less<>> checked_;  // templates CheckTemplate found sound
 };
 
 // Resource-path access for game code.

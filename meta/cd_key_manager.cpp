@@ -140,10 +140,10 @@ void cdKeyManager::Redeem() {
   engine::HttpRequest r;
   r.url = m_awardUrl + "?key=" + engine::Http::UrlEncode(CreateCdKey());
   engine::Handle<cdKeyManager> self(this);
-  engine::Http::Send(std::move(r), [self](const engine::HttpResult& result) {
+  m_requestCode = m_cdKey;
+  m_requestId = engine::Http::Send(std::move(r), [self](const engine::HttpResult& result) {
     cdKeyManager* me = self.get();
     if (!me) return;
-    me->m_requesting = false;
     if (!result.ok()) {
       me->ShowError(giftcode::kNetworkError);
     } else if (result.response->body.empty()) {
@@ -151,11 +151,17 @@ void cdKeyManager::Redeem() {
     } else {
       me->ReadResponseData(result.response->body);
     }
+    me->m_requesting = false;
+    me->m_requestId = 0;
     me->RemoveLoading();
   });
 }
 
 void cdKeyManager::ReadResponseData(std::string_view text) {
+  if (!m_requesting || m_requestCode != m_cdKey) {
+    LogSystem::Logger::LogWarning("gift code: a reply no request in flight asked for is dropped");
+    return;
+  }
   std::string why;
   auto reply = giftcode::ReadReply(text, &why);
   if (!reply) {

@@ -83,4 +83,8 @@ class cdKeyManager : public engine::Component {
   void Redeem();
   engine::Routine HideLater();
   bool m_requesting = false;
+  // The request in flight and the code it asks for: its reply is the only one
+  // taken (the reply itself names neither code nor device).
+  std::uint64_t m_requestId = 0;
+  std::string m_requestCode;
 };

@@ -5,6 +5,7 @@
 
 #include "combat/weapons/weapon_data_manager.h"
 #include "config/config_manager.h"
+#include "config/function_switch.h"
 #include "engine/prefs.h"
 #include "framework/core/logger.h"
 #include "framework/data/global_data.h"
@@ -54,6 +55,17 @@ void UDActMgr::RequestAct(std::vector<UDAct> elements) {
       m_waitNoticeList.push_back(std::move(act));
   }
 }
+
+namespace {
+// Why a request brought no usable answer, for the log.
+std::string FailureCause(const engine::HttpResult& result) {
+  if (result.timedOut) return "no answer in time (" + result.error + ")";
+  if (!result.response) return "no connection (" + result.error + ")";
+  const int status = result.response->status;
+  if (status >= 300 && status < 400) return "HTTP status " + std::to_string(status) + " (a redirect, not followed)";
+  return "HTTP status " + std::to_string(status);
+}
+}  // namespace
 
 bool UDActMgr::ReadReply(std::string_view body, activity::BodyForm form, std::string* error) {
   std::string why;
@@ -312,10 +324,17 @@ bool UDActMgr::CheckActTask(std::int32_t mode, const UDAct& act) const {
 
 void UDActMgr::RequestList(std::function<void(bool opened)> done) {
   // The manager lives as long as the context that runs the callback.
+  const std::string url = config::FunctionSwitch::Instance().URL_Http;
   HttpUtility::Instance().RequestActivity(
-      [this, done](const engine::HttpResult& result) {
+      [this, done, url](const engine::HttpResult& result) {
         bool opened = false;
-        if (result.ok()) opened = ReadReply(result.response->body, activity::BodyForm::ZlibOrPlain);
+        if (result.ok()) {
+          opened = ReadReply(result.response->body, activity::BodyForm::ZlibOrPlain);
+        } else {
+          // Not a fault of the game: it plays on with the local list.
+          LogSystem::Logger::Log("activities: no list from " + url + ": " + FailureCause(result) +
+                                 "; the local list is used");
+        }
         if (done) done(opened);
       },
       0);

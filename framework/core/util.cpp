@@ -74,6 +74,9 @@ std::optional<std::string> FromBase64(std::string_view text) {
   size_t size = static_cast<size_t>(n);
   for (size_t i = text.size(); i > 0 && text[i - 1] == '=' && size > 0; --i) --size;
   out.resize(size);
+  // Strict: only the one canonical text of its bytes (no blanks, no stray
+  // padding or trailing bits) is read.
+  if (Base64(out) != text) return std::nullopt;
   return out;
 }
 

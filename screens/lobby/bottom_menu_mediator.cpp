@@ -3,11 +3,14 @@
 #include <any>
 
 #include "combat/weapons/weapon_data_manager.h"
+#include "config/level_check.h"
+#include "framework/core/logger.h"
 #include "framework/data/global_data.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/loading_view.h"
+#include "framework/ui/notice_manager.h"
 #include "framework/ui/ui_names.h"
 #include "meta/mission_manager.h"
 #include "screens/lobby/lobby_common.h"
@@ -123,6 +126,16 @@ bool BottomMenuMediator::CheckWeaponRedPoint() {
 // Neither energy nor currency is looked at here: the battle scene takes over.
 // A battle scene that cannot be loaded leaves the player in the hall.
 void BottomMenuMediator::OnClickFight() {
+  // A level whose tables are refused is not started: the player stays in the
+  // hall with the reason, and nothing of the battle is stored.
+  const int level = GlobalData::levelNum();
+  if (const std::string problem = config::CheckLevelTables(level); !problem.empty()) {
+    const std::string message = "Level " + std::to_string(level) + " cannot start: " + problem;
+    LogSystem::Logger::LogError(message);
+    GUIManager::Call(UINames::READYBATTLE_UI, false);
+    NoticeManager::ShowPrompt(message);
+    return;
+  }
   GUIManager::Call(UINames::BOTTOMMENU_UI, false);
   GUIManager::Call(UINames::TOPMENU_UI, false);
   GUIManager::Call(UINames::READYBATTLE_UI, false);

@@ -4,16 +4,22 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,6 +34,7 @@
 #include "profile/save_manager.h"
 #include "support/local_server.h"
 #include "support/pipe_io.h"
+#include "support/unruly_server.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -260,16 +267,19 @@ TEST_F(GameProcess, PlayingALevelNotReachedYetIsRefused) {
   }
 }
 
-// --- progress that cannot reach the save folder ---------------------------------
-// Each case says so on the output before the start begins, ends with exit
-// status 3 and leaves the save folder as it was. Cases that rely on file
-// permissions run the game as user "nobody" when the tests run as root (root
-// writes read-only files), and are skipped if that is not possible.
+// --- a save folder that cannot be used ------------------------------------------
+// Each case is refused before the start begins: the cause and what to do on
+// the output, its own exit status, and the save folder as it was. Cases that
+// rely on file permissions run the game as user "nobody" when the tests run as
+// root (root writes read-only files), and are skipped if that is not possible.
 
 std::string FileBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+constexpr int kInUse = 4;
+constexpr int kUnusable = 5;
 
 class UnsavedProgress : public GameProcess {
  protected:
@@ -290,27 +300,30 @@ class UnsavedProgress : public GameProcess {
     return std::string("setpriv --reuid=65534 --regid=65534 --clear-groups ");
   }
 
-  static void ExpectNotSaved(const Outcome& r, const std::string& reason) {
-    EXPECT_EQ(r.status, 3) << r.output;
-    const size_t atOnce = r.output.find("strikepoint: progress is not being saved: " + reason + "\n");
-    EXPECT_NE(atOnce, std::string::npos) << r.output;
-    EXPECT_LT(atOnce, r.output.find("start-up: init")) << r.output;
-    EXPECT_NE(r.output.find("strikepoint: progress was not saved: " + reason + "\n"), std::string::npos) << r.output;
+  static void ExpectRefused(const Outcome& r, int status, const std::string& reason) {
+    EXPECT_EQ(r.status, status) << r.output;
+    EXPECT_NE(r.output.find("strikepoint: the save folder cannot be used: " + reason), std::string::npos)
+        << r.output;
+    const char* todo = status == kInUse ? "let that one end first, or give another folder with --save"
+                                        : "make the folder and its files writable, or give another folder with --save";
+    EXPECT_NE(r.output.find(todo), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("start-up:"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("frames, game time"), std::string::npos) << r.output;
   }
 };
 
 TEST_F(UnsavedProgress, TheSaveFolderIsAFile) {
   dir_.Write("save", "not a folder");
-  ExpectNotSaved(Run({}), "cannot create the save folder '" + save().string() + "': Not a directory");
+  ExpectRefused(Run({}), kUnusable, "cannot create the save folder '" + save().string() + "': Not a directory");
   EXPECT_EQ(FileBytes(save()), "not a folder");
 }
 
 TEST_F(UnsavedProgress, TheStoreIsAFolder) {
   fs::create_directories(store() / "inside");
-  ExpectNotSaved(Run({}), "cannot open the store file '" + store().string() +
-                              "': unable to open database file (code 14)");
+  ExpectRefused(Run({}), kUnusable,
+                "cannot open the store file '" + store().string() + "': unable to open database file (code 14)");
   EXPECT_TRUE(fs::is_directory(store() / "inside"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(save()), fs::directory_iterator()), 1);
+  EXPECT_FALSE(fs::exists(save() / "prefs.db.corrupt"));
 }
 
 TEST_F(UnsavedProgress, TheStoreIsLockedByAnotherWriter) {
@@ -321,9 +334,45 @@ TEST_F(UnsavedProgress, TheStoreIsLockedByAnotherWriter) {
   Outcome r = Run({});
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
-  ExpectNotSaved(r, "cannot open the store file '" + store().string() +
-                        "': cannot write to it: database is locked (code 5)");
-  EXPECT_EQ(FileBytes(store()), profile);
+  ExpectRefused(r, kInUse,
+                "cannot open the store file '" + store().string() + "': cannot write to it: database is locked (code 5)");
+  EXPECT_TRUE(FileBytes(store()) == profile) << "the saved profile changed";
+}
+
+// Another process holds the folder's lock (as a running game does).
+TEST_F(UnsavedProgress, TheFolderIsLockedByAnotherProcess) {
+  const std::string profile = StoreAProfile();
+  const int fd = ::open((save() / "prefs.lock").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  ASSERT_EQ(::ftruncate(fd, 0), 0);
+  ASSERT_EQ(::pwrite(fd, "4242\n", 5, 0), 5);
+  Outcome r = Run({"--play", "1"});
+  ::close(fd);
+  ExpectRefused(r, kInUse, "the save folder '" + save().string() + "' is in use: another process holds it (process 4242)");
+  EXPECT_TRUE(FileBytes(store()) == profile) << "the saved profile changed";
+  // Once it is free, the next run plays on the profile.
+  EXPECT_EQ(Run({}).status, 0);
+}
+
+// Two games on one folder a moment apart: the second is refused while the
+// first plays, and the first's level is stored whole.
+TEST_F(UnsavedProgress, ASecondGameOnTheFolderIsRefusedWhileTheFirstPlays) {
+  std::string command = Quoted(SP_BINARY_DIR "/app/strikepoint") + " --fast --data " + Quoted(data().string()) +
+                        " --save " + Quoted(save().string()) + " --play 1 2>&1";
+  FILE* first = ::popen(command.c_str(), "r");
+  ASSERT_NE(first, nullptr);
+  std::string output;
+  char line[4096];
+  // The first holds the folder once its start is under way.
+  while (output.find("start-up: init") == std::string::npos && std::fgets(line, sizeof line, first)) output += line;
+  Outcome second = Run({"--play", "1"});
+  while (std::fgets(line, sizeof line, first)) output += line;
+  const int raw = ::pclose(first);
+  ExpectRefused(second, kInUse, "the save folder '" + save().string() + "' is in use: another process holds it (process ");
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << output;
+  EXPECT_NE(output.find("play: level 1 won"), std::string::npos) << output;
+  EXPECT_EQ(Run({"--play", "1"}).status, 0);
 }
 
 TEST_F(UnsavedProgress, TheStoreFileIsReadOnly) {
@@ -332,21 +381,26 @@ TEST_F(UnsavedProgress, TheStoreFileIsReadOnly) {
   const std::string profile = StoreAProfile();
   fs::permissions(store(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(save(), fs::perms::all);
+  fs::permissions(save() / "prefs.lock", fs::perms::all);
   Outcome r = Run({}, *prefix);
-  ExpectNotSaved(r, "cannot open the store file '" + store().string() + "': cannot write to it: the file is read-only");
-  EXPECT_EQ(FileBytes(store()), profile);
+  ExpectRefused(r, kUnusable,
+                "cannot open the store file '" + store().string() + "': cannot write to it: the file is read-only");
+  EXPECT_TRUE(FileBytes(store()) == profile) << "the saved profile changed";
 }
 
 TEST_F(UnsavedProgress, TheSaveFolderIsNotWritable) {
   auto prefix = WherePermissionsHold();
   if (!prefix) GTEST_SKIP() << "running as root without setpriv";
   const std::string profile = StoreAProfile();
+  fs::remove(save() / "prefs.lock");
   fs::permissions(save(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   Outcome r = Run({}, *prefix);
   fs::permissions(save(), fs::perms::owner_all, fs::perm_options::add);
-  ExpectNotSaved(r, "cannot open the store file '" + store().string() + "': attempt to write a readonly database (code 1544)");
-  EXPECT_EQ(FileBytes(store()), profile);
+  ExpectRefused(r, kUnusable,
+                "cannot use the save folder '" + save().string() + "': cannot open the lock file '" +
+                    (save() / "prefs.lock").string() + "': Permission denied");
+  EXPECT_TRUE(FileBytes(store()) == profile) << "the saved profile changed";
 }
 
 // --- damaged tables --------------------------------------------------------------
@@ -371,6 +425,22 @@ std::map<std::string, std::string> StoredPairs(const fs::path& file) {
   return pairs;
 }
 
+// The pairs that differ, as "key: before -> after" lines.
+std::string Differences(const std::map<std::string, std::string>& before,
+                        const std::map<std::string, std::string>& after) {
+  std::string out;
+  auto value = [](const std::map<std::string, std::string>& m, const std::string& key) {
+    auto it = m.find(key);
+    return it == m.end() ? std::string("(none)") : it->second;
+  };
+  std::map<std::string, bool> keys;
+  for (const auto& [k, v] : before) keys[k] = true;
+  for (const auto& [k, v] : after) keys[k] = true;
+  for (const auto& [k, unused] : keys)
+    if (value(before, k) != value(after, k)) out += k + ": " + value(before, k) + " -> " + value(after, k) + "\n";
+  return out;
+}
+
 // Rewrites line `n` (1-based) of a text file.
 void EditLine(const fs::path& file, int n, const std::function<std::string(std::string)>& edit) {
   std::ifstream in(file, std::ios::binary);
@@ -380,6 +450,13 @@ void EditLine(const fs::path& file, int n, const std::function<std::string(std::
   lines.at(static_cast<size_t>(n - 1)) = edit(lines.at(static_cast<size_t>(n - 1)));
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   for (const auto& line : lines) out << line << "\n";
+}
+
+// `line` with its first `from` replaced by `to` (which must be there).
+std::string Swap(std::string line, const std::string& from, const std::string& to) {
+  const size_t at = line.find(from);
+  EXPECT_NE(at, std::string::npos) << from << " not in " << line;
+  return at == std::string::npos ? line : line.replace(at, from.size(), to);
 }
 
 struct Damage {
@@ -410,6 +487,27 @@ const Damage kDamages[] = {
      "table initial_info: no rows"},
     {"weaponRecords", "wpnConfig", [](const fs::path& f) { EditLine(f, 4, [](std::string l) { return l + ",x"; }); },
      "table wpnConfig line 4: 51 cells for 50 keys"},
+    // Values a new profile could not hold or would be read wrongly from.
+    {"goldNegative", "initial_info", [](const fs::path& f) { EditLine(f, 3, [](std::string l) { return Swap(l, ",5000,", ",-1,"); }); },
+     "table initial_info line 3: gold_nub is '-1', not a whole number from 0 to 9999999"},
+    {"goldNotANumber", "initial_info",
+     [](const fs::path& f) { EditLine(f, 3, [](std::string l) { return Swap(l, ",5000,", ",lots,"); }); },
+     "table initial_info line 3: gold_nub is 'lots', not a whole number from 0 to 9999999"},
+    {"goldTooLarge", "initial_info",
+     [](const fs::path& f) { EditLine(f, 3, [](std::string l) { return Swap(l, ",5000,", ",2147483647,"); }); },
+     "table initial_info line 3: gold_nub is '2147483647', not a whole number from 0 to 9999999"},
+    {"experienceNegative", "initial_info",
+     [](const fs::path& f) { EditLine(f, 3, [](std::string l) { return Swap(l, ",5000,0,", ",5000,-1,"); }); },
+     "table initial_info line 3: hero_EXP is '-1', not a whole number from 0 to 9999999"},
+    {"columnMissing", "initial_info",
+     [](const fs::path& f) { EditLine(f, 2, [](std::string l) { return Swap(l, ",gold_nub,", ",gold,"); }); },
+     "table initial_info: no column gold_nub"},
+    {"heroUnknown", "initial_info",
+     [](const fs::path& f) { EditLine(f, 3, [](std::string l) { return Swap(l, ",1001,", ",999,"); }); },
+     "table initial_info line 3: hero_all_ID 999 is no row of table hero_up"},
+    {"heroLevelNegative", "hero_up",
+     [](const fs::path& f) { EditLine(f, 3, [](std::string l) { return Swap(l, "1001,1,1,", "1001,1,-1,"); }); },
+     "table hero_up line 3: hero_LV is '-1', not a whole number from 1 to 9999"},
 };
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
@@ -445,7 +543,7 @@ TEST_P(DamagedTable, StopsTheStartBeforeTheProfileIsTouched) {
   // A returning player: the saved profile stays byte for byte.
   GetParam().apply(table());
   ExpectStopped(Run({}));
-  EXPECT_EQ(FileBytes(store()), profile);
+  EXPECT_TRUE(FileBytes(store()) == profile) << "the saved profile changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedTable, ::testing::ValuesIn(kDamages),
@@ -622,5 +720,231 @@ const Loss kLosses[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LostLevels, ::testing::ValuesIn(kLosses),
                          [](const ::testing::TestParamInfo<Loss>& info) { return std::string(info.param.name); });
+// --- damaged battle tables ---------------------------------------------------------
+// A table the level reads, malformed or with values the battle cannot count
+// with, keeps the level from starting: the reason on the output, the player
+// back in the hall, exit status 1 and the saved profile as it was.
+
+const Damage kLevelDamages[] = {
+    {"sheetUnbalancedQuote", "level_1",
+     [](const fs::path& f) { EditLine(f, 3, [](std::string l) { return Swap(l, ",1001,", ",\"1001,"); }); },
+     "table level_1 line 3: unbalanced double quote"},
+    {"sheetEnemyNumberHuge", "level_1",
+     [](const fs::path& f) { EditLine(f, 3, [](std::string l) { return Swap(l, ",0,2,-1,", ",0,2000000000,-1,"); }); },
+     "table level_1 line 3: enemy_number is '2000000000', not a whole number from 0 to 1000"},
+    {"sheetCellTooMany", "level_1", [](const fs::path& f) { EditLine(f, 4, [](std::string l) { return l + ",x"; }); },
+     "table level_1 line 4: 20 cells for 19 keys"},
+    {"levelUnbalancedQuote", "level",
+     [](const fs::path& f) { EditLine(f, 3, [](std::string l) { return Swap(l, ",level_1,", ",\"level_1,"); }); },
+     "table level line 3: unbalanced double quote"},
+    {"levelRewardHuge", "level",
+     [](const fs::path& f) { EditLine(f, 3, [](std::string l) { return Swap(l, ",5,100,50,", ",5,100,2147483647,"); }); },
+     "table level line 3: reward_exp is '2147483647', not a whole number from 0 to 1000000"},
+    {"dropCountHuge", "drop",
+     [](const fs::path& f) { EditLine(f, 3, [](std::string l) { return Swap(l, ",20,1,-1,", ",2147483647,1,-1,"); }); },
+     "table drop line 3: drop_nub1 is '2147483647', not a whole number from -1000000 to 1000000"},
+};
+
+class DamagedLevel : public DamagedTable {};
+
+TEST_P(DamagedLevel, DoesNotStartAndLeavesTheProfileAsItWas) {
+  StoreAProfile();
+  const auto pairs = StoredPairs(store());
+  GetParam().apply(table());
+  const Outcome r = Run({"--play", "1"});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find(std::string("Level 1 cannot start: ") + GetParam().problem), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("play: level 1 unfinished"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("result: level 1"), std::string::npos) << r.output;
+  // Only the time spent in the hall counts on; nothing of a battle is stored.
+  auto after = StoredPairs(store());
+  auto before = pairs;
+  for (const char* timeInGame : {"EnergyData_m_onlineSpan", "OnlineCountDownTime"}) {
+    before.erase(timeInGame);
+    after.erase(timeInGame);
+  }
+  EXPECT_EQ(Differences(before, after), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedLevel, ::testing::ValuesIn(kLevelDamages),
+                         [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// --- refused content ---------------------------------------------------------------
+// A tree, controller, template or scene of the data folder that is refused
+// stops the start before any scene: each refused file with its reason on the
+// output, exit status 6, the saved profile as it was.
+
+struct BadContent {
+  const char* name;
+  const char* file;      // below the data folder
+  const char* content;   // written over it
+  const char* message;   // expected after "strikepoint: content refused: "
+};
+
+const BadContent kBadContent[] = {
+    {"treeBroken", "trees/BustAi.json", "{\"root\": ", "trees/BustAi.json: malformed JSON"},
+    {"treeWithoutRoot", "trees/BustAi.json", "{}", "trees/BustAi.json: no 'root' node"},
+    {"controllerBroken", "anim/enemy_normal.json", "[1,", "anim/enemy_normal.json: malformed JSON"},
+    {"templateCycle", "resources/effect/BulletLine.json", R"({"name": "b", "children": [{"template": "effect/BulletLine"}]})",
+     "resources/effect/BulletLine.json: template 'effect/BulletLine': templates include each other: "
+     "'effect/BulletLine' -> 'effect/BulletLine'"},
+    {"templateUnknownComponent", "resources/effect/BulletLine.json",
+     R"({"name": "b", "components": [{"type": "Hovercraft"}]})",
+     "resources/effect/BulletLine.json: template 'effect/BulletLine': unknown component 'Hovercraft'"},
+    {"sceneNameNumber", "scenes/Menu.json", R"({"objects": [{"name": 5}]})",
+     "scenes/Menu.json: 'name' of an object should be a text, not 5"},
+    {"sceneComponentsText", "scenes/Menu.json", R"({"objects": [{"name": "m", "components": "Main"}]})",
+     "scenes/Menu.json: 'components' of an object should be a list, not \"Main\""},
+};
+
+void PrintTo(const BadContent& c, std::ostream* os) { *os << c.name; }
+
+class RefusedContent : public UnsavedProgress, public ::testing::WithParamInterface<BadContent> {};
+
+TEST_P(RefusedContent, StopsTheStartNamingTheFileAndLeavesTheProfileAsItWas) {
+  const std::string profile = StoreAProfile();
+  dir_.Write(std::string("data/") + GetParam().file, GetParam().content);
+  const Outcome r = Run({"--play", "1"});
+  EXPECT_EQ(r.status, 6) << r.output;
+  EXPECT_NE(r.output.find(std::string("strikepoint: content refused: ") + GetParam().message), std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("start-up:"), std::string::npos) << r.output;
+  EXPECT_TRUE(FileBytes(store()) == profile) << "the saved profile changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedContent, ::testing::ValuesIn(kBadContent),
+                         [](const ::testing::TestParamInfo<BadContent>& info) { return std::string(info.param.name); });
+
+// --- damaged saves -----------------------------------------------------------------
+
+// A store whose table was dropped is moved aside as it was found, named on the
+// output, and the game starts as a new player beside it.
+TEST_F(UnsavedProgress, AStoreWithoutItsTableIsMovedAsideAndNamed) {
+  StoreAProfile();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(store().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DROP TABLE prefs", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  const std::string damaged = FileBytes(store());
+  const Outcome r = Run({});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("prefs: the store file '" + store().string() + "' is unusable (its table 'prefs' is missing)"),
+            std::string::npos)
+      << r.output;
+  std::vector<fs::path> aside;
+  for (const auto& e : fs::directory_iterator(save()))
+    if (const std::string name = e.path().filename().string();
+        name.starts_with("prefs.db.corrupt-") && !name.ends_with("-wal") && !name.ends_with("-shm"))
+      aside.push_back(e.path());
+  ASSERT_EQ(aside.size(), 1u) << r.output;
+  EXPECT_TRUE(FileBytes(aside[0]) == damaged);
+}
+
+// Gold stored as text: read as the default with a line naming the file and the key.
+TEST_F(UnsavedProgress, AStoredValueOfTheWrongTypeIsNamedWithFileAndKey) {
+  StoreAProfile();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(store().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET type = 2, value = '5000' WHERE key = 'PlayerInfo_m_GoldMoney'", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const Outcome r = Run({});
+  EXPECT_NE(r.output.find("prefs: 'PlayerInfo_m_GoldMoney' in " + store().string() +
+                          " holds text, not a whole number; it reads as the default"),
+            std::string::npos)
+      << r.output;
+}
+
+}  // namespace
+
+namespace {
+
+// --- servers that misbehave ----------------------------------------------------------
+// The game's servers (game, date and gift code) are servers of the test's own
+// that trickle their answer, never answer or send without end. The process
+// still ends within a second of its last frame, and within its memory.
+
+struct TimedOutcome {
+  int status = -1;
+  std::string output;
+  double afterLastFrame = -1;  // seconds from the summary line to the exit
+  long maxRssKb = 0;
+};
+
+class UnrulyServers : public GameProcess {
+ protected:
+  TimedOutcome RunTimed(const std::string& server) const {
+    using Clock = std::chrono::steady_clock;
+    std::string command = "exec " + Quoted(SP_BINARY_DIR "/app/strikepoint") + " --fast --data " +
+                          Quoted(data().string()) + " --save " + Quoted(save().string()) + " --game-server " +
+                          Quoted(server + "/tenvo") + " --date-server " + Quoted(server + "/") + " --gift-server " +
+                          Quoted(server) + " 2>&1";
+    TimedOutcome r;
+    int fds[2];
+    if (::pipe(fds) != 0) return r;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::dup2(fds[1], 1);
+      ::close(fds[0]);
+      ::close(fds[1]);
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::optional<Clock::time_point> lastFrame;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      r.output.append(buffer, static_cast<size_t>(n));
+      if (!lastFrame && r.output.find("frames, game time") != std::string::npos) lastFrame = Clock::now();
+    }
+    ::close(fds[0]);
+    int raw = 0;
+    rusage usage{};
+    ::wait4(pid, &raw, 0, &usage);
+    const auto ended = Clock::now();
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.maxRssKb = usage.ru_maxrss;
+    if (lastFrame) r.afterLastFrame = std::chrono::duration<double>(ended - *lastFrame).count();
+    return r;
+  }
+};
+
+TEST_F(UnrulyServers, TheProcessEndsWithinASecondOfItsWorkAndWithinItsMemory) {
+  using testing_support::UnrulyServer;
+  // The honest measure: a run whose servers are not there at all.
+  const TimedOutcome plain = RunTimed("http://127.0.0.1:1");
+  ASSERT_EQ(plain.status, 0) << plain.output;
+  ASSERT_GE(plain.afterLastFrame, 0) << plain.output;
+  const struct {
+    const char* name;
+    UnrulyServer::Mode mode;
+  } cases[] = {{"trickles", UnrulyServer::Mode::Trickle},
+               {"never answers", UnrulyServer::Mode::Silent},
+               {"sends without end", UnrulyServer::Mode::Endless}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UnrulyServer server(c.mode);
+    ASSERT_GT(server.port(), 0);
+    const TimedOutcome r = RunTimed("http://127.0.0.1:" + std::to_string(server.port()));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_GT(server.connections(), 0) << r.output;
+    ASSERT_GE(r.afterLastFrame, 0) << r.output;
+    EXPECT_LT(r.afterLastFrame, plain.afterLastFrame + 1.0) << r.output;
+    // The reply limit keeps an endless body to a small part of the game's own memory.
+    EXPECT_LT(r.maxRssKb, plain.maxRssKb + 100 * 1024) << "plain run: " << plain.maxRssKb << " KiB";
+    if (c.mode == UnrulyServer::Mode::Endless) {
+      EXPECT_LT(server.sent(), size_t{256} << 20);
+    }
+  }
+}
 
 }  // namespace

@@ -60,3 +60,34 @@ TEST_F(TableFiles, TheFirstMissingUnreadableOrMalformedTableIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TableValues, EachRowMustHoldANumberInRangeInEachRuledColumn) {
+  static constexpr config::ColumnRule kRules[] = {{"gold", 0, 100}, {"delay", 0, 5, true}};
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"sound", "c\nID,gold,delay\n1,0,0.5\n2,100,5\n", ""},
+      {"blanks and a plus sign", "c\nID,gold,delay\n1, +7 ,1\n", ""},
+      {"below", "c\nID,gold,delay\n1,-1,0\n", "line 3: gold is '-1', not a whole number from 0 to 100"},
+      {"above on a later row", "c\nID,gold,delay\n1,1,0\n2,101,0\n",
+       "line 4: gold is '101', not a whole number from 0 to 100"},
+      {"past 32 bits", "c\nID,gold,delay\n1,4294967296,0\n",
+       "line 3: gold is '4294967296', not a whole number from 0 to 100"},
+      {"text", "c\nID,gold,delay\n1,lots,0\n", "line 3: gold is 'lots', not a whole number from 0 to 100"},
+      {"a fraction where a whole number goes", "c\nID,gold,delay\n1,1.5,0\n",
+       "line 3: gold is '1.5', not a whole number from 0 to 100"},
+      {"empty", "c\nID,gold,delay\n1,,0\n", "line 3: gold is '', not a whole number from 0 to 100"},
+      {"decimal out of range", "c\nID,gold,delay\n1,1,5.5\n", "line 3: delay is '5.5', not a number from 0 to 5"},
+      {"decimal not finite", "c\nID,gold,delay\n1,1,inf\n", "line 3: delay is 'inf', not a number from 0 to 5"},
+      {"column missing", "c\nID,delay\n1,0\n", "no column gold"},
+      {"lines without an id are no rows", "c\nID,gold,delay\n1,1,1\n,x,y\n", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(config::CheckTableValues(c.text, kRules), c.problem) << c.name;
+}
+
+}  // namespace

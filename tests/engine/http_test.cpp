@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 
+#include "support/unruly_server.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -211,6 +214,109 @@ TEST_F(HttpServerTest, NoServerOnThePortIsATransportError) {
   ASSERT_EQ(results.size(), 1u);
   EXPECT_FALSE(results[0].response.has_value());
   EXPECT_FALSE(results[0].error.empty());
+}
+
+// ---- servers that misbehave, against the threaded transport itself
+
+using testing_support::UnrulyServer;
+using Clock = std::chrono::steady_clock;
+
+// One request straight through the transport; the future holds its result.
+std::future<HttpResult> Start(engine::ThreadedHttpTransport& transport, std::uint64_t id, const std::string& url,
+                              double timeout, size_t maxReply = HttpRequest::kDefaultMaxReplyBytes) {
+  auto promise = std::make_shared<std::promise<HttpResult>>();
+  HttpRequest r;
+  r.url = url;
+  r.timeoutSeconds = timeout;
+  r.maxReplyBytes = maxReply;
+  transport.Start(id, r, [promise](HttpResult res) { promise->set_value(std::move(res)); });
+  return promise->get_future();
+}
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// A reply that trickles in (one byte every 300 ms, 14 s in all) ends at the
+// request's whole time-out, although each byte comes well within it.
+TEST(HttpUnrulyServer, ATricklingReplyEndsAtTheWholeTimeOut) {
+  UnrulyServer server(UnrulyServer::Mode::Trickle, std::chrono::milliseconds(300));
+  ASSERT_GT(server.port(), 0);
+  engine::ThreadedHttpTransport transport;
+  const auto started = Clock::now();
+  auto result = Start(transport, 1, server.Url(), 1.0);
+  ASSERT_EQ(result.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  const double took = Seconds(started);
+  const HttpResult r = result.get();
+  EXPECT_FALSE(r.response.has_value());
+  EXPECT_TRUE(r.timedOut);
+  EXPECT_EQ(r.error, "no whole reply within 1.000000 s");
+  EXPECT_GE(took, 0.95);
+  EXPECT_LT(took, 1.5);
+}
+
+TEST(HttpUnrulyServer, ATricklingReplyWithinTheTimeOutIsTaken) {
+  UnrulyServer server(UnrulyServer::Mode::Trickle, std::chrono::milliseconds(1));
+  engine::ThreadedHttpTransport transport;
+  auto result = Start(transport, 1, server.Url(), 10.0);
+  ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  const HttpResult r = result.get();
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.response->body, "1735689600");
+}
+
+// A body without end is refused once it passes the limit, long before memory suffers.
+TEST(HttpUnrulyServer, AReplyWithoutEndIsRefusedAtItsSizeLimit) {
+  const struct {
+    size_t limit;
+    std::string error;
+  } cases[] = {{HttpRequest::kDefaultMaxReplyBytes, "reply larger than 524288 bytes"},
+               {100, "reply larger than 100 bytes"}};
+  for (const auto& c : cases) {
+    UnrulyServer server(UnrulyServer::Mode::Endless);
+    engine::ThreadedHttpTransport transport;
+    auto result = Start(transport, 1, server.Url(), 30.0, c.limit);
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const HttpResult r = result.get();
+    EXPECT_FALSE(r.response.has_value());
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_LT(server.sent(), size_t{64} << 20);  // at most what the sockets buffered
+  }
+}
+
+// A cancelled request ends at once with its worker, whatever the server does.
+TEST(HttpUnrulyServer, ACancelledRequestEndsAtOnce) {
+  for (auto mode : {UnrulyServer::Mode::Silent, UnrulyServer::Mode::Trickle, UnrulyServer::Mode::Endless}) {
+    UnrulyServer server(mode);
+    engine::ThreadedHttpTransport transport;
+    auto result = Start(transport, 7, server.Url(), 30.0, size_t{1} << 30);
+    while (server.connections() == 0) std::this_thread::yield();
+    const auto cancelled = Clock::now();
+    transport.Cancel(7);
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_LT(Seconds(cancelled), 0.5);
+    EXPECT_EQ(result.get().error, "cancelled");
+  }
+}
+
+// The end of the game: the transport goes with requests to all three in
+// flight (30 s time-outs) and is gone within a second.
+TEST(HttpUnrulyServer, TheTransportEndsWithRequestsInFlightWithinASecond) {
+  UnrulyServer silent(UnrulyServer::Mode::Silent);
+  UnrulyServer trickle(UnrulyServer::Mode::Trickle);
+  UnrulyServer endless(UnrulyServer::Mode::Endless);
+  std::vector<std::future<HttpResult>> results;
+  auto transport = std::make_unique<engine::ThreadedHttpTransport>();
+  results.push_back(Start(*transport, 1, silent.Url(), 30.0));
+  results.push_back(Start(*transport, 2, trickle.Url(), 30.0));
+  results.push_back(Start(*transport, 3, endless.Url(), 30.0, size_t{1} << 30));
+  while (silent.connections() + trickle.connections() + endless.connections() < 3) std::this_thread::yield();
+  const auto ending = Clock::now();
+  transport.reset();
+  EXPECT_LT(Seconds(ending), 1.0);
+  for (auto& r : results) {
+    ASSERT_EQ(r.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_FALSE(r.get().response.has_value());
+  }
 }
 
 }  // namespace

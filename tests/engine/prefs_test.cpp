@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cfloat>
@@ -171,13 +172,41 @@ class PrefsFixture : public ::testing::Test {
   fs::path dbFile() const { return dir_.path() / SqlitePrefsStore::kFileName; }
 
   // What a store opened afresh on the folder holds.
+  // What the file holds, read with SQLite itself (the folder may be held by
+  // the store under test, which refuses a second store).
   PrefMap OnDisk() {
-    auto store = SqlitePrefsStore::Open(dir_.path());
-    if (!store) {
-      ADD_FAILURE() << "cannot open " << dir_.path();
-      return {};
+    PrefMap values;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(dbFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      ADD_FAILURE() << "cannot open " << dbFile();
+      sqlite3_close(db);
+      return values;
     }
-    return store->LoadAll();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        const std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(st, 0)),
+                              static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+        switch (sqlite3_column_int(st, 1)) {
+          case 0:
+            values[key] = static_cast<int32_t>(sqlite3_column_int64(st, 2));
+            break;
+          case 1:
+            values[key] = sqlite3_column_type(st, 2) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                                                     : static_cast<float>(sqlite3_column_double(st, 2));
+            break;
+          default: {
+            const auto* text = static_cast<const char*>(sqlite3_column_blob(st, 2));
+            values[key] = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, 2)));
+          }
+        }
+      }
+    } else {
+      ADD_FAILURE() << "no table prefs in " << dbFile();
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return values;
   }
 
   TempDir dir_;
@@ -367,15 +396,62 @@ TEST_F(PrefsFixture, SqliteStoreCreatesItsFolderAndUsesWal) {
   EXPECT_TRUE(store->persistent());
 }
 
-TEST_F(PrefsFixture, TwoStoresOnOneFileSeeEachOthersWrites) {
+// One folder, one store at a time: a second one (another process, as a rule)
+// is refused while the first is open, and opens once it is closed.
+TEST_F(PrefsFixture, ASecondStoreOnTheFolderIsRefusedWhileTheFirstIsOpen) {
   auto a = SqlitePrefsStore::Open(dir_.path());
-  auto b = SqlitePrefsStore::Open(dir_.path());
-  ASSERT_TRUE(a && b);
+  ASSERT_NE(a, nullptr);
   ASSERT_TRUE(a->Put("from.a", int32_t{1}));
-  ASSERT_TRUE(b->Put("from.b", 2.f));
-  const PrefMap expected = {{"from.a", int32_t{1}}, {"from.b", 2.f}};
-  EXPECT_EQ(a->LoadAll(), expected);
-  EXPECT_EQ(b->LoadAll(), expected);
+  LogCapture log;
+  std::string error;
+  SqlitePrefsStore::Failure failure = SqlitePrefsStore::Failure::None;
+  EXPECT_EQ(SqlitePrefsStore::Open(dir_.path(), &error, &failure), nullptr);
+  EXPECT_EQ(failure, SqlitePrefsStore::Failure::InUse);
+  EXPECT_EQ(error, "the save folder '" + dir_.path().string() + "' is in use: another process holds it (process " +
+                       std::to_string(::getpid()) + ")");
+  EXPECT_EQ(log.Count(LogType::Error, "is in use"), 1u);
+  a.reset();
+  auto b = SqlitePrefsStore::Open(dir_.path(), &error, &failure);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(failure, SqlitePrefsStore::Failure::None);
+  EXPECT_EQ(b->LoadAll(), (PrefMap{{"from.a", int32_t{1}}}));
+}
+
+// A store whose table was dropped is damaged, not a new player's: moved aside.
+TEST_F(PrefsFixture, AStoreWhoseTableWasDroppedIsMovedAsideNotReusedAsNew) {
+  {
+    auto store = SqlitePrefsStore::Open(dir_.path());
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->Put("gold", int32_t{5000}));
+  }
+  RawExec(dbFile(), "DROP TABLE prefs;");
+  const std::string damaged = ReadBytes(dbFile());
+  engine::Clock::SetFake(engine::ToUnix(2024, 2, 29, 12, 34, 56), 120);
+  const fs::path aside = dir_.path() / "prefs.db.corrupt-20240229T123456Z";
+  LogCapture log;
+  ASSERT_TRUE(Prefs::UseSqlite(dir_.path()));
+  EXPECT_EQ(log.Count(LogType::Error, "its table 'prefs' is missing"), 1u);
+  EXPECT_EQ(log.Count(LogType::Error, aside.string()), 1u);
+  ASSERT_TRUE(fs::is_regular_file(aside));
+  EXPECT_TRUE(ReadBytes(aside) == damaged);
+  EXPECT_FALSE(Prefs::HasKey("gold"));
+}
+
+// A value stored as another type than it is read as (gold as text): the
+// default, and one warning naming the file and the key.
+TEST_F(PrefsFixture, AValueReadAsAnotherTypeIsReportedOnceWithFileAndKey) {
+  ASSERT_NE(SqlitePrefsStore::Open(dir_.path()), nullptr);
+  RawExec(dbFile(), "INSERT INTO prefs VALUES('gold', 2, '5000');");
+  LogCapture log;
+  ASSERT_TRUE(Prefs::UseSqlite(dir_.path()));
+  EXPECT_EQ(Prefs::GetInt("gold", 7), 7);
+  EXPECT_EQ(Prefs::GetInt("gold", 7), 7);
+  EXPECT_EQ(Prefs::GetFloat("gold", 7), 7);
+  EXPECT_EQ(Prefs::GetString("gold"), "5000");
+  EXPECT_EQ(log.Count(LogType::Warning, "prefs: 'gold' in " + dbFile().string() +
+                                            " holds text, not a whole number; it reads as the default"),
+            1u);
+  EXPECT_EQ(log.Count(LogType::Warning, "'gold'"), 1u);
 }
 
 // ---------------------------------------------------------------------------
@@ -419,6 +495,17 @@ void MakeUnsupportedFormat(const fs::path& file) {
   std::string bytes = ReadBytes(file);
   ASSERT_GE(bytes.size(), 48u);
   bytes.replace(44, 4, "\xff\xff\xff\xff");
+  WriteBytes(file, bytes);
+}
+
+void MakeUnknownWriteVersion(const fs::path& file) {
+  // A real store whose header asks for a write version SQLite does not know:
+  // it opens read-only, though the file and the folder take writes.
+  RawExec(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
+                "PRAGMA user_version=1;");
+  std::string bytes = ReadBytes(file);
+  ASSERT_GE(bytes.size(), 20u);
+  bytes[18] = '\xA9';
   WriteBytes(file, bytes);
 }
 
@@ -473,6 +560,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFileCase{"BadHeader", MakeBadHeader, "unusable"},
                       BadFileCase{"DamagedPage", MakeDamagedPage, "unusable"},
                       BadFileCase{"UnsupportedFormat", MakeUnsupportedFormat, "unsupported file format"},
+                      BadFileCase{"UnknownWriteVersion", MakeUnknownWriteVersion, "readonly database"},
                       BadFileCase{"ForeignTable", MakeForeignTable, "table 'prefs'"},
                       BadFileCase{"NoUniqueKey", MakeTableWithoutUniqueKey, "table 'prefs'"},
                       BadFileCase{"NewerSchema", MakeNewerSchema, "schema version 99"}),
@@ -547,8 +635,8 @@ TEST_F(PrefsFixture, RowsThatDoNotFitTheirTypeAreSkippedWithAWarning) {
     EXPECT_EQ(log.Count(LogType::Warning, "'" + std::string(key) + "'"), 1u) << key;
   }
   EXPECT_EQ(log.Count(LogType::Error), 0u);
-  // Skipped rows are not moved or deleted: the file is still the same store.
-  EXPECT_EQ(OnDisk().size(), 1u);
+  // Skipped rows are not moved or deleted: the file still holds all six.
+  EXPECT_EQ(OnDisk().size(), 6u);
 }
 
 // ---------------------------------------------------------------------------

@@ -279,10 +279,13 @@ TEST_F(Scenes, ATemplateHoldingItselfTwiceIsRefusedWithoutBuildingOnTowardsBilli
   WriteScene("Loop", R"({"objects": [{"name": "first"}, {"template": "twice"}]})");
   const size_t before = world().objectCount();
   EXPECT_EQ(engine::Resources::Instantiate("twice", {1, 0, 0}, glm::quat(1, 0, 0, 0)), nullptr);
-  EXPECT_EQ(log_.Count(engine::LogType::Error, "template 'twice': builds more than 20000 objects"), 1u);
+  EXPECT_EQ(log_.Count(engine::LogType::Error,
+                       "template 'twice': templates include each other: 'twice' -> 'twice'; refused"),
+            1u);
   // A scene holding it is refused whole: no object of it stays.
   ASSERT_TRUE(engine::SceneManager::LoadScene("Loop"));
-  EXPECT_EQ(log_.Count(engine::LogType::Error, "scene 'Loop': builds more than 20000 objects"), 1u);
+  EXPECT_EQ(log_.Count(engine::LogType::Error, "scene 'Loop': templates include each other: 'twice' -> 'twice'"),
+            1u);
   EXPECT_EQ(Object::FindByName("first"), nullptr);
   Step();
   EXPECT_EQ(world().objectCount(), before);

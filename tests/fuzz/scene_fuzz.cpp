@@ -17,6 +17,7 @@
 #include "engine/scene.h"
 #include "engine/value.h"
 #include "engine/world.h"
+#include "fuzz_folder.h"
 
 namespace {
 
@@ -50,22 +51,12 @@ class Probe final : public engine::Component {
 };
 
 std::filesystem::path g_root;
-
-void WriteFile(const std::filesystem::path& path, const uint8_t* data, size_t size) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                 static_cast<std::streamsize>(size));
-}
+using fuzz::WriteFile;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  g_root = std::filesystem::temp_directory_path() / ("sp-scene-fuzz-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(g_root / "scenes");
-  std::filesystem::create_directories(g_root / "resources");
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(g_root, ec);
-  });
+  g_root = fuzz::MakeFolder("scene-fuzz", {"scenes", "resources"});
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/device.h"
 #include "engine/prefs.h"
 #include "engine/http.h"
+#include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/world.h"
 #include "framework/events/event_name.h"
@@ -240,6 +241,22 @@ TEST_F(GiftCodeTest, AMessageHidesAfterFourSecondsOfRealTime) {
   EXPECT_EQ(Message(), giftcode::kNoCode);
   engine::World::Get().StepFor(0.2);
   EXPECT_EQ(Message(), "");
+}
+
+// The reply names neither code nor device: one that no request in flight
+// asked for (a recorded one played again) grants nothing.
+TEST_F(GiftCodeTest, AReplyThatNoRequestInFlightAskedForGrantsNothing) {
+  const int diamonds = profile().Diamonds();
+  keys_->m_cdKey = "WELCOME";
+  engine::LogCapture log;
+  keys_->ReadResponseData("[0,[[1,8888,100]]]");
+  EXPECT_EQ(profile().Diamonds(), diamonds);
+  EXPECT_FALSE(SaveManager::Instance().IsHaveCdKeyInDB("WELCOME"));
+  EXPECT_EQ(Message(), "");
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "gift code: a reply no request in flight asked for is dropped"), 1u);
+  // The request's own reply is still taken.
+  EXPECT_EQ(Redeem("WELCOME"), "Exchange Success");
+  EXPECT_EQ(profile().Diamonds(), diamonds + 100);
 }
 
 TEST(GiftCodeRequest, TheSixMembersAreWrittenInOrderAndEscaped) {

@@ -5,6 +5,7 @@
 #include "activity_fixture.h"
 #include "config/function_switch.h"
 #include "engine/http.h"
+#include "engine/log.h"
 #include "engine/world.h"
 #include "engine/prefs.h"
 #include "framework/data/global_data.h"
@@ -206,6 +207,39 @@ TEST_F(UDActMgrTest, TheDailyRequestReadsAPlainOrCompressedListAndReportsFailure
   EXPECT_EQ(answers, (std::vector<bool>{true, false, false}));
   EXPECT_EQ(Ids(acts().m_openActList), (std::vector<int>{12}));
   EXPECT_DOUBLE_EQ(script.requests[0].timeoutSeconds, 0);
+}
+
+// Each way the list fails is logged once, with the address and the cause; the
+// game then plays on with its local list.
+TEST_F(UDActMgrTest, EachFailureOfTheListIsLoggedOnceWithAddressAndCause) {
+  using Script = engine::ScriptedHttpTransport;
+  const std::string url = "http://game.test/tenvo";
+  const struct {
+    const char* name;
+    Script::Reply reply;
+    std::string cause;
+  } cases[] = {
+      {"no server", Script::Error("Connection"), "no connection (Connection)"},
+      {"time-out", Script::Silence(), "no answer in time (timed out)"},
+      {"server error", Script::Body("oops", 500), "HTTP status 500"},
+      {"redirect", Script::Body("", 302), "HTTP status 302 (a redirect, not followed)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& script = engine::Http::UseScripted();
+    config::FunctionSwitch::Instance().SetServerUrl(url);
+    script.Add(url, c.reply);
+    engine::LogCapture log;
+    std::vector<bool> answers;
+    acts().RequestList([&](bool opened) { answers.push_back(opened); });
+    engine::World::Get().StepFor(11);
+    EXPECT_EQ(answers, (std::vector<bool>{false}));
+    EXPECT_EQ(log.Count(engine::LogType::Info, "activities: no list from " + url + ": " + c.cause +
+                                                   "; the local list is used"),
+              1u);
+    EXPECT_EQ(log.Count(engine::LogType::Info, "activities:"), 1u);
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 0u);
+  }
 }
 
 TEST_F(UDActMgrTest, TheManagerAnswersTheLobbyAndTheProfile) {

@@ -68,6 +68,10 @@ TEST(UtilTest, DesRefusesBadKeysAndBadInput) {
   EXPECT_EQ(Util::DecryptDES("not base64!", "12345678"), std::nullopt);
   EXPECT_EQ(Util::DecryptDES("i1Hs1ocHk6wjY88ViqqjjQ==", "87654321"), std::nullopt);  // bad padding
   EXPECT_EQ(Util::Decrypt("1234567", "12345678"), std::nullopt);                       // not whole blocks
+  // Only the canonical Base64 text of the bytes is read.
+  for (const char* text : {" i1Hs1ocHk6wjY88ViqqjjQ==", "i1Hs1ocHk6wjY88ViqqjjQ==\n", "i1Hs1ocHk6wjY88ViqqjjR==",
+                           "F2Ex08uKu48", "F2Ex08uKu49=", "F2Ex08uK=u48", "===="})
+    EXPECT_EQ(Util::DecryptDES(text, "12345678"), std::nullopt) << text;
   DesSettings::Instance().iv = "abc";
   EXPECT_EQ(Util::EncryptDES("x", "12345678"), std::nullopt);
 }
