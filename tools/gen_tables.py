@@ -146,9 +146,7 @@ def gun_row(wid, c, name, i, shop):
 
 
 wpn_rows = [gun_row(w, c, NAMES[c][i], i, 101 + 6 * c + i) for (w, c, i) in player_guns]
-# Shots a second of the enemies' guns: a burst of the trees' shot count takes
-# about a second, so a magazine empties and reloads within a fight.
-ENEMY_RATE = [4.0, 1.0, 6.0]
+ENEMY_RATE = [0.1, 1.0, 0.08]  # the enemies' guns as their trees are tuned to
 for (w, c, n) in enemy_guns:
     r = gun_row(w, c, n, 0, -1)
     r[wpn_keys.index("fire_rate")] = ENEMY_RATE[c]

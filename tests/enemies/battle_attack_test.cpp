@@ -45,8 +45,8 @@ TEST_F(BattleAttackTest, SoldiersAimFireTheirMagazineReloadThrowAndFireRockets) 
   // The grenadier fights with the grenade thrower's tree.
   grenadier->object()->GetComponent<EnemyTreeAgent>()->StartLife(engine::bt::TreeAsset::Load("N_GrendAi"));
   ASSERT_EQ(rifle->GetWeaponData()->Weapon_magazine_size(), 30);
-  // The shipped rifle's own fire rate: it empties the magazine and reloads
-  // within the minute and a half.
+  // The shipped enemy rifle fires once in 10 s; this one ten times a second.
+  rifle->GetWeaponData()->Weapon_fire_rate(10);
 
   std::map<DamageType, int> hurt;
   std::map<std::string, int> blasts;  // what blew up near the player
