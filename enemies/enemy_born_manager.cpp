@@ -374,14 +374,15 @@ void EnemyBornManager::EnemyDieEvent(engine::Handle<EnemyModel> handle) {
   if (ResoucesLoading::HasInstance()) ResoucesLoading::Instance()->AddModelCache(model);
   const config::CSVReader& sheet = *m_levelData;
   const int rows = sheet.num();
-  // Release every group whose threshold now holds.
-  for (int r = m_currentEnemyCount + 1; r < rows; r = m_currentEnemyCount + 1) {
+  // A death releases at most the next group, once its threshold holds: a
+  // later group waits for a later death.
+  if (const int r = m_currentEnemyCount + 1; r < rows) {
     const std::int32_t w = sheet.getInt(r, "wave");
-    if (w < 2) break;
     const int n = sheet.getInt(r, "enemy_number");
-    if (!(GetWaveCont(w - 1) <= n && m_waveCount[w - 1] <= n)) break;
-    m_currentEnemyCount = r;
-    AddNextCount();
+    if (w >= 2 && GetWaveCont(w - 1) <= n && m_waveCount[w - 1] <= n) {
+      m_currentEnemyCount = r;
+      AddNextCount();
+    }
   }
   if (!m_enemys.empty() || m_currentEnemyCount < rows - 1 || m_won) return;
   m_won = true;

@@ -119,6 +119,9 @@ CountDownView* CountDownCtrl::Create(float cdTime, const glm::vec3& pos, const s
   o->transform().SetLocalScale(glm::vec3(0.01f));
   auto data = std::make_shared<CountDownData>();
   data->m_curTime = data->m_maxTime = cdTime;
+  // A name still registered closes its old marker, which would otherwise run
+  // on unseen and call its time-over lists.
+  Close(index);
   DataDict[index] = data;
   CountDownView* view = o->GetComponent<CountDownView>();
   if (!view) view = o->AddComponent<CountDownView>();

@@ -33,6 +33,7 @@ What is followed:
 import csv
 import io
 import json
+import math
 import os
 import re
 import sys
@@ -43,6 +44,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPAWN_PARENT, SPAWN_PREFIX = "bornPoint", "spawnPoint_"
 ENEMY_COVER_PARENT, ENEMY_COVER_PREFIX = "blindage", "blindage_"
 PLAYER_COVER_PARENT, PLAYER_COVER_COMPONENT = "barrier", "SceneCover"
+# The task that places melee enemies beside the player's covers, and how far to
+# each side of a cover it spreads them (half the width of its spread).
+MELEE_TASK, MELEE_SPREAD = "SetAiBlindageAllTarget", 1.5
 TURRET_PARENT, TURRET_COMPONENT = "cannons", "SceneCannon"
 # The address prefix of the UI packages' files (ui/).
 UI_ADDRESS = "Assets/FGUI/Res/"
@@ -418,6 +422,41 @@ class Checker:
                 if point not in names:
                     self.report(where, "enemy %s tree %s hangs on \"%s\", which body \"%s\" lacks"
                                 % (eid, tree, point, body))
+        self.check_melee_points(kinds, trees)
+
+    def check_melee_points(self, kinds, trees):
+        """The points a melee row of `enemyAI` gives its enemies beside each player cover (`atk_distance`
+        beyond the cover's stand point, up to MELEE_SPREAD to each side) lie on the floor of every battle
+        scene and outside its blocks."""
+        enemies, ai = self.table("enemy"), self.table("enemyAI")
+        if enemies is None or ai is None:
+            return
+        rows = {}
+        for e in enemies.dicts():
+            tree = self.json_file("trees/%s.json" % trees.get(kinds.get(e["enemy_type"], ""), ""))
+            if isinstance(tree, dict) and MELEE_TASK in set(task_types(tree)):
+                rows.setdefault(e["enemyAI_ID"], []).append(e["enemy_ID"])
+        distance = {r["ID"]: r.get("atk_distance", "-1") for r in ai.dicts()}
+        scenes = sorted(f[:-5] for f in os.listdir(os.path.join(self.data, "scenes"))
+                        if re.fullmatch(r"PlayScene_\d+\.json", f))
+        for row, eids in sorted(rows.items()):
+            try:
+                back = float(distance.get(row, "-1"))
+            except ValueError:
+                continue
+            if back == -1:
+                back = 3.0
+            for name in scenes:
+                scene = self.json_file("scenes/%s.json" % name)
+                if not isinstance(scene, dict):
+                    continue
+                floors, blocks, covers = scene_ground(scene)
+                for tag, point in covers:
+                    for x, z in melee_points(point, back):
+                        if not any(inside(x, z, f) for f in floors) or any(inside(x, z, b) for b in blocks):
+                            self.report(ai.file, "behaviour %s (enemy %s) stands at (%.1f, %.1f) beside player "
+                                        "cover %s of %s, off its floor" % (row, " ".join(eids), x + 0.0, z + 0.0, tag, name))
+                            break
 
     def template_names(self, path, depth=0):
         """Every object name a template builds, through the templates it includes."""
@@ -450,6 +489,65 @@ class Checker:
         if self.source:
             self.check_code()
         return self.problems
+
+
+def task_types(v):
+    """The task types of a tree."""
+    if isinstance(v, dict):
+        if isinstance(v.get("type"), str):
+            yield v["type"]
+        for x in v.values():
+            yield from task_types(x)
+    elif isinstance(v, list):
+        for x in v:
+            yield from task_types(x)
+
+
+def yaw_of(o):
+    r = o.get("rotation") or [0, 0, 0]
+    return math.radians(r[1]) if isinstance(r, list) and len(r) == 3 else 0.0
+
+
+def scene_ground(scene):
+    """The floors and blocks of a scene as (x, z, half width, half depth), and its player covers as
+    (tag, (stand x, stand z, yaw)): the stand point lies three quarters of the cover's depth ahead of it."""
+    floors, blocks, covers = [], [], []
+
+    def walk(objects, ox, oz, oyaw):
+        for o in objects or []:
+            if not isinstance(o, dict):
+                continue
+            pos = o.get("position") or [0, 0, 0]
+            c, s = math.cos(oyaw), math.sin(oyaw)
+            x, z = ox + c * pos[0] + s * pos[2], oz - s * pos[0] + c * pos[2]
+            yaw = oyaw + yaw_of(o)
+            scale = o.get("scale") or [1, 1, 1]
+            for comp in o.get("components") or []:
+                kind, fields = comp.get("type"), comp.get("fields") or {}
+                if kind in ("NavFloor", "NavObstacle") and isinstance(fields.get("size"), list):
+                    box = (x, z, fields["size"][0] * scale[0] / 2, fields["size"][2] * scale[2] / 2)
+                    (floors if kind == "NavFloor" else blocks).append(box)
+                if kind == PLAYER_COVER_COMPONENT:
+                    ahead = scale[2] / 4 * 3
+                    covers.append((fields.get("m_tag"), (x + math.sin(yaw) * ahead, z + math.cos(yaw) * ahead, yaw)))
+            walk(o.get("children"), x, z, yaw)
+
+    walk(scene.get("objects"), 0.0, 0.0, 0.0)
+    return floors, blocks, covers
+
+
+def melee_points(cover, back):
+    """The centre and the two outermost points of a melee enemy beside a player cover: `back` behind the
+    cover's stand point (away from the player), up to MELEE_SPREAD to each side."""
+    x, z, yaw = cover
+    bx, bz = -math.sin(yaw), -math.cos(yaw)  # the cover's backward direction
+    rx, rz = math.cos(yaw), -math.sin(yaw)   # its right
+    return [(x + bx * back + rx * side, z + bz * back + rz * side) for side in (0.0, -MELEE_SPREAD, MELEE_SPREAD)]
+
+
+def inside(x, z, box):
+    bx, bz, hw, hd = box
+    return abs(x - bx) <= hw and abs(z - bz) <= hd
 
 
 def hang_points(v):

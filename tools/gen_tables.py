@@ -254,10 +254,19 @@ ai = [(1, -1, -1, -1), (2, -1, -1, -1), (3, -1, -1, -1), (4, -1, -1, -1), (5, 13
       (7, 1306, -1, -1), (8, -1, -1, -1), (9, 2201, 2202, -1)]
 # Timings grow 10% a row; a row listed here takes the timings of another.
 ai_timings_of = {9: 4}  # the zombie king is as quick as the zombies
-table("enemyAI", "enemy behaviour", ["ID"] + ai_cols + ["skill_1", "skill_2", "skill_3"],
-      [[a[0]] + [v * (1 + 0.1 * (ai_timings_of.get(a[0], a[0]) - 1)) if isinstance(v, float) else v
-                 for v in ai_base] + list(a[1:])
-       for a in ai])
+# Melee rows stand this far beyond the player's cover, within the reach of
+# their hands (3) and on the floor of every place.
+MELEE_DISTANCE = 2
+ai_atk_distance = {4: MELEE_DISTANCE, 5: MELEE_DISTANCE, 9: MELEE_DISTANCE}
+
+
+def ai_row(a):
+    row = [v * (1 + 0.1 * (ai_timings_of.get(a[0], a[0]) - 1)) if isinstance(v, float) else v for v in ai_base]
+    row[ai_cols.index("atk_distance")] = ai_atk_distance.get(a[0], row[ai_cols.index("atk_distance")])
+    return [a[0]] + row + list(a[1:])
+
+
+table("enemyAI", "enemy behaviour", ["ID"] + ai_cols + ["skill_1", "skill_2", "skill_3"], [ai_row(a) for a in ai])
 
 table("boss_skill", "boss skills",
       ["ID", "skill_type", "param_1", "param_2", "param_3", "param_4", "param_5", "param_6", "cd_time"],

@@ -33,15 +33,6 @@ class BattleAttackTest : public BattleTest {
                    "2,1004,1,2,1|2|3,0,1,-1,-1,-1,-1,-1,0|0|20,1|2|3,1,1000,800,-1,801\n"
                    "3,1002,1,3,1|2|3,0,1,-1,-1,-1,-1,-1,0|0|20,1|2|3,1,1000,800,-1,801\n");
   }
-  static engine::bt::BehaviorTree* Tree(EnemyModel* m) {
-    auto* agent = m->object()->GetComponent<EnemyTreeAgent>();
-    return agent ? agent->tree() : nullptr;
-  }
-  EnemyModel* OfId(const std::string& id) const {
-    for (EnemyModel* m : Live())
-      if (m->enemy_ID == id) return m;
-    return nullptr;
-  }
 };
 
 TEST_F(BattleAttackTest, SoldiersAimFireTheirMagazineReloadThrowAndFireRockets) {
@@ -72,20 +63,20 @@ TEST_F(BattleAttackTest, SoldiersAimFireTheirMagazineReloadThrowAndFireRockets) 
   bool fired = false;
   for (int i = 0; i < 60 * 90; ++i) {
     data_->ChangeHp(100000 - data_->Hero_CurHP());  // the player stays alive
-    const int before = Tree(rifle)->Get<int>(TV::m_currentBulletCount).value_or(-1);
+    const int before = TreeOf(rifle)->Get<int>(TV::m_currentBulletCount).value_or(-1);
     Step();
     if (!rifle->object()->activeInHierarchy()) break;
     if (rocket->m_rpgGun->m_IsRPGFireOut && !fired) ++rockets;
     fired = rocket->m_rpgGun->m_IsRPGFireOut;
-    const int after = Tree(rifle)->Get<int>(TV::m_currentBulletCount).value_or(-1);
+    const int after = TreeOf(rifle)->Get<int>(TV::m_currentBulletCount).value_or(-1);
     if (after != before) {
       counts.push_back(after);
       if (after == before - 1) shots.push_back(rifle->GetShooter()->m_attackCount);
     }
-    const float e = Tree(rifle)->Get<float>(TV::m_r_aim).value_or(0);
+    const float e = TreeOf(rifle)->Get<float>(TV::m_r_aim).value_or(0);
     minError = std::min(minError, e);
     maxError = std::max(maxError, e);
-    if (Tree(rifle)->Get<int>(TV::m_aiState).value_or(0) == 11) {
+    if (TreeOf(rifle)->Get<int>(TV::m_aiState).value_or(0) == 11) {
       ++frames;
       glm::vec3 to = police_->transform().position() - rifle->transform().position();
       to.y = 0;
@@ -119,7 +110,7 @@ TEST_F(BattleAttackTest, SoldiersAimFireTheirMagazineReloadThrowAndFireRockets) 
   EXPECT_GT(blasts["EnemyGrenade"], 0);
   // The rocketeer warned once and fired at the player.
   EXPECT_GT(rockets, 0);
-  EXPECT_TRUE(Tree(rocket)->Get<bool>(TV::m_alert).value_or(false));
+  EXPECT_TRUE(TreeOf(rocket)->Get<bool>(TV::m_alert).value_or(false));
 }
 
 }  // namespace

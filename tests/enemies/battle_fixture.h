@@ -15,6 +15,7 @@
 #include "combat/player/player_data.h"
 #include "combat/player/role_controller.h"
 #include "combat/shooting/shooting.h"
+#include "enemies/ai_behavior_tree_cache.h"
 #include "enemies/damage_handler.h"
 #include "enemies/drop_items.h"
 #include "enemies/enemy_born_manager.h"
@@ -85,6 +86,16 @@ class BattleTest : public EconomyTest {
     for (auto& h : spawner_->m_enemys)
       if (EnemyModel* m = h.get()) out.push_back(m);
     return out;
+  }
+  // The first released enemy of a row of `enemy`, or null.
+  EnemyModel* OfId(const std::string& id) const {
+    for (EnemyModel* m : Live())
+      if (m->enemy_ID == id) return m;
+    return nullptr;
+  }
+  static engine::bt::BehaviorTree* TreeOf(EnemyModel* m) {
+    auto* agent = m->object()->GetComponent<EnemyTreeAgent>();
+    return agent ? agent->tree() : nullptr;
   }
   // Fires the player's gun through the controller at a point.
   void FireAt(const glm::vec3& target) {

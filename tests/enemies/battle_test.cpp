@@ -9,6 +9,7 @@
 #include <set>
 
 #include "combat/services/battle_services.h"
+#include "config/csv_reader.h"
 #include "combat/ui/battle_ui_manager.h"
 #include "enemies/weapons/enemy_weapons.h"
 #include "framework/ui/ui_names.h"
@@ -73,6 +74,41 @@ TEST_F(BattleTest, TheSecondWaveWaitsForItsThreshold) {
   StepFor(2.5);
   for (EnemyModel* m : Live()) m->Dead(3, fire);
   EXPECT_EQ(won_, 1);
+}
+
+// The first endless sheet: two soldiers of wave 1, then a zombie (threshold
+// 2) and a bomb zombie (threshold 1) of wave 2, then a sniper of wave 3. The
+// first death meets both wave-2 thresholds, yet releases only the zombie.
+TEST_F(BattleTest, ADeathReleasesAtMostTheNextGroup) {
+  StartEndless();
+  const config::CSVReader& sheet = *spawner_->m_levelData;
+  ASSERT_EQ(sheet.num(), 5);
+  spawner_->FirstArrived();
+  StepFor(1.2);
+  ASSERT_EQ(spawner_->m_enemys.size(), 2u);
+  const DamageInfo boom(nullptr, DamageType::PlayerExplosion, nullptr, 100000);
+  struct Death {
+    const char* who;       // the enemy that falls
+    int released;          // the last released row after it
+    std::set<std::string> standing;  // the enemies then in the fight
+  };
+  const Death deaths[] = {
+      {"1001", 2, {"1002", "1009"}},
+      {"1002", 3, {"1009", "1010"}},
+      {"1009", 4, {"1010", "1003"}},
+  };
+  for (const Death& d : deaths) {
+    EnemyModel* victim = nullptr;
+    for (EnemyModel* m : Live())
+      if (m->enemy_ID == d.who) victim = m;
+    ASSERT_NE(victim, nullptr) << d.who;
+    victim->Dead(3, boom);
+    EXPECT_EQ(spawner_->m_currentEnemyCount, d.released) << d.who;
+    std::set<std::string> standing;
+    for (EnemyModel* m : Live()) standing.insert(m->enemy_ID);
+    EXPECT_EQ(standing, d.standing) << d.who;
+    StepFor(2.5);
+  }
 }
 
 TEST_F(BattleTest, EnemiesShootThePlayerAndCanKillHim) {

@@ -82,6 +82,30 @@ TEST_F(HostageLevelTest, TheKidnapperTakesItsHostageAndStartsTheKillTimer) {
   EXPECT_LT(Countdown(kidnapper_)->m_curTime, kidnapper_->item_power - 4.9f);
 }
 
+// A new kill timer under the kidnapper's name replaces the one that runs: the
+// old marker hides and its time-over no longer kills the hostage.
+TEST_F(HostageLevelTest, ATimerThatReusesANameReplacesTheOldOne) {
+  Start();
+  CountDownCtrl::Instance().Stop(bomber_->object()->name());  // the bomb stays out of it
+  const std::string name = kidnapper_->object()->name();
+  CountDownView* old = nullptr;
+  for (engine::Object* o : engine::Object::FindAllContaining("CountDown"))
+    if (CountDownView* v = o->GetComponent<CountDownView>(); v && v->m_data == Countdown(kidnapper_)) old = v;
+  ASSERT_NE(old, nullptr);
+  ASSERT_FALSE(old->m_onTimeover.empty());
+  CountDownView* fresh = CountDownCtrl::Instance().Create(60, glm::vec3(0), name);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(Countdown(kidnapper_), fresh->m_data);
+  Step();
+  EXPECT_FALSE(old->object()->activeSelf());
+  StepFor(kidnapper_->item_power + 1);  // past the old timer's end
+  EXPECT_GT(hostage_->Enemy_CurrentHp(), 0);
+  EXPECT_FALSE(hostage_->m_dead);
+  EXPECT_TRUE(lost_.empty());
+  EXPECT_TRUE(fresh->object()->activeSelf());
+  EXPECT_EQ(CountDownCtrl::Instance().DataDict.count(name), 1u);
+}
+
 TEST_F(HostageLevelTest, KillingTheKidnapperFreesTheHostageAndCountsTheKill) {
   Start();
   auto fighting = [this](EnemyModel* m) {

@@ -303,6 +303,22 @@ class Planted(unittest.TestCase):
                 new = [line for line in check_data.Checker(data, ROOT).run() if line not in baseline]
                 self.assertEqual(new, expected)
 
+    def test_a_melee_row_places_its_enemies_on_the_floor_beside_every_player_cover(self):
+        baseline = set(check_data.Checker(self.clean, ROOT).run())
+        scenes = sorted(f[:-5] for f in os.listdir(os.path.join(DATA, "scenes"))
+                        if f.startswith("PlayScene_") and f[10:-5].isdigit())
+        # (atk_distance of the zombies' row 4, the scenes where a point of it leaves the floor): 30 passes
+        # the far end of the first place's floor (z 30) only; 60 passes every floor.
+        cases = [("30", ["PlayScene_1"]), ("60", scenes), ("-1", []), ("2", []), ("0", [])]
+        for distance, off in cases:
+            with self.subTest(distance):
+                data = self.copy()
+                set_cell("enemyAI", "4", "atk_distance", distance)(data)
+                new = [line for line in check_data.Checker(data, ROOT).run() if line not in baseline]
+                for line in new:
+                    self.assertRegex(line, r"^tables/enemyAI\.csv: behaviour 4 \(enemy 1009\) stands at ")
+                self.assertEqual(sorted({line.split(" of ")[-1].split(",")[0] for line in new}), off)
+
     def test_names_the_code_only_begins_or_only_mentions_are_not_checked(self):
         root = self.source([("combat/gun.cpp",
                              'void F() {\n'
