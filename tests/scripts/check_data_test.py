@@ -113,6 +113,11 @@ def both(*plants):
 
 
 SCENE_1 = "scenes/PlayScene_1.json"
+# The hand-kept canvas scene spells its player out; the generated scenes take him from a template.
+CANVAS_SCENE = "scenes/PlayScene_Canvas.json"
+# The scenes with turrets, in the order the check walks them.
+TURRET_SCENES = sorted(f[:-5] for f in os.listdir(os.path.join(DATA, "scenes"))
+                       if f.startswith("PlayScene_") and '"items/Cannon"' in open(os.path.join(DATA, "scenes", f)).read())
 
 
 def waves_of_scene_1(column, holds):
@@ -147,8 +152,8 @@ DATA_CASES = [
     ("a player's cover of that name is not an enemy cover",
      both(set_cell("level_1", "1", "attack_pos", "9"), edit_json(SCENE_1, add_player_cover_named_like_an_enemy_cover)),
      WAVES_1 + ': wave 1 attack_pos names "blindage_9", not under "blindage"'),
-    ("a hostage's cover the scene lacks", set_cell(HOSTAGE_SHEET, HOSTAGE_WAVE, "pm_move", "6"),
-     'tables/%s.csv (scene PlayScene_1): wave %s pm_move names "blindage_6", not under "blindage"'
+    ("a hostage's cover the scene lacks", set_cell(HOSTAGE_SHEET, HOSTAGE_WAVE, "pm_move", "9"),
+     'tables/%s.csv (scene PlayScene_1): wave %s pm_move names "blindage_9", not under "blindage"'
      % (HOSTAGE_SHEET, HOSTAGE_WAVE)),
     ("a hostage's point without a hostage is not read",
      both(set_cell(HOSTAGE_SHEET, HOSTAGE_WAVE, "pm_ID", "-1"), set_cell(HOSTAGE_SHEET, HOSTAGE_WAVE, "pm_spawn", "6")),
@@ -163,6 +168,15 @@ DATA_CASES = [
     ("a turret point gone from the scene", edit_json(SCENE_1, drop_turret_point),
      ['tables/level_%d.csv (scene PlayScene_1): wave %s cannon_points names turret point 2, no SceneCannon under '
       '"cannons" has it' % (n, w) for n, w in TURRET_2_WAVES]),
+    ("an endless wave's spawn point the endless scene lacks", set_cell("endless_level_all", "1_1", "spawn_pos", "4"),
+     'tables/endless_level_all.csv (scene PlayScene_Base): wave 1_1 spawn_pos names "spawnPoint_4", not under '
+     '"bornPoint"'),
+    ("an endless level's player cover the endless scene lacks",
+     set_cell("endless_level", "2", "player_move_point", "1|5"),
+     'tables/endless_level.csv (scene PlayScene_Base): endless mode player_move_point names player cover 5, '
+     'no SceneCover under "barrier" has that m_tag'),
+    ("the endless scene missing", remove("scenes/PlayScene_Base.json"),
+     'tables/endless_level.csv: endless mode names scene "PlayScene_Base", which is not in scenes/'),
     ("a wave's enemy without its row", set_cell("level_1", "3", "enemy_ID", "4242"),
      'tables/level_1.csv: wave 3 enemy_ID "4242" is not a row of tables/enemy.csv'),
     ("an enemy without its behaviour row", set_cell("enemy", "1001", "enemyAI_ID", "99"),
@@ -181,10 +195,9 @@ DATA_CASES = [
     ("a pool without its template", remove("resources/prefabs/WarnLine.json"),
      'tables/PREFEB_CONFIG.csv pool WarnLine: template "prefabs/WarnLine" is not in resources/'),
     ("a scene object's template that is missing", remove("resources/items/Cannon.json"),
-     [SCENE_1 + ': template "items/Cannon" is not in resources/',
-      'scenes/PlayScene_Canvas.json: template "items/Cannon" is not in resources/']),
-    ("a scene's animator controller that is missing", edit_json(SCENE_1, rename_controller),
-     SCENE_1 + ': animator controller "no_such_controller" is not in anim/'),
+     ['scenes/%s.json: template "items/Cannon" is not in resources/' % s for s in TURRET_SCENES]),
+    ("a scene's animator controller that is missing", edit_json(CANVAS_SCENE, rename_controller),
+     CANVAS_SCENE + ': animator controller "no_such_controller" is not in anim/'),
     ("a chapter picture that is missing", remove("assets/Quib/AddressableRes/Icon/chapter_3(1).png"),
      'tables/level_title.csv: chapter 3 picture "chapter_3(1).png" is not in assets/Quib/AddressableRes/Icon/'),
     ("a package atlas that is missing", remove("ui/Hall_atlas0.png"),
