@@ -41,13 +41,15 @@ class EndlessBattle : public app_test::GameProcessTest {
       Step();
     ASSERT_TRUE(GUIManager::isOpen(UINames::HALL_UI));
   }
-  // The ranking screen's battle button, from a fresh run (wave 0).
+  // The ranking screen's first-battle button, the one a player without an
+  // endless run sees.
   void EnterFromTheRanking() {
     Object* rank = engine::Resources::Instantiate("common/RankUI");
     ASSERT_NE(rank, nullptr);
     Step();
-    Object* button = rank->Find("root/notice/battleButton");
+    Object* button = rank->Find("root/notice/firstBattleButton");
     ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->activeInHierarchy());
     button->GetComponent<engine::canvas::Button>()->Click();
     for (int f = 0; f < 60 * 20 && !(EnemyBornManager::instance() && engine::Assets::runningCount() == 0); ++f)
       Step();
