@@ -5,6 +5,7 @@
 // best wave is stored, and the player's death ends on the canvas fail board.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "battle/battle_canvas.h"
@@ -24,6 +25,9 @@
 #include "game_process.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
+#include "screens/lobby/level_map.h"
+#include "screens/lobby/older_menus.h"
+#include "screens/lobby/rank_ui.h"
 
 namespace {
 
@@ -41,12 +45,31 @@ class EndlessBattle : public app_test::GameProcessTest {
       Step();
     ASSERT_TRUE(GUIManager::isOpen(UINames::HALL_UI));
   }
+  // The older lobby as the game loads it.
+  void ToOlderLobby() {
+    ToHall();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(engine::SceneManager::LoadScene("MenuScene"));
+    for (int f = 0; f < 600 && engine::Assets::runningCount() > 0; ++f) Step();
+    Step(2);
+  }
+  // A button of the older lobby's mode choice.
+  void ChooseMode(const char* button) {
+    Object* choice = Object::FindByName("selectMode");
+    ASSERT_NE(choice, nullptr);
+    Object* b = choice->FindChild(button);
+    ASSERT_NE(b, nullptr);
+    b->GetComponent<engine::canvas::Button>()->Click();
+    Step(2);
+  }
   // The ranking screen's first-battle button, the one a player without an
   // endless run sees.
-  void EnterFromTheRanking() {
-    Object* rank = engine::Resources::Instantiate("common/RankUI");
-    ASSERT_NE(rank, nullptr);
-    Step();
+  void EnterFromTheRanking(Object* rank = nullptr) {
+    if (!rank) {
+      rank = engine::Resources::Instantiate("common/RankUI");
+      ASSERT_NE(rank, nullptr);
+      Step();
+    }
     Object* button = rank->Find("root/notice/firstBattleButton");
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->activeInHierarchy());
@@ -110,5 +133,39 @@ TEST_F(EndlessBattle, WavesComeInAndAreFoughtTheScoreCountsTheBestWaveIsStoredAn
   EXPECT_NE(Object::FindByName("resultFail"), nullptr);
   EXPECT_EQ(SaveManager::Instance().GetMaxInfinite(), 3) << "a loss keeps the best wave";
 }
+
+struct ModeCase {
+  const char* button;
+  EN_MODETYPE mode;
+  bool ranking;  // the choice opens the ranking, else the level map
+};
+class ModeChoice : public EndlessBattle, public testing::WithParamInterface<ModeCase> {};
+
+// The older lobby's mode choice: adventure opens the level map, endless the
+// ranking, from which the endless battle is entered.
+TEST_P(ModeChoice, TheOlderLobbysModeChoiceOpensItsMenu) {
+  const ModeCase c = GetParam();
+  ToOlderLobby();
+  if (HasFatalFailure()) return;
+  ChooseMode(c.button);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(GlobalData::CurModeType(), c.mode);
+  Object* menu = MainFunc::current();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->GetComponent<RankUI>() != nullptr, c.ranking);
+  EXPECT_EQ(menu->GetComponent<LevelCanvasManager>() != nullptr, !c.ranking);
+  if (!c.ranking) return;
+  EnterFromTheRanking(menu);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "PlayScene_Base");
+  EXPECT_NE(SceneUI::Live(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ModeChoice,
+                         testing::Values(ModeCase{"adventureBtn", EN_MODETYPE::E_Adventure, false},
+                                         ModeCase{"endlessBtn", EN_MODETYPE::E_Infinite, true}),
+                         [](const testing::TestParamInfo<ModeCase>& info) {
+                           return std::string(info.param.ranking ? "Endless" : "Adventure");
+                         });
 
 }  // namespace
