@@ -40,8 +40,9 @@ function(sp_generated_test name folder pattern)
     COMMAND ${CMAKE_COMMAND} -DREFERENCE=${CMAKE_SOURCE_DIR}/data/${folder} -DPATTERN=${pattern}
             -DOUT=${CMAKE_BINARY_DIR}/generated-check/${name} -P ${sp_check_generated} ${ARGN})
 endfunction()
-# The scenes' generator writes the battle scenes only (the others are kept by hand).
-foreach(gen tables:*.csv trees:*.json scenes:PlayScene_[0-9].json)
+# The scenes' generator writes the battle scenes PlayScene_<n> and the endless
+# PlayScene_Base only (the others, PlayScene_Canvas among them, are kept by hand).
+foreach(gen tables:*.csv trees:*.json scenes:PlayScene_[0-9B]*.json)
   string(REPLACE ":" ";" gen ${gen})
   list(GET gen 0 folder)
   list(GET gen 1 pattern)

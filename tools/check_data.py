@@ -216,51 +216,71 @@ class Checker:
             return
         for row in levels.dicts():
             n = row["ID"]
-            scene_name = "PlayScene_" + row["playscene"]
-            scene_file = "scenes/%s.json" % scene_name
-            scene = self.json_file(scene_file)
-            if scene is None:
-                self.report(levels.file, "level %s names scene \"%s\", which is not in scenes/" % (n, scene_name))
             sheet = self.table("level_" + n)
             if sheet is None:
+                self.scene_of(levels.file, "level " + n, "PlayScene_" + row["playscene"])
                 self.report(levels.file, "level %s has no wave sheet tables/level_%s.csv" % (n, n))
                 continue
-            names, tags = self.scene_names(scene) if isinstance(scene, dict) else ({}, {})
-            sheet_rows = sheet.dicts()
-            points = [(levels.file, "player_move_point", row.get("player_move_point", "-1"))]
-            for w in sheet_rows:
-                self.need_row(sheet.file, "wave %s enemy_ID" % w["ID"], "enemy", w["enemy_ID"])
-                if w.get("pm_ID", "-1") != "-1":
-                    self.need_row(sheet.file, "wave %s pm_ID" % w["ID"], "enemy", w["pm_ID"])
-                if w.get("cannon_points", "-1") != "-1":
-                    self.need_row(sheet.file, "wave %s cannon_ID" % w["ID"], "item_use", w.get("cannon_ID", "-1"))
-                points.append((sheet.file, "player_move_point", w.get("player_move_point", "-1")))
-                if not isinstance(scene, dict):
-                    continue
-                where = "%s (scene %s)" % (sheet.file, scene_name)
-                hostage = w.get("pm_ID", "-1") != "-1"
-                for column, parent, prefix in (("spawn_pos", SPAWN_PARENT, SPAWN_PREFIX),
-                                               ("attack_pos", ENEMY_COVER_PARENT, ENEMY_COVER_PREFIX),
-                                               ("pm_spawn", SPAWN_PARENT, SPAWN_PREFIX),
-                                               ("pm_move", ENEMY_COVER_PARENT, ENEMY_COVER_PREFIX)):
-                    if column.startswith("pm_") and not hostage:
-                        continue  # the hostage's points count only with a hostage
-                    for p in parts(w.get(column, "-1")):
-                        if prefix + p not in names.get(parent, set()):
-                            self.report(where, "wave %s %s names \"%s\", not under \"%s\""
-                                        % (w["ID"], column, prefix + p, parent))
-                for p in parts(w.get("cannon_points", "-1")):
-                    if p not in tags.get((TURRET_PARENT, TURRET_COMPONENT), set()):
-                        self.report(where, "wave %s cannon_points names turret point %s, no %s under \"%s\" has it"
-                                    % (w["ID"], p, TURRET_COMPONENT, TURRET_PARENT))
+            self.check_sheet(levels.file, "level " + n, "PlayScene_" + row["playscene"], sheet, sheet.dicts(),
+                             [(levels.file, "player_move_point", row.get("player_move_point", "-1"))])
+        # The endless mode fights every endless level on one scene; its sheets are the rows of
+        # endless_level_all, and its player's covers come from endless_level too.
+        endless, waves = self.table("endless_level"), self.table("endless_level_all")
+        if endless is not None and waves is not None:
+            self.check_sheet(endless.file, "endless mode", "PlayScene_Base", waves, waves.dicts(),
+                             [(endless.file, "player_move_point", r.get("player_move_point", "-1"))
+                              for r in endless.dicts()] +
+                             [(endless.file, "cannon_points", r.get("cannon_points", "-1")) for r in endless.dicts()])
+
+    def scene_of(self, where, label, scene_name):
+        scene = self.json_file("scenes/%s.json" % scene_name)
+        if scene is None:
+            self.report(where, "%s names scene \"%s\", which is not in scenes/" % (label, scene_name))
+        return scene
+
+    def check_sheet(self, table_file, label, scene_name, sheet, sheet_rows, points):
+        """The wave rows of one sheet against the scene they are fought on; `points` are the further
+        (file, column, cell) of player covers ("player_move_point") and turret points ("cannon_points")."""
+        scene = self.scene_of(table_file, label, scene_name)
+        names, tags = self.scene_names(scene) if isinstance(scene, dict) else ({}, {})
+        points = list(points)
+        for w in sheet_rows:
+            self.need_row(sheet.file, "wave %s enemy_ID" % w["ID"], "enemy", w["enemy_ID"])
+            if w.get("pm_ID", "-1") != "-1":
+                self.need_row(sheet.file, "wave %s pm_ID" % w["ID"], "enemy", w["pm_ID"])
+            if w.get("cannon_points", "-1") != "-1":
+                self.need_row(sheet.file, "wave %s cannon_ID" % w["ID"], "item_use", w.get("cannon_ID", "-1"))
+            points.append((sheet.file, "player_move_point", w.get("player_move_point", "-1")))
             if not isinstance(scene, dict):
                 continue
-            for file, column, cell in points:
-                for p in parts(cell):
-                    if p not in tags.get((PLAYER_COVER_PARENT, PLAYER_COVER_COMPONENT), set()):
-                        self.report("%s (scene %s)" % (file, scene_name),
-                                    "level %s %s names player cover %s, no %s under \"%s\" has that m_tag"
-                                    % (n, column, p, PLAYER_COVER_COMPONENT, PLAYER_COVER_PARENT))
+            where = "%s (scene %s)" % (sheet.file, scene_name)
+            hostage = w.get("pm_ID", "-1") != "-1"
+            for column, parent, prefix in (("spawn_pos", SPAWN_PARENT, SPAWN_PREFIX),
+                                           ("attack_pos", ENEMY_COVER_PARENT, ENEMY_COVER_PREFIX),
+                                           ("pm_spawn", SPAWN_PARENT, SPAWN_PREFIX),
+                                           ("pm_move", ENEMY_COVER_PARENT, ENEMY_COVER_PREFIX)):
+                if column.startswith("pm_") and not hostage:
+                    continue  # the hostage's points count only with a hostage
+                for p in parts(w.get(column, "-1")):
+                    if prefix + p not in names.get(parent, set()):
+                        self.report(where, "wave %s %s names \"%s\", not under \"%s\""
+                                    % (w["ID"], column, prefix + p, parent))
+            for p in parts(w.get("cannon_points", "-1")):
+                if p not in tags.get((TURRET_PARENT, TURRET_COMPONENT), set()):
+                    self.report(where, "wave %s cannon_points names turret point %s, no %s under \"%s\" has it"
+                                % (w["ID"], p, TURRET_COMPONENT, TURRET_PARENT))
+        if not isinstance(scene, dict):
+            return
+        for file, column, cell in points:
+            if column == "cannon_points":
+                parent, component, what = TURRET_PARENT, TURRET_COMPONENT, "turret point"
+            else:
+                parent, component, what = PLAYER_COVER_PARENT, PLAYER_COVER_COMPONENT, "player cover"
+            for p in parts(cell):
+                if p not in tags.get((parent, component), set()):
+                    self.report("%s (scene %s)" % (file, scene_name),
+                                "%s %s names %s %s, no %s under \"%s\" has that m_tag"
+                                % (label, column, what, p, component, parent))
 
     # ---------------------------------------------------------------- tables
     def check_enemies(self):

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the battle scenes PlayScene_1 .. PlayScene_8 to data/scenes/.
+"""Writes the battle scenes PlayScene_1 .. PlayScene_8 and the endless
+mode's PlayScene_Base to data/scenes/.
 
 Each chapter fights in its own place, described below in a few lines: the
 ground, the player's covers, the enemies' covers, where the waves come in,
@@ -7,6 +8,9 @@ the walls and containers they walk round, the oil drums, the turret points
 and, for the chapters' boss levels, an open boss ground. What every battle
 scene carries besides (the player, his HUD overlays, the spawner, the game
 mode, the touch controls, the tutorial's close-up rig) is written once here.
+The endless scene carries the older canvas HUD (the template
+battleui/CanvasHUD, shared with PlayScene_Canvas) and its item choice in
+place of the HUD overlays, and the endless score keeper.
 
 Names the game looks up:
   barrier/<cover>           the player's covers, keyed by SceneCover.m_tag
@@ -138,6 +142,19 @@ PLACES = {
         centre=(0, 28), boss=(1, 4),
         camera=((4.0, 4.0, -3.0), (16.0, -18.0, 0.0))),
 }
+# The endless mode's ground: every endless wave sheet names covers, spawn
+# points and enemy covers 1 to 3, and no turret point.
+ENDLESS = dict(  # training yard, open all round
+    floor=(60, 60, 8),
+    covers=[(1, -6, 6), (2, 0, 6), (3, 6, 6)], stone=2,
+    enemy=[(-7, 17), (0, 18), (7, 17)],
+    spawns=[(-10, 28), (0, 30), (10, 28)],
+    blocks=[(-16, 20, 4, 2, 2.5), (16, 20, 4, 2, 2.5)],
+    drums=[(4, 19)],
+    cannons=[],
+    centre=(0, 22), boss=(2, 4),
+    camera=((4.0, 3.0, -2.0), (15.0, -20.0, 0.0)),
+    canvas=True)
 # The player's cover: its size (a point three quarters of its depth behind it
 # is where the player stands).
 COVER_SCALE = [3, 1.2, 2]
@@ -278,6 +295,13 @@ def close_up():
     return [rig, text]
 
 
+def canvas_hud():
+    """The older canvas HUD and its pre-battle item choice; the touch
+    controls' BattleUIManager adds the endless score and wave texts."""
+    return [{"name": "sceneUI", "template": "battleui/CanvasHUD"},
+            {"name": "allItem", "template": "battleui/allItem"}]
+
+
 def scene(number, p):
     # The order counts: a scene-wide lookup by name answers the first object
     # of that name, and the player's rig comes before the turrets (which carry
@@ -293,7 +317,8 @@ def scene(number, p):
     (cx, cy, czz), rot = p["camera"]
     objects.append(obj("Cam_1", position=(cx, cy, czz), rotation=rot))
     objects.append({"name": "Player", "template": PLAYER_TEMPLATE, "position": [0, 0, 0]})
-    objects.append(hit_tips())
+    canvas = p.get("canvas", False)
+    objects += canvas_hud() if canvas else [hit_tips()]
     objects.append(obj("bornPoint", children=[obj("spawnPoint_%d" % (i + 1), position=(x, 0, z), rotation=(0, 180, 0))
                                               for i, (x, z) in enumerate(p["spawns"])]))
     objects.append(obj("blindage", children=[enemy_cover(i + 1, x, z, i + 1 in crouch)
@@ -310,6 +335,8 @@ def scene(number, p):
                                            for i, (x, z) in enumerate(p["drums"])]))
     if guide:
         objects.append(obj("grenderGuid", position=(guide[0], 0.5, guide[1])))
+    if canvas:
+        objects.append(obj("EndlessCalculation", components=[comp("EndlessCalculation")]))
     objects += close_up()
     check(number, p)
     return {"objects": objects}
@@ -343,3 +370,4 @@ def write(name, value):
 
 for number, place in sorted(PLACES.items()):
     write("PlayScene_%d" % number, scene(number, place))
+write("PlayScene_Base", scene("Base", ENDLESS))

@@ -49,5 +49,4 @@ class GameProcessTest : public ::testing::Test {
   std::optional<engine::LogCapture> log_;   // its log
 };
 
-
 }  // namespace app_test

@@ -147,9 +147,11 @@ TEST(Options, VersionAndHelp) {
   EXPECT_EQ(app::VersionLine().rfind("strikepoint ", 0), 0u);
   // The exit codes the program keeps, each with its meaning.
   const std::string usage = app::Usage();
-  for (const char* line : {"  0  done\n", "  1  the start or the road failed\n",
+  for (const char* line : {"  0  done (with --play: every level won)\n",
+                           "  1  the start or the road failed, or a level was lost\n",
                            "  2  bad options, or the data folder is missing or is not a game data folder\n",
-                           "  3  progress was not saved"})
+                           "  3  progress was not saved", "  4  another game runs on the save folder\n",
+                           "  5  the save folder cannot be written\n", "  6  content of the data folder is refused\n"})
     EXPECT_NE(usage.find(line), std::string::npos) << line;
 }
 

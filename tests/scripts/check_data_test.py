@@ -100,6 +100,11 @@ def both(*plants):
 
 SCENE_1 = "scenes/PlayScene_1.json"
 PLAYER = "resources/prefabs/Player.json"
+# The hand-kept canvas scene spells its player out; the generated scenes take him from a template.
+CANVAS_SCENE = "scenes/PlayScene_Canvas.json"
+# The scenes with turrets, in the order the check walks them.
+TURRET_SCENES = sorted(f[:-5] for f in os.listdir(os.path.join(DATA, "scenes"))
+                       if f.startswith("PlayScene_") and '"items/Cannon"' in open(os.path.join(DATA, "scenes", f)).read())
 
 
 def waves_of_scene_1(column, holds):
@@ -150,6 +155,15 @@ DATA_CASES = [
     ("a turret point gone from the scene", edit_json(SCENE_1, drop_turret_point),
      ['tables/level_%d.csv (scene PlayScene_1): wave %s cannon_points names turret point 2, no SceneCannon under '
       '"cannons" has it' % (n, w) for n, w in TURRET_2_WAVES]),
+    ("an endless wave's spawn point the endless scene lacks", set_cell("endless_level_all", "1_1", "spawn_pos", "4"),
+     'tables/endless_level_all.csv (scene PlayScene_Base): wave 1_1 spawn_pos names "spawnPoint_4", not under '
+     '"bornPoint"'),
+    ("an endless level's player cover the endless scene lacks",
+     set_cell("endless_level", "2", "player_move_point", "1|5"),
+     'tables/endless_level.csv (scene PlayScene_Base): endless mode player_move_point names player cover 5, '
+     'no SceneCover under "barrier" has that m_tag'),
+    ("the endless scene missing", remove("scenes/PlayScene_Base.json"),
+     'tables/endless_level.csv: endless mode names scene "PlayScene_Base", which is not in scenes/'),
     ("a wave's enemy without its row", set_cell("level_1", "3", "enemy_ID", "4242"),
      'tables/level_1.csv: wave 3 enemy_ID "4242" is not a row of tables/enemy.csv'),
     ("an enemy without its behaviour row", set_cell("enemy", "1001", "enemyAI_ID", "99"),
@@ -168,8 +182,7 @@ DATA_CASES = [
     ("a pool without its template", remove("resources/prefabs/WarnLine.json"),
      'tables/PREFEB_CONFIG.csv pool WarnLine: template "prefabs/WarnLine" is not in resources/'),
     ("a scene object's template that is missing", remove("resources/items/Cannon.json"),
-     ['scenes/PlayScene_%s.json: template "items/Cannon" is not in resources/' % s
-      for s in ["1", "2", "3", "4", "5", "6", "7", "8", "Canvas"]]),
+     ['scenes/%s.json: template "items/Cannon" is not in resources/' % s for s in TURRET_SCENES]),
     ("a template's animator controller that is missing", edit_json(PLAYER, rename_controller),
      PLAYER + ': animator controller "no_such_controller" is not in anim/'),
     ("a chapter picture that is missing", remove("assets/Quib/AddressableRes/Icon/chapter_3(1).png"),
