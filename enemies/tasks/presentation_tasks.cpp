@@ -183,12 +183,18 @@ class CrossFadeAnimByName final : public EnemyTask {
   engine::bt::Shared<float> time_;
 };
 
-// Cross-fades every layer to one state in 0.5 s.
+// Cross-fades every layer that holds the state to it in 0.5 s (the state's
+// name carries its layer, so the other layers keep theirs); a controller
+// without the state at all is reported by the animator.
 template <const char* const* State>
 class FadeAllLayers final : public EnemyTask {
   Status OnUpdate() override {
-    if (engine::Animator* a = animator())
-      for (int layer = 0; layer < a->layerCount(); ++layer) a->CrossFade(*State, 0.5f, layer);
+    engine::Animator* a = animator();
+    if (!a || !a->controller()) return Status::Success;
+    bool faded = false;
+    for (int layer = 0; layer < a->layerCount(); ++layer)
+      if (a->controller()->layers[layer].Find(*State) >= 0) faded = a->CrossFade(*State, 0.5f, layer) || faded;
+    if (!faded) a->CrossFade(*State, 0.5f);
     return Status::Success;
   }
 };

@@ -655,21 +655,36 @@ TEST_F(PlayedLevels, ARangeIsPlayedInOrderOnOneSaveWithUpgradesBetween) {
 
 // One level of each scene and of each level mode the campaign uses, on a
 // profile that reached it, is won by the finger (levels 1 to 3, normal and
-// save people, are played above).
+// save people, are played above). The planted profile has no upgrades, so
+// each of these levels is won with the starting guns; the seed is fixed so
+// that a loss can be played again.
 class WonLevels : public PlayedLevels, public ::testing::WithParamInterface<std::pair<int, const char*>> {};
 
 TEST_P(WonLevels, AreWonFromTheHall) {
   const auto [level, mode] = GetParam();
   PlantProgressTo(level);
-  Outcome r = Run({"--play", std::to_string(level) + "-" + std::to_string(level)});
+  Outcome r = Run({"--seed", "0", "--play", std::to_string(level) + "-" + std::to_string(level)});
   EXPECT_EQ(r.status, 0) << r.output;
   const std::string name = "level " + std::to_string(level) + " " + mode;
   EXPECT_NE(r.output.find("campaign: " + name + " won, "), std::string::npos) << r.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WonLevels,
+                         // Levels 4 and 5 in scene PlayScene_1, then one level or more in each
+                         // of PlayScene_2..8 (five levels a chapter, a chapter a scene), every
+                         // mode among them.
                          ::testing::Values(std::pair<int, const char*>{4, "dark kill"},
-                                           std::pair<int, const char*>{5, "boss"}),
+                                           std::pair<int, const char*>{5, "boss"},
+                                           std::pair<int, const char*>{7, "normal"},
+                                           std::pair<int, const char*>{14, "dark kill"},
+                                           std::pair<int, const char*>{18, "save people"},
+                                           std::pair<int, const char*>{20, "boss"},
+                                           std::pair<int, const char*>{21, "normal"},
+                                           std::pair<int, const char*>{23, "save people"},
+                                           std::pair<int, const char*>{27, "normal"},
+                                           std::pair<int, const char*>{34, "dark kill"},
+                                           std::pair<int, const char*>{38, "save people"},
+                                           std::pair<int, const char*>{40, "boss"}),
                          [](const ::testing::TestParamInfo<std::pair<int, const char*>>& info) {
                            return "level" + std::to_string(info.param.first);
                          });

@@ -6,6 +6,7 @@
 
 #include "combat/camera/camera_effects.h"
 #include "enemies/enemy_markers.h"
+#include "engine/anim/animator.h"
 #include "engine/scene.h"
 #include "framework/data/global_data.h"
 #include "tree_fixture.h"
@@ -105,3 +106,31 @@ TEST_F(PresentationTest, TheCameraActionAndEffectTasksSucceedWithoutTheirObjects
 }
 
 }  // namespace
+
+// The shipped soldier's controller: the base layer and two upper-body masks.
+// The idle tasks turn the base layer and leave the masks, which have no such
+// state, as they were, warning of nothing; every frame of a kidnapper's
+// guard runs them.
+TEST_F(PresentationTest, TheIdleTasksFadeTheBaseLayerOnlyAndWarnOfNothing) {
+  const struct {
+    const char* task;
+    const char* state;
+  } cases[] = {{"AcPlayIdle", "Idle"}, {"AcPlayMachiIdle", "stand_jiqiang"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.task);
+    EnemyModel* m = Enemy({"1"});
+    auto* animator = engine::Object::Create("body", m->object())->AddComponent<engine::Animator>();
+    ASSERT_TRUE(animator->SetController("enemy_normal"));
+    ASSERT_EQ(animator->layerCount(), 3);
+    ASSERT_TRUE(animator->Play("Base Layer.Run", 0));
+    Step();
+    BehaviorTree* t = OneTask(m, std::string(R"({"type": ")") + c.task + "\"}");
+    ASSERT_TRUE(t);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(t->Tick(), Status::Success);
+    for (int i = 0; i < 40; ++i) Step();
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(c.state));
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(1).IsName("Empty0"));
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(2).IsName("Empty0"));
+    EXPECT_EQ(log_.Count(engine::LogType::Warning), 0u);
+  }
+}
