@@ -633,7 +633,8 @@ std::vector<std::string> LinesStarting(const std::string& output, const std::str
 }
 
 TEST_F(PlayedLevels, ARangeIsPlayedInOrderOnOneSaveWithUpgradesBetween) {
-  Outcome r = Run({"--play", "1-3"});
+  // A fixed seed, so that a run that fails can be played again.
+  Outcome r = Run({"--seed", "2", "--play", "1-3"});
   EXPECT_EQ(r.status, 0) << r.output;
   const auto lines = LinesStarting(r.output, "campaign: ");
   ASSERT_EQ(lines.size(), 4u) << r.output;
