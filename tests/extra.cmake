@@ -95,7 +95,8 @@ add_test(NAME app.play_1_with_the_tutorial_switch_on_passes_the_tutorial_and_win
           ${SP_DATA_DIR} guide)
 # The main job and the next level log no warning and no error.
 add_test(NAME app.main_job_and_level_2_log_no_warning_or_error
-  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/scripts/clean_run_test.sh ${SP_EXE} ${CMAKE_BINARY_DIR}/app-clean-run ${SP_DATA_DIR})
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/scripts/clean_run_test.sh ${SP_EXE} ${CMAKE_BINARY_DIR}/app-clean-run ${SP_DATA_DIR}
+          $<TARGET_FILE:local_server>)
 
 # The installed program (cmake --install into a scratch prefix) runs without the source tree.
 add_test(NAME app.installed_program_plays_level_1_from_another_folder
