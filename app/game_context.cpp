@@ -189,6 +189,9 @@ std::vector<GameDataStep> GameStartupServices::GameDataSteps() {
                        player.LoadPlayerData();
                    }});
   steps.push_back({"PlayerDataManager.Init", [this] {
+                     // The day reset below clears the missions' collected flags
+                     // through the mission manager, so it exists first.
+                     MissionManager::Instance();
                      auto& player = PlayerDataManager::GetInstance();
                      player.Init();
                      player.SavePlayerData();
@@ -198,11 +201,7 @@ std::vector<GameDataStep> GameStartupServices::GameDataSteps() {
                    }});
   steps.push_back({"RankManager.Init", [] { meta::startup::Services::rank().Init(); }});
   steps.push_back({"SaveManager.LoadOnlineData", [] { SaveManager::Instance().LoadOnlineData(); }});
-  steps.push_back({"EnergyMgr.Init", [] {
-                     meta::startup::Services::energy().Init();
-                     // The missions' flags are cleared by the daily reset from here on.
-                     MissionManager::Instance();
-                   }});
+  steps.push_back({"EnergyMgr.Init", [] { meta::startup::Services::energy().Init(); }});
   if (engine::Application::isEditor() && engine::Application::platform() == engine::Platform::Desktop)
     steps.push_back({"PushManager.GetConfig", [] { meta::startup::Services::push().GetConfig(SamplePushConfig()); }});
   return steps;

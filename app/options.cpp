@@ -4,16 +4,38 @@
 #include <cstdlib>
 #include <string_view>
 
-#ifndef SP_DEFAULT_DATA_DIR
-#define SP_DEFAULT_DATA_DIR "data"
+#include <filesystem>
+#include <system_error>
+
+#ifndef SP_DATA_FROM_BIN
+#define SP_DATA_FROM_BIN "../share/strikepoint/data"
+#endif
+#ifndef SP_VERSION
+#define SP_VERSION "0"
 #endif
 
 namespace app {
 namespace {
+// Options that take no value.
+bool IsFlag(std::string_view name) {
+  return name == "--help" || name == "-h" || name == "--version" || name == "--fast";
+}
+
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && p == text.data() + text.size();
+}
+
+// "N" (last stays 0) or "A-B" (A <= B), every number 1 or more.
+bool ParsePlay(std::string_view text, int& first, int& last) {
+  const size_t dash = text.find('-');
+  if (dash == std::string_view::npos) {
+    last = 0;
+    return ParseNumber(text, first) && first >= 1;
+  }
+  return ParseNumber(text.substr(0, dash), first) && ParseNumber(text.substr(dash + 1), last) && first >= 1 &&
+         last >= first;
 }
 }  // namespace
 
@@ -23,42 +45,94 @@ std::string DefaultSaveDir() {
   return ".strikepoint";
 }
 
+std::string DefaultDataDir() {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "data";
+  return (program.parent_path() / SP_DATA_FROM_BIN).lexically_normal().string();
+}
+
+bool IsGameDataFolder(const std::string& dir) {
+  std::error_code ec;
+  const std::filesystem::path root(dir);
+  return std::filesystem::is_directory(root / "scenes", ec) && std::filesystem::is_directory(root / "tables", ec);
+}
+
+std::string VersionLine() { return "strikepoint " SP_VERSION; }
+
 std::string Usage() {
-  return "usage: strikepoint [options] [SCENE]\n"
-         "  --data DIR    game data folder (default: " SP_DEFAULT_DATA_DIR ")\n"
+  return "usage: strikepoint [options] [--] [SCENE]\n"
+         "  --data DIR    game data folder (default: " + DefaultDataDir() + ")\n"
          "  --save DIR    save folder (default: $XDG_DATA_HOME/strikepoint or ~/.local/share/strikepoint)\n"
-         "  --seed N      seed of the random source (default 0)\n"
+         "  --seed N      seed of the random source (default: a fresh one per run, printed at the start)\n"
          "  --frames N    stop after N frames\n"
          "  --play N      from the open hall, play level N through touches, back to the hall\n"
+         "  --play A-B    play levels A to B in order on one save, spending the gold earned on\n"
+         "                weapon upgrades in the arsenal between levels\n"
          "  --fast        step frames as fast as possible instead of at the target frame rate\n"
          "  --game-server URL  the game server (activities, server clock), e.g. http://127.0.0.1:9300/tenvo\n"
          "  --date-server URL  the date server (default http://127.0.0.1:8091/)\n"
          "  --gift-server URL  the gift-code server (default http://127.0.0.1:8080)\n"
          "  --help        show this text\n"
+         "  --version     show the program's version\n"
+         "Options also take their value as --name=value; -- ends the options.\n"
          "SCENE is the first scene to load (default: Enter). Without --frames the run ends once the hall\n"
          "is open, which needs the main object of scene Enter; it fails after 3600 frames without the hall.\n"
          "With --play N the run goes on from the hall: a scripted finger opens level N, fights it and\n"
          "returns through the result screen to the hall, printing the road and a summary line.\n"
-         "Exit status: 0 done, 1 the start or the road failed, 2 bad options or no data folder,\n"
-         "3 progress was not saved (the save store could not be opened or refused a change).\n";
+         "With --play A-B each level prints one line (level, mode, result, stars, kills, time) and the\n"
+         "run ends with a line that counts the wins and losses.\n"
+         "Exit status:\n"
+         "  0  done (with --play: every level won)\n"
+         "  1  the start or the road failed, or a level was lost\n"
+         "  2  bad options, or the data folder is missing or is not a game data folder\n"
+         "  3  progress was not saved (the save store could not be opened or refused a change)\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
   Options o;
-  o.dataDir = SP_DEFAULT_DATA_DIR;
+  o.dataDir = DefaultDataDir();
   o.saveDir = DefaultSaveDir();
   bool sceneSet = false;
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
-    auto value = [&](const char* name) -> std::optional<std::string_view> {
+    // "--name=value" is "--name value"; after "--" every argument is a scene.
+    std::optional<std::string_view> inlineValue;
+    if (!optionsEnded && a.rfind("--", 0) == 0)
+      if (auto eq = a.find('='); eq != std::string_view::npos && eq > 2) {
+        inlineValue = a.substr(eq + 1);
+        a = a.substr(0, eq);
+      }
+    auto value = [&](std::string_view name) -> std::optional<std::string_view> {
+      if (inlineValue) return inlineValue;
       if (i + 1 >= argc) {
         *error = std::string(name) + " needs a value";
         return std::nullopt;
       }
       return std::string_view(argv[++i]);
     };
+    if (!optionsEnded && a == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (optionsEnded || a.empty() || a[0] != '-') {
+      if (sceneSet) {
+        *error = "unexpected argument '" + std::string(a) + "'";
+        return std::nullopt;
+      }
+      o.scene = a;
+      sceneSet = true;
+      continue;
+    }
+    if (inlineValue && IsFlag(a)) {
+      *error = std::string(a) + " takes no value";
+      return std::nullopt;
+    }
     if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--fast") {
       o.fast = true;
     } else if (a == "--data") {
@@ -70,7 +144,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
       if (!v) return std::nullopt;
       o.saveDir = *v;
     } else if (a == "--game-server" || a == "--date-server" || a == "--gift-server") {
-      auto v = value(argv[i]);
+      auto v = value(a);
       if (!v) return std::nullopt;
       if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0) {
         *error = std::string(a) + " needs an http:// or https:// address, not '" + std::string(*v) + "'";
@@ -84,6 +158,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
         *error = "--seed needs a whole number from 0 to 4294967295, not '" + std::string(*v) + "'";
         return std::nullopt;
       }
+      o.seedGiven = true;
     } else if (a == "--frames") {
       auto v = value("--frames");
       if (!v) return std::nullopt;
@@ -94,18 +169,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
     } else if (a == "--play") {
       auto v = value("--play");
       if (!v) return std::nullopt;
-      if (!ParseNumber(*v, o.play) || o.play < 1) {
-        *error = "--play needs a level number of 1 or more, not '" + std::string(*v) + "'";
+      if (!ParsePlay(*v, o.play, o.playLast)) {
+        *error = "--play needs a level number of 1 or more, or a range A-B with 1 <= A <= B, not '" +
+                 std::string(*v) + "'";
         return std::nullopt;
       }
-    } else if (!a.empty() && a[0] == '-') {
-      *error = "unknown option '" + std::string(a) + "'";
-      return std::nullopt;
-    } else if (!sceneSet) {
-      o.scene = a;
-      sceneSet = true;
     } else {
-      *error = "unexpected argument '" + std::string(a) + "'";
+      *error = "unknown option '" + std::string(a) + "'";
       return std::nullopt;
     }
   }

@@ -24,7 +24,7 @@ void ScreenWatch::Poll() {
 }
 
 void ScreenWatch::Say(const std::string& what) {
-  const std::string line = prefix_ + ": " + what;
+  const std::string line = prefix_.empty() ? what : prefix_ + ": " + what;
   if (print_) return print_(line);
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);

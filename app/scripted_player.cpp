@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -11,6 +12,8 @@
 
 #include "app/screen_watch.h"
 #include "battle/game_guide_mediator.h"
+#include "battle/game_mode_manager.h"
+#include "config/guide_step_info.h"
 #include "combat/player/player_data.h"
 #include "enemies/enemy_born_manager.h"
 #include "enemies/enemy_model.h"
@@ -28,6 +31,7 @@
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/loading_view.h"
 #include "framework/ui/ui_names.h"
+#include "meta/ud_act_mgr.h"
 #include "profile/hero_data.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
@@ -182,7 +186,7 @@ bool Under(const engine::Object* root, const engine::Object* o) {
 }  // namespace
 
 struct ScriptedPlayer::Impl {
-  enum class Phase { Hall, PreBattle, ToBattle, Battle, Result, ToHall, Done };
+  enum class Phase { Arsenal, Hall, PreBattle, ToBattle, Battle, Result, ToHall, Done };
 
   PlayPlan plan;
   Print print;
@@ -193,7 +197,10 @@ struct ScriptedPlayer::Impl {
   double started = 0;
   ScreenWatch screens;
   Profile before;
-  bool profileRead = false, playTapped = false;
+  // The profile when the fighting ended, before the result grants anything:
+  // what the lobby and the battle spent is not part of the grant.
+  Profile atEnd;
+  bool profileRead = false, endRead = false, playTapped = false;
 
   // A tap in flight: down in one frame, up in the next.
   struct PendingTap {
@@ -206,7 +213,7 @@ struct ScriptedPlayer::Impl {
   // Battle.
   bool fireDown = false, lookDown = false;
   glm::vec2 lookAt = kLookHome;
-  double fireSince = 0, keptAt = 0;
+  double fireSince = 0, keptAt = 0, releasedAt = -1e9, blockedSince = -1;
   glm::vec2 gain{0, 0};  // degrees of yaw and pitch per pixel of drag, learned
   glm::vec2 lastDrag{0};
   glm::vec2 lastView{0};
@@ -222,18 +229,21 @@ struct ScriptedPlayer::Impl {
   bool resultKnown = false;
   bool listening = false;
 
-  Impl(PlayPlan p, Print out)
+  Impl(PlayPlan p, Print out, const ScreenWatch* reported)
       : plan(p), print(out ? std::move(out) : Print([](const std::string& line) {
           std::printf("%s\n", line.c_str());
           std::fflush(stdout);
         })),
-        screens("road", print) {
+        screens(std::string(), [this](const std::string& what) { Say(what); }) {
+    if (reported) screens.ContinueFrom(*reported);
     summary.level = plan.level;
     started = Now();
     phaseSince = started;
     GlobalEventRegistry::Register(EventName::ENEMYDEAD_SHOW, EventOwner(this), MethodTag("road"),
                                   [this](engine::Handle<EnemyModel>, int head) { Kill(head); });
+    GlobalEventRegistry::Register(EventName::GAME_END, EventOwner(this), MethodTag("road"), [this] { FightingEnded(); });
     listening = true;
+    ListenForTheEnd();
     // A player who finds a battle under way (or its scene loading) fights it;
     // the profile is read now, before anything of it is granted.
     const bool battleScene = engine::SceneManager::ActiveSceneName().rfind(GlobalData::PRE_BATTLESCENE_NAME, 0) == 0;
@@ -241,14 +251,25 @@ struct ScriptedPlayer::Impl {
       before = ReadProfile(plan.level);
       profileRead = true;
       phase = Phase::ToBattle;
+    } else if (plan.upgrade) {
+      phase = Phase::Arsenal;
     }
   }
   ~Impl() {
-    if (listening && engine::Context::HasCurrent() && GlobalEventRegistry::ListenerCount(EventName::ENEMYDEAD_SHOW) > 0)
+    if (listening && engine::Context::HasCurrent() && GlobalEventRegistry::ListenerCount(EventName::ENEMYDEAD_SHOW) > 0) {
       GlobalEventRegistry::Unregister(EventName::ENEMYDEAD_SHOW, EventOwner(this), MethodTag("road"));
+      ForgetTheEnd();
+    }
+    if (listening && engine::Context::HasCurrent() && GlobalEventRegistry::ListenerCount(EventName::GAME_END) > 0)
+      GlobalEventRegistry::Unregister(EventName::GAME_END, EventOwner(this), MethodTag("road"));
   }
 
-  void Say(const std::string& line) { print("road: " + line); }
+  // Each line is led by the game time.
+  void Say(const std::string& line) {
+    char time[32];
+    std::snprintf(time, sizeof time, "[%.2f s] ", engine::World::Get().time());
+    print("road: " + (time + line));
+  }
 
   void Go(Phase next) {
     phase = next;
@@ -333,7 +354,7 @@ struct ScriptedPlayer::Impl {
       tutorialStep = step->step;
       tutorialSince = Now();
     }
-    if (!Tap(step->target, "tutorial step " + std::to_string(step->step) + (step->dialog ? " dialog" : " spotlight")) &&
+    if (!Tap(step->target, "tutorial step " + std::to_string(step->step) + ": " + Asks(*step)) &&
         !tap.down && Now() - tutorialSince > plan.stepLimit)
       Stop("cannot answer tutorial step " + std::to_string(step->step) + ": waiting for " + waitingFor);
     return true;
@@ -341,11 +362,34 @@ struct ScriptedPlayer::Impl {
   int tutorialStep = 0;
   double tutorialSince = 0;
 
+  // What a tutorial step asks: to read its dialog, or to press the button it
+  // points at (screen, then the button's path on it).
+  static std::string Asks(const GameGuideMediator::Tap& step) {
+    if (!step.info) return step.dialog ? "dialog" : "spotlight";
+    const auto& info = *step.info;
+    if (step.dialog) return "read \"" + WithoutMarkup(info.dialogContent) + "\"";
+    return "press " + info.viewId + " " + (info.viewPath.empty() ? "" : info.viewPath + ".") + info.btnName;
+  }
+  // The text without the toolkit's [tag] markup.
+  static std::string WithoutMarkup(const std::string& text) {
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '[')
+        if (size_t close = text.find(']', i); close != std::string::npos) {
+          i = close;
+          continue;
+        }
+      plain += text[i];
+    }
+    return plain;
+  }
+
   // ---- the road
 
   void Step() {
     screens.Poll();
     if (phase == Phase::Done) return;
+    Ratios();
     if (FinishTap()) return;
     Follow();
     // Back in the hall the road ends: what the tutorial shows there is the next road's.
@@ -355,6 +399,7 @@ struct ScriptedPlayer::Impl {
     // A finger lifts before the next one goes down: one tap per two frames.
     if (phase != Phase::Battle && Tutorial()) return;
     switch (phase) {
+      case Phase::Arsenal: return Arsenal();
       case Phase::Hall: return Hall();
       case Phase::PreBattle: return PreBattle();
       case Phase::ToBattle: return ToBattle();
@@ -365,6 +410,38 @@ struct ScriptedPlayer::Impl {
     }
   }
 
+  // The battle's drop and experience ratios, as the game server's open
+  // activities raise them: said when they change.
+  void Ratios() {
+    const GlobalData& global = GlobalData::Instance();
+    if (global.m_dropRatio == dropRatio && global.m_expRatio == expRatio) return;
+    dropRatio = global.m_dropRatio;
+    expRatio = global.m_expRatio;
+    std::string from;
+    for (const UDAct& act : UDActMgr::Instance().m_openActList)
+      if (act.m_dropRatio > 1 || act.m_expRatio > 1) from += (from.empty() ? " (activity '" : ", '") + act.m_name + "'";
+    if (!from.empty()) from += ")";
+    Say("reward ratios: drop x" + Ratio(dropRatio) + ", experience x" + Ratio(expRatio) + from);
+  }
+  static std::string Ratio(float r) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", r);
+    return text;
+  }
+  float dropRatio = 1, expRatio = 1;
+
+  // The HUD's hit-point bar, said when its whole percent changes.
+  void Health(GComponent* hud) {
+    GObject* bar = Child(hud, "battleTopCom.hpProg");
+    engine::ui::GProgressBar* hp = bar ? bar->asProgress() : nullptr;
+    if (!hp) return;
+    const int percent = static_cast<int>(std::lround(hp->value()));
+    if (percent == shownHealth) return;
+    shownHealth = percent;
+    Say("health " + std::to_string(percent) + "%");
+  }
+  int shownHealth = -1;
+
   // The road goes by what the screen shows, whoever's tap (the tutorial's
   // spotlight included) moved it on.
   void Follow() {
@@ -372,9 +449,16 @@ struct ScriptedPlayer::Impl {
       before = ReadProfile(plan.level);
       profileRead = true;
     }
-    if ((phase == Phase::Hall || phase == Phase::PreBattle) && (ScreenRoot(UINames::BATTLE_UI) || screens.loading()))
-      return Go(Phase::ToBattle);
-    if (phase == Phase::Hall && ScreenRoot(UINames::READYBATTLE_UI)) return Go(Phase::PreBattle);
+    // The tutorial may lead from the arsenal on to the pre-battle screen itself.
+    const bool beforeHall = phase == Phase::Hall || phase == Phase::Arsenal;
+    const bool toBattle = (beforeHall || phase == Phase::PreBattle) && (ScreenRoot(UINames::BATTLE_UI) || screens.loading());
+    const bool toPreBattle = beforeHall && ScreenRoot(UINames::READYBATTLE_UI);
+    if ((toBattle || toPreBattle) && !profileRead) {
+      before = ReadProfile(plan.level);
+      profileRead = true;
+    }
+    if (toBattle) return Go(Phase::ToBattle);
+    if (toPreBattle) return Go(Phase::PreBattle);
   }
 
   bool HallReady() const {
@@ -494,6 +578,8 @@ struct ScriptedPlayer::Impl {
   void ToBattle() {
     if (ScreenRoot(UINames::BATTLE_UI) && !screens.loading()) {
       Say("battle of level " + std::to_string(plan.level) + " in scene " + engine::SceneManager::ActiveSceneName());
+      summary.mode = ModeName(GameModeManager::GameMode());
+      battleStartedAt = engine::Time::time();
       return Go(Phase::Battle);
     }
     if (Late(plan.stepLimit)) Stop("the fight button did not start the battle");
@@ -508,19 +594,26 @@ struct ScriptedPlayer::Impl {
     if (Late(plan.stepLimit)) Stop("the result screen did not lead back to the hall");
   }
 
+  void FightingEnded() {
+    if (endRead || phase != Phase::Battle) return;
+    atEnd = ReadProfile(plan.level);
+    endRead = true;
+  }
+
   void Granted() {
     const Profile after = ReadProfile(plan.level);
-    summary.gold = after.gold - before.gold;
-    summary.diamonds = after.diamonds - before.diamonds;
-    summary.experience = static_cast<std::int64_t>(std::llround(ExperienceGained(before, after)));
-    summary.playerLevelBefore = before.level;
+    const Profile& from = endRead ? atEnd : before;
+    summary.gold = after.gold - from.gold;
+    summary.diamonds = after.diamonds - from.diamonds;
+    summary.experience = static_cast<std::int64_t>(std::llround(ExperienceGained(from, after)));
+    summary.playerLevelBefore = from.level;
     summary.playerLevelAfter = after.level;
     summary.stars = after.stars;
     summary.passed = after.state == 2;
     summary.nextUnlocked = before.nextState == 0 && after.nextState >= 1;
     summary.failures = after.failures - before.failures;
     Say("granted gold " + Signed(summary.gold) + ", diamonds " + Signed(summary.diamonds) + ", experience " +
-        Signed(summary.experience) + " (player level " + std::to_string(before.level) + " -> " +
+        Signed(summary.experience) + " (player level " + std::to_string(from.level) + " -> " +
         std::to_string(after.level) + ")");
     Say("level " + std::to_string(plan.level) + (summary.passed ? " passed" : " not passed") + " with " +
         std::to_string(summary.stars) + " stars" +
@@ -529,6 +622,162 @@ struct ScriptedPlayer::Impl {
   }
 
   static std::string Signed(std::int64_t n) { return (n >= 0 ? "+" : "") + std::to_string(n); }
+
+  // ---- the arsenal
+
+  // Before the level the gold goes on part upgrades of the main weapon: the
+  // bottom bar's weapon tab (only while its red point says something can be
+  // upgraded), the main slot, the weapon's upgrade button, then on the upgrade
+  // screen the parts with a red point, best part first, each while its button
+  // offers the gold path; then back out to the hall.
+  void Arsenal() {
+    if (screens.loading() || engine::Assets::runningCount() > 0) return ArsenalLate();
+    if (CloseOffer()) return;
+    if (GComponent* up = ScreenRoot(UINames::UPGRADEINFO_UI)) return Settling(up) ? ArsenalLate() : UpgradeParts(up);
+    if (GComponent* info = ScreenRoot(UINames::WEAPONINFO_UI)) {
+      if (Settling(info)) return ArsenalLate();
+      GObject* pageObject = Child(info, "attributeScaleCom.attributeCom");
+      GComponent* page = pageObject ? pageObject->asCom() : nullptr;
+      if (!ArsenalTap(Child(page, arsenalDone ? "btnClose" : "upgradeBtn"),
+                      arsenalDone ? "weapon info close" : "weapon upgrade"))
+        ArsenalLate();
+      return;
+    }
+    GComponent* bottom = ScreenRoot(UINames::BOTTOMMENU_UI);
+    if (GComponent* weapon = ScreenRoot(UINames::WEAPON_UI)) {
+      if (!ArsenalTap(arsenalDone ? Child(bottom, "bottomTab.mapTabBtn") : Child(weapon, "mainGun"),
+                      arsenalDone ? "hall tab" : "arsenal main weapon"))
+        ArsenalLate();
+      return;
+    }
+    if (!HallReady()) return ArsenalLate();
+    GObject* tab = Child(bottom, "bottomTab.weaponTabBtn");
+    if (arsenalDone || (tab && !Shows(Child(tab->asCom(), "redPoint")))) {
+      if (!arsenalDone) Say("arsenal: nothing to upgrade");
+      return Go(Phase::Hall);
+    }
+    if (!ArsenalTap(tab, "arsenal tab")) ArsenalLate();
+  }
+
+  // A screen still playing its opening (a tutorial step may follow it): the
+  // finger waits until it has stood still for a few frames.
+  bool Settling(GComponent* root) {
+    engine::ui::Transition* t0 = root->GetTransition("t0");
+    if (root != settlingScreen || (t0 && t0->playing())) {
+      settlingScreen = root;
+      settledSteps = 0;
+      return true;
+    }
+    return ++settledSteps < 3;
+  }
+  GComponent* settlingScreen = nullptr;
+  int settledSteps = 0;
+
+  // A tap of the arsenal road; each one that lands gives the next step its time again.
+  bool ArsenalTap(GObject* o, const std::string& label) {
+    if (!Tap(o, label)) return false;
+    phaseSince = Now();
+    return true;
+  }
+
+  void ArsenalLate() {
+    if (Late(plan.stepLimit))
+      Stop("cannot spend the gold in the arsenal" + (waitingFor.empty() ? std::string() : ": waiting for " + waitingFor));
+  }
+
+  // The part buttons in the order a player upgrades them: the barrel (damage),
+  // the clip, the trigger (fire rate), the grip (reload), the body (critical
+  // hits), the sight, the stock.
+  static constexpr int kPartOrder[] = {1, 2, 6, 7, 3, 5, 4};
+  // Part levels one visit buys at most (seven parts of 40 levels).
+  static constexpr int kVisitLimit = 7 * 40;
+
+  void UpgradeParts(GComponent* up) {
+    GObject* infoObject = Child(up, "upgradeInfoScaleCom.upgradeInfoCom");
+    GComponent* info = infoObject ? infoObject->asCom() : nullptr;
+    GObject* tabs = Child(info, "partTabCom");
+    if (!info || !tabs) return Stop("the upgrade screen shows no parts");
+    if (!arsenalDone && summary.upgrades < kVisitLimit) {
+      const int selected = Page(tabs, "c1") + 1;
+      for (int part : kPartOrder) {
+        GObject* button = Child(tabs->asCom(), "partBtn" + std::to_string(part));
+        if (!button || !Shows(Child(button->asCom(), "redPoint"))) continue;
+        if (part != selected) {
+          if (!ArsenalTap(button, "upgrade part " + std::to_string(part))) ArsenalLate();
+          return;
+        }
+        GObject* levelUp = Child(info, "levelUpBtn");
+        engine::ui::GButton* b = levelUp ? levelUp->asButton() : nullptr;
+        if (b && b->title() == "GOLD UP") {
+          if (ArsenalTap(levelUp, "level up part " + std::to_string(part)))
+            ++summary.upgrades;
+          else
+            ArsenalLate();
+          return;
+        }
+      }
+    }
+    if (!arsenalDone) {
+      arsenalDone = true;
+      Say("arsenal: " + std::to_string(summary.upgrades) + " part levels bought");
+    }
+    if (!ArsenalTap(Child(info, "btnClose"), "upgrade close")) ArsenalLate();
+  }
+  bool arsenalDone = false;
+
+  // ---- how the battle ended
+
+  static std::string ModeName(int mode) {
+    using M = GameModeManager::E_MODE;
+    switch (static_cast<M>(mode)) {
+      case M::NORMAL: return "normal";
+      case M::BUST: return "bust";
+      case M::SAVE_PEOPLE: return "save people";
+      case M::DARK_KILL: return "dark kill";
+      case M::GUARD: return "guard";
+      case M::BOSS: return "boss";
+      case M::NONE: break;
+    }
+    return "mode " + std::to_string(mode);
+  }
+
+  // The end events of the battle, heard as they come: the first that ends the
+  // fighting tells why a lost battle was lost.
+  void ListenForTheEnd() {
+    using R = GlobalEventRegistry;
+    R::Register(EventName::GAMEFAIL_MODE, EventOwner(this), MethodTag("road"), [this](engine::Handle<EnemyModel> h) {
+      EnemyModel* m = h.get();
+      if (!modeFailure.empty() || !m) return;
+      // Modes that end on a hostage or a target; the others ignore the event.
+      using M = GameModeManager::E_MODE;
+      const auto mode = static_cast<M>(GameModeManager::GameMode());
+      if (mode != M::BUST && mode != M::SAVE_PEOPLE && mode != M::GUARD && mode != M::DARK_KILL) return;
+      modeFailure = m->m_IsEscaped || m->enemy_type == EnemyModel::ESCAPEENMEY ? "target escaped" : "hostage killed";
+    });
+    R::Register(EventName::NO_REBORN, EventOwner(this), MethodTag("road"), [this] { bombed = true; });
+    R::Register(EventName::GAMEFAIL_NODEAD, EventOwner(this), MethodTag("road"), [this] {
+      if (endRoad.empty()) endRoad = "no death";
+    });
+    R::Register(EventName::GAMEFAIL_ROLEDEAD, EventOwner(this), MethodTag("road"), [this] {
+      if (endRoad.empty()) endRoad = "death";
+    });
+  }
+  void ForgetTheEnd() {
+    using R = GlobalEventRegistry;
+    R::Unregister(EventName::GAMEFAIL_MODE, EventOwner(this), MethodTag("road"));
+    R::Unregister(EventName::NO_REBORN, EventOwner(this), MethodTag("road"));
+    R::Unregister(EventName::GAMEFAIL_NODEAD, EventOwner(this), MethodTag("road"));
+    R::Unregister(EventName::GAMEFAIL_ROLEDEAD, EventOwner(this), MethodTag("road"));
+  }
+  std::string LossReason() const {
+    if (bombed) return "bomb";
+    if (endRoad == "death") return "player dead";
+    if (!modeFailure.empty()) return modeFailure;
+    return "time up";  // the HUD's countdown is the other failure without death
+  }
+  std::string modeFailure, endRoad;
+  bool bombed = false;
+  double battleStartedAt = 0;
 
   // ---- the result screens
 
@@ -569,8 +818,12 @@ struct ScriptedPlayer::Impl {
     const bool won = ScreenRoot(UINames::GAMESUCCESS_UI) != nullptr;
     const bool lost = ScreenRoot(UINames::GAMEFAIL_UI) != nullptr;
     if (won || lost) {
+      // A loss ends no fighting: what follows the fail screen is its grant.
+      FightingEnded();
       ReleaseBattleFingers();
       summary.result = won ? "won" : "lost";
+      summary.battleSeconds = engine::Time::time() - battleStartedAt;
+      if (lost) summary.lostBecause = LossReason();
       Say("result: level " + std::to_string(plan.level) + " " + summary.result + " after " +
           std::to_string(summary.kills) + " kills");
       return Go(Phase::Result);
@@ -582,6 +835,7 @@ struct ScriptedPlayer::Impl {
       ReleaseBattleFingers();
       return;
     }
+    Health(hud);
     if (Tutorial()) return;
     // The fade that ends the introductory level takes a tap once it has faded in.
     if (GObject* fade = Child(hud, "battleFade"); Shows(fade)) {
@@ -605,7 +859,29 @@ struct ScriptedPlayer::Impl {
     }
   }
 
+  // Hostages are never shot; enemies that end the level by themselves (a
+  // kidnapper's or a bomber's countdown, a runner making for the exit) are
+  // shot before the others.
+  static bool Hostage(const EnemyModel& m) {
+    return m.enemy_type == EnemyModel::PEOPLE || m.enemy_type == EnemyModel::FLEEPEOPLE ||
+           m.enemy_type == EnemyModel::SURRENDERPEOPLE;
+  }
+  static bool Urgent(const EnemyModel& m) {
+    return m.enemy_type == EnemyModel::KIDNAP || m.enemy_type == EnemyModel::ESCAPEENMEY;
+  }
+
+  // Enemies whose every aim point stayed out of the view's reach, until when
+  // they are left for the others.
+  std::map<const EnemyModel*, double> givenUp;
+
   std::optional<Target> Nearest() {
+    const double now = Now();
+    std::erase_if(givenUp, [now](const auto& e) { return e.second <= now; });
+    std::optional<Target> best = Nearest(true);
+    return best ? best : Nearest(false);
+  }
+
+  std::optional<Target> Nearest(bool skipGivenUp) {
     EnemyBornManager* spawner = EnemyBornManager::instance();
     engine::Camera* camera = engine::Camera::main();
     if (!spawner || !camera) return std::nullopt;
@@ -613,26 +889,41 @@ struct ScriptedPlayer::Impl {
     std::optional<Target> best;
     for (const auto& h : spawner->m_enemys) {
       EnemyModel* m = h.get();
-      if (!m || !m->m_loaded || m->m_dead || m->Enemy_CurrentHp() <= 0) continue;
+      if (!m || !m->m_loaded || m->m_dead || m->Enemy_CurrentHp() <= 0 || Hostage(*m)) continue;
+      if (skipGivenUp && givenUp.count(m)) continue;
       Target t;
       t.enemy = m;
-      const std::vector<glm::vec3> points = AimPoints(*m);
+      std::vector<glm::vec3> points = AimPoints(*m);
+      // Behind a hostage the crown of the head shows first.
+      if (NearHostage(*m)) points.insert(points.begin(), points.front() + glm::vec3(0, 0.15f, 0));
       t.aim = points[std::min(aimChoice, points.size() - 1)];
       const glm::vec3 s = camera->WorldToScreenPoint(t.aim);
       if (s.z <= 0) continue;
       t.screen = {s.x, s.y};
       t.distance = glm::length(t.aim - eye);
-      if (!best || t.distance < best->distance) best = t;
+      // The one nearest the crosshair first (the aim assist pulls there too),
+      // then the nearer; of the urgent ones, the one under the aim keeps it
+      // against others about as near.
+      const engine::Transform* line = ShotLine();
+      const auto rank = [this, line](const Target& c) {
+        const float turn = line ? glm::length(AimError(c, *line)) : 0.f;
+        const float r = turn + 2 * c.distance;
+        return c.enemy == aimEnemy && Urgent(*c.enemy) ? r * 0.6f : r;
+      };
+      const bool urgent = Urgent(*m), bestUrgent = best && Urgent(*best->enemy);
+      if (!best || urgent > bestUrgent || (urgent == bestUrgent && rank(t) < rank(*best))) best = t;
     }
     return best;
   }
 
-  // Where the shots leave from and go: the gun's line ("MuzzleFlashOwer"),
-  // else the camera's.
+  // Where the shots leave from and go: the gun's line ("MuzzleFlashOwer"
+  // under the main camera; pooled effects of an earlier battle may carry the
+  // name too), else the camera's.
   static const engine::Transform* ShotLine() {
-    if (engine::Object* gun = engine::Object::FindByName("MuzzleFlashOwer")) return &gun->transform();
     engine::Camera* camera = engine::Camera::main();
-    return camera ? &camera->transform() : nullptr;
+    if (!camera) return nullptr;
+    if (engine::Object* gun = camera->object()->Find("MuzzleFlashOwer")) return &gun->transform();
+    return &camera->transform();
   }
 
   // The shot line's yaw and pitch in degrees.
@@ -645,14 +936,58 @@ struct ScriptedPlayer::Impl {
     return {Wrap(want.x - view.x), want.y - view.y};
   }
 
-  // Whether a straight line from the camera reaches the target's aim point.
+  // The enemy whose body an object is part of; null for anything else.
+  static EnemyModel* BodyOf(engine::Object* o) {
+    for (; o; o = o->parent())
+      if (auto* m = o->GetComponent<EnemyModel>()) return m;
+    return nullptr;
+  }
+
+  // Whether a straight line from the camera reaches the target's aim point;
+  // never through a hostage.
   static bool InSight(const Target& t) {
     engine::Camera* camera = engine::Camera::main();
     if (!camera) return false;
     engine::RaycastHit hit;
     if (!engine::Physics::Linecast(camera->transform().position(), t.aim, &hit)) return true;
-    const engine::Object* o = hit.collider ? hit.collider->attachedObject() : nullptr;
+    engine::Object* o = hit.collider ? hit.collider->attachedObject() : nullptr;
+    if (EnemyModel* body = BodyOf(o); body && Hostage(*body)) return false;
     return Under(t.enemy->object(), o) || (o && o->layer() == t.enemy->object()->layer());
+  }
+
+  // Whether a live hostage stands within reach of a burst's spread around the enemy.
+  static bool NearHostage(const EnemyModel& enemy) {
+    EnemyBornManager* spawner = EnemyBornManager::instance();
+    if (!spawner) return false;
+    for (const auto& h : spawner->m_peoples)
+      if (const EnemyModel* p = h.get(); p && !p->m_dead && p->Enemy_CurrentHp() > 0 &&
+                                         glm::length(p->transform().position() - enemy.transform().position()) < 2.5f)
+        return true;
+    return false;
+  }
+
+  // Whether the shot line, as the gun points now, first meets a hostage.
+  // The bullets leave the character's gun ("MuzzleFireOwer" under "Police")
+  // for the point the sight line meets: both lines are checked.
+  static bool HostageInFire() {
+    const engine::Transform* line = ShotLine();
+    if (!line) return false;
+    const auto hostageFirst = [](const glm::vec3& from, const glm::vec3& to, glm::vec3* at) {
+      engine::RaycastHit hit;
+      if (!engine::Physics::Linecast(from, to, &hit)) return false;
+      if (at) *at = hit.point;
+      EnemyModel* body = BodyOf(hit.collider ? hit.collider->attachedObject() : nullptr);
+      return body && Hostage(*body);
+    };
+    const glm::vec3 from = line->position();
+    glm::vec3 meets = from + line->rotation() * glm::vec3(0, 0, 200);
+    if (hostageFirst(from, meets, &meets)) return true;
+    engine::Object* police = engine::Object::FindByName("Police");
+    engine::Object* muzzle = police ? police->FindDescendant("MuzzleFireOwer") : nullptr;
+    if (!muzzle) return false;
+    const glm::vec3 gun = muzzle->transform().position();
+    // A little short of the point met, so that the target itself is not what stops the line.
+    return hostageFirst(gun, gun + (meets - gun) * 0.98f, nullptr);
   }
 
   void Fight(GComponent* hud) {
@@ -672,7 +1007,9 @@ struct ScriptedPlayer::Impl {
     if (bullets > 0) emptyCounted = false;
 
     const bool seen = target && InSight(*target);
-    if (!seen && target) {
+    // A target the view cannot turn to from this cover is as good as unseen: the player moves.
+    const bool outOfReach = target && givenUp.count(target->enemy);
+    if ((!seen || outOfReach) && target) {
       if (unseenSince < 0) unseenSince = now;
     } else {
       unseenSince = -1;
@@ -681,24 +1018,43 @@ struct ScriptedPlayer::Impl {
     const float error = target && line ? glm::length(AimError(*target, *line)) : 1e9f;
     // On target within the head's size seen from here (at least a degree).
     const float size = target ? std::max(1.f, glm::degrees(std::atan2(0.25f, target->distance))) : 0.f;
-    const bool onTarget = seen && error < 1.5f * size;
-    const bool keep = seen && error < std::max(4.f, 4 * size);
+    // Beside a hostage the shots are few and only on the head: the spread of
+    // a long burst would hit the hostage.
+    const bool careful = target && NearHostage(*target->enemy);
+    // A runner does not stand still for an aimed head shot: a burst on its way is worth more.
+    const bool running = target && target->enemy->enemy_type == EnemyModel::ESCAPEENMEY;
+    const float window = careful ? 0.6f * size : running ? std::max(4.f, 3 * size) : 1.5f * size;
+    const bool onTarget = seen && error < window && now - releasedAt > (careful ? 0.3 : 0);
+    const bool keep = seen && error < (careful ? 1.f * size : std::max(4.f, 4 * size));
     if (fireDown) {
       // A burst lasts while the aim stays on the target, at most 2.5 s; it ends
       // on an empty magazine (the release reloads in cover) or once the aim has
       // been off the target for a moment. Standing up takes the first 0.2 s.
       if (keep) keptAt = now;
-      if (bullets == 0 || now - keptAt > 0.4 || now - fireSince > 2.5) {
+      if (bullets == 0 || now - keptAt > (careful ? 0.05 : 0.4) || now - fireSince > (careful ? 0.4 : 2.5) ||
+          HostageInFire()) {
         engine::Pointer::Up(kFireFinger, fireSpot);
         fireDown = false;
+        releasedAt = now;
       }
+    } else if (plan.fire && onTarget && bullets != 0 && fire && Shows(fire) && HostageInFire()) {
+      // The hostage stands in the line of fire: from another cover, if it lasts.
+      if (blockedSince < 0) blockedSince = now;
     } else if (plan.fire && onTarget && bullets != 0 && fire && Shows(fire)) {
+      blockedSince = -1;
       engine::Pointer::Down(kFireFinger, fireSpot);
       fireDown = true;
       fireSince = keptAt = now;
       ++summary.presses;
     }
-    if (!fireDown && unseenSince >= 0 && now - unseenSince > 2.5 && now - lastMoveAt > 4) Move(hud, *target);
+    // Blocked a while: the others are fought meanwhile, and from another cover if it can.
+    const bool blocked = blockedSince >= 0 && now - blockedSince > 1.5;
+    if (blocked) {
+      givenUp[target->enemy] = now + 2;
+      blockedSince = -1;
+    }
+    if (!fireDown && ((unseenSince >= 0 && now - unseenSince > 2.5) || blocked) && now - lastMoveAt > 4)
+      Move(hud, *target);
   }
 
   // The count of the selected gun's button ("12/30"); -1 when unreadable.
@@ -757,6 +1113,7 @@ struct ScriptedPlayer::Impl {
         ++summary.moves;
         lastMoveAt = Now();
         unseenSince = -1;
+        aimEnemy = nullptr;  // from the next cover every aim point is tried again
         return;
       }
   }
@@ -794,6 +1151,11 @@ struct ScriptedPlayer::Impl {
       ++aimChoice;
       bestError = 1e9f;
       bestSince = Now();
+      if (aimChoice >= AimPoints(*aimEnemy).size()) {
+        givenUp[aimEnemy] = Now() + 4;
+        aimEnemy = nullptr;
+        aimChoice = 0;
+      }
     }
     glm::vec2 drag{0};
     for (int a = 0; a < 2; ++a) {
@@ -823,12 +1185,14 @@ struct ScriptedPlayer::Impl {
   }
 };
 
-ScriptedPlayer::ScriptedPlayer(PlayPlan plan, Print print) : impl_(std::make_unique<Impl>(plan, std::move(print))) {}
+ScriptedPlayer::ScriptedPlayer(PlayPlan plan, Print print, const ScreenWatch* reported)
+    : impl_(std::make_unique<Impl>(plan, std::move(print), reported)) {}
 ScriptedPlayer::~ScriptedPlayer() = default;
 void ScriptedPlayer::Step() { impl_->Step(); }
 bool ScriptedPlayer::done() const { return impl_->phase == Impl::Phase::Done; }
 const std::string& ScriptedPlayer::problem() const { return impl_->problem; }
 const PlaySummary& ScriptedPlayer::summary() const { return impl_->summary; }
+const ScreenWatch& ScriptedPlayer::screens() const { return impl_->screens; }
 
 std::string ScriptedPlayer::SummaryLine() const {
   const PlaySummary& s = impl_->summary;

@@ -5,13 +5,17 @@
 // look-drag area). It reads what a player reads: the screens that are open,
 // the buttons that show, the HUD's hit-point bar and magazine text, and where
 // the enemies stand in the camera's view. It prints the road as it goes
-// (taps, screens, waves released, kills, the result, what was granted).
+// (taps, screens, waves released, kills, the player's health, reward ratios
+// raised by the game server's activities, the result, what was granted), each
+// line led by the game time: "road: [12.35 s] tap hall play".
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace app {
+
+class ScreenWatch;
 
 struct PlayPlan {
   int level = 1;
@@ -21,6 +25,9 @@ struct PlayPlan {
   double stepLimit = 30;
   // Real seconds the battle may take before the road gives up.
   double battleLimit = 600;
+  // Before the level: the gold on hand goes on the main weapon's part
+  // upgrades in the arsenal (bottom bar weapon tab, main slot, upgrade).
+  bool upgrade = false;
 };
 
 // What the road did and what the profile gained on it.
@@ -35,13 +42,23 @@ struct PlaySummary {
   bool passed = false, nextUnlocked = false;
   int failures = 0;  // failed battles counted by the profile on this road
   double realSeconds = 0;
+  // The level's mode ("normal", "bust", "save people", "dark kill", "guard",
+  // "boss") and the game seconds from the battle's first frame to its result.
+  std::string mode;
+  double battleSeconds = 0;
+  // Why a lost battle was lost: "time up", "player dead", "hostage killed",
+  // "target escaped" or "bomb"; empty for a won one.
+  std::string lostBecause;
+  int upgrades = 0;  // part levels bought in the arsenal before the level
 };
 
 class ScriptedPlayer {
  public:
   using Print = std::function<void(const std::string&)>;
-  // `print` gets each road line without its end of line; by default standard output.
-  explicit ScriptedPlayer(PlayPlan plan, Print print = {});
+  // `print` gets each road line without its end of line; by default standard
+  // output. The screens `reported` open already (by the start-up's watch, or
+  // the road before) are not reported again.
+  explicit ScriptedPlayer(PlayPlan plan, Print print = {}, const ScreenWatch* reported = nullptr);
   ~ScriptedPlayer();
   ScriptedPlayer(const ScriptedPlayer&) = delete;
   ScriptedPlayer& operator=(const ScriptedPlayer&) = delete;
@@ -53,6 +70,8 @@ class ScriptedPlayer {
   // Why the road stopped before its end; empty while it goes or once it ended well.
   const std::string& problem() const;
   const PlaySummary& summary() const;
+  // The screens as this road last reported them.
+  const ScreenWatch& screens() const;
   // "play: level 1 won, 3 stars, 5 kills ... , gold +100, ..."
   std::string SummaryLine() const;
 

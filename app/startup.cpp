@@ -1,11 +1,14 @@
 #include "app/startup.h"
 
 #include <chrono>
-#include <memory>
 #include <cstdio>
+#include <memory>
+#include <random>
 #include <string>
 #include <thread>
 
+#include "app/campaign.h"
+#include "app/platform_focus.h"
 #include "app/save_watch.h"
 #include "app/screen_watch.h"
 #include "app/scripted_player.h"
@@ -30,6 +33,16 @@ namespace {
 // Frames a start from "Enter" may take to reach the hall before the run gives up.
 constexpr int64_t kStartupFrameLimit = 60 * 60;
 
+// The seed of this run: --seed's, else a fresh one, printed so that the run
+// can be repeated with --seed.
+uint32_t RunSeed(const Options& options) {
+  if (options.seedGiven) return options.seed;
+  const uint32_t seed = std::random_device{}();
+  std::printf("strikepoint: seed %u (repeat the run with --seed %u)\n", seed, seed);
+  std::fflush(stdout);
+  return seed;
+}
+
 // The start from "Enter" has reached the hall and nothing it asked for is still loading.
 bool HallReached(const ScreenWatch& watch) {
   Main* main = Main::instance();
@@ -45,7 +58,7 @@ int Run(const Options& options, GameContext& game) {
   engine::DataFiles::SetRoot(options.dataDir);
   engine::Application::SetDataPath(options.dataDir);
   engine::Application::SetPersistentDataPath(options.saveDir);
-  engine::Random::InitState(static_cast<int>(options.seed));
+  engine::Random::InitState(static_cast<int>(RunSeed(options)));
   // Journaled, so that a purchase reaches the store whole or not at all.
   engine::PrefsBatch::UseSqlite(options.saveDir);
   if (!options.gameServer.empty()) config::FunctionSwitch::Instance().SetServerUrl(options.gameServer);
@@ -91,7 +104,9 @@ int Run(const Options& options, GameContext& game) {
   int64_t frames = 0;
   int code = 0;
   bool hallAnnounced = false;
-  std::unique_ptr<ScriptedPlayer> player;  // with --play, from the open hall on
+  std::unique_ptr<ScriptedPlayer> player;  // with --play N, from the open hall on
+  std::unique_ptr<Campaign> campaign;      // with --play A-B
+  PlatformFocus focus;
   while (!engine::Application::quitRequested() && (options.frames < 0 || frames < options.frames)) {
     int rate = engine::Application::targetFrameRate();
     double dt = 1.0 / (rate > 0 ? rate : 60);
@@ -99,19 +114,31 @@ int Run(const Options& options, GameContext& game) {
       next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
       std::this_thread::sleep_until(next);
     }
+    focus.Poll(world);
     world.Step(dt);
     ++frames;
-    if (!player) watch.Poll();
+    if (!player && !campaign) watch.Poll();
     save.Poll();
     if (!hallAnnounced && HallReached(watch)) {
       hallAnnounced = true;
       std::printf("start-up: hall open after %lld frames\n", static_cast<long long>(frames));
       std::fflush(stdout);
-      if (options.play > 0) {
+      focus.Started(world);
+      if (options.play > 0 && options.playLast > 0) {
+        campaign = std::make_unique<Campaign>(options.play, options.playLast);
+      } else if (options.play > 0) {
         PlayPlan plan;
         plan.level = options.play;
-        player = std::make_unique<ScriptedPlayer>(plan);
+        // The road goes on from what the start-up reported open.
+        player = std::make_unique<ScriptedPlayer>(plan, ScriptedPlayer::Print{}, &watch);
       } else if (untilHall) {
+        break;
+      }
+    }
+    if (campaign) {
+      campaign->Step();
+      if (campaign->done()) {
+        if (!campaign->allWon()) code = 1;
         break;
       }
     }

@@ -727,11 +727,11 @@ void BattleMediator::EnemyDeadShow(engine::Handle<EnemyModel> enemy, int head) {
   });
 }
 
-void BattleMediator::ShowKillPicture(const EnemyModel* enemy, int head, int count) {
+void BattleMediator::ShowKillPicture(const EnemyModel* /*enemy*/, int head, int count) {
   auto* pic = view()->m_headshotCom.get();
   pic->SetVisible(true);
   if (head == 1) {
-    GameStatistics::addHitHeadCount(1, enemy ? enemy->enemy_type : 0);
+    // The head shot is counted with the kill (it lands when the HUD is closed too).
     AudioMusicManager::PlayEffectDefaultEmitter("head_Shot");
     pic->m_c1->SetSelectedIndex(0);
   } else {

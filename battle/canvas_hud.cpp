@@ -254,11 +254,10 @@ void HitHeadEffect::Awake() {
   m_imgs["Head_1"] = LoadedSprite("battleUI/hitHead_1");
 }
 
-void HitHeadEffect::EnemyDeadShow2(engine::Handle<EnemyModel> enemy, int head, int count) {
+void HitHeadEffect::EnemyDeadShow2(engine::Handle<EnemyModel> /*enemy*/, int head, int count) {
   std::string key;
   if (head == 1) {
-    const EnemyModel* m = enemy.get();
-    GameStatistics::addHitHeadCount(1, m ? m->enemy_type : 0);
+    // The head shot is counted with the kill (it lands when the HUD is closed too).
     key = "Head_1";
     AudioMusicManager::PlayEffectByID("head_Shot", GetComponent<engine::AudioSource>(), 0, false);
   } else {

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "enemies/enemy_born_manager.h"
 #include "engine/canvas_ui.h"
 #include "engine/context.h"
 #include "engine/render/render.h"
@@ -137,6 +138,8 @@ void FeatureUI::ShowCaption(bool show) {
   if (engine::canvas::Text* text = m_featureText.get()) text->object()->SetActive(show);
 }
 
+// The scene's overlay and the lucky-bag marker go and come back together.
 void FeatureUI::ShowSceneUI(bool show) {
   if (engine::Object* ui = m_sceneUI.get()) ui->SetActive(show);
+  if (EnemyBornManager* spawner = EnemyBornManager::instance()) spawner->showLuckBagUi(show);
 }

@@ -1,5 +1,6 @@
 #include "battle/game_fail_mediator.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "battle/game_fail_revive.h"
@@ -63,7 +64,7 @@ void GameFailMediator::OnShow() {
   if (v->m_failTopCom->m_t0) v->m_failTopCom->m_t0->Play();
   v->m_failTopCom->m_failTitle->m_mapName->SetText(battle::MapTitle(GlobalData::levelNum()));
   m_first = engine::Prefs::GetInt(prefkeys::kGameFirstReBorn, 0) == 0;
-  v->m_reviveNotice->SetText(m_first ? kFirstNotice : kNotice);
+  v->m_reviveNotice->SetText(ReviveNotice(m_first, ReviveKind()));
   m_duringTime = kCountdown;
   v->m_timeLeft->SetText(CountdownText(m_duringTime));
   m_exeTime = engine::Time::realtimeSinceStartup();
@@ -101,7 +102,7 @@ void GameFailMediator::AddListener() {
     if (button) button->onClick.Set([fn = std::move(fn)](engine::ui::EventContext&) { fn(); });
   };
   on(v->m_btnCom->m_reviveBtn.get(), [this] {
-    ClickButton(static_cast<int>(m_first ? EN_KindType::e_ReBornPre : EN_KindType::e_CheapReborn));
+    ClickButton(ReviveKind());
   });
   on(v->m_btnCom->m_freeBtn.get(), [this] { OnClickFreeBtn(); });
   on(v->m_btnCom->m_againBtn.get(), [this] { OnClickAgain(); });
@@ -141,6 +142,30 @@ void GameFailMediator::AfterReborn() {
   GlobalEventRegistry::Send(EventName::POPFAILBOARD);
   SetPage(view()->m_c1, kBoardPage);
   ShowButtons(kBoardPage);
+}
+
+int GameFailMediator::ReviveKind() const {
+  return static_cast<int>(m_first ? EN_KindType::e_ReBornPre : EN_KindType::e_CheapReborn);
+}
+
+std::string GameFailMediator::ReviveNotice(bool first, int kind) {
+  const BuyManager::KindsInfo goods = BuyManager::GetKindsById(static_cast<EN_KindType>(kind));
+  std::string price;
+  switch (goods.goodUnit) {
+    case GameDefine::EN_UnitType::UnitDiamond:
+      price = std::to_string(BuyManager::ChargeOf(goods.goodUnit, goods.goodPrice)) + " diamonds";
+      break;
+    case GameDefine::EN_UnitType::UnitGold:
+      price = std::to_string(BuyManager::ChargeOf(goods.goodUnit, goods.goodPrice)) + " gold";
+      break;
+    default: {
+      char text[32];
+      std::snprintf(text, sizeof text, "$%g", static_cast<double>(goods.goodPrice));
+      price = text;
+    }
+  }
+  return first ? price + " resurrection once, two additional\rmedical kits will be given"
+               : price + " for one resurrection, two additional\rmedical kits will be given";
 }
 
 void GameFailMediator::ClickButton(int kind) {

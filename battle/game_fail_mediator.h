@@ -23,9 +23,9 @@ class GameFailMediator : public FGUIMediator {
  public:
   static constexpr int kOfferPage = 0, kBoardPage = 1, kFreeUsedPage = 2;
   static constexpr int kCountdown = 5;
-  static constexpr const char* kFirstNotice =
-      "$0.1 resurrection once, two additional\rmedical kits will be given";
-  static constexpr const char* kNotice = "$1.99 for one resurrection, two additional\rmedical kits will be given";
+  // The revive offer's text for the goods kind the revive button buys: the
+  // price as that purchase charges it ("20 diamonds", "3000 gold", "$0.99").
+  static std::string ReviveNotice(bool first, int kind);
 
   GameFail::UI_GameFail* view() const;
 
@@ -39,6 +39,8 @@ class GameFailMediator : public FGUIMediator {
   void AfterReborn();
   // Buys revive goods (18 or 33).
   void ClickButton(int kind);
+  // The goods kind the revive button buys now.
+  int ReviveKind() const;
   void OnClickFreeBtn();
   void OnClickGunUp();
   void OnClickHeroUp() {}

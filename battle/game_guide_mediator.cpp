@@ -373,6 +373,7 @@ std::unique_ptr<GameGuideMediator::Tap> GameGuideMediator::Pending() const {
   if (!v || !excuteData || m_step.running() || excuteData->id != excuteGuideId) return nullptr;
   auto tap = std::make_unique<Tap>();
   tap->step = excuteGuideId;
+  tap->info = excuteData;
   const int page = v->m_c1->selectedIndex();
   if (page == kDialog) {
     tap->dialog = true;

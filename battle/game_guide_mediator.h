@@ -69,6 +69,8 @@ class GameGuideMediator : public FGUIMediator {
     engine::ui::GObject* target = nullptr;
     // Stage point of the target's centre.
     engine::ui::Vec2 point;
+    // The step's row: what it says or which button it points at.
+    std::shared_ptr<const GuideStepInfo> info;
   };
   // Null while no step is shown (waiting, finished, or between steps).
   // A scripted finger taps `target` (SimulateClick), or touches the stage at

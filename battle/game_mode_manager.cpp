@@ -208,7 +208,7 @@ void GameModeManager::EventGameSucessMode(engine::Handle<EnemyModel> enemy) {
 void GameModeManager::ShowSucessBoard() {
   if (m_successShown || m_failStarted) return;
   m_successShown = true;
-  SaveManager::Instance().saveSuccessNum();
+  // The win itself is counted with its grant (GrantWonLevel).
   CountFight();
   GameEnd();
   Activity(kActChapter, 1);
@@ -268,6 +268,7 @@ void GameModeManager::EventGameFall() {
 void GameModeManager::DisableBattleUI(bool disable) {
   GlobalEventRegistry::Send(EventName::OPENSNIPEGLASS, !disable);
   GUIManager::Call(UINames::BATTLE_UI, false);
+  if (EnemyBornManager* spawner = EnemyBornManager::instance()) spawner->showLuckBagUi(!disable);
 }
 
 void GameModeManager::ShowFailBoard() {

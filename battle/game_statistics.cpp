@@ -5,6 +5,7 @@
 #include "combat/player/player_data.h"
 #include "combat/weapons/weapon_records.h"
 #include "config/config_manager.h"
+#include "engine/prefs_batch.h"
 #include "framework/data/game_define.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
@@ -37,7 +38,14 @@ void SaveGameData() {
 
 }  // namespace
 
+void GameStatistics::addKill(bool head, std::int32_t enemyType) {
+  engine::PrefsBatch batch;
+  addKillEnemyCount(1);
+  if (head) addHitHeadCount(1, enemyType);
+}
+
 void GameStatistics::addKillEnemyCount(std::int32_t enemyCount) {
+  engine::PrefsBatch batch;
   Data& d = data();
   if (d.m_killEnemyCount >= kGuideKills) GlobalEventRegistry::Send(EventText::GUIDE_START, kGuideKillStep);
   d.m_killEnemyCount += enemyCount;
@@ -55,6 +63,7 @@ void GameStatistics::setMaxCommboCount(std::int32_t commboCount) {
 }
 
 void GameStatistics::addHitHeadCount(std::int32_t hitEnemyCount, std::int32_t enemyType) {
+  engine::PrefsBatch batch;
   Data& d = data();
   d.m_hitHeadCount += hitEnemyCount;
   switch (enemyType) {

@@ -33,6 +33,8 @@ class GameStatistics {
 
   // The 12th kill and every later one also send GUIDE_START with 15.
   static void addKillEnemyCount(std::int32_t enemyCount);
+  // One kill, and its head shot when `head`, stored as one group.
+  static void addKill(bool head, std::int32_t enemyType);
   static std::int32_t GetKillEnemyCount() { return data().m_killEnemyCount; }
   static void setOnlyUseWeapon(bool isOnly) { data().m_only_weapon = isOnly; }
   static bool getIsOnlyWeapon() { return data().m_only_weapon; }
@@ -68,6 +70,7 @@ class BattleStatisticsService final : public combat::BattleStatistics {
   ~BattleStatisticsService() override;
   void setOnlyUseWeapon(bool isOnly) override { GameStatistics::setOnlyUseWeapon(isOnly); }
   void addKillEnemyCount(std::int32_t count) override { GameStatistics::addKillEnemyCount(count); }
+  void addKill(bool head, std::int32_t enemyType) override { GameStatistics::addKill(head, enemyType); }
   void addHpItemCount() override { GameStatistics::addHpItemCount(1); }
   void addRPGCount(std::int32_t count) override { GameStatistics::addRPGCount(count); }
   void addGreanadeCount(std::int32_t count) override { GameStatistics::addGreanadeCount(count); }

@@ -155,6 +155,7 @@ void GrantWonLevel(const WonLevel& r) {
   // The road is taken before anything changes the hero.
   const float experience = ExperienceRoad::FromProfile(r.experience).Total();
   engine::PrefsBatch batch;
+  SaveManager::Instance().saveSuccessNum();
   LockLevel(r);
   Grant(Type::ObjectGold, 0, r.gold);
   Grant(Type::ObjectDiamond, 0, r.diamonds);

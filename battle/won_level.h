@@ -62,9 +62,9 @@ class ExperienceRoad {
   float m_cur, m_max, m_left;
 };
 
-// Stores the level passed with its best stars and unlocks, then grants gold,
-// diamonds, the drops (the lucky bag to its counter) and the experience, all
-// in one stored unit.
+// Counts the win and stores the level passed with its best stars and unlocks,
+// then grants gold, diamonds, the drops (the lucky bag to its counter) and the
+// experience, all in one stored unit.
 void GrantWonLevel(const WonLevel& result);
 
 }  // namespace battle

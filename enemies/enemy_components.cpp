@@ -8,13 +8,11 @@
 #include "enemies/enemy_model.h"
 #include "enemies/weapons/enemy_weapons.h"
 #include "engine/component.h"
-#include "engine/layers.h"
 #include "engine/physics/physics.h"
+#include "framework/core/layers.h"
 
 void RegisterEnemyComponents() {
-  int layer = 8;
-  for (const char* name : {"Enemy", "Police", "People", "Debris", "Empty", "Crate", "Sand", "Floor", "RPG", "PlayerCover"})
-    engine::LayerNames::Set(layer++, name);
+  Layers::NameGameLayers();
   using engine::ComponentRegistry;
   ComponentRegistry::Register<EnemyModel>("EnemyModel");
   ComponentRegistry::Register<DamageHandler>("DamageHandler");

@@ -48,7 +48,23 @@ struct ClockState {
   int fakeOffsetMinutes = 0;
 };
 
-ClockState& State() { return Slot<ClockState>(); }
+// A context's clock starts as the clock of the context it was made in (a
+// game made inside a test reads the test's clock); the outermost one starts
+// on the system clock.
+ClockState& State() {
+  Context& current = Context::Current();
+  return current.GetOr<ClockState>([&current] {
+    auto state = std::make_shared<ClockState>();
+    for (const Context* c = current.enclosing(); c; c = c->enclosing())
+      if (const ClockState* outer = c->Find<ClockState>()) {
+        state->fake = outer->fake;
+        state->fakeMillis = outer->fakeMillis;
+        state->fakeOffsetMinutes = outer->fakeOffsetMinutes;
+        break;
+      }
+    return state;
+  });
+}
 
 std::int64_t SystemMillis() {
   using namespace std::chrono;

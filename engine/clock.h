@@ -1,7 +1,8 @@
 #pragma once
 // Wall clock for everything that reads dates (daily rewards, timestamps, file names).
 // Real system time by default; tests and tools switch to a fake time they control.
-// The choice belongs to the current context.
+// The choice belongs to the current context; a context made inside another
+// starts with the clock of the one it was made in.
 #include <cstdint>
 
 namespace engine {

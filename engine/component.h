@@ -126,6 +126,11 @@ class ComponentRegistry {
     Names()[typeid(T)] = std::move(name);
   }
   static bool Has(std::string_view name) { return Factories().find(name) != Factories().end(); }
+  // The factory registered under name; null when there is none.
+  static const Factory* Find(std::string_view name) {
+    auto it = Factories().find(name);
+    return it == Factories().end() ? nullptr : &it->second;
+  }
   static Component* Create(Object& o, std::string_view name);
   // Registered name of a type; empty if not registered.
   static std::string_view NameOf(std::type_index type);

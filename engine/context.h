@@ -35,6 +35,8 @@ class Context {
     return *s_current;
   }
   static bool HasCurrent() { return s_current != nullptr; }
+  // The context that was current when this one was made, or null.
+  Context* enclosing() const { return previous_; }
 
   // The T of this context, default-made on first use. A T made while another
   // slot is being made is destroyed after it (it finished first).

@@ -11,7 +11,6 @@
 #include "framework/core/logger.h"
 #include "framework/data/global_data.h"
 #include "framework/startup/main.h"
-#include "meta/energy_mgr.h"
 #include "meta/lobby_services.h"
 #include "meta/pop_ui_manager.h"
 #include "meta/rank_manager.h"
@@ -59,14 +58,12 @@ void AttendanceManager::Begin() {
     return;
   }
   RequestHttp();
+  // The week turns over for every player, whatever the board below; the
+  // day's energy resets belong to the day change (EnergySystem).
+  TurnOverWeek();
   if (meta::Tutorial().GetInterfaceIsLock(kSignInInterface)) return;
   if (PopUiManager::GetInstance().IsShowVIP()) return;
   OpenAttendance();
-  engine::PrefsBatch batch;
-  EnergyMgr& energy = EnergyMgr::Instance();
-  energy.ResetBuyCount();
-  energy.ResetEnergyTask();
-  TurnOverWeek();
 }
 
 bool AttendanceManager::TurnOverWeek() {

@@ -63,6 +63,12 @@ bool IsSingleWeaponKind(int k) {
 }
 bool IsWeaponPackKind(int k) { return k == 13 || k == 16 || k == 17 || k == 43; }
 
+// A one-time good whose one content is a gun (the arsenal's gun goods) is
+// owned with that gun, like the single-weapon kinds.
+bool IsOneGunGood(const BuyManager::KindsInfo& info) {
+  return info.objList.size() == 1 && info.objList.front().objectType == Obj::ObjectWeapen;
+}
+
 void ShowDialog(std::string_view text) {
   if (auto* boards = meta::Services::Instance().popUi)
     boards->ShowPresentPopUI(meta::PopUiManager::EN_PopType::e_CustomDialog, text);
@@ -95,7 +101,7 @@ bool BuyManager::IsHavedByKindId(EN_KindType kind) {
   if (info.reBuy) return false;
   const int k = K(kind);
   auto& weapons = WeaponDataManager::Instance();
-  if (IsSingleWeaponKind(k)) {
+  if (IsSingleWeaponKind(k) || IsOneGunGood(info)) {
     // A kind without contents owns nothing.
     return !info.objList.empty() && !weapons.IsNoHaveGunById(info.objList.front().objectId);
   }
@@ -192,7 +198,7 @@ bool BuyManager::ShopBuy(EN_KindType kind) {
 }
 
 bool BuyManager::ShopBuy(EN_KindType kind, EN_UnitType unit, float price) {
-  if (IsOutUpLine(kind) || !CanPay(unit, price)) return false;
+  if (IsHavedByKindId(kind) || IsOutUpLine(kind) || !CanPay(unit, price)) return false;
   engine::PrefsBatch batch;
   if (!SubMoney(kind, unit, price)) return false;
   AddObject(kind);
@@ -203,7 +209,7 @@ bool BuyManager::GoodBuy(EN_KindType kind) {
   const KindsInfo info = GetKindsById(kind);
   if (info.goodUnit == Unit::UnitRMB) return ShopBuy(kind);
   if (info.goodUnit != Unit::UnitDiamond && info.goodUnit != Unit::UnitGold) return false;
-  if (IsOutUpLine(info, true) || !MoneyCheck(info, info.goodUnit)) return false;
+  if (IsHavedByKindId(kind) || IsOutUpLine(info, true) || !MoneyCheck(info, info.goodUnit)) return false;
   engine::PrefsBatch batch;
   if (!SubMoney(kind, info.goodUnit, info.goodPrice)) return false;
   AddObject(kind);

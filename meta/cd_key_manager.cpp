@@ -7,6 +7,7 @@
 #include "engine/device.h"
 #include "engine/http.h"
 #include "engine/object.h"
+#include "engine/prefs_batch.h"
 #include "engine/scene.h"
 #include "engine/value.h"
 #include "framework/audio/audio_music_manager.h"
@@ -166,10 +167,14 @@ void cdKeyManager::ReadResponseData(std::string_view text) {
     ShowError(reply->error);
     return;
   }
-  CdKeyReward(reply->rewards);
+  {
+    // The rewards and the code's used mark are stored as one group.
+    engine::PrefsBatch batch;
+    CdKeyReward(reply->rewards);
+    SaveManager::Instance().SaveCdKeyInDB(m_cdKey);
+  }
   ShowSuccess();
   SendCdKeyCallBack();
-  SaveManager::Instance().SaveCdKeyInDB(m_cdKey);
 }
 
 void cdKeyManager::CdKeyReward(const std::vector<GameDefine::ObjectInfo>& rewards) {

@@ -352,7 +352,13 @@ bool EnergySystem::LocalCheckNewDay() {
 
 void EnergySystem::Awake() {
   engine::PrefsBatch batch;
-  if (LocalCheckNewDay()) SaveManager::Instance().OnNewOnlineDay();
+  if (!LocalCheckNewDay()) return;
+  SaveManager::Instance().OnNewOnlineDay();
+  // Every player's day: the energy price starts again and the free windows
+  // are open again, whether or not the sign-in board is shown today.
+  EnergyMgr& energy = EnergyMgr::Instance();
+  energy.ResetBuyCount();
+  energy.ResetEnergyTask();
 }
 
 void EnergySystem::Update() {

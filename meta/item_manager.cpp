@@ -6,6 +6,7 @@
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/core/logger.h"
+#include "framework/ui/notice_manager.h"
 #include "meta/add_object_manager.h"
 #include "profile/player_data_manager.h"
 #include "profile/pref_keys.h"
@@ -146,7 +147,11 @@ bool ItemManager::SellChecked(std::int32_t sellNum, std::int32_t itemId) {
   const std::int64_t gold =
       static_cast<std::int64_t>(config::tables::items::Instance().getIntById(std::to_string(itemId), "items_sell")) *
       sellNum;
-  if (gold < 0 || !PlayerDataManager::GetInstance().CanAdd(PlayerDataManager::Currency::Gold, gold)) return false;
+  if (gold < 0) return false;
+  if (!PlayerDataManager::GetInstance().CanAdd(PlayerDataManager::Currency::Gold, gold)) {
+    NoticeManager::ShowPrompt(kSellCeilingPrompt);
+    return false;
+  }
   engine::PrefsBatch batch;
   AddObjectManager::Instance().AddObjectByObjectInfo(
       {GameDefine::EN_ObjectType::ObjectGold, 0, static_cast<std::int32_t>(gold)});

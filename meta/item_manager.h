@@ -70,6 +70,9 @@ class ItemManager final : public profile::ItemManager {
   std::vector<std::int32_t> getItemGetLevels(std::int32_t id) const;
   // Sells for gold (items_sell each). Refused (false, nothing changes) for a
   // count below 1, more than held, or gold that would pass 9,999,999.
+  // A sale refused because the gold would pass the ceiling shows
+  // kSellCeilingPrompt.
+  static constexpr const char* kSellCeilingPrompt = "Gold coins have reached the limit and cannot be sold";
   bool sell(std::int32_t sellNum, std::int32_t itemId);
   bool sell(std::int32_t sellNum);
   void setCurrentItemId(std::int32_t id);

@@ -74,7 +74,10 @@ std::optional<engine::DateTime> ParseDateTime(std::string_view text) {
 
 bool IsValidReward(const GameDefine::ObjectInfo& info) {
   const auto type = static_cast<int>(info.objectType);
-  return type >= 1 && type <= 6 && info.objectId > 0 && info.objectNum >= 1 && info.objectNum <= 9999999;
+  // Only a weapon or an item is named by its id; a currency row ignores it.
+  const bool named = info.objectType == GameDefine::EN_ObjectType::ObjectWeapen ||
+                     info.objectType == GameDefine::EN_ObjectType::ObjectItem;
+  return type >= 1 && type <= 6 && (!named || info.objectId > 0) && info.objectNum >= 1 && info.objectNum <= 9999999;
 }
 
 }  // namespace activity

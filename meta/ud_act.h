@@ -103,7 +103,8 @@ std::optional<engine::DateTime> ParseDateTime(std::string_view text);
 std::string FormatDate(const engine::DateTime& t);
 
 // Whether a reward triple may be granted: a known object type, an id above 0
-// and a count from 1 to 9,999,999.
+// for a weapon or an item (a currency's id is not read) and a count from 1 to
+// 9,999,999.
 bool IsValidReward(const GameDefine::ObjectInfo& info);
 
 }  // namespace activity

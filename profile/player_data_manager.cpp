@@ -1,5 +1,7 @@
 #include "profile/player_data_manager.h"
 
+#include <limits>
+
 #include <string>
 
 #include "config/config_manager.h"
@@ -183,6 +185,9 @@ void PlayerDataManager::SavePlayerData() {
 
 bool PlayerDataManager::ChangeAmount(std::int32_t& amount, std::int32_t delta) {
   std::int64_t next = static_cast<std::int64_t>(amount) + delta;
+  // The sum is a 32-bit one: past its range it would wrap below zero, so the
+  // change is refused and the amount stays as it was.
+  if (next > std::numeric_limits<std::int32_t>::max()) return false;
   if (next > kCurrencyMax) {
     amount = kCurrencyMax;
     return false;

@@ -4,6 +4,13 @@ add_test(NAME app.unknown_option_exits_2
   COMMAND sh -c "\"$1\" --bogus; test $? -eq 2" sh ${SP_EXE})
 add_test(NAME app.missing_data_folder_exits_2
   COMMAND sh -c "\"$1\" --data /nonexistent/strikepoint-data; test $? -eq 2" sh ${SP_EXE})
+# A folder that is there but holds no game data ends as a missing one does, and says which.
+add_test(NAME app.not_a_game_data_folder_exits_2_and_says_so
+  COMMAND sh -c "out=$(\"$1\" --fast --data=\"$2\" 2>&1); code=$?; echo \"$out\"; test $code -eq 2 &&
+                 echo \"$out\" | grep -qxF \"strikepoint: '$2' is not a game data folder (it has no scenes and tables folders)\""
+          sh ${SP_EXE} ${CMAKE_CURRENT_SOURCE_DIR})
+add_test(NAME app.version_prints_one_line_and_exits_0
+  COMMAND sh -c "\"$1\" --version | grep -Eqx 'strikepoint [0-9]+\\.[0-9]+\\.[0-9]+'" sh ${SP_EXE})
 add_test(NAME app.runs_a_scene_and_prints_the_summary
   COMMAND sh -c "\"$1\" --fast --frames 30 --save \"$2\" --data \"$3\" Enter | grep -E '^strikepoint: 30 frames, game time 0\\.500 s, real time [0-9.]+ s$'"
           sh ${SP_EXE} ${CMAKE_BINARY_DIR}/app-test-save ${SP_DATA_DIR})
@@ -33,17 +40,26 @@ function(sp_generated_test name folder pattern)
     COMMAND ${CMAKE_COMMAND} -DREFERENCE=${CMAKE_SOURCE_DIR}/data/${folder} -DPATTERN=${pattern}
             -DOUT=${CMAKE_BINARY_DIR}/generated-check/${name} -P ${sp_check_generated} ${ARGN})
 endfunction()
-foreach(gen tables:csv trees:json)
+# The scenes' generator writes the battle scenes only (the others are kept by hand).
+foreach(gen tables:*.csv trees:*.json scenes:PlayScene_[0-9].json)
   string(REPLACE ":" ";" gen ${gen})
   list(GET gen 0 folder)
-  list(GET gen 1 ext)
+  list(GET gen 1 pattern)
   if(SP_PYTHON3)
-    sp_generated_test(${folder} ${folder} "*.${ext}" ${SP_PYTHON3} -B ${CMAKE_SOURCE_DIR}/tools/gen_${folder}.py @OUT@)
+    sp_generated_test(${folder} ${folder} "${pattern}" ${SP_PYTHON3} -B ${CMAKE_SOURCE_DIR}/tools/gen_${folder}.py @OUT@)
   else()
     add_test(NAME generated.${folder}_match_their_generator COMMAND ${CMAKE_COMMAND} -E echo "python3 not found")
     set_tests_properties(generated.${folder}_match_their_generator PROPERTIES SKIP_REGULAR_EXPRESSION "python3 not found")
   endif()
 endforeach()
+if(SP_PYTHON3)
+  sp_generated_test(icons assets/Quib/AddressableRes/Icon "*.png" ${SP_PYTHON3} -B ${CMAKE_SOURCE_DIR}/tools/gen_icons.py @OUT@)
+  # Every name the content and the code look up exists; a planted broken name of each kind is reported.
+  add_test(NAME data.every_name_looked_up_exists
+    COMMAND ${SP_PYTHON3} -B ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check_data_test.py ${CMAKE_SOURCE_DIR} shipped)
+  add_test(NAME data.check_reports_planted_broken_names
+    COMMAND ${SP_PYTHON3} -B ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check_data_test.py ${CMAKE_SOURCE_DIR} planted)
+endif()
 sp_generated_test(guide_steps assets/Config/Dict "*.bytes" $<TARGET_FILE:pack_guide_steps>
                   ${CMAKE_SOURCE_DIR}/data/assets/Config/Dict/GuideStepInfo.json @OUT@/GuideStepInfo.bytes)
 add_test(NAME generated.check_names_each_file_that_is_off
@@ -51,7 +67,7 @@ add_test(NAME generated.check_names_each_file_that_is_off
           -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check_generated_test.cmake)
 
 # The process tests of app_tests run the executable.
-add_dependencies(app_tests strikepoint)
+add_dependencies(app_tests strikepoint local_server)
 # The HTTP tests run a local server of their own.
 target_link_libraries(engine_tests PRIVATE PkgConfig::SP_HTTPLIB)
 
@@ -63,7 +79,7 @@ add_executable(release_build_tests ${CMAKE_SOURCE_DIR}/framework/ui/debug_overla
 target_link_libraries(release_build_tests PRIVATE engine sp_testsupport GTest::gtest)
 target_include_directories(release_build_tests PRIVATE ${CMAKE_SOURCE_DIR})
 sp_target_defaults(release_build_tests)
-gtest_discover_tests(release_build_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+gtest_discover_tests(release_build_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS release_build)
 
 # Tests of the game's servers run the local server (tools/local_server).
 target_link_libraries(sp_testsupport PUBLIC PkgConfig::SP_HTTPLIB)
@@ -76,3 +92,20 @@ add_test(NAME app.play_1_from_a_new_profile_passes_the_tutorial_and_wins
 add_test(NAME app.play_1_with_the_tutorial_switch_on_passes_the_tutorial_and_wins
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/scripts/play_level_one_test.sh ${SP_EXE} ${CMAKE_BINARY_DIR}/app-play-guide
           ${SP_DATA_DIR} guide)
+# The main job and the next level log no warning and no error.
+add_test(NAME app.main_job_and_level_2_log_no_warning_or_error
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/scripts/clean_run_test.sh ${SP_EXE} ${CMAKE_BINARY_DIR}/app-clean-run ${SP_DATA_DIR})
+
+# The installed program (cmake --install into a scratch prefix) runs without the source tree.
+add_test(NAME app.installed_program_plays_level_1_from_another_folder
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/scripts/installed_program_test.sh ${CMAKE_BINARY_DIR}
+          ${CMAKE_BINARY_DIR}/app-installed)
+set_tests_properties(app.installed_program_plays_level_1_from_another_folder PROPERTIES TIMEOUT 600)
+
+# The tests above are labelled by the part of their name before the first dot
+# (app, layers, generated), like the folders' test programs.
+get_property(sp_extra_tests DIRECTORY PROPERTY TESTS)
+foreach(t IN LISTS sp_extra_tests)
+  string(REGEX REPLACE "\\..*" "" sp_label "${t}")
+  set_property(TEST ${t} APPEND PROPERTY LABELS ${sp_label})
+endforeach()

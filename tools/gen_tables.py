@@ -58,6 +58,8 @@ audio_names = [
 for c in CLASS_SOUND:
     audio_names += ["wpn_fire_" + c, "wpn_reload_" + c]
 audio_names += ["wpn_fire_enemy", "wpn_reload_enemy", "wpn_fire_turret", "fight_heart"]
+# the player's own sounds: a step, a throw, a kit used, a kill confirmed, its death; a bullet passing by
+audio_names += ["player_footstep1", "fight_grenade_throw", "fight_add_hp", "fight_yes", "player_Dead", "fight_bullet_fly"]
 music = {"BG_out_music", "BG_in_music", "BG_sucess", "BG_fail"}
 table("allAudio", "sound bank", ["ID", "name", "path", "volume"],
       [[i + 1, n, ("audio/music/" if n in music else "audio/sound/") + n, 0.8 if n in music else 1.0]
@@ -287,8 +289,8 @@ enemies = [
     (1004, "m004", 6, "Rocketeer", 5, 3, 2101001, 1, 412, 2, 300, 20, 25),
     (1005, "m005", 8, "Hostage", 1, 8, -1, 1, -1, -1, 100, 20, 0),
     # a kidnapper's and a bomber's item power is the length of their countdown
-    (1006, "m006", 12, "Kidnapper", 2, 1, 2101001, 15, -1, 3, 250, 20, 30),
-    (1007, "m007", 9, "Runner", 3, 1, 2101001, 1, -1, 1, 150, 20, 30),
+    (1006, "m006", 12, "Kidnapper", 2, 1, 2101001, 25, -1, 3, 250, 20, 30),
+    (1007, "m007", 9, "Runner", 3, 1, 2101001, 1, -1, 1, 100, 20, 30),
     (1008, "m008", 1, "Gunner", 4, 1, 2103001, 1, 413, 1, 400, 20, 20),
     (1009, "m009", 18, "Zombie", 5, 4, -1, 1, -1, 1, 220, 20, 10),
     (1010, "m010", 20, "BombZombie", 1, 5, -1, 1, -1, 1, 160, 20, 15),
@@ -298,10 +300,13 @@ enemies = [
     (1022, "m009", 22, "ZombieKing", 6, 9, -1, 1, -1, 2, 3000, 40, 200),
 ]
 enemy_ids = [e[0] for e in enemies]
+# Walking speed; the runner is slower than the others, so that a player on
+# its side of the field has the time to bring it down.
+ENEMY_SPEED = {1007: 2.0}
 table("enemy", "enemies",
       ["enemy_ID", "enemy_model", "enemy_type", "enemy_name", "enemy_LV", "enemy_HP", "enemy_def", "enemy_speed",
        "enemy_atk", "enemyAI_ID", "wpn_all_ID", "item_power", "item_ID", "drop_ID", "enemy_points"],
-      [[i, m, t, n, lv, hp, 10, 3.5, atk, a, w, pw, it, d, pts]
+      [[i, m, t, n, lv, hp, 10, ENEMY_SPEED.get(i, 3.5), atk, a, w, pw, it, d, pts]
        for (i, m, t, n, lv, a, w, pw, it, d, hp, atk, pts) in enemies])
 
 # Every enemy body is pooled under "enemy" + its model (enemies may share one).
@@ -310,22 +315,48 @@ prefab_names = {p[0] for p in prefabs}
 table("PREFEB_CONFIG", "spawn pools", ["name", "path", "count"], [list(p) for p in prefabs])
 
 levelguide_keys = ["ID", "arrived", "blood1", "blood1_guide", "enemyname", "fire", "guideKilled", "killed"]
-table("levelGuide", "first-level hints", levelguide_keys, [["1_1", "GUIDE_ARRIVED", 0.5, 3, "FirstSoldier",
-                                                           "GUIDE_FIRE", 2, "GUIDE_KILLED"]])
+# arrived and killed are tutorial steps started on arrival and on death (-1: none); fire is -1 or a mark
+# that the soldier's shots cannot miss.
+table("levelGuide", "first-level hints", levelguide_keys, [["1_1", -1, 0.5, 3, "FirstSoldier", "GUIDE_FIRE", 2, -1]])
 
 # ---------------------------------------------------------------- levels
 wave_keys = ["ID", "enemy_ID", "wave", "spawn_pos", "attack_pos", "spawn_delay", "enemy_number", "pm_ID", "pm_spawn",
              "pm_delay", "pm_move", "kidnap_ID", "BattleGroundCenter", "player_move_point", "items_multiply",
              "player_blindageHP", "enemy_blindageHP", "cannon_points", "cannon_ID"]
 LEVEL_MODES = [1, 1, 3, 4, 6]  # normal, normal, save people, dark kill, boss
+# The waves of the five places of chapter 1: (enemy, wave, number[, captive]).
 LEVEL_WAVES = {
     1: [(1001, 1, 2), (1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1003, 2, 1)],
-    2: [(1001, 1, 3), (1002, 1, 3), (1003, 1, 3), (1004, 2, 2), (1008, 2, 2), (1001, 3, 1)],
+    2: [(1001, 1, 2), (1002, 1, 2), (1003, 2, 1), (1001, 2, 1), (1008, 2, 1), (1001, 3, 2)],
     # the kidnapper brings its captive (pm_ID, pm_spawn, pm_delay, pm_move)
-    3: [(1006, 1, 3, (1011, 1, 0, 1)), (1012, 1, 3), (1001, 1, 3), (1002, 2, 2), (1004, 2, 2)],
-    4: [(1007, 1, 2), (1001, 1, 2), (1007, 2, 2), (1003, 2, 2), (1008, 3, 1)],
-    5: [(1001, 1, 2), (1002, 1, 2), (1004, 2, 1), (1013, 3, 1), (1003, 3, 1)],
+    3: [(1006, 1, 1, (1011, 1, 0, 1)), (1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1008, 2, 2)],
+    # one runner, among the guards of the second wave: its death wins the level, whatever still stands
+    4: [(1001, 1, 2), (1002, 1, 2), (1007, 2, 1), (1003, 2, 1), (1008, 2, 1)],
+    5: [(1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1001, 2, 1), (1013, 3, 1)],
 }
+# Soldiers whose numbers grow with the chapter; the others (captives, the
+# kidnapper, the bomber, the runner, the boss) stay one of a kind.
+ORDINARY = {1001, 1002, 1003, 1004, 1008}
+
+
+def chapter_waves(chapter, place, hard=False):
+    """Chapter 1's waves of a place, harder further on: each two chapters a
+    wave comes while one more of the wave before still stands (the release
+    threshold `enemy_number` of its ordinary rows), the last wave is joined by
+    a gunner from chapter 3 and by a rocketeer from chapter 5, and in the hard
+    levels a bomber stands beside the kidnapper."""
+    waves = []
+    for (eid, wave, number, *captive) in LEVEL_WAVES[place]:
+        extra = (chapter - 1) // 2 if eid in ORDINARY else 0
+        waves.append((eid, wave, number + extra, *captive))
+        if hard and captive:
+            waves.append((1012, wave, number))
+    last = max(w[1] for w in waves)
+    if chapter >= 3:
+        waves.append((1008, last, 1))
+    if chapter >= 5:
+        waves.append((1004, last, 1))
+    return waves
 
 
 def wave_rows(level, waves, ids=None):
@@ -340,10 +371,18 @@ def wave_rows(level, waves, ids=None):
     return rows
 
 
-# Every campaign level (80, the hard ones included) repeats the sheet of its place in the chapter.
+# Every campaign level (80, the hard ones included) takes the sheet of its place
+# and chapter; a hard level is its chapter's twin two chapters on.
+def level_place(level):
+    idx = (level - 1) % 40
+    chapter = idx // 5 + 1 + (2 if level > 40 else 0)
+    return chapter, idx % 5 + 1
+
+
 for level in range(1, 81):
+    chapter, place = level_place(level)
     table("level_%d" % level, "waves of level %d" % level, wave_keys,
-          wave_rows((level - 1) % 5 + 1, LEVEL_WAVES[(level - 1) % 5 + 1]))
+          wave_rows(place, chapter_waves(chapter, place, level > 40)))
 
 level_keys = ["ID", "name", "image", "time", "level_mode", "hasBoss", "playscene", "energy", "reward_coin",
               "reward_exp", "obj_1_type", "obj_1_param", "obj_2_type", "obj_2_param", "obj_3_type", "obj_3_param",
@@ -351,15 +390,20 @@ level_keys = ["ID", "name", "image", "time", "level_mode", "hasBoss", "playscene
               "unlock_3_param", "condition_2_type", "condition_2_param", "condition_3_type", "condition_3_param",
               "condition_4_type", "condition_4_param", "player_move_point", "items_multiply", "player_blindageHP",
               "enemy_blindageHP", "cannon_points", "cannon_ID"]
+# The combo and head-shot objectives of each place (combo of N kills, N head
+# shots), one more of each every three chapters. They count only while the
+# battle HUD is open, so never the last kill of a battle.
+PLACE_OBJECTIVES = {1: (3, 2), 2: (4, 3), 3: (3, 3), 4: (3, 2), 5: (3, 3)}
 level_rows = []
 for n in range(1, 81):
     hard = n > 40
     idx = (n - 1) % 40
     chapter, pos = idx // 5 + 1, idx % 5
     mode = LEVEL_MODES[pos]
+    combo, heads = (p + (level_place(n)[0] - 1) // 3 for p in PLACE_OBJECTIVES[pos + 1])
     level_rows.append([n, ("Hard " if hard else "") + "Chapter%d-%d Outpost" % (chapter, pos + 1),
-                       "level_%d" % chapter, 120 + 30 * pos, mode, 1 if mode == 6 else 0, chapter, 5 if not hard else 8,
-                       100 + 20 * idx + (100 if hard else 0), 50 + 10 * idx, 1, 0, 2, 3 + pos, 3, 2 + pos,
+                       "level_%d" % chapter, 120 + 30 * pos + 10 * (level_place(n)[0] - 1), mode, 1 if mode == 6 else 0, chapter, 5 if not hard else 8,
+                       100 + 20 * idx + (100 if hard else 0), 50 + 10 * idx, 1, 0, 2, combo, 3, heads,
                        1, n + 1 if n < 80 else -1, -1, -1, -1, -1, 1, 0, 2, 0, 3, 0, "1|2|3", 1, 1000, 800,
                        "1|2" if pos == 2 else -1, 801])
 table("level", "campaign levels", level_keys, level_rows)
@@ -519,7 +563,7 @@ good(44, 1, 4.99, [(2, 2, 30000)], name="GoldOld")
 good(45, 1, 9.99, [(1, 1, 500)], name="DiamondsOld")
 for (w, c, i) in player_guns:
     unit = 3 if c == 0 else 2
-    good(101 + 6 * c + i, unit, (3000 + 2000 * i) if unit == 3 else 99 + 50 * i, [(3, w, 1)],
+    good(101 + 6 * c + i, unit, (3000 + 2000 * i) if unit == 3 else 99 + 50 * i, [(3, w, 1)], rebuy=0,
          name="Buy" + NAMES[c][i])
 goods_rows = []
 gkeys = ["ID", "goods_ID", "product_ID", "show_type", "rebuy", "pre_name", "describe", "word_describe", "unit",

@@ -140,9 +140,6 @@ BaseAction* ActionManager::Find(RoleActionType type) const {
 
 void ActionManager::EventReceve(ActionEvent eventID, int roleID) {
   if (PlayerDataManager::GetInstance().m_IsGameOver || roleID != m_RoleID) return;
-  // While a frame runs, a single waiting event is the head it consumes.
-  const bool onlyTheHead = m_inStep && m_stepHasHead && m_EventList.size() == 1;
-  if (!m_EventList.empty() && m_EventList.back() == eventID && !onlyTheHead) return;
   if (m_EventList.size() >= kMaxQueued) {
     LogSystem::Logger::LogWarning("action queue full; event " + std::to_string(static_cast<int>(eventID)) +
                                   " dropped");
@@ -203,7 +200,6 @@ void ActionManager::ActByActionID(RoleActionType type) {
 void ActionManager::Update() {
   if (m_RoleID == kPlayerRole) Controll();
   const bool hadHead = !m_EventList.empty();
-  m_stepHasHead = hadHead;
   m_inStep = true;
   for (BaseAction* a : m_ActionList) {
     a->Update();

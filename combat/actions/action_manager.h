@@ -5,10 +5,10 @@
 // ending and starting actions.
 //
 // Each frame consumes the event that was at the head of the queue when the
-// frame began; events sent during the frame wait for later frames. An event
-// equal to the last one waiting is not queued again (an action that repeats
-// an event every frame cannot grow the queue), and at most kMaxQueued events
-// wait; later ones are dropped with a warning.
+// frame began; events sent during the frame wait for later frames. Every
+// event is queued, equal ones too, so each acts in a frame of its own; at most
+// kMaxQueued events wait (more than a second of frames at 60 a second),
+// later ones are dropped with a warning.
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -139,6 +139,5 @@ class ActionManager : public engine::Component {
   std::vector<std::unique_ptr<BaseAction>> m_owned;
   std::shared_ptr<ActionRecoveries> m_recoveries = std::make_shared<ActionRecoveries>();
   bool m_inStep = false;
-  bool m_stepHasHead = false;  // the frame began with an event to consume
   bool m_registered = false;
 };

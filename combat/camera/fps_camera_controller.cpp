@@ -60,6 +60,7 @@ glm::vec3 FPSCameraController::Normalized(glm::vec3 e) {
 engine::Camera* FPSCameraController::camera() const { return object()->GetComponent<engine::Camera>(); }
 
 void FPSCameraController::Awake() {
+  m_bulletLerp = GameCommomHandle(this, kBulletLerpStep);
   using R = GlobalEventRegistry;
   R::Register(EventName::MOVEDIR, this, &FPSCameraController::EventCameraMove);
   R::Register(EventName::GAMESUCESS, this, &FPSCameraController::EventGameSucess);
@@ -419,10 +420,10 @@ void FPSCameraController::EventLastbullet() {
   RotateY = 0;
   root->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
   object()->SetParent(root, true);
-  GameCommomHandle::GetInstance().LerpPosition(object(), m_bulletPosiotion, 0.05f, 0.0001f,
-                                               [self = engine::Handle<FPSCameraController>(this)] {
-                                                 if (FPSCameraController* c = self.get()) c->BeginRotate();
-                                               });
+  m_bulletLerp.LerpPosition(object(), m_bulletPosiotion, 0.05f, 0.0001f,
+                            [self = engine::Handle<FPSCameraController>(this)] {
+                              if (FPSCameraController* c = self.get()) c->BeginRotate();
+                            });
   GlobalEventRegistry::Send(EventName::ROLEEFFECT, GameDefine::E_EffectType::E_BulletLine);
   RotateDir = transform().localPosition().x >= 0 ? 1 : -1;
 }
@@ -435,7 +436,7 @@ void FPSCameraController::UpdateOrbit() {
 }
 
 void FPSCameraController::EventLastbulletEnd() {
-  GameCommomHandle::GetInstance().CancelLerpPosition();
+  m_bulletLerp.CancelLerpPosition();
   engine::Time::SetTimeScale(0.2);
   m_IsLastBullet = false;
   if (engine::Object* rig = m_parentTransform.get()) object()->SetParent(rig, true);

@@ -11,6 +11,7 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/render/render.h"
+#include "framework/effects/effect_components.h"
 
 class PlayerData;
 class Shoot;
@@ -28,6 +29,7 @@ class FPSCameraController : public engine::Component {
   static constexpr float kSnap = 0.08f;         // kick return snaps within this many degrees
   static constexpr float kExplosionRange = 25;  // farther explosions do not swing the view
   static constexpr float kKillFov = 30;
+  static constexpr const char* kBulletLerpStep = "CameraBulletLerp";  // the timer name of its ride to the bullet
   static constexpr int kBloodTextLayer = 20;    // hidden during the kill camera
 
   void Awake() override;
@@ -126,4 +128,7 @@ class FPSCameraController : public engine::Component {
   void UpdateScope();
   void RestoreCulling();
   bool m_registered = false;
+  // The kill camera's ride to the bullet: a lerp of the camera's own, which
+  // no other user of the shared helper can overwrite or cancel.
+  GameCommomHandle m_bulletLerp;
 };

@@ -87,14 +87,14 @@ void Cannon::ChangeCannonState(CannonState state) {
       m_scanTarget = engine::Handle<engine::Object>(UpdateTurret());
       break;
     case CannonState::S_Fire:
-      if (!m_scanTarget.get()) break;
+      if (!LiveTarget()) break;
       if (Shooter* gun = m_shooter.get()) {
         gun->Fire();
         gun->ShowEffect(0);
       }
       break;
     case CannonState::S_Aim:
-      if (engine::Object* target = m_scanTarget.get()) AimAt(target->transform().position());
+      if (engine::Object* target = LiveTarget()) AimAt(target->transform().position());
       break;
     default:
       break;
@@ -117,6 +117,17 @@ engine::Object* Cannon::UpdateTurret() {
     return target;
   }
   m_Targettransform = nullptr;
+  return nullptr;
+}
+
+engine::Object* Cannon::LiveTarget() {
+  engine::Object* target = m_scanTarget.get();
+  if (!target) return nullptr;
+  if (combat::BattleLevel* level = combat::Services::Instance().level)
+    for (engine::Transform* t : level->GetActiveEnemys())
+      if (&t->object() == target) return target;
+  // Killed since the scan (and perhaps back in the pool): no longer a target.
+  m_scanTarget.reset();
   return nullptr;
 }
 

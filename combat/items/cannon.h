@@ -72,6 +72,9 @@ class Cannon : public engine::Component, public PlayerItemAttacker {
  private:
   void Arm(const std::string& itemId);
   void AimAt(const glm::vec3& p);
+  // The last scan's target while it is still a live enemy of the spawner;
+  // a target killed since is dropped.
+  engine::Object* LiveTarget();
 
   engine::Handle<engine::Object> m_Turrettransform, m_Targettransform, m_scanTarget, m_laserOwner;
   engine::Handle<Shooter> m_shooter;

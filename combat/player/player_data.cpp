@@ -145,7 +145,11 @@ std::int32_t PlayerData::HeldSlot() const {
 
 void PlayerData::ChangeWeapon(std::int32_t slot) {
   if (!m_heroData) return;
-  if (slot >= 0 && slot < kSlots && P_weapondata[static_cast<std::size_t>(slot)].m_weaponID > 0)
+  const auto records = std::count_if(P_weapondata.begin(), P_weapondata.end(),
+                                     [](const GameDefine::P_WeaponData& w) { return w.m_weaponID > 0; });
+  if (records < 2) {
+    // Nothing to change to: the held weapon stays and is reloaded.
+  } else if (slot >= 0 && slot < kSlots && P_weapondata[static_cast<std::size_t>(slot)].m_weaponID > 0)
     m_heroData->hero_cur_weaponID = P_weapondata[static_cast<std::size_t>(slot)].m_weaponID;
   else
     Logger::LogWarning("weapon slot " + std::to_string(slot) + " holds no gun; the held weapon stays");

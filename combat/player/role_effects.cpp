@@ -11,6 +11,7 @@
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/time/timer_util.h"
+#include "profile/hero_data.h"
 
 // ---- hurt overlay -------------------------------------------------------------
 
@@ -42,14 +43,21 @@ void PlayerHurtEffect::SetAlpha(float a) {
 
 void PlayerHurtEffect::FixedUpdate() {
   if (m_isShowEffect && engine::Time::time() >= m_flashEnds) cancelShowEffect();
-  // Without a health bar the health counts as full.
-  const HPProgressUpdate* bar = m_progressScript.get();
-  const float percent = bar ? bar->GetHpPercent() : 100;
-  if (percent >= kLowHp && !m_isShowEffect) {
+  if (HpPercent() >= kLowHp && !m_isShowEffect) {
     SetAlpha(0);
     return;
   }
   showHurtEffect(static_cast<float>(engine::World::Get().deltaTime()));
+}
+
+float PlayerHurtEffect::HpPercent() const {
+  if (const HPProgressUpdate* bar = m_progressScript.get()) return bar->GetHpPercent();
+  // The battle screen's health bar is no scene object: the player's own data
+  // says what it shows. Without either the health counts as full.
+  const PlayerData* player = GlobalEventRegistry::Ask(EventName::GETPLAYERDATA).get();
+  const HeroData* hero = player ? player->HeroData1() : nullptr;
+  if (!hero || hero->GetHeroMaxHP() <= 0) return 100;
+  return 100.0f * static_cast<float>(player->Hero_CurHP()) / static_cast<float>(hero->GetHeroMaxHP());
 }
 
 void PlayerHurtEffect::showHurtEffect(float dt) {

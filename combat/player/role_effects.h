@@ -41,6 +41,8 @@ class PlayerHurtEffect : public engine::Component {
   engine::Handle<HPProgressUpdate> m_progressScript;
 
  private:
+  // The player's health in percent: the health bar's when there is one.
+  float HpPercent() const;
   void showHurtEffect(float dt);
   void SetAlpha(float a);
   float Alpha() const;

@@ -51,6 +51,9 @@ class BattleStatistics {
   virtual ~BattleStatistics() = default;
   virtual void setOnlyUseWeapon(bool isOnly) = 0;
   virtual void addKillEnemyCount(std::int32_t /*count*/) {}
+  // One enemy killed by the player's side, a head shot of an enemy of
+  // `enemyType` when `head`: counted and stored together, whatever screen is up.
+  virtual void addKill(bool /*head*/, std::int32_t /*enemyType*/) { addKillEnemyCount(1); }
   // A medical kit was used.
   virtual void addHpItemCount() {}
   // A rocket or grenade went off from the item buttons.

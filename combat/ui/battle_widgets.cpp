@@ -259,16 +259,25 @@ void Joystick::SetButtonStatus(bool status) {
     if (auto* i = image->GetComponent<engine::canvas::Image>()) i->color = status ? kShown : kHidden;
 }
 
+CameraRootController* Joystick::Rig() {
+  if (!m_camera) m_camera = R::Ask(EventName::GETCAMARE);
+  return m_camera.get();
+}
+
+// The drag on the area is the rig's drag: while it lasts the aim assist leaves
+// the view to the finger.
 void Joystick::OnPointerDown(const engine::PointerEvent& e) {
   m_bDraging = true;
   m_touchCount = 0;  // the touches are based anew
   m_dragFinger = e.fingerId;
+  if (CameraRootController* rig = Rig()) rig->OnDrag();
 }
 
 void Joystick::OnPointerUp(const engine::PointerEvent& e) {
   if (e.fingerId != m_dragFinger) return;
   m_bDraging = false;
   m_dragFinger = -1;
+  if (CameraRootController* rig = Rig()) rig->OnDrop();
 }
 
 void Joystick::PlayerArrive() {
@@ -307,8 +316,7 @@ void Joystick::Step() {
     }
   }
   if (std::abs(m_direction.x) <= 0.001f && std::abs(m_direction.y) <= 0.001f) return;
-  if (!m_camera) m_camera = R::Ask(EventName::GETCAMARE);
-  if (CameraRootController* rig = m_camera.get()) rig->UpDateCameraRoot(m_direction);
+  if (CameraRootController* rig = Rig()) rig->UpDateCameraRoot(m_direction);
   if (CrossHairSight* sight = m_CrossHairSight.get()) {
     if (m_direction.x < 0) sight->aimAssist(true);
     else if (m_direction.x > 0) sight->aimAssist(false);

@@ -165,6 +165,7 @@ class Joystick : public BattleWidget {
   void Step() override;
 
  private:
+  CameraRootController* Rig();
   engine::Handle<CameraRootController> m_camera;
   engine::Handle<CrossHairSight> m_CrossHairSight;
   int m_dragFinger = -1;

@@ -140,8 +140,8 @@ class AcPlayRpgAim final : public EnemyTask {
   void AwakeTask() override { rAim_ = Use<float>(TV::m_r_aim); }
   Status OnUpdate() override {
     rAim_.Set(engine::Random::Range(-kAimError, kAimError));
-    if (engine::Animator* a = animator())
-      for (int layer = 0; layer < a->layerCount(); ++layer) a->CrossFade("Base Layer.RpgAimed", kPoseFade, layer);
+    // The state's name carries its layer: the other layers (upper-body masks) have no such state and keep theirs.
+    if (engine::Animator* a = animator()) a->CrossFade("Base Layer.RpgAimed", kPoseFade);
     return Status::Success;
   }
   VarRef<float> rAim_;

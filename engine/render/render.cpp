@@ -22,6 +22,12 @@ std::shared_ptr<Material> MaterialNamed(const std::string& name) {
   return m;
 }
 
+std::shared_ptr<Material> FindMaterial(const std::string& name) {
+  const auto& materials = Slot<RenderState>().materials;
+  auto it = materials.find(name);
+  return it == materials.end() ? nullptr : it->second;
+}
+
 std::shared_ptr<Mesh> MeshNamed(const std::string& name) {
   auto& m = Slot<RenderState>().meshes[name];
   if (!m) m = std::make_shared<Mesh>(Mesh{name});

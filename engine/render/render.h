@@ -42,6 +42,8 @@ struct Mesh {
 
 // Shared materials and meshes by name, per run: the same name is the same one.
 std::shared_ptr<Material> MaterialNamed(const std::string& name);
+// The material of that name made so far in this run, or null (makes none).
+std::shared_ptr<Material> FindMaterial(const std::string& name);
 std::shared_ptr<Mesh> MeshNamed(const std::string& name);
 
 // Fields "material", "mesh" (names).

@@ -48,6 +48,12 @@ const Table& Get() { return engine::Slot<Resolved>().table; }
 
 }  // namespace
 
+void Layers::NameGameLayers() {
+  int layer = 8;
+  for (std::string_view name : {enemy, police, people, debris, empty, crate, sand, floor, rpg, Cover})
+    engine::LayerNames::Set(layer++, std::string(name));
+}
+
 int Layers::Default() { return Get().Default; }
 int Layers::Enemy() { return Get().Enemy; }
 int Layers::Police() { return Get().Police; }

@@ -6,6 +6,11 @@
 
 class Layers {
  public:
+  // Names the game's layers in the engine's layer table, from layer 8 on:
+  // Enemy, Police, People, Debris, Empty, Crate, Sand, Floor, RPG, PlayerCover.
+  // Called before the first lookup in a context.
+  static void NameGameLayers();
+
   // Layer numbers, resolved by name from the engine's layer table on first
   // use in a context; -1 when the table has no such layer.
   static int Default();

@@ -112,9 +112,15 @@ std::optional<std::string> ObjectUtils::GetObjectPropertyValue(engine::Component
   return Text(f->ref);
 }
 
+std::vector<ObjectUtils::NamedField> ObjectUtils::Fields(engine::Component& component) {
+  std::vector<NamedField> out;
+  for (const Collected& f : FieldsOf(component)) out.push_back({f.name, kTypeNames[f.ref.index()], Text(f.ref)});
+  return out;
+}
+
 std::string ObjectUtils::GetObjectProperty(engine::Component& component) {
   std::string out;
-  for (const Collected& f : FieldsOf(component))
-    out += "name=" + f.name + ";type=" + kTypeNames[f.ref.index()] + ";value=" + Text(f.ref) + "<br />";
+  for (const NamedField& f : Fields(component))
+    out += "name=" + f.name + ";type=" + f.type + ";value=" + f.value + "<br />";
   return out;
 }

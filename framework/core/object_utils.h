@@ -4,11 +4,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/component.h"
 
 class ObjectUtils {
  public:
+  struct NamedField {
+    std::string name, type, value;  // value as GetObjectPropertyValue writes it
+  };
+  // The component's named fields, in binding order.
+  static std::vector<NamedField> Fields(engine::Component& component);
   // Copies each field of `from` into the field of `to` with the same name and
   // type; fields named "Error" or "Item" are left as they are.
   static void Copy(engine::Component& from, engine::Component& to);

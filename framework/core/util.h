@@ -1,13 +1,17 @@
 #pragma once
 // Shared support operations: network and device facts, MD5 digests, the DES
-// text cipher, byte copies of plain records and text splitting.
+// text cipher, byte copies of plain records, types and named fields by name,
+// and text splitting.
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -21,6 +25,8 @@
 
 namespace engine {
 class Camera;
+class Component;
+class Material;
 class Object;
 }
 
@@ -73,6 +79,36 @@ class Util {
     std::memcpy(&value, bytes.data(), sizeof(T));
     return value;
   }
+
+  // --- types and named fields (the component registry and the fields a
+  // component binds in Reflect)
+  struct ComponentType {
+    std::string name;
+    // Adds a component of the type to the object.
+    std::function<engine::Component*(engine::Object&)> create;
+  };
+  // The component type registered under name; none when there is none.
+  static std::optional<ComponentType> FindType(std::string_view name);
+  // "class name\n" and then "  name = value\n" for each named field.
+  static std::string DumpPublicField(engine::Component& component);
+  // The same with each field's type: "  name : type = value\n".
+  static std::string DumpPublicProperty(engine::Component& component);
+  // "[a, b, c]": the items as a stream writes them.
+  template <class Range>
+  static std::string DumpCollection(const Range& items) {
+    std::ostringstream out;
+    out << '[';
+    bool first = true;
+    for (const auto& item : items) {
+      out << (first ? "" : ", ") << item;
+      first = false;
+    }
+    out << ']';
+    return out.str();
+  }
+  // The run's material of that name, kept in a cache by name once found; a
+  // missing one is logged as an error and answers null.
+  static std::shared_ptr<engine::Material> FindShader(const std::string& name);
 
   // Every text between `begin` and the next `end` after it, in order.
   static std::vector<std::string> GetAllMatchedItems(std::string_view text, std::string_view begin,

@@ -184,7 +184,8 @@ void GlowEffect::Start() {
 GameCommomHandle& GameCommomHandle::GetInstance() { return engine::Slot<GameCommomHandle>(); }
 
 void GameCommomHandle::Schedule() {
-  TimerUtil::InSchedule(m_PreTime, TIMER_METHOD(this, PositionUpdate), m_PreTime);
+  const EventOwner owner = m_owner.ptr ? m_owner : EventOwner(this);
+  TimerUtil::InSchedule(m_PreTime, TimerUtil::Callback(owner, m_stepName, [this] { PositionUpdate(); }), m_PreTime);
 }
 
 void GameCommomHandle::Begin(engine::Object* target, float factor, float interval, std::function<void()> callback) {
@@ -229,10 +230,10 @@ void GameCommomHandle::PositionUpdate() {
     }
   }
   m_TimeCount -= m_PreTime;
-  if (m_TimeCount <= 0) TimerUtil::CancelAll("PositionUpdate");
+  if (m_TimeCount <= 0) TimerUtil::CancelAll(m_stepName);
 }
 
-void GameCommomHandle::CancelLerpPosition() { TimerUtil::CancelAll("PositionUpdate"); }
+void GameCommomHandle::CancelLerpPosition() { TimerUtil::CancelAll(m_stepName); }
 
 void GameCommomHandle::CTLerpRotation(engine::Object* target, const glm::quat& rotation, float factor,
                                       float interval, std::function<void()> callback) {

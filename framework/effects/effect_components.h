@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -16,6 +17,7 @@
 #include "engine/canvas_ui.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "framework/events/event_owner.h"
 
 // Registers the classes below (called by RegisterFrameworkAudioComponents).
 // The hooks other layers install here belong to the current context.
@@ -148,11 +150,19 @@ class GlowEffect : public engine::Component {
 };
 
 // Moves an object's local position towards a target in timed steps.
-// One shared instance per context: a second LerpPosition replaces the first
-// one's target.
+// GetInstance is one shared instance per context: a second LerpPosition
+// replaces the first one's target, and cancelling cancels every step named
+// "PositionUpdate". A caller that must not meet another's lerp keeps a helper
+// of its own with its own owner and step name.
 class GameCommomHandle {
  public:
   static GameCommomHandle& GetInstance();
+
+  GameCommomHandle() = default;
+  // Steps scheduled for `owner` (a destroyed owner's steps never run) under
+  // the timer name `stepName`.
+  GameCommomHandle(EventOwner owner, std::string stepName) : m_owner(owner), m_stepName(std::move(stepName)) {}
+  const std::string& StepName() const { return m_stepName; }
 
   engine::Handle<engine::Object> m_TargetTransform;
   glm::vec3 m_targetVector3{0, 0, 0};
@@ -195,4 +205,7 @@ class GameCommomHandle {
   // Takes the target, factor, interval and plain callback of a new lerp.
   void Begin(engine::Object* target, float factor, float interval, std::function<void()> callback);
   void Schedule();
+
+  EventOwner m_owner;  // none: the helper itself
+  std::string m_stepName = "PositionUpdate";
 };

@@ -9,6 +9,7 @@
 #include "framework/events/global_event_registry.h"
 #include "framework/data/global_data.h"
 #include "framework/core/logger.h"
+#include "framework/loading/scene_load.h"
 #include "framework/startup/startup_services.h"
 #include "framework/title/loading_onces.h"
 #include "framework/ui/gui_manager.h"
@@ -145,6 +146,26 @@ void Main::Update() {
 }
 
 void Main::CleanAllCatchData() { engine::Prefs::DeleteAll(); }
+
+void Main::LoadScene(const std::string& scene) {
+  GlobalData::Instance().m_nextScene = scene;
+  LoadingView::Show(0);
+  StartRoutine(ShowLoading());
+}
+
+engine::Routine Main::ShowLoading() {
+  time = static_cast<float>(engine::Time::time());
+  progress = 0;
+  return LoadSceneBehindBar({.scene = GlobalData::Instance().m_nextScene,
+                             .minimum = _bannarShowTime,
+                             .place =
+                                 [this](double v) {
+                                   progress = static_cast<float>(v);
+                                   LoadingView::Update(v);
+                                 },
+                             .started = [this](const std::shared_ptr<engine::AsyncOperation>& op) { async = op; },
+                             .activated = [] { LoadingView::Hide(); }});
+}
 
 void Main::OpenAllLevel() {
   // Level state 2 with 3 stars for levels 1 to 40 of the current mode.

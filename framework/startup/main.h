@@ -12,6 +12,8 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/routine.h"
+#include "engine/scene.h"
 #include "framework/events/uevent.h"
 #include "framework/pools/singleton.h"
 #include "framework/startup/initiators.h"
@@ -40,6 +42,11 @@ class Main : public UtilityQuib::EventBehaviour {
   float m_beginTime = 0;
   float m_intervalTime = 0.99f;
   bool firstGoHall = false;
+  // State of the loading routine ShowLoading.
+  float time = 0;
+  float _bannarShowTime = 2;
+  float progress = 0;
+  std::shared_ptr<engine::AsyncOperation> async;
   LANGUAGE language = LANGUAGE::English;
   int Level = 1;
   bool isFirstRun = false;
@@ -63,6 +70,14 @@ class Main : public UtilityQuib::EventBehaviour {
   // Development operations.
   static void CleanAllCatchData();
   static void OpenAllLevel();
+  // Two further scene switches, beside the loading view's: LoadScene stores
+  // the scene as the next one, shows the loading screen and starts
+  // ShowLoading, which loads GlobalData's next scene with its activation held
+  // back while the loading bar (and `progress`) follows the load over at least
+  // `_bannarShowTime` seconds of game time, then activates it and hides the
+  // loading screen.
+  void LoadScene(const std::string& scene);
+  engine::Routine ShowLoading();
 
  private:
   void StartChain();

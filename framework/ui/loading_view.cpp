@@ -101,6 +101,11 @@ void FGUILoadingView::UpdateProgress(double progress, const std::optional<std::s
 }
 
 engine::RoutineHandle FGUILoadingView::LoadScene(const std::string& sceneName, std::function<void()> callback) {
+  return LoadScene(sceneName, std::move(callback), {});
+}
+
+engine::RoutineHandle FGUILoadingView::LoadScene(const std::string& sceneName, std::function<void()> callback,
+                                                 std::function<void()> failed) {
   time = engine::Time::realtimeSinceStartup();
   _bannarShowTime = sceneName == "Menu" ? 1 : 3;
   engine::Handle<FGUILoadingView> self(this);
@@ -113,21 +118,25 @@ engine::RoutineHandle FGUILoadingView::LoadScene(const std::string& sceneName, s
                         },
                     .alive = [self] { return self.get() != nullptr; },
                     .failed =
-                        [self] {
+                        [self, failed = std::move(failed)] {
                           if (FGUILoadingView* view = self.get()) view->Hide({});
+                          if (failed) failed();
                         },
                     .activated = callback ? std::move(callback) : [] {}};
   // Runs on the UI root, which is always active and kept across scenes.
   return GRoot::inst()->StartRoutine(LoadSceneBehindBar(std::move(load)));
 }
 
-engine::RoutineHandle FGUILoadingView::StartLoadScene(std::function<void()> callback) {
+engine::RoutineHandle FGUILoadingView::StartLoadScene(std::function<void()> callback, std::function<void()> failed) {
   engine::Handle<FGUILoadingView> self(this);
-  return LoadScene(GlobalData::Instance().m_nextScene, [self, callback = std::move(callback)] {
-    if (callback) callback();
-    LoadingView::Hide();
-    (void)self;
-  });
+  return LoadScene(
+      GlobalData::Instance().m_nextScene,
+      [self, callback = std::move(callback)] {
+        if (callback) callback();
+        LoadingView::Hide();
+        (void)self;
+      },
+      std::move(failed));
 }
 
 // --- the canvas loading scene -------------------------------------------------

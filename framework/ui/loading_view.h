@@ -40,11 +40,14 @@ class FGUILoadingView : public engine::Component, public ILoadingView {
   // Loads `sceneName` with activation held back until it reached 0.9 and the
   // minimum display time (1 s for "Menu", else 3 s, real time) has passed,
   // then runs `callback`. A scene that fails to load ends the switch: the
-  // failure is logged and the loading screen hides; `callback` does not run.
+  // failure is logged and the loading screen hides; `callback` does not run,
+  // `failed` (if any) does, after the hide.
   engine::RoutineHandle LoadScene(const std::string& sceneName, std::function<void()> callback) override;
+  engine::RoutineHandle LoadScene(const std::string& sceneName, std::function<void()> callback,
+                                  std::function<void()> failed);
   // Switches to GlobalData::Instance().m_nextScene, runs `callback` when the new scene is
-  // active, then hides the loading screen.
-  engine::RoutineHandle StartLoadScene(std::function<void()> callback = {});
+  // active, then hides the loading screen; `failed` runs when the scene cannot be loaded.
+  engine::RoutineHandle StartLoadScene(std::function<void()> callback = {}, std::function<void()> failed = {});
 
   bool onLayer() const;
   engine::ui::GComponent* view() const { return __view.get(); }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/prefs_batch.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/core/tools.h"
 #include "framework/events/event_name.h"
@@ -151,6 +152,8 @@ void EquipInfoMediator::RenderMaterial(int index, engine::ui::GObject* obj) {
 void EquipInfoMediator::OnClickLevelUpBtn() {
   // The last level has no next step to buy; a piece without a slot is not saved.
   if (!equipData || equipData->m_isMax || selectIndex < 0) return;
+  // The price, the materials and the new level are stored as one group.
+  engine::PrefsBatch batch;
   auto& profile = PlayerDataManager::GetInstance();
   const ST_EQUIPINFO now = equipData->m_nowData;
   if (CheckGoldAndMatial() || now.m_need_diamond == -1) {

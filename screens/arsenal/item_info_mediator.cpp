@@ -135,7 +135,8 @@ void ItemInfoMediator::OnClickMax() {
 
 void ItemInfoMediator::OnClickConfirm() {
   auto* root = Root();
-  ItemManager::instance().sell(sellCount, itemId);
+  // A refused sale keeps the sell panel open under the prompt that says why.
+  if (!ItemManager::instance().sell(sellCount, itemId)) return;
   // The sale may have closed the screen; the view stays cached either way.
   root->m_c1->SetSelectedIndex(0);
 }

@@ -6,6 +6,7 @@
 #include "engine/context.h"
 #include "engine/handle.h"
 #include "engine/object.h"
+#include "engine/prefs_batch.h"
 #include "engine/scene.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/core/tools.h"
@@ -243,6 +244,8 @@ void EquipManager::GoldUpgrade() {
     Dialog(meta::PopUiManager::EN_PopType::e_CustomDialog, kShortMaterials);
     return;
   }
+  // The price, the materials and the new level are stored as one group.
+  engine::PrefsBatch batch;
   if (!PlayerDataManager::GetInstance().MoneyChange(-d.m_nowData.m_need_gold)) {
     Dialog(meta::PopUiManager::EN_PopType::e_ABigGold, "");
     return;
@@ -262,6 +265,7 @@ void EquipManager::DiamondUpgrade() {
   EquipUIData& d = m_equipDatas[static_cast<size_t>(m_selectIndex)];
   // A step without a diamond price is not sold for diamonds.
   if (d.m_isMax || !d.IsShowQuickUpgrade()) return;
+  engine::PrefsBatch batch;  // the price with the new level
   if (PlayerDataManager::GetInstance().DiamondsChange(-d.m_nowData.m_need_diamond)) {
     if (Raise(m_selectIndex, 1)) PlayLevelUp(m_selectIndex);
     Refresh();

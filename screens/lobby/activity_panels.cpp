@@ -6,6 +6,7 @@
 #include "config/config_manager.h"
 #include "engine/canvas_ui.h"
 #include "engine/object.h"
+#include "engine/prefs_batch.h"
 #include "engine/scene.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/core/logger.h"
@@ -105,12 +106,16 @@ bool ClaimButton::Send(engine::Component* owner, ActClaim claim, std::function<v
       if (!begin || !end || now->unixSeconds < begin->unixSeconds || now->unixSeconds > end->unixSeconds) {
         Dialog("Activity Has Expired");
       } else {
-        for (const auto& info : RewardList(*act, claim.rewardList))
-          AddObjectManager::Instance().AddObjectByObjectInfo(info);
-        for (size_t t : claim.tasks) act->m_mission.SetState(t, EN_TASKSTATE::Got);
+        {
+          // The rewards and the claimed marks are stored as one group.
+          engine::PrefsBatch batch;
+          for (const auto& info : RewardList(*act, claim.rewardList))
+            AddObjectManager::Instance().AddObjectByObjectInfo(info);
+          for (size_t t : claim.tasks) act->m_mission.SetState(t, EN_TASKSTATE::Got);
+          UDActMgr::Instance().SaveDate();
+        }
         Dialog("Successfully Received");
         if (done) done();
-        UDActMgr::Instance().SaveDate();
         UDActMgr::Instance().RefreshTaskState();
       }
     }

@@ -121,11 +121,12 @@ bool BottomMenuMediator::CheckWeaponRedPoint() {
 }
 
 // Neither energy nor currency is looked at here: the battle scene takes over.
+// A battle scene that cannot be loaded leaves the player in the hall.
 void BottomMenuMediator::OnClickFight() {
   GUIManager::Call(UINames::BOTTOMMENU_UI, false);
   GUIManager::Call(UINames::TOPMENU_UI, false);
   GUIManager::Call(UINames::READYBATTLE_UI, false);
   GlobalData::SetModeType(EN_MODETYPE::E_Adventure);
   LoadingView::Show(0);
-  lobby::LoadNextScene();
+  lobby::LoadNextScene({}, lobby::BattleSceneNotLoaded);
 }

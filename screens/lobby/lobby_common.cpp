@@ -9,6 +9,7 @@
 #include "framework/data/global_data.h"
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/loading_view.h"
+#include "framework/ui/notice_manager.h"
 #include "framework/ui/ui_names.h"
 #include "profile/player_data_manager.h"
 
@@ -42,15 +43,23 @@ void FitToDesign(engine::ui::GObject* obj) {
     obj->SetScale(1, 1);
 }
 
-void LoadNextScene(std::function<void()> activated) {
+void LoadNextScene(std::function<void()> activated, std::function<void()> failed) {
   if (FGUILoadingView* view = LoadingView::fgui()) {
-    view->StartLoadScene(std::move(activated));
+    view->StartLoadScene(std::move(activated), std::move(failed));
     return;
   }
   LoadingView::impl().LoadScene(GlobalData::Instance().m_nextScene, [activated = std::move(activated)] {
     if (activated) activated();
     LoadingView::Hide();
   });
+}
+
+void BattleSceneNotLoaded() {
+  GlobalData::Instance().m_nextScene = "Menu";
+  GUIManager::Call(UINames::HALL_UI, true);
+  GUIManager::Call(UINames::TOPMENU_UI, true);
+  GUIManager::Call(UINames::BOTTOMMENU_UI, true);
+  NoticeManager::ShowPrompt(kBattleNotLoadedPrompt);
 }
 
 void LeaveBattle(std::function<void()> beforeLoad, std::function<void()> afterLoad) {

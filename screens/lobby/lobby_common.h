@@ -13,8 +13,16 @@ float DesignScaleFactor();
 void FitToDesign(engine::ui::GObject* obj);
 
 // Switches to GlobalData's next scene behind the loading screen; `activated`
-// runs once the new scene is active, then the loading screen hides.
-void LoadNextScene(std::function<void()> activated = {});
+// runs once the new scene is active, then the loading screen hides. When the
+// scene cannot be loaded (missing or damaged) the loading screen hides and
+// `failed` runs instead.
+void LoadNextScene(std::function<void()> activated = {}, std::function<void()> failed = {});
+
+// The battle scene of the level in hand could not be loaded: the player is
+// back in the hall (with its top and bottom bars), told so by a prompt.
+void BattleSceneNotLoaded();
+// The prompt's text.
+inline constexpr const char* kBattleNotLoadedPrompt = "This level could not be loaded. Please try another level.";
 
 // Leaves a battle for the lobby: clears the battle statistics, points the
 // next scene at "Menu", clears the sound pool, ends the profile's battle and

@@ -104,8 +104,9 @@ bool GoodModel::BuyGood() {
   const EN_KindType kindId = m_goodInfo.kindsId;
   if (kindId == EN_KindType::e_AWP) GlobalEventRegistry::Send(EventText::GUIDE_FINISH, kTutorialBuyCode);
   BuyManager& buy = BuyManager::GetInstance();
+  // What the player owns is not sold again.
+  if (buy.IsHavedByKindId(kindId)) return false;
   if (m_goodInfo.goodType == EN_GoodType::GoodPresent) {
-    if (buy.IsHavedByKindId(kindId)) return false;
     // A package is sold on its offer board.
     return PopUiManager::GetInstance().CreatePopUI("common/PresentModel", kindId) != nullptr;
   }

@@ -211,6 +211,8 @@ void ShopMediator::RenderRow(int index, engine::ui::GObject* item) {
 bool ShopMediator::BuyGood(const GoodInfor& good) {
   BuyManager& buy = BuyManager::GetInstance();
   const BuyManager::KindsInfo kind = BuyManager::GetKindsById(good.kindsId);
+  // What the player owns is not sold again.
+  if (buy.IsHavedByKindId(good.kindsId)) return false;
   if (kind.goodUnit == Unit::UnitRMB) return buy.ShopBuy(good.kindsId);
   if (kind.goodUnit != Unit::UnitDiamond && kind.goodUnit != Unit::UnitGold) return false;
   // Short: the pack offer of the missing currency and its prompt.

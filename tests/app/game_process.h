@@ -5,14 +5,18 @@
 // a test fails.
 #include <gtest/gtest.h>
 
+#include <any>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/game_context.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/prefs_batch.h"
+#include "framework/ui/notice_manager.h"
 #include "support/world_fixture.h"
 
 namespace app_test {
@@ -44,6 +48,19 @@ class GameProcessTest : public ::testing::Test {
   testing_support::TempDir save_;
   std::unique_ptr<app::GameContext> game_;  // the game of the current run
   std::optional<engine::LogCapture> log_;   // its log
+};
+
+// The short prompts the game shows, recorded in order (the real prompt is a
+// toolkit view with nothing to read back); the other kinds are dropped.
+class RecordingNotices : public INoticeManager {
+ public:
+  explicit RecordingNotices(std::vector<std::string>* shown) : shown_(shown) {}
+  void ShowPrompt(int, const std::any&, float, engine::ui::Color, int) override {}
+  void ShowPrompt(const std::string&, engine::ui::Vec2, engine::ui::Color, engine::ui::Vec2, int) override {}
+  void ShowPrompt(const std::string& message) override { shown_->push_back(message); }
+
+ private:
+  std::vector<std::string>* shown_;
 };
 
 }  // namespace app_test

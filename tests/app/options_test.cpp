@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
 #include "support/case_names.h"
+#include "support/world_fixture.h"
 
 namespace {
 
@@ -21,6 +23,8 @@ TEST(Options, ParsesEveryOption) {
   EXPECT_EQ(o->dataDir, "/d");
   EXPECT_EQ(o->saveDir, "/s");
   EXPECT_EQ(o->seed, 42u);
+  EXPECT_TRUE(o->seedGiven);
+  EXPECT_FALSE(Parse({"Menu"}, &err)->seedGiven) << "without --seed a run draws its own";
   EXPECT_EQ(o->frames, 10);
   EXPECT_TRUE(o->fast);
   EXPECT_EQ(o->scene, "Menu");
@@ -53,7 +57,22 @@ TEST(Options, PlayTakesALevelFromEnter) {
   auto o = Parse({"--play", "3", "Enter"}, &err);
   ASSERT_TRUE(o) << err;
   EXPECT_EQ(o->play, 3);
+  EXPECT_EQ(o->playLast, 0);  // one level, not a range
   EXPECT_EQ(o->scene, "Enter");
+}
+
+TEST(Options, PlayTakesARangeOfLevels) {
+  const struct {
+    const char* text;
+    int first, last;
+  } cases[] = {{"1-40", 1, 40}, {"7-7", 7, 7}, {"12-80", 12, 80}};
+  for (const auto& c : cases) {
+    std::string err;
+    auto o = Parse({"--play", c.text}, &err);
+    ASSERT_TRUE(o) << c.text << ": " << err;
+    EXPECT_EQ(o->play, c.first) << c.text;
+    EXPECT_EQ(o->playLast, c.last) << c.text;
+  }
 }
 
 struct BadCase {
@@ -83,9 +102,77 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"playLevelZero", {"--play", "0"}, "--play needs a level number"},
                       BadCase{"playNotANumber", {"--play", "one"}, "--play needs a level number"},
                       BadCase{"playWithoutValue", {"--play"}, "--play needs a value"},
+                      BadCase{"playRangeBackwards", {"--play", "5-3"}, "--play needs a level number"},
+                      BadCase{"playRangeFromZero", {"--play", "0-3"}, "--play needs a level number"},
+                      BadCase{"playRangeOpen", {"--play", "2-"}, "--play needs a level number"},
+                      BadCase{"playRangeNegative", {"--play", "-3"}, "--play needs a level number"},
+                      BadCase{"playRangeTwoDashes", {"--play", "1-2-3"}, "--play needs a level number"},
                       BadCase{"playWithFrames", {"--play", "1", "--frames", "9"}, "do not go together"},
-                      BadCase{"playFromAnotherScene", {"--play", "1", "Menu"}, "--play starts at scene Enter"}),
+                      BadCase{"playFromAnotherScene", {"--play", "1", "Menu"}, "--play starts at scene Enter"},
+                      BadCase{"emptyInlineValue", {"--frames="}, "--frames needs a whole number"},
+                      BadCase{"flagWithValue", {"--fast=1"}, "--fast takes no value"},
+                      BadCase{"unknownWithValue", {"--bogus=1"}, "unknown option '--bogus'"},
+                      BadCase{"secondSceneAfterTheEnd", {"A", "--", "B"}, "unexpected argument 'B'"}),
     testing_support::CaseName{});
+
+// "--name=value" is "--name value"; a value may itself hold "=" or start with "-".
+TEST(Options, TakeTheirValueAfterAnEqualsSign) {
+  std::string err;
+  auto o = Parse({"--data=/d=1", "--save=-s", "--seed=7", "--play=2", "--game-server=http://h:1/a?b=c"}, &err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_EQ(o->dataDir, "/d=1");
+  EXPECT_EQ(o->saveDir, "-s");
+  EXPECT_EQ(o->seed, 7u);
+  EXPECT_EQ(o->play, 2);
+  EXPECT_EQ(o->gameServer, "http://h:1/a?b=c");
+}
+
+TEST(Options, DoubleDashEndsTheOptions) {
+  std::string err;
+  auto o = Parse({"--fast", "--", "--frames"}, &err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_EQ(o->scene, "--frames");
+  EXPECT_EQ(o->frames, -1);
+  o = Parse({"--", "--"}, &err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_EQ(o->scene, "--");
+}
+
+TEST(Options, VersionAndHelp) {
+  std::string err;
+  auto o = Parse({"--version"}, &err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_TRUE(o->version);
+  EXPECT_FALSE(o->help);
+  EXPECT_EQ(app::VersionLine().rfind("strikepoint ", 0), 0u);
+  // The exit codes the program keeps, each with its meaning.
+  const std::string usage = app::Usage();
+  for (const char* line : {"  0  done\n", "  1  the start or the road failed\n",
+                           "  2  bad options, or the data folder is missing or is not a game data folder\n",
+                           "  3  progress was not saved"})
+    EXPECT_NE(usage.find(line), std::string::npos) << line;
+}
+
+// The default data folder is found from the program's own folder, not from
+// where it was built: here the test program's folder.
+TEST(Options, DefaultDataFolderIsBesideTheProgramsFolder) {
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+  const std::filesystem::path expected = (self.parent_path() / "../share/strikepoint/data").lexically_normal();
+  EXPECT_EQ(app::DefaultDataDir(), expected.string());
+  std::string err;
+  EXPECT_EQ(Parse({}, &err)->dataDir, expected.string());
+}
+
+TEST(Options, AGameDataFolderHoldsScenesAndTables) {
+  testing_support::TempDir dir;
+  EXPECT_FALSE(app::IsGameDataFolder(dir.path().string()));
+  dir.Write("scenes/Enter.json", "{}");
+  EXPECT_FALSE(app::IsGameDataFolder(dir.path().string()));
+  dir.Write("tables/a.csv", "");
+  EXPECT_TRUE(app::IsGameDataFolder(dir.path().string()));
+  EXPECT_TRUE(app::IsGameDataFolder(SP_TEST_DATA_DIR));
+  EXPECT_FALSE(app::IsGameDataFolder((dir.path() / "none").string()));
+}
 
 TEST(Options, SaveFolderFollowsXdgThenHome) {
   ::setenv("XDG_DATA_HOME", "/xdg", 1);

@@ -14,6 +14,8 @@
 #include "app/game_context.h"
 #include "app/scripted_player.h"
 #include "battle/game_fail_mediator.h"
+#include "battle/game_success_mediator.h"
+#include "battle/won_level.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/prefs.h"
@@ -28,6 +30,7 @@
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 #include "ui_packages/GameFail.h"
+#include "road_lines.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -61,10 +64,17 @@ class PlayE2E : public ::testing::Test {
   app::PlaySummary Play(bool fire) {
     app::PlayPlan plan;
     plan.fire = fire;
-    app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(line); });
+    app::ScriptedPlayer player(plan, [this](const std::string& line) {
+      timed_.push_back(line);
+      road_.push_back(app_test::Untimed(line));
+    });
+    won_.reset();
     for (int f = 0; f < 60 * 60 * 12 && !player.done(); ++f) {
       Step();
       player.Step();
+      if (GUIManager::isOpen(UINames::GAMESUCCESS_UI))
+        if (auto* m = dynamic_cast<GameSuccessMediator*>(GUIManager::GetMediator(UINames::GAMESUCCESS_UI)))
+          won_ = m->result();
     }
     EXPECT_TRUE(player.done());
     EXPECT_EQ(player.problem(), "");
@@ -98,7 +108,9 @@ class PlayE2E : public ::testing::Test {
 
   testing_support::TempDir save_;
   std::unique_ptr<app::GameContext> game_;
-  std::vector<std::string> road_;
+  std::vector<std::string> road_;   // without the game time that leads each line
+  std::vector<std::string> timed_;  // as printed
+  std::optional<battle::WonLevel> won_;  // what the result screen of the last win granted
 };
 
 TEST_F(PlayE2E, ANewPlayerWinsLevelOneAndTheNextRunStartsInTheHallWithIt) {
@@ -110,14 +122,28 @@ TEST_F(PlayE2E, ANewPlayerWinsLevelOneAndTheNextRunStartsInTheHallWithIt) {
   EXPECT_EQ(s.result, "won");
   // The tutorial leads a new player: its spotlights are on the hall's play
   // button (step 2) and the pre-battle screen's fight button (step 4).
-  EXPECT_TRUE(InOrder({"road: tap tutorial step 1 dialog", "road: tap tutorial step 2 spotlight",
-                       "road: screen ReadyBattle open", "road: tap tutorial step 3 dialog",
-                       "road: tap tutorial step 4 spotlight", "road: screen Battle open",
-                       "road: tap tutorial step 5 dialog", "road: wave 1 released", "road: wave 2 released",
+  EXPECT_TRUE(InOrder({"road: tap tutorial step 1: read \"Welcome, soldier! The city is under attack. Let's get you into the fight.\"", "road: tap tutorial step 2: press hall playBtn",
+                       "road: screen ReadyBattle open", "road: tap tutorial step 3: read \"Every level has three objectives. Meet them all to earn three stars.\"",
+                       "road: tap tutorial step 4: press bottom bottomTab.fightBtn", "road: screen Battle open",
+                       "road: tap tutorial step 5: read \"Drag the screen to aim, then hold the fire button to shoot!\"", "road: wave 1 released", "road: wave 2 released",
                        "road: screen GameSuccess open", "road: result: level 1 won after 5 kills",
                        "road: tap level complete quit", "road: screen Hall open"}));
   EXPECT_EQ(s.kills, 5);
   EXPECT_GE(s.presses, 1);
+  // Each line is led by the game time, which never goes back; the battle's
+  // first frames show the player's full health, then each change of it.
+  double last = 0;
+  for (const auto& line : timed_) {
+    const std::optional<double> t = app_test::TimeOf(line);
+    ASSERT_TRUE(t) << line;
+    EXPECT_GE(*t, last) << line;
+    last = *t;
+  }
+  EXPECT_TRUE(InOrder({"road: screen Battle open", "road: health 100%", "road: result: level 1 won after 5 kills"}));
+  std::vector<std::string> health;
+  for (const auto& line : road_)
+    if (line.rfind("road: health ", 0) == 0) health.push_back(line);
+  for (size_t i = 1; i < health.size(); ++i) EXPECT_NE(health[i], health[i - 1]);
   EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu");
   EXPECT_TRUE(GUIManager::isOpen(UINames::HALL_UI));
   // The profile: level 1 passed with the stars earned, level 2 open, the rewards in.
@@ -129,8 +155,16 @@ TEST_F(PlayE2E, ANewPlayerWinsLevelOneAndTheNextRunStartsInTheHallWithIt) {
   EXPECT_TRUE(s.passed && s.nextUnlocked);
   EXPECT_GE(s.gold, 100);  // the level's coins, and what the enemies dropped
   EXPECT_EQ(player.GoldMoney(), gold + s.gold);
+  ASSERT_TRUE(won_);
+  EXPECT_EQ(s.gold, won_->gold);
   EXPECT_GE(s.experience, 50);
   EXPECT_EQ(s.failures, 0);
+  // Every kill the road saw is counted, the last one (under the kill camera) too.
+  EXPECT_EQ(save.LoadGameData().m_KillNum, 5);
+  EXPECT_EQ(save.LoadGameData().m_HeadShootNum, s.headShots);
+  EXPECT_EQ(save.loadDailyDataByType(static_cast<int>(GameDefine::DailyDataType::e_killNum)), 5);
+  EXPECT_EQ(save.loadDailyDataByType(static_cast<int>(GameDefine::DailyDataType::e_headShoot)), s.headShots);
+  EXPECT_EQ(save.loadSuccessNum(), 1);
   const std::int64_t goldAfter = player.GoldMoney();
   const int stars = s.stars;
 
@@ -154,14 +188,20 @@ TEST_F(PlayE2E, AReturningPlayerFollowsTheTutorialThroughTheLobbyAndWinsAgain) {
   ASSERT_EQ(Play(true).result, "won");
   road_.push_back("-- second run");
   StartGame();
+  const std::int64_t gold = PlayerDataManager::GetInstance().GoldMoney();
   const app::PlaySummary s = Play(true);
   EXPECT_EQ(s.result, "won");
-  EXPECT_TRUE(InOrder({"-- second run", "road: tap tutorial step 6 spotlight", "road: screen Weapon open",
-                       "road: tap tutorial step 7 spotlight", "road: screen WeaponInfo open",
-                       "road: tap tutorial step 9 spotlight", "road: screen UpgradeInfo open",
-                       "road: tap tutorial step 18 spotlight", "road: screen EquipInfo open",
-                       "road: tap tutorial step 24 spotlight", "road: tap tutorial step 32 spotlight",
-                       "road: tap tutorial step 34 spotlight", "road: tap tutorial step 35 dialog",
+  // The grant reported is the result's, whatever the lobby's tutorial spent.
+  ASSERT_TRUE(won_);
+  EXPECT_EQ(s.gold, won_->gold);
+  EXPECT_EQ(s.diamonds, won_->diamonds);
+  EXPECT_LT(PlayerDataManager::GetInstance().GoldMoney(), gold + s.gold) << "the lobby spent nothing here";
+  EXPECT_TRUE(InOrder({"-- second run", "road: tap tutorial step 6: press bottom bottomTab.weaponTabBtn", "road: screen Weapon open",
+                       "road: tap tutorial step 7: press weapon mainGun", "road: screen WeaponInfo open",
+                       "road: tap tutorial step 9: press weaponInfo attributeScaleCom/attributeCom.upgradeBtn", "road: screen UpgradeInfo open",
+                       "road: tap tutorial step 18: press weapon glassBtn", "road: screen EquipInfo open",
+                       "road: tap tutorial step 24: press mission missionTab.mainBtn", "road: tap tutorial step 32: press bottom bottomTab.mapTabBtn",
+                       "road: tap tutorial step 34: press bottom bottomTab.fightBtn", "road: tap tutorial step 35: read \"Enemies throw grenades. When one comes, run to another cover!\"",
                        "road: result: level 1 won after " + std::to_string(s.kills) + " kills",
                        "road: screen Hall open"}));
   EXPECT_TRUE(s.passed);

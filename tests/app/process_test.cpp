@@ -2,10 +2,12 @@
 // how it ends when the start cannot reach the hall, or its progress cannot
 // reach the save folder.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "app/game_context.h"
+#include "engine/engine.h"
+#include "engine/files.h"
+#include "engine/prefs_batch.h"
+#include "framework/startup/main.h"
+#include "framework/ui/gui_manager.h"
+#include "framework/ui/ui_names.h"
+#include "profile/save_manager.h"
+#include "support/local_server.h"
+#include "support/pipe_io.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -46,14 +58,8 @@ class GameProcess : public ::testing::Test {
                           Quoted(data().string()) + " --save " + Quoted(save().string());
     for (const auto& a : args) command += " " + Quoted(a);
     command += " 2>&1";
-    Outcome r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.output.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+    const testing_support::CommandOutcome ran = testing_support::RunCommand(command);
+    return Outcome{ran.status, ran.output};
   }
 
   testing_support::TempDir dir_;
@@ -69,6 +75,164 @@ TEST_F(GameProcess, AFirstSceneWithoutTheMainObjectFailsAtOnce) {
   r = Run({"--frames", "5", "Menu"});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("strikepoint: 5 frames"), std::string::npos) << r.output;
+}
+
+// Each run without --seed draws its own seed and says which, so that it can be
+// repeated; a run with --seed uses that one.
+TEST_F(GameProcess, ARunWithoutSeedDrawsAFreshOneAndPrintsIt) {
+  auto seedOf = [](const std::string& output) -> long long {
+    const size_t at = output.find("strikepoint: seed ");
+    if (at == std::string::npos) return -1;
+    return std::stoll(output.substr(at + std::string("strikepoint: seed ").size()));
+  };
+  const Outcome first = Run({"--frames", "1", "Menu"});
+  const Outcome second = Run({"--frames", "1", "Menu"});
+  ASSERT_EQ(first.status, 0) << first.output;
+  ASSERT_GE(seedOf(first.output), 0) << first.output;
+  ASSERT_GE(seedOf(second.output), 0) << second.output;
+  EXPECT_NE(seedOf(first.output), seedOf(second.output));
+  const std::string again = "(repeat the run with --seed " + std::to_string(seedOf(first.output)) + ")";
+  EXPECT_NE(first.output.find(again), std::string::npos) << first.output;
+  const Outcome given = Run({"--seed", "7", "--frames", "1", "Menu"});
+  EXPECT_EQ(given.status, 0) << given.output;
+  EXPECT_EQ(seedOf(given.output), -1) << given.output;
+}
+
+// The game's focus as a device gives it, against the local date server: the
+// energy's time away is made up when the game gains focus.
+class FocusProcess : public GameProcess {
+ protected:
+  // A stored value as the file holds it ("<none>" when absent).
+  std::string Stored(const char* key) const {
+    sqlite3* db = nullptr;
+    std::string value = "<none>";
+    if (sqlite3_open((save() / "prefs.db").c_str(), &db) == SQLITE_OK) {
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &s, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(s, 1, key, -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(s) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      }
+      sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return value;
+  }
+  // No energy left, as stored.
+  void EmptyEnergy() const {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((save() / "prefs.db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "UPDATE prefs SET value = '0' WHERE key = 'EnergyData_m_curEnergy'", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  // The seconds of regeneration the stored energy stands for, from none:
+  // 300 s a point, and the part of the next point the countdown has run.
+  double RegeneratedSeconds() const {
+    return std::stod(Stored("EnergyData_m_curEnergy")) * 300 + (300 - std::stod(Stored("EnergyData_m_beginTime")));
+  }
+  std::vector<std::string> Args(int frames) const {
+    return {"--seed", "1", "--frames", std::to_string(frames), "--date-server", server_.DateUrl()};
+  }
+
+  // Waits until the date server has answered `n` requests in all.
+  bool DateAnswers(int n) const {
+    for (int wait = 0; wait < 1000; ++wait) {
+      std::ifstream in(log_);
+      int seen = 0;
+      for (std::string line; std::getline(in, line);) seen += line == "local_server: GET / 200";
+      if (seen >= n) return true;
+      ::usleep(10000);
+    }
+    return false;
+  }
+
+  testing_support::TempDir logDir_;
+  const std::string log_ = (logDir_.path() / "server.log").string();
+  // 2025-03-04 11:00 UTC; the date server's clock reads as UTC+8.
+  testing_support::LocalServer server_{"--time 1741086000", SP_TEST_DATA_DIR, SP_BINARY_DIR "/tools/local_server",
+                                       log_};
+};
+
+// The first start only records the server's time; a start 50 minutes later by
+// the server's clock brings the energy of the time away back.
+TEST_F(FocusProcess, TheStartGainsFocusAndMakesUpTheEnergyOfTheTimeAway) {
+  ASSERT_TRUE(server_.running());
+  Outcome first = Run(Args(600));
+  ASSERT_EQ(first.status, 0) << first.output;
+  EXPECT_EQ(Stored("EnergyData_lastConnetTime"), "2025-03-04 19:00:00");
+  EmptyEnergy();
+  const double before = RegeneratedSeconds();
+
+  ASSERT_TRUE(server_.Control("time=1741089000"));
+  Outcome second = Run(Args(600));
+  ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_EQ(Stored("EnergyData_lastConnetTime"), "2025-03-04 19:50:00");
+  // The 3000 s away (the seconds online counted once), within the 10 s of the run.
+  EXPECT_NEAR(RegeneratedSeconds() - before, 3000, 10);
+}
+
+// A stop from the terminal takes the focus (the online time and the energy
+// are stored); the continue gives it back, and the time away is made up.
+TEST_F(FocusProcess, AStoppedGameIsPausedAndItsResumeMakesUpTheTimeAway) {
+  ASSERT_TRUE(server_.running());
+  ASSERT_EQ(Run(Args(600)).status, 0);
+  EmptyEnergy();
+  const double before = RegeneratedSeconds();
+  // At the target frame rate, so that the time online is the time that passes.
+  std::vector<std::string> args{SP_BINARY_DIR "/app/strikepoint", "--data", data().string(), "--save",
+                                save().string()};
+  for (const std::string& a : Args(10000000)) args.push_back(a);
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t game = ::fork();
+  ASSERT_GE(game, 0);
+  if (game == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  struct Reaper {
+    pid_t pid;
+    int fd;
+    ~Reaper() {
+      ::kill(pid, SIGKILL);
+      ::kill(pid, SIGCONT);
+      int ignored = 0;
+      ::waitpid(pid, &ignored, 0);
+      ::close(fd);
+    }
+  } reaper{game, out[0]};
+  // Up to the open hall; then the first focus's answer is stored.
+  std::string line, seen;
+  for (char c; line.find("start-up: hall open") == std::string::npos && ::read(out[0], &c, 1) == 1;) {
+    line = c == '\n' ? std::string() : line + c;
+    seen += c;
+  }
+  ASSERT_NE(line.find("start-up: hall open"), std::string::npos) << seen;
+  ASSERT_TRUE(DateAnswers(2)) << "the start asked the date server nothing";
+  ::usleep(300000);  // its answer reaches the game on the next frame
+  const std::string onlineBefore = Stored("OnlineCountDownTime");
+
+  ::kill(game, SIGTSTP);
+  int status = 0;
+  ASSERT_EQ(::waitpid(game, &status, WUNTRACED), game);
+  ASSERT_TRUE(WIFSTOPPED(status)) << status;
+  // The focus loss stored the online time before the process stopped.
+  EXPECT_NE(Stored("OnlineCountDownTime"), onlineBefore);
+
+  ASSERT_TRUE(server_.Control("time=1741089000"));
+  ::kill(game, SIGCONT);
+  ASSERT_TRUE(DateAnswers(3)) << "the resume asked the date server nothing";
+  for (int wait = 0; wait < 500 && Stored("EnergyData_lastConnetTime") != "2025-03-04 19:50:00"; ++wait) ::usleep(10000);
+  EXPECT_EQ(Stored("EnergyData_lastConnetTime"), "2025-03-04 19:50:00");
+  // The 3000 s away by the server's clock, and the few seconds online.
+  EXPECT_NEAR(RegeneratedSeconds() - before, 3000, 15);
 }
 
 TEST_F(GameProcess, AHallThatNeverOpensEndsTheRunAfter3600Frames) {
@@ -90,9 +254,9 @@ TEST_F(GameProcess, PlayingALevelNotReachedYetIsRefused) {
   for (const auto& c : cases) {
     Outcome r = Run({"--play", c.level});
     EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_NE(r.output.find(std::string("road: stopped: ") + c.why + "\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(std::string(" s] stopped: ") + c.why + "\n"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(std::string("play: level ") + c.level + " unfinished"), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("road: tap hall play"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(" s] tap hall play"), std::string::npos) << r.output;
   }
 }
 
@@ -111,9 +275,10 @@ class UnsavedProgress : public GameProcess {
  protected:
   fs::path store() const { return save() / "prefs.db"; }
 
-  // A first run stores a new player's profile; answers its bytes.
+  // A first run stores a new player's profile; answers its bytes. One seed,
+  // so that two new profiles are alike.
   std::string StoreAProfile() const {
-    Outcome first = Run({});
+    Outcome first = Run({"--seed", "0"});
     EXPECT_EQ(first.status, 0) << first.output;
     return FileBytes(store());
   }
@@ -270,7 +435,7 @@ TEST_P(DamagedTable, StopsTheStartBeforeTheProfileIsTouched) {
   EXPECT_TRUE(StoredPairs(store()).empty());
   fs::remove_all(table());
   fs::copy_file(original, table());
-  ASSERT_EQ(Run({}).status, 0);
+  ASSERT_EQ(Run({"--seed", "0"}).status, 0);
   const auto repaired = StoredPairs(store());
   fs::remove_all(save());
   const std::string profile = StoreAProfile();
@@ -285,5 +450,177 @@ TEST_P(DamagedTable, StopsTheStartBeforeTheProfileIsTouched) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedTable, ::testing::ValuesIn(kDamages),
                          [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+// --- levels played through ------------------------------------------------------
+// The scripted finger plays levels of the shipped game in one process each:
+// one line per level, the summary line, exit 0 only when every level was won.
+
+// Sets one cell of a table file: the row whose first cell is `id`, the column named `column`.
+void SetCell(const fs::path& file, const std::string& id, const std::string& column, const std::string& value) {
+  auto cells = [](const std::string& line) {
+    std::vector<std::string> out(1);
+    for (char c : line) {
+      if (c == ',')
+        out.emplace_back();
+      else
+        out.back().push_back(c);
+    }
+    return out;
+  };
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  in.close();
+  ASSERT_GE(lines.size(), 3u) << file;
+  const std::vector<std::string> keys = cells(lines[1]);
+  const size_t at = static_cast<size_t>(std::find(keys.begin(), keys.end(), column) - keys.begin());
+  ASSERT_LT(at, keys.size()) << column << " in " << file;
+  bool found = false;
+  for (size_t i = 2; i < lines.size(); ++i) {
+    std::vector<std::string> row = cells(lines[i]);
+    if (row.empty() || row[0] != id) continue;
+    ASSERT_LT(at, row.size()) << file << " row " << id;
+    row[at] = value;
+    std::string joined;
+    for (size_t k = 0; k < row.size(); ++k) joined += (k ? "," : "") + row[k];
+    lines[i] = joined;
+    found = true;
+  }
+  ASSERT_TRUE(found) << "row " << id << " of " << file;
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  for (const auto& line : lines) out << line << "\n";
+}
+
+class PlayedLevels : public GameProcess {
+ public:
+  fs::path table(const std::string& name) const { return data() / "tables" / (name + ".csv"); }
+
+ protected:
+  // A profile made by a first run of the game whose campaign has been won up
+  // to `level` (excluded), as if played: the levels before it passed, `level` open.
+  void PlantProgressTo(int level) {
+    ASSERT_EQ(Run({}).status, 0);
+    {
+      app::GameContext game;
+      engine::Log::SetEcho(false);
+      engine::DataFiles::SetRoot(data().string());
+      ASSERT_TRUE(engine::PrefsBatch::UseSqlite(save().string()));
+      ASSERT_TRUE(engine::SceneManager::LoadScene("Enter"));
+      for (int f = 0; f < 1200 && !(Main::instance() && Main::instance()->startupDone() &&
+                                    GUIManager::isOpen(UINames::HALL_UI) && engine::Assets::runningCount() == 0);
+           ++f)
+        engine::World::Get().Step(1.0 / 60);
+      ASSERT_TRUE(GUIManager::isOpen(UINames::HALL_UI));
+      for (int l = 1; l < level; ++l) {
+        SaveManager::Instance().saveLevelStatus(l, 2);
+        SaveManager::Instance().saveLevelStar(l, 1);
+      }
+      SaveManager::Instance().saveLevelStatus(level, 1);
+      engine::World::Get().Step(1.0 / 60);
+      engine::World::Get().SendQuit();
+    }
+  }
+};
+
+// The lines of a run that start with `prefix`, in order.
+std::vector<std::string> LinesStarting(const std::string& output, const std::string& prefix) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < output.size()) {
+    const size_t end = std::min(output.find('\n', at), output.size());
+    if (output.compare(at, prefix.size(), prefix) == 0) out.push_back(output.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+TEST_F(PlayedLevels, ARangeIsPlayedInOrderOnOneSaveWithUpgradesBetween) {
+  Outcome r = Run({"--play", "1-3"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  const auto lines = LinesStarting(r.output, "campaign: ");
+  ASSERT_EQ(lines.size(), 4u) << r.output;
+  EXPECT_EQ(lines[0].rfind("campaign: level 1 normal won, ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind("campaign: level 2 normal won, ", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2].rfind("campaign: level 3 save people won, ", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[3], "campaign: levels 1-3: 3 won, 0 lost");
+  // After level 1 the tutorial leads through the arsenal; after level 2 the
+  // finger goes there itself and spends the gold on the main weapon's parts.
+  const size_t won = r.output.find("result: level 2 won");
+  const size_t third = r.output.find("battle of level 3");
+  const size_t arsenal = r.output.find("road: tap arsenal tab", won);
+  ASSERT_NE(won, std::string::npos) << r.output;
+  EXPECT_LT(arsenal, third) << r.output;
+  EXPECT_LT(r.output.find("road: tap level up part 1", arsenal), third) << r.output;
+  EXPECT_LT(r.output.find("road: tap hall tab", arsenal), third) << r.output;
+  EXPECT_NE(StoredPairs(save() / "prefs.db").at("weaponUpNum"), "0:0");
+}
+
+// One level of each scene and of each level mode the campaign uses, on a
+// profile that reached it, is won by the finger (levels 1 to 3, normal and
+// save people, are played above).
+class WonLevels : public PlayedLevels, public ::testing::WithParamInterface<std::pair<int, const char*>> {};
+
+TEST_P(WonLevels, AreWonFromTheHall) {
+  const auto [level, mode] = GetParam();
+  PlantProgressTo(level);
+  Outcome r = Run({"--play", std::to_string(level) + "-" + std::to_string(level)});
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::string name = "level " + std::to_string(level) + " " + mode;
+  EXPECT_NE(r.output.find("campaign: " + name + " won, "), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WonLevels,
+                         ::testing::Values(std::pair<int, const char*>{4, "dark kill"},
+                                           std::pair<int, const char*>{5, "boss"}),
+                         [](const ::testing::TestParamInfo<std::pair<int, const char*>>& info) {
+                           return "level" + std::to_string(info.param.first);
+                         });
+
+struct Loss {
+  const char* name;
+  int level;
+  std::function<void(const PlayedLevels&)> plant;
+  const char* line;
+};
+
+// Each way a battle is lost, planted in the shipped level that has it: the
+// campaign ends at that level, says why, and the run exits 1.
+class LostLevels : public PlayedLevels, public ::testing::WithParamInterface<Loss> {};
+
+TEST_P(LostLevels, EndTheCampaignAndSayWhy) {
+  const Loss& c = GetParam();
+  if (c.level > 1) PlantProgressTo(c.level);
+  c.plant(*this);
+  const std::string range = std::to_string(c.level) + "-" + std::to_string(c.level + 1);
+  Outcome r = Run({"--play", range});
+  EXPECT_EQ(r.status, 1) << r.output;
+  const auto lines = LinesStarting(r.output, "campaign: ");
+  ASSERT_EQ(lines.size(), 2u) << r.output;
+  EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1], "campaign: levels " + range + ": 0 won, 1 lost, 1 not played");
+}
+
+const Loss kLosses[] = {
+    {"timeUp", 1, [](const PlayedLevels& t) { SetCell(t.table("level"), "1", "time", "4"); },
+     "campaign: level 1 normal lost (time up), 0 stars"},
+    {"targetEscaped", 4,
+     [](const PlayedLevels& t) {
+       SetCell(t.table("enemy"), "1007", "enemy_HP", "100000000");
+       SetCell(t.table("enemy"), "1007", "enemy_speed", "8");
+     },
+     "campaign: level 4 dark kill lost (target escaped), 0 stars"},
+    {"hostageKilled", 3, [](const PlayedLevels& t) { SetCell(t.table("enemy"), "1006", "enemy_HP", "100000000"); },
+     "campaign: level 3 save people lost (hostage killed), 0 stars"},
+    // A bomber joins the second wave.
+    {"bomb", 3,
+     [](const PlayedLevels& t) {
+       SetCell(t.table("level_3"), "4", "enemy_ID", "1012");
+       SetCell(t.table("enemy"), "1012", "enemy_HP", "100000000");
+     },
+     "campaign: level 3 save people lost (bomb), 0 stars"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LostLevels, ::testing::ValuesIn(kLosses),
+                         [](const ::testing::TestParamInfo<Loss>& info) { return std::string(info.param.name); });
 
 }  // namespace

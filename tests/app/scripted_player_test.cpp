@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app/battle_road.h"
 #include "app/game_context.h"
 #include "app/scripted_player.h"
+#include "app/screen_watch.h"
+#include "road_lines.h"
 #include "battle/game_guide_mediator.h"
 #include "combat/player/covers_manager.h"
 #include "combat/player/player_data.h"
@@ -28,38 +31,21 @@
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/loading_view.h"
 #include "framework/ui/ui_names.h"
+#include "meta/ud_act_mgr.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 #include "support/world_fixture.h"
 
 namespace {
 
-class PlayerInBattle : public ::testing::Test {
+class PlayerInBattle : public app_test::BattleRoad {
  protected:
-  PlayerInBattle() {
-    engine::Log::SetEcho(false);
-    engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
-    EXPECT_TRUE(engine::PrefsBatch::UseSqlite(save_.path()));
-    engine::Random::InitState(7);
-  }
-
-  // From "Enter" to the hall, then level 1's battle as the fight button starts it.
+  // Level 1's battle, counting the shots and the hits on enemies.
   void StartBattle() {
-    ASSERT_TRUE(engine::SceneManager::LoadScene("Enter"));
-    for (int f = 0; f < 600 && !(Main::instance() && Main::instance()->startupDone() &&
-                                 GUIManager::isOpen(UINames::HALL_UI) && engine::Assets::runningCount() == 0);
-         ++f)
-      Step();
-    ASSERT_TRUE(GUIManager::isOpen(UINames::HALL_UI));
-    GlobalData::levelNum(1);
-    GlobalData::SetModeType(EN_MODETYPE::E_Adventure);
-    GUIManager::Call(UINames::HALL_UI, false);
-    LoadingView::Show(0);
-    LoadingView::fgui()->StartLoadScene();
+    BattleRoad::StartBattle(1);
     R::Register(EventName::FIRE, EventOwner(this), MethodTag("fire"), [this] { ++shots_; });
     R::Register(EventName::PLAYER_GUN_ENEMY, EventOwner(this), MethodTag("hit"), [this] { ++hits_; });
   }
-  void Step() { engine::World::Get().Step(1.0 / 60.0); }
   // Steps the game and the player for up to `seconds` of game time or until `until` holds.
   template <class F>
   void Play(app::ScriptedPlayer& player, double seconds, F until) {
@@ -68,14 +54,8 @@ class PlayerInBattle : public ::testing::Test {
       player.Step();
     }
   }
-  static PlayerData* Police() {
-    engine::Object* o = engine::Object::FindByName("Police");
-    return o ? o->GetComponent<PlayerData>() : nullptr;
-  }
 
   using R = GlobalEventRegistry;
-  testing_support::TempDir save_;
-  app::GameContext game_;
   int shots_ = 0, hits_ = 0;
   std::vector<std::string> road_;
 };
@@ -88,7 +68,7 @@ TEST_P(PlayerAims, FiresThroughTheHudAndKills) {
   StartBattle();
   PlayerDataManager::GetInstance().SetIsAssistAim(GetParam());
   app::PlayPlan plan;
-  app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(line); });
+  app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(app_test::Untimed(line)); });
   Play(player, 90, [&] { return player.summary().kills >= 5; });
   const app::PlaySummary& s = player.summary();
   EXPECT_TRUE(player.problem().empty()) << player.problem();
@@ -109,13 +89,21 @@ TEST_F(PlayerInBattle, APlayerWhoNeverFiresNeverTouchesTheFireButtonAndFalls) {
   StartBattle();
   app::PlayPlan plan;
   plan.fire = false;
-  app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(line); });
+  app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(app_test::Untimed(line)); });
   Play(player, 120, [] { return Police() && Police()->Hero_CurHP() <= 0; });
   ASSERT_NE(Police(), nullptr);
   EXPECT_LE(Police()->Hero_CurHP(), 0);
   EXPECT_EQ(player.summary().presses, 0);
   EXPECT_EQ(player.summary().kills, 0);
   EXPECT_EQ(shots_, 0);
+  // The fail screen opens; the road tells the death from the clock. (It does
+  // not leave: this battle was started without the fight button, whose road
+  // closes the bottom bar that covers the fail screen's exit here.)
+  Play(player, 60, [&] { return !player.summary().result.empty(); });
+  EXPECT_EQ(player.problem(), "");
+  EXPECT_EQ(player.summary().result, "lost");
+  EXPECT_EQ(player.summary().lostBecause, "player dead");
+  EXPECT_EQ(player.summary().mode, "normal");
 }
 
 // The move arrows as a finger uses them: a tap on the right arrow runs the
@@ -220,7 +208,7 @@ TEST_P(PlayerChoosingALevel, PagesToTheLevelsChapterAndTapsItsCell) {
   OpenHall(c.passed, c.page);
   app::PlayPlan plan;
   plan.level = c.level;
-  app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(line); });
+  app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(app_test::Untimed(line)); });
   Play(player, 20, [] { return GUIManager::isOpen(UINames::READYBATTLE_UI); });
   EXPECT_EQ(player.problem(), "");
   EXPECT_TRUE(GUIManager::isOpen(UINames::READYBATTLE_UI));
@@ -247,7 +235,7 @@ TEST_F(PlayerInTheHall, ClosesTheOfferOverTheHallByFinger) {
   ASSERT_TRUE(GUIManager::isOpen(UINames::POPINFO_UI));
   app::PlayPlan plan;
   plan.level = 1;
-  app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(line); });
+  app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(app_test::Untimed(line)); });
   Play(player, 20, [] { return GUIManager::isOpen(UINames::READYBATTLE_UI); });
   EXPECT_EQ(player.problem(), "");
   EXPECT_TRUE(GUIManager::isOpen(UINames::READYBATTLE_UI));
@@ -262,7 +250,7 @@ TEST_F(PlayerInTheHall, ALevelNotReachedYetIsRefused) {
     SCOPED_TRACE(level);
     app::PlayPlan plan;
     plan.level = level;
-    app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(line); });
+    app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(app_test::Untimed(line)); });
     Play(player, 20, [] { return false; });
     ASSERT_TRUE(player.done());
     EXPECT_EQ(player.problem(), level == 41 ? "level 41 is not in the campaign: the hall has levels 1 to 40"
@@ -272,6 +260,68 @@ TEST_F(PlayerInTheHall, ALevelNotReachedYetIsRefused) {
     EXPECT_FALSE(GUIManager::isOpen(UINames::READYBATTLE_UI));
   }
   EXPECT_FALSE(Road("road: tap hall play"));
+}
+
+// An activity the game server opens that raises the battle's rewards is said
+// on the road, with the ratios it sets and its name; it is said again only
+// when the ratios change.
+TEST_F(PlayerInTheHall, AnActivityThatRaisesTheRewardsIsSaid) {
+  OpenHall(0, 0);
+  auto act = [](int id, const char* name, float drop, float exp) {
+    UDAct a;
+    a.m_id = id;
+    a.m_status = 1;
+    a.m_classify = 2;
+    a.m_name = name;
+    a.m_beginTime = "2020-01-01 00:00:00";
+    a.m_endTime = "2099-12-31 23:59:59";
+    a.m_dropRatio = drop;
+    a.m_expRatio = exp;
+    return a;
+  };
+  app::PlayPlan plan;
+  app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(app_test::Untimed(line)); });
+  Play(player, 0.1, [] { return false; });
+  EXPECT_FALSE(std::any_of(road_.begin(), road_.end(),
+                           [](const std::string& l) { return l.find("reward ratios") != std::string::npos; }));
+  UDActMgr::Instance().RequestAct({act(1, "Double drops", 2, 1), act(2, "Quick learner", 1, 1.5f)});
+  UDActMgr::Instance().OpenAct();
+  Play(player, 0.1, [] { return false; });
+  UDActMgr::Instance().OpenAct();  // the same again: nothing new to say
+  Play(player, 0.1, [] { return false; });
+  EXPECT_EQ(std::count(road_.begin(), road_.end(),
+                       "road: reward ratios: drop x2, experience x1.5 (activity 'Double drops', 'Quick learner')"),
+            1)
+      << testing::PrintToString(road_);
+  UDActMgr::Instance().RequestAct({});
+  UDActMgr::Instance().OpenAct();
+  Play(player, 0.1, [] { return false; });
+  EXPECT_TRUE(Road("road: reward ratios: drop x1, experience x1"));
+}
+
+// The road goes on from the screens the start-up reported: the hall it found
+// open is not reported open a second time.
+TEST_F(PlayerInTheHall, AScreenReportedOpenIsNotReportedAgain) {
+  std::vector<std::string> startup;
+  app::ScreenWatch watch("start-up", [&startup](const std::string& line) { startup.push_back(line); });
+  OpenHall(3, 0);
+  watch.Poll();
+  ASSERT_NE(std::find(startup.begin(), startup.end(), "start-up: screen Hall open"), startup.end());
+  app::PlayPlan plan;
+  plan.level = 2;
+  app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(app_test::Untimed(line)); },
+                             &watch);
+  Play(player, 20, [this] { return Road("road: screen ReadyBattle open"); });
+  EXPECT_EQ(player.problem(), "");
+  EXPECT_TRUE(Road("road: screen ReadyBattle open")) << testing::PrintToString(road_);
+  EXPECT_TRUE(Road("road: screen Hall closed"));
+  EXPECT_FALSE(Road("road: screen Hall open")) << testing::PrintToString(road_);
+  EXPECT_FALSE(Road("road: screen TopMenu open")) << testing::PrintToString(road_);
+  // A road without the start-up's reports says again what it finds open.
+  road_.clear();
+  app::ScriptedPlayer fresh(plan, [this](const std::string& line) { road_.push_back(app_test::Untimed(line)); });
+  fresh.Step();
+  EXPECT_TRUE(Road("road: screen TopMenu open")) << testing::PrintToString(road_);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "app/game_process.h"
 #include "app/game_context.h"
+#include "app/recording_notices.h"
 #include "app/save_watch.h"
 #include "combat/weapons/weapon_data_manager.h"
 #include "engine/engine.h"
@@ -317,16 +318,7 @@ TEST_F(StartupE2E, ADamagedTableIsReportedOnTheLoadingScreenBeforeAnythingIsStor
     EXPECT_FALSE(engine::Prefs::HasKey(key)) << key;
 }
 
-class RecordingNotices : public INoticeManager {
- public:
-  explicit RecordingNotices(std::vector<std::string>* shown) : shown_(shown) {}
-  void ShowPrompt(int, const std::any&, float, engine::ui::Color, int) override {}
-  void ShowPrompt(const std::string&, engine::ui::Vec2, engine::ui::Color, engine::ui::Vec2, int) override {}
-  void ShowPrompt(const std::string& message) override { shown_->push_back(message); }
-
- private:
-  std::vector<std::string>* shown_;
-};
+using app_test::RecordingNotices;
 
 TEST_F(StartupE2E, ProgressThatIsNotSavedIsToldOnTheLoadingScreenAndOnceInTheHall) {
   testing_support::TempDir elsewhere;

@@ -9,7 +9,6 @@
 // from it reaches the hall and stores what an uninterrupted start stores.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +32,7 @@
 #include "framework/ui/ui_names.h"
 #include "profile/pref_keys.h"
 #include "support/killing_store.h"
+#include "support/store_file.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -45,47 +45,13 @@ using testing_support::TempDir;
 constexpr std::int64_t kDay1 = 1710072000;
 constexpr std::int64_t kDay2 = kDay1 + 24 * 3600;
 
-// The stored pairs as the file holds them: key -> "<type>:<value as text>".
-using Pairs = std::map<std::string, std::string>;
+using Pairs = testing_support::StoredPairs;
+using FileRead = testing_support::StoreFile;
+using testing_support::Diff;
+using testing_support::Lookup;
+using testing_support::SameOn;
 
-struct FileRead {
-  std::string integrity;  // "ok" for a sound file
-  Pairs pairs;
-};
-
-// The store's file read with SQLite directly, not with the store's code.
-FileRead ReadFile(const fs::path& dir) {
-  FileRead r;
-  const fs::path file = dir / engine::SqlitePrefsStore::kFileName;
-  if (!fs::exists(file)) {
-    r.integrity = "no file";
-    return r;
-  }
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    r.integrity = std::string("cannot open: ") + sqlite3_errmsg(db);
-    sqlite3_close(db);
-    return r;
-  }
-  auto each = [db, &r](const char* sql, auto&& row) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
-      r.integrity += std::string(" ") + sqlite3_errmsg(db);
-      return;
-    }
-    while (sqlite3_step(s) == SQLITE_ROW) row(s);
-    sqlite3_finalize(s);
-  };
-  auto text = [](sqlite3_stmt* s, int column) {
-    const auto* t = sqlite3_column_text(s, column);
-    return std::string(t != nullptr ? reinterpret_cast<const char*>(t) : "<null>");
-  };
-  each("PRAGMA integrity_check", [&](sqlite3_stmt* s) { r.integrity += text(s, 0); });
-  each("SELECT key, type, value FROM prefs",
-       [&](sqlite3_stmt* s) { r.pairs[text(s, 0)] = text(s, 1) + ":" + text(s, 2); });
-  sqlite3_close(db);
-  return r;
-}
+FileRead ReadFile(const fs::path& dir) { return testing_support::ReadStoreFile(dir); }
 
 struct Start {
   bool hall = false;
@@ -130,30 +96,6 @@ struct Group {
   std::string marker;
   std::set<std::string> keys;
 };
-
-std::optional<std::string> Lookup(const Pairs& p, const std::string& key) {
-  auto it = p.find(key);
-  if (it == p.end()) return std::nullopt;
-  return it->second;
-}
-
-// The keys on which two files differ, with both values; empty if none.
-std::string Diff(const Pairs& a, const Pairs& b) {
-  std::set<std::string> keys;
-  for (const auto& p : {&a, &b})
-    for (const auto& [key, value] : *p) keys.insert(key);
-  std::string out;
-  for (const std::string& key : keys)
-    if (Lookup(a, key) != Lookup(b, key))
-      out += key + ": " + Lookup(a, key).value_or("-") + " vs " + Lookup(b, key).value_or("-") + "\n";
-  return out;
-}
-
-bool SameOn(const Pairs& a, const Pairs& b, const std::set<std::string>& keys) {
-  for (const std::string& key : keys)
-    if (Lookup(a, key) != Lookup(b, key)) return false;
-  return true;
-}
 
 class StartupKill : public ::testing::Test {
  protected:
@@ -262,10 +204,15 @@ TEST_F(StartupKill, NewPlayersFirstStart) {
 }
 
 TEST_F(StartupKill, ANewDaysStart) {
+  // Yesterday's counters, and the daily missions 1 to 4 collected yesterday:
+  // their collected flags are part of the day's reset.
   Prepare([] {
     for (int t = 1; t <= 8; ++t) engine::Prefs::SetInt(prefkeys::DailyData(t), 10 + t);
+    for (int id = 1; id <= 4; ++id) engine::Prefs::SetInt(prefkeys::MissionIsGet(id), 1);
   });
-  KillAtEveryWrite(kDay2, {{"the daily reset", std::string(prefkeys::kDayStamp), DailyKeys()}});
+  std::set<std::string> keys = DailyKeys();
+  for (int id = 1; id <= 4; ++id) keys.insert(prefkeys::MissionIsGet(id));
+  KillAtEveryWrite(kDay2, {{"the daily reset", std::string(prefkeys::kDayStamp), keys}});
 }
 
 TEST_F(StartupKill, AMigrationsStart) {

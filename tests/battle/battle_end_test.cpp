@@ -188,7 +188,8 @@ TEST_F(BattleEnd, ANormalWinOpensTheSuccessScreenOneFrameAfterTheVictoryAndCount
   }
   ASSERT_EQ(Seen("PopSucessBoard"), 1);
   EXPECT_EQ(Screens("GameSuccess"), 0);
-  EXPECT_EQ(Stored("gameSuccessNum"), 1);
+  // The win is counted with the result's grant, by the result screen.
+  EXPECT_EQ(Stored("gameSuccessNum"), 0);
   EXPECT_EQ(Daily(2), 1);
   EXPECT_EQ(acts_.Count(13), 1);
   Step();
@@ -203,7 +204,7 @@ TEST_F(BattleEnd, ANormalWinOpensTheSuccessScreenOneFrameAfterTheVictoryAndCount
   EXPECT_EQ(Seen("GameEnd"), 1);
   EXPECT_EQ(Screens("GameSuccess"), 1);
   EXPECT_EQ(Screens("GameFail"), 0);
-  EXPECT_EQ(Stored("gameSuccessNum"), 1);
+  EXPECT_EQ(Stored("gameSuccessNum"), 0);
   EXPECT_EQ(Stored("gameFailNum"), 0);
   EXPECT_EQ(Daily(2), 1);
   EXPECT_EQ(acts_.Count(13), 1);
@@ -282,6 +283,8 @@ TEST_F(BattleEnd, AHostageLostShowsTheCloseUpThenFailsOnceThoughTwoDie) {
   int losses = 0;  // the hostage's death, played again when the zoom-in ends, sends it too
   GlobalEventRegistry::Register(EventName::GAMEFAIL_MODE, EventOwner(this), MethodTag("loss"),
                                 [&](engine::Handle<EnemyModel>) { ++losses; });
+  engine::Object* luckBag = engine::Object::Create("luckBag");  // the lucky-bag marker
+  spawner_->m_luckUi = "luckBag";
   Kill(hostages[0]);
   FeatureUI* feature = FeatureUI::Live();
   ASSERT_NE(feature, nullptr);
@@ -303,6 +306,7 @@ TEST_F(BattleEnd, AHostageLostShowsTheCloseUpThenFailsOnceThoughTwoDie) {
       EXPECT_EQ(losses, 3);  // the middle callback played the hostage's death
       EXPECT_EQ(feature->FieldOfView(), 15);
       EXPECT_FALSE(sceneUI->activeSelf());
+      EXPECT_FALSE(luckBag->activeSelf());
       EXPECT_EQ(Seen("GameFail_NoDead"), 0);
     }
     if (Seen("GameFail_NoDead") > 0) over = engine::Time::time() - start;
@@ -311,11 +315,26 @@ TEST_F(BattleEnd, AHostageLostShowsTheCloseUpThenFailsOnceThoughTwoDie) {
   EXPECT_NEAR(over, 3.5, 0.1);
   EXPECT_EQ(crouches, 1);
   EXPECT_TRUE(sceneUI->activeSelf());
+  EXPECT_FALSE(luckBag->activeSelf()) << "the lost battle hides it";
   EXPECT_EQ(FeatureUI::Live(), nullptr);
   StepFor(6.0);
   EXPECT_EQ(Seen("GameFail_NoDead"), 1);
   EXPECT_EQ(Screens("GameFail", 0), 1);
   ExpectFailCountedOnce();
+}
+
+TEST_F(BattleEnd, TheCloseUpHidesTheLuckyBagMarkerUntilItHasZoomedOut) {
+  Load(E_MODE::NORMAL);
+  engine::Object* luckBag = engine::Object::Create("luckBag");
+  spawner_->m_luckUi = "luckBag";
+  FeatureUI* feature = FeatureUI::Create();
+  std::vector<bool> shown;  // at the zoom-in's end and at the zoom-out's
+  feature->AddMiddle("middle", [&] { shown.push_back(luckBag->activeSelf()); });
+  feature->AddOver("over", [&] { shown.push_back(luckBag->activeSelf()); });
+  feature->SetTarget(Live().front()->object(), 0.5f, "caption");
+  for (int i = 0; i < 60 * 5 && shown.size() < 2; ++i) Step();
+  EXPECT_EQ(shown, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(luckBag->activeSelf());
 }
 
 TEST_F(BattleEnd, DarkKillWithTwoTargetsEndsAtTheLastTarget) {

@@ -376,7 +376,7 @@ TEST_F(BattleHud, FullAccuracyNeverMovesTheArms) {
   m->FireRelease();
 }
 
-TEST_F(BattleHud, CombosAndHeadShotPagesFeedTheStatistics) {
+TEST_F(BattleHud, CombosFeedTheStatisticsAndHeadShotsShowTheirPage) {
   BattleMediator* m = Open();
   ASSERT_NE(m, nullptr);
   auto* page = View(m)->m_headshotCom->m_c1;
@@ -390,16 +390,23 @@ TEST_F(BattleHud, CombosAndHeadShotPagesFeedTheStatistics) {
     EXPECT_EQ(m->m_headCount, k.headRun);
     EXPECT_EQ(page->selectedIndex(), k.page);
   }
-  EXPECT_EQ(GameStatistics::GetHitHeadCount(), heads + 2);
+  // Head shots are counted with the kill itself, not by the HUD.
+  EXPECT_EQ(GameStatistics::GetHitHeadCount(), heads);
   EXPECT_EQ(GameStatistics::GettMaxCommboCount(), 3);
   for (int i = 4; i <= 12; ++i) R::Send(EventName::ENEMYDEAD_SHOW, engine::Handle<EnemyModel>(), 0);
   EXPECT_EQ(page->selectedIndex(), 7);
   EXPECT_EQ(View(m)->m_commboKillCom->m_c1->selectedIndex(), 1);
   EXPECT_EQ(View(m)->m_commboKillCom->m_killCount->text(), "12");
-  StepFor(1);  // the combo window ends
+  // The combo window (the package's 5 s) runs from the last kill.
+  StepFor(4.5);
+  EXPECT_EQ(m->m_commboCount, 12);
+  R::Send(EventName::ENEMYDEAD_SHOW, engine::Handle<EnemyModel>(), 0);
+  StepFor(4.5);
+  EXPECT_EQ(m->m_commboCount, 13);
+  StepFor(1);  // now it ends
   EXPECT_EQ(m->m_commboCount, 0);
   EXPECT_FALSE(View(m)->m_commboKillCom->visible());
-  EXPECT_EQ(GameStatistics::GettMaxCommboCount(), 12);
+  EXPECT_EQ(GameStatistics::GettMaxCommboCount(), 13);
 }
 
 TEST_F(BattleHud, DropCountersByKind) {

@@ -263,7 +263,7 @@ TEST_F(CanvasHud, KillPicturesCountHeadShotsAndPickTheKillPage) {
   EXPECT_EQ(GameStatistics::GetHitHeadCount(), 0);
   R::Send(EventName::ENEMYDEAD_SHOW2, h, 1, 1);
   EXPECT_EQ(image->sprite, "battleUI/hitHead_1");
-  EXPECT_EQ(GameStatistics::GetHitHeadCount(), 1);
+  EXPECT_EQ(GameStatistics::GetHitHeadCount(), 0) << "counted with the kill, not by the HUD";
   StepFor(0.3);
   EXPECT_NEAR(image->object()->transform().localScale().x, 1, 1e-3);
   StepFor(1.5);

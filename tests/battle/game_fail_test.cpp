@@ -22,6 +22,7 @@
 #include "framework/pools/pool_shipped_tables.h"
 #include "framework/startup/main.h"
 #include "framework/time/pause_game_manager.h"
+#include "meta/vip_manage.h"
 #include "profile/pref_keys.h"
 #include "result_fixture.h"
 #include "support/case_names.h"
@@ -83,7 +84,8 @@ TEST_F(GameFailTest, TheLossRoadRevivesFreeThenPaidThenShowsTheBoardAndExitsWith
   EXPECT_EQ(Buttons(m)->m_c1->selectedIndex(), 0);
   EXPECT_TRUE(Buttons(m)->m_freeBtn->visible());
   EXPECT_EQ(v->m_failTopCom->m_failTitle->m_mapName->text(), "MAP 1/1");
-  EXPECT_EQ(v->m_reviveNotice->text(), GameFailMediator::kFirstNotice);
+  // The price the revive button charges (goods 18: 20 diamonds).
+  EXPECT_EQ(v->m_reviveNotice->text(), "20 diamonds resurrection once, two additional\rmedical kits will be given");
   EXPECT_EQ(v->m_timeLeft->text(), "0 0 : 0 5 Auto Off");
   // The countdown follows real time while game time stands.
   const double gameTime = engine::Time::time();
@@ -126,7 +128,8 @@ TEST_F(GameFailTest, TheLossRoadRevivesFreeThenPaidThenShowsTheBoardAndExitsWith
   // Third loss: the later revive offer, left to run out.
   m = LoseWithoutDeath();
   ASSERT_NE(m, nullptr);
-  EXPECT_EQ(m->view()->m_reviveNotice->text(), GameFailMediator::kNotice);
+  EXPECT_EQ(m->view()->m_reviveNotice->text(),
+            "30 diamonds for one resurrection, two additional\rmedical kits will be given");  // goods 33
   const int boards = Seen("PopFailBoard");
   RealSeconds(4.5);
   EXPECT_EQ(m->view()->m_c1->selectedIndex(), 0);
@@ -218,6 +221,41 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"OverTheCeiling", "18,18,p18,1,1,RevivePack,a,b,1,1,-1,2,0,100",
                               PlayerDataManager::kCurrencyMax, 100}),
     testing_support::CaseName{});
+
+struct NoticeCase {
+  const char* name;
+  const char* goods;  // the revive goods' row 18, or none for the shipped one
+  bool vip;
+  const char* text;  // the first revive's notice
+  std::int32_t diamondsCharged;
+};
+class ReviveNotice : public GameFailTest, public ::testing::WithParamInterface<NoticeCase> {};
+
+// The notice names what the revive button then charges.
+TEST_P(ReviveNotice, ShowsThePriceTheRevivePays) {
+  const NoticeCase& c = GetParam();
+  if (*c.goods)
+    Replace("goods",
+            std::string("goods\nID,goods_ID,product_ID,show_type,rebuy,pre_name,describe,word_describe,unit,price,"
+                        "reward_ID,object_type_1,object_ID_1,object_nub_1\n") +
+                c.goods + "\n");
+  VipManage::GetInstance().SetIsBuyVip(c.vip);
+  SetDiamonds(100);
+  GameFailMediator* m = LoseWithoutDeath();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->view()->m_reviveNotice->text(),
+            std::string(c.text) + " resurrection once, two additional\rmedical kits will be given");
+  Click(Buttons(m)->m_reviveBtn.get());
+  EXPECT_EQ(profile().Diamonds(), 100 - c.diamondsCharged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReviveNotice,
+                         ::testing::Values(NoticeCase{"Diamonds", "", false, "20 diamonds", 20},
+                                           // The VIP price, truncated as charged.
+                                           NoticeCase{"VipDiamonds", "", true, "16 diamonds", 16},
+                                           NoticeCase{"RealMoney", "18,18,p18,1,1,RevivePack,a,b,1,0.99,-1,4,403,2",
+                                                      false, "$0.99", 0}),
+                         testing_support::CaseName{});
 
 TEST_F(GameFailTest, APendingPurchaseHoldsTheCountdownUntilItsAnswer) {
   GameFailMediator* m = LoseWithoutDeath();

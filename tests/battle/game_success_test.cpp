@@ -14,6 +14,7 @@
 #include "battle/game_success_mediator.h"
 #include "battle/result_common.h"
 #include "battle/won_level.h"
+#include "profile/save_manager.h"
 #include "engine/scene.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
@@ -126,6 +127,7 @@ TEST_F(GameSuccessTest, TheWinRoadStoresTheWholeResultAtTheShowThenPlaysToQuit) 
   // Stored at once, before any animation.
   const Wallet granted{before.gold + 100, before.diamonds + 3, before.grenades + 2, before.luckBag + 2, 3, 50};
   EXPECT_EQ(Now(), granted);
+  EXPECT_EQ(SaveManager::Instance().loadSuccessNum(), 1);  // the win, with its grant
   EXPECT_EQ(State(1), 2);
   EXPECT_EQ(Stars(1), 2);
   EXPECT_EQ(State(2), 1);

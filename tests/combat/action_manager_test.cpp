@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "combat/action_fixture.h"
@@ -173,13 +174,33 @@ TEST_F(ActionTest, AReloadWithoutItsRecoveryForcesTheUpperIdleAfterFiveSeconds) 
   EXPECT_LE(mgr_->queue().size(), 1u);
 }
 
-TEST_F(ActionTest, TheQueueStaysBoundedWhenAnEventRepeats) {
+// Equal events sent in one frame act each in a frame of its own, in order.
+TEST_F(ActionTest, TwoEqualEventsOfOneFrameActInTwoFrames) {
+  auto shots = [&] { return std::count(ctl_->calls.begin(), ctl_->calls.end(), "Shoot"); };
+  Act(AE::Event_Fire);
+  Act(AE::Event_Fire);
+  EXPECT_EQ(mgr_->queue().size(), 2u);
+  Step();
+  EXPECT_EQ(shots(), 1);
+  Step();
+  EXPECT_EQ(shots(), 2);
+  Step();
+  EXPECT_EQ(shots(), 2);
+}
+
+TEST_F(ActionTest, TheQueueStaysBoundedAndEachFrameTakesOne) {
   engine::LogCapture log;
   for (int i = 0; i < 1000; ++i) UpAct(AE::Event_UpIdle);
-  EXPECT_EQ(mgr_->queue().size(), 1u);
-  for (int i = 0; i < 1000; ++i) Act(i % 2 ? AE::Event_Fire : AE::Event_Idle);
   EXPECT_EQ(mgr_->queue().size(), ActionManager::kMaxQueued);
   EXPECT_GT(log.Count(engine::LogType::Warning, "action queue full"), 0u);
+  Step();
+  EXPECT_EQ(mgr_->queue().size(), ActionManager::kMaxQueued - 1);
+  // An event repeated every frame does not grow the queue.
+  for (int f = 0; f < 200; ++f) {
+    UpAct(AE::Event_UpIdle);
+    Step();
+  }
+  EXPECT_EQ(mgr_->queue().size(), ActionManager::kMaxQueued - 1);
 }
 
 struct DeathCase {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "combat/action_fixture.h"
+#include "combat/aim_roster.h"
 #include "combat/camera/camera_root_controller.h"
 #include "combat/combat_components.h"
 #include "combat/player/player_data.h"
@@ -72,6 +73,7 @@ class BattleWidgetsTest : public EconomyTest {
   void SetUp() override {
     EconomyTest::SetUp();
     engine::Random::InitState(19);
+    Layers::NameGameLayers();
     RegisterCombatComponents();
     GUIManager::SetImpl(std::make_unique<RecordingScreens>(&screens_));
     // The pools of the air strike's bombs and of the held grenade, its aim marker and arc.
@@ -334,6 +336,55 @@ TEST_F(BattleWidgetsTest, LookDragTurnsTheRigAtTheStoredLookSpeed) {
   rig->CameraMoveSpeed(2 * CameraRootController::kDefaultSpeed);
   EXPECT_NEAR(drag(36), 2 * slow, 1e-3f);
   EXPECT_EQ(PlayerDataManager::GetInstance().P_playerinfo.m_TouchSen, 100);
+}
+
+// With the aim assist on, a drag away from the only visible enemy turns the
+// view by what the finger asks; once the finger is up the assist turns the
+// view back to the enemy.
+TEST_F(BattleWidgetsTest, ADragAwayFromTheAssistsEnemyEndsWhereTheFingerAsks) {
+  Settle();
+  ASSERT_TRUE(profile().IsAssistAim());
+  testing_support::AimRoster roster;
+  combat::AimTargets::Instance().roster = &roster;
+  engine::Object* cam = engine::Object::FindByName("Main Camera");
+  auto viewYaw = [&] {
+    const glm::vec3 f = cam->transform().forward();
+    return glm::degrees(std::atan2(f.x, f.z));
+  };
+  const glm::vec3 eye = cam->transform().position();
+  const float yaw0 = viewYaw();
+  const glm::vec3 ahead = glm::normalize(glm::vec3(std::sin(glm::radians(yaw0)), 0, std::cos(glm::radians(yaw0))));
+  const glm::vec3 side{ahead.z, 0, -ahead.x};
+  const glm::vec3 at = glm::vec3(eye.x, 0, eye.z) + ahead * 12.0f + side * 2.0f;
+  roster.Add("enemy", at);
+  const float enemyYaw = glm::degrees(std::atan2(at.x - eye.x, at.z - eye.z));
+  StepFor(1.0);
+  ASSERT_NEAR(std::remainder(viewYaw() - enemyYaw, 360.0f), 0, 1.0f) << "the assist aims first";
+
+  auto* rig = R::Ask(EventName::GETCAMARE).get();
+  const float perPixel = rig->m_UpAngle * 2 / Joystick::sceenWidth;
+  const float dx = -9;  // away from the enemy, a frame at a time
+  const int moves = 12;
+  const float asked = perPixel * dx * moves;
+  ASSERT_LT(asked, -25);
+  const float start = viewYaw();
+  glm::vec2 finger{640, 600};
+  engine::Pointer::Down(5, finger);
+  Step();
+  Step();
+  for (int i = 0; i < moves; ++i) {
+    finger.x += dx;
+    engine::Pointer::Move(5, finger);
+    Step();
+  }
+  EXPECT_NEAR(std::remainder(viewYaw() - start, 360.0f), asked, 0.5f);
+  EXPECT_TRUE(rig->m_bDraging);
+  engine::Pointer::Up(5, finger);
+  Step();
+  EXPECT_FALSE(rig->m_bDraging);
+  StepFor(1.5);
+  EXPECT_NEAR(std::remainder(viewYaw() - enemyYaw, 360.0f), 0, 1.0f) << "the assist aims again";
+  combat::AimTargets::Instance().roster = nullptr;
 }
 
 TEST_F(BattleWidgetsTest, LookingNeedsAPointerDownOnTheDragArea) {

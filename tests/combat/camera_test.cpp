@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "combat/action_fixture.h"
+#include "combat/aim_roster.h"
 #include "combat/camera/bullet_effect.h"
 #include "combat/camera/camera_effects.h"
 #include "combat/camera/camera_root_controller.h"
@@ -27,9 +28,11 @@
 #include "engine/prefs.h"
 #include "engine/render/render.h"
 #include "framework/core/layers.h"
+#include "framework/effects/effect_components.h"
 #include "framework/events/event_name.h"
 #include "framework/events/event_types.h"
 #include "framework/events/global_event_registry.h"
+#include "framework/time/timer_util.h"
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/ui_names.h"
 #include "combat/services/battle_services.h"
@@ -47,6 +50,7 @@ class CameraTest : public EconomyTest {
  protected:
   void SetUp() override {
     EconomyTest::SetUp();
+    Layers::NameGameLayers();  // the masks below see the game's layers
     RegisterCombatComponents();
     engine::Random::InitState(7);
     GUIManager::SetImpl(std::make_unique<RecordingScreens>(&screens_));
@@ -295,14 +299,6 @@ TEST_F(CameraTest, AStoredSpeedOfZeroKeepsTheDefault) {
 
 // ---- aim assist -------------------------------------------------------------------
 
-class Roster final : public combat::EnemyRoster {
- public:
-  bool BossShow() override { return boss; }
-  std::vector<combat::AimEnemy> ActiveEnemies() override { return enemies; }
-  bool boss = false;
-  std::vector<combat::AimEnemy> enemies;
-};
-
 class AimAssistTest : public CameraTest {
  protected:
   void SetUp() override {
@@ -314,22 +310,14 @@ class AimAssistTest : public CameraTest {
     CameraTest::TearDown();
   }
   combat::AimEnemy& AddEnemy(const std::string& name, glm::vec3 at, float hp = 100) {
-    engine::Object* root = engine::Object::Create(name);
-    root->transform().SetPosition(at);
-    engine::Object* head = engine::Object::Create("head", root);
-    head->SetLayer(Layers::Enemy());
-    head->transform().SetLocalPosition({0, 1.6f, 0});
-    head->AddComponent<engine::SphereCollider>()->SetRadius(0.2f);
-    engine::Object* body = engine::Object::Create("body", root);
-    body->SetLayer(Layers::Enemy());
-    body->transform().SetLocalPosition({0, 1.1f, 0});
-    roster_.enemies.push_back({root, head, {body}, hp});
-    return roster_.enemies.back();
+    return roster_.Add(name, at, hp);
   }
-  void Wall(glm::vec3 at) {
+  engine::Object* Wall(glm::vec3 at, int layer = 0) {
     engine::Object* wall = engine::Object::Create("wall");
+    wall->SetLayer(layer);
     wall->transform().SetPosition(at);
     wall->AddComponent<engine::BoxCollider>()->SetSize({1.5f, 4, 0.2f});
+    return wall;
   }
   // The yaw of the view, degrees in -180..180.
   float ViewYaw() const {
@@ -339,7 +327,7 @@ class AimAssistTest : public CameraTest {
   static float YawTo(const glm::vec3& from, const glm::vec3& to) {
     return glm::degrees(std::atan2(to.x - from.x, to.z - from.z));
   }
-  Roster roster_;
+  testing_support::AimRoster roster_;
 };
 
 TEST_F(AimAssistTest, TurnsTowardTheNearestVisibleEnemy) {
@@ -358,6 +346,34 @@ TEST_F(AimAssistTest, NeverAimsThroughACover) {
   Step(60);
   const glm::vec3 eye = camObject_->transform().position();
   EXPECT_NEAR(ViewYaw(), YawTo(eye, {-5, 1.6f, 4}), 0.5f);
+}
+
+// Only the layer "Default" hides an enemy from the assist: another enemy's
+// body, a crate or the player's own cover in the line does not.
+TEST_F(AimAssistTest, OnlyTheDefaultLayerHidesAnEnemy) {
+  struct Case {
+    const char* name;
+    int layer;
+    bool hides;
+  };
+  ASSERT_GE(Layers::Enemy(), 8);
+  for (const Case& c : {Case{"Enemy", Layers::Enemy(), false}, Case{"Crate", Layers::Crate(), false},
+                        Case{"PlayerCover", Layers::PlayerCover(), false}, Case{"Police", Layers::Police(), false},
+                        Case{"Default", Layers::Default(), true}}) {
+    SCOPED_TRACE(c.name);
+    rigObject_->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+    rig_->m_TargetTransform.reset();
+    rig_->aimStatus = CameraRootController::AssistAimStatus::Detect;
+    roster_.enemies.clear();
+    AddEnemy("near", {3, 0, 2.5f});
+    engine::Object* wall = Wall({1.5f, 1.6f, 1.25f}, c.layer);
+    Step(60);
+    if (c.hides) EXPECT_NEAR(ViewYaw(), 0, 1e-3);
+    else EXPECT_GT(ViewYaw(), 40);
+    engine::Object::Destroy(wall);
+    engine::Object::Destroy(roster_.enemies.back().root.get());
+    Step();
+  }
 }
 
 TEST_F(AimAssistTest, IgnoresFallenEnemiesAndWaitsWhileTheBossIsIntroduced) {
@@ -395,22 +411,44 @@ TEST_F(AimAssistTest, ADeadTargetIsDroppedAndThenAnotherFound) {
   EXPECT_GT(ViewYaw(), 40);
 }
 
-// A finger dragging while the assist turns: each look step goes on from the
-// assist's last turn, so the view never jumps back by it.
-TEST_F(AimAssistTest, ADragWhileTheAssistTurnsGoesOnFromTheAssistsTurn) {
+// A finger on the look area: one look step in each frame, as the area makes
+// them while it is dragged.
+class Finger final : public engine::Component {
+ public:
+  void Update() override {
+    if (rig) rig->UpDateCameraRoot(step);
+  }
+  CameraRootController* rig = nullptr;
+  glm::vec2 step{0, 0};
+};
+
+// The assist has turned the view part of the way when a drag begins: each
+// look step goes on from where the assist left the view (no jump back), the
+// view follows the finger alone while it drags, and once the finger is up the
+// assist turns the view to the enemy again.
+TEST_F(AimAssistTest, ADragGoesOnFromTheAssistsTurnAndFollowsTheFingerAlone) {
   AddEnemy("near", {3, 0, 2.5f});
   const glm::vec3 eye = camObject_->transform().position();
   const float goal = YawTo(eye, {3, 1.6f, 2.5f});
-  float before = ViewYaw();
+  for (int f = 0; f < 60 && ViewYaw() < 10; ++f) Step();
+  const float turned = ViewYaw();
+  ASSERT_GT(turned, 10);
+  ASSERT_LT(turned, goal - 10);
+  rig_->OnDrag();
+  Finger* finger = rigObject_->AddComponent<Finger>();
+  finger->rig = rig_;
+  finger->step = {-0.0005f, 0};  // 0.1 degrees a frame, away from the enemy
+  float before = turned;
   for (int f = 0; f < 40; ++f) {
     Step();
-    rig_->UpDateCameraRoot({0.0005f, 0});  // a slow drag the same way: 0.1 degrees a step
     const float now = ViewYaw();
-    // Back only by the assist's pull toward the goal once the drag passed it.
-    EXPECT_GE(now, before - 0.2f) << "frame " << f;
-    EXPECT_LE(now, goal + 1.0f) << "frame " << f;
+    EXPECT_NEAR(now, before - 0.1f, 0.02f) << "frame " << f;
     before = now;
   }
+  EXPECT_NEAR(ViewYaw(), turned - 4.0f, 0.1f);
+  engine::Object::DestroyComponent(finger);
+  rig_->OnDrop();
+  Step(90);
   EXPECT_NEAR(ViewYaw(), goal, 1.0f);
 }
 
@@ -594,6 +632,24 @@ TEST_F(CameraTest, TheKillCameraRidesTheBulletInSlowMotionAndRestoresTheCamera) 
   EXPECT_EQ(camera()->cullingMask, mask);  // the hidden layer is back
 }
 
+// Another user of the shared position lerp (starting its own, cancelling it)
+// neither takes the kill camera's ride over nor stops it.
+TEST_F(CameraTest, TheKillCamerasRideIsItsOwnLerp) {
+  engine::Object* other = engine::Object::Create("other");
+  const glm::vec3 hit = camObject_->transform().position() + glm::vec3(0, 0, 10);
+  GlobalEventRegistry::Send(EventName::BULLETTARGET, std::any(hit));
+  GlobalEventRegistry::Send(EventName::LASTBULLET);
+  ASSERT_TRUE(TimerUtil::IsPending(FPSCameraController::kBulletLerpStep));
+  GameCommomHandle& shared = GameCommomHandle::GetInstance();
+  shared.LerpPosition(other, glm::vec3(3, 0, 0), 1.0f, 0.0001f, [] {});
+  shared.CancelLerpPosition();
+  EXPECT_TRUE(TimerUtil::IsPending(FPSCameraController::kBulletLerpStep));
+  for (int i = 0; i < 120 && !cam_->m_IsLastBullet; ++i) Step();
+  EXPECT_TRUE(cam_->m_IsLastBullet) << "the ride reached the bullet";
+  EXPECT_LT(glm::distance(camObject_->transform().localPosition(), cam_->m_bulletPosiotion), 0.5f);
+  EXPECT_EQ(other->transform().localPosition(), glm::vec3(0));
+}
+
 TEST_F(CameraTest, NoBulletNoKillCameraAndNoDivisionByAZeroDistance) {
   engine::Object::Destroy(engine::Object::FindByName("LastBullet"));
   Step();
@@ -661,14 +717,20 @@ TEST_F(CameraTest, TheFeatureLookAtTurnsAndZoomsThenReturnsAndRemovesItself) {
 }
 
 TEST_F(CameraTest, TheTutorialCloseUpZoomsInShowsItsWordZoomsOutAndGivesTheSpeedBack) {
-  engine::Object* rig = engine::Object::Create("CloseUpRoot");
-  engine::Object::Create("Camera", rig)->AddComponent<engine::Camera>();
-  engine::Object* canvas = engine::Object::Create("closeUpCanvas");
-  engine::Object* text = engine::Object::Create("closeUpText", canvas);
-  auto* label = text->AddComponent<engine::canvas::Text>();
-  text->SetActive(false);
+  // The scene's own rig and its line of text.
+  engine::Object* rig = engine::Object::FindByName("CloseUpRoot");
+  ASSERT_NE(rig, nullptr);
+  auto* closeUp = rig->GetComponent<CloseUpManager>();
+  ASSERT_NE(closeUp, nullptr);
+  ASSERT_NE(rig->FindChild("Camera"), nullptr);
+  engine::Object* canvas = engine::Object::FindByName("closeUpCanvas");
+  ASSERT_NE(canvas, nullptr);
+  engine::Object* text = canvas->Find("closeUpText");
+  ASSERT_NE(text, nullptr);
+  auto* label = text->GetComponent<engine::canvas::Text>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_FALSE(text->activeSelf());
   combat::Services::Instance().guideStep = 3;  // a step with a camera word
-  auto* closeUp = rig->AddComponent<CloseUpManager>();
   std::vector<int> guide;
   GlobalEventRegistry::Register(EventText::GUIDE_START, EventOwner(this), MethodTag("guide"),
                                 [&](int step) { guide.push_back(step); });

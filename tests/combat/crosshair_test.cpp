@@ -28,19 +28,13 @@ namespace {
 
 using testing_support::EconomyTest;
 
-// The game's layer names (as the enemy layer sets them).
-void NameLayers() {
-  int layer = 8;
-  for (const char* name : {"Enemy", "Police", "People", "Debris", "Empty", "Crate", "Sand", "Floor", "RPG", "PlayerCover"})
-    engine::LayerNames::Set(layer++, name);
-}
 
 class CrosshairTest : public EconomyTest {
  protected:
   void SetUp() override {
     EconomyTest::SetUp();
     RegisterCombatComponents();
-    NameLayers();
+    Layers::NameGameLayers();
     GlobalEventRegistry::Register(EventText::SetCrosshairColor, EventOwner(this), MethodTag("color"),
                                   [this](bool on) { colors_.push_back(on); });
     GlobalEventRegistry::Register(EventName::SIGHTENEMY, EventOwner(this), MethodTag("sight"),

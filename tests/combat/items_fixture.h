@@ -84,9 +84,7 @@ class ItemsTest : public EconomyTest {
   void SetUp() override {
     EconomyTest::SetUp();
     engine::Random::InitState(20);
-    int layer = 8;
-    for (const char* name : {"Enemy", "Police", "People", "Debris", "Empty", "Crate", "Sand", "Floor", "RPG", "PlayerCover"})
-      engine::LayerNames::Set(layer++, name);
+    Layers::NameGameLayers();
     RegisterCombatComponents();
     engine::ComponentRegistry::Register<RecordingReceiver>("RecordingReceiver");
     RegisterMoreComponents();  // before the pool builds its templates

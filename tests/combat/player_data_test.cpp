@@ -153,6 +153,16 @@ TEST_F(PlayerDataTest, SlotsAreWeaponClassesAndAnEmptySlotIsNeverHeld) {
   EXPECT_EQ(data_->HeldSlot(), 1);
   data_->ChangeWeapon(7);
   EXPECT_EQ(data_->HeldSlot(), 1);
+  // A single weapon record: a change keeps the held weapon, even a gift that
+  // is not the record's gun.
+  weapons = {};
+  weapons[0].m_weaponID = 1101001;
+  data_->initAll(profile().P_playerData, weapons);
+  data_->ChangeWeaponByID(1102001);
+  for (int slot : {0, 1, 2}) {
+    data_->ChangeWeapon(slot);
+    EXPECT_EQ(data_->HeroData1()->hero_cur_weaponID, 1102001) << "slot " << slot;
+  }
   // No gun at all: the default weapon, still with a fire rate.
   data_->initAll(profile().P_playerData, std::array<GameDefine::P_WeaponData, 3>{});
   EXPECT_GT(data_->WeaponData()->Weapon_fire_rate(), 0);

@@ -399,6 +399,24 @@ TEST_F(TurretTest, TheTurretAimsAtTheNearestEnemyInItsFanAndFiresAtItsRate) {
   EXPECT_EQ(Hits(target).taken[0].type, DamageType::PartnerBullet);
 }
 
+// A target killed between the scan and the shot leaves the spawner's live
+// enemies: its falling body is neither aimed at nor shot at.
+TEST_F(TurretTest, ATargetKilledSinceTheScanIsNeitherAimedAtNorShot) {
+  engine::Object* upper = turret_->UpperPart();
+  const glm::vec3 barrel = glm::normalize(upper->transform().rotation() * glm::vec3(0, -1, 0));
+  engine::Object* target = Enemy("target", upper->transform().position() + barrel * 12.0f + glm::vec3(0.5f, -0.7f, 0));
+  turret_->ChangeCannonState(Cs::S_Scan);
+  ASSERT_EQ(turret_->ScanTarget(), target);
+  const glm::quat aimedBefore = upper->transform().rotation();
+  level_.enemies.clear();  // killed; the body still stands where it fell
+  turret_->ChangeCannonState(Cs::S_Aim);
+  EXPECT_NEAR(glm::dot(aimedBefore, upper->transform().rotation()), 1.0f, 1e-6) << "aimed at the dead";
+  turret_->ChangeCannonState(Cs::S_Fire);
+  Step(30);
+  EXPECT_TRUE(Hits(target).taken.empty());
+  EXPECT_EQ(turret_->ScanTarget(), nullptr);
+}
+
 struct PointsCase {
   const char* name;
   const char* points;

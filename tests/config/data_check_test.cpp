@@ -203,8 +203,18 @@ TEST_F(DataCheck, EnemiesLevelsAndItems) {
       EXPECT_EQ(SplitArray(Cell(sheet, i, "BattleGroundCenter")).size(), 3u);
     }
   }
-  EXPECT_EQ(en.getIntById(Cell(ConfigManager::GetCsvData("level_5"), 3, "enemy_ID"), "enemy_type"), 13);
   EXPECT_EQ(lv.getIntById("5", "level_mode"), 6);
+  // A boss level is won by a boss's death: its sheet holds one (kinds 13 to 15).
+  for (int i = 0; i < lv.num(); ++i) {
+    if (lv.getInt(i, "level_mode") != 6) continue;
+    const CSVReader& sheet = ConfigManager::GetCsvData("level_" + Cell(lv, i, "ID"));
+    bool boss = false;
+    for (int r = 0; r < sheet.num(); ++r) {
+      const int kind = en.getIntById(Cell(sheet, r, "enemy_ID"), "enemy_type");
+      boss = boss || (kind >= 13 && kind <= 15);
+    }
+    EXPECT_TRUE(boss) << "level_" << Cell(lv, i, "ID") << " has no boss";
+  }
   ExpectRefs(endless_level_all::Instance(), "enemy_ID", en, false);
   ExpectRefs(enemy_endless::Instance(), "enemy_ID", en, false);
   EXPECT_EQ(endless_level_all2::Instance().Keys(), endless_level_all::Instance().Keys());

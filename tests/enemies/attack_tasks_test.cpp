@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/anim/animator.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/time/pause_game_manager.h"
@@ -96,6 +97,24 @@ TEST_F(AttackTasksTest, ResultsAndVariables) {
     EXPECT_EQ(t->Tick(), c.expected);
     c.check(t);
   }
+}
+
+// The shipped soldier's controller has the base layer and two upper-body masks:
+// the rocket aim turns the base layer and asks the masks for nothing they lack.
+TEST_F(AttackTasksTest, RocketAimFadesTheBaseLayerOnlyAndWarnsOfNothing) {
+  EnemyModel* m = Enemy({"1"}, {0, 0, -20}, 6);
+  auto* animator = engine::Object::Create("body", m->object())->AddComponent<engine::Animator>();
+  ASSERT_TRUE(animator->SetController("enemy_normal"));
+  ASSERT_EQ(animator->layerCount(), 3);
+  Step();
+  BehaviorTree* t = OneTask(m, R"({"type": "AcPlayRpgAim"})");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->Tick(), Status::Success);
+  for (int i = 0; i < 20; ++i) Step();
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("RpgAimed"));
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(1).IsName("Empty0"));
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(2).IsName("Empty0"));
+  EXPECT_EQ(log_.Count(engine::LogType::Warning), 0u);
 }
 
 TEST_F(AttackTasksTest, AStandInLauncherIsReportedAndNotUsed) {

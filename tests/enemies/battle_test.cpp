@@ -172,6 +172,10 @@ TEST_P(FormulaTest, AttackBySideDefenceByPartCritAndHeadShot) {
   EnemyModel* m = Live().front();  // enemy_def 10: head 5, torso 10, limbs 12
   HeroWeaponData* w = data_->WeaponData();
   w->Weapon_fire_power(c.firePower);
+  // A total of 0 is recomputed from the row: the row's chance goes too, so
+  // that "never" does not depend on the random draws.
+  w->crit = c.crit;
+  w->crit_add = 0;
   w->Weapon_crit(c.crit);
   w->headshot_damage = 2;
   w->crit_damage = 1.5f;

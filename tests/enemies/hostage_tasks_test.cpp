@@ -1,6 +1,7 @@
-// The hostage level (campaign level 3) with the enemies' trees: the kidnapper
-// takes its hostage and starts the kill timer, the bomber plants its bomb;
-// deaths and countdowns decide what follows.
+// A hostage level (hard level 43: a kidnapper, its hostage and a bomber
+// beside it) with the enemies' trees: the kidnapper takes its hostage and
+// starts the kill timer, the bomber plants its bomb; deaths and countdowns
+// decide what follows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,7 +26,7 @@ namespace TV = TreeVariable;
 class HostageLevelTest : public BattleTest {
  protected:
   void BeforeScene() override {
-    GlobalData::Instance().m_levelNum = 3;
+    GlobalData::Instance().m_levelNum = 43;  // a hard level: a bomber beside the kidnapper
     InstallEnemyTrees();
     InstallEnemyMarkers();
     GlobalEventRegistry::Register(EventName::GAMEFAIL_MODE, EventOwner(this), MethodTag("lost"),

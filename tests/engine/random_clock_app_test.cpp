@@ -408,6 +408,26 @@ TEST_F(ClockTest, AFakeClockStandsStillUntilAdvanced) {
   EXPECT_EQ(Clock::Now().millisecond, 0);
 }
 
+// A context made inside another (a game inside a test) reads the clock of the
+// one it was made in until it sets its own; the outer one keeps its clock.
+TEST_F(ClockTest, ANestedContextStartsWithTheClockOfItsEnclosingOne) {
+  Clock::SetFake(5000, 90);
+  {
+    engine::Context inner;
+    EXPECT_TRUE(Clock::IsFake());
+    EXPECT_EQ(Clock::UnixSeconds(), 5000);
+    EXPECT_EQ(Clock::UtcOffsetMinutes(), 90);
+    Clock::Advance(60);
+    EXPECT_EQ(Clock::UnixSeconds(), 5060);
+  }
+  EXPECT_EQ(Clock::UnixSeconds(), 5000);
+  Clock::UseSystem();
+  {
+    engine::Context inner;
+    EXPECT_FALSE(Clock::IsFake());
+  }
+}
+
 TEST_F(ClockTest, SetFakeAgainReplacesTimeAndOffset) {
   Clock::SetFake(1000, 60);
   Clock::Advance(5);
@@ -463,6 +483,7 @@ class ScopedTimeZone {
 };
 
 TEST_F(ClockTest, TheSystemClockUsesTheLocalTimeZone) {
+  Clock::UseSystem();
   struct Case {
     const char* tz;
     int offset;

@@ -85,7 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"UnknownObjectType", R"([{"Reward1":[{"type":9,"ID":1,"nub":1}]}])", {1}, false},
         ReplyCase{"NegativeCount", R"([{"Reward1":[{"type":2,"ID":9999,"nub":-5}]}])", {1}, false},
         ReplyCase{"CountPastTheMoneyLimit", R"([{"Reward1":[{"type":2,"ID":9999,"nub":10000000}]}])", {1}, false},
-        ReplyCase{"EntryNotAnObject", R"([{"Reward1":[5]}])", {1}, false}),
+        ReplyCase{"EntryNotAnObject", R"([{"Reward1":[5]}])", {1}, false},
+        // A currency's id is not read; a weapon or an item needs one.
+        ReplyCase{"CurrenciesWithIdZero",
+                  R"([{"Reward1":[{"type":1,"ID":0,"nub":5},{"type":2,"ID":0,"nub":5},{"type":5,"ID":0,"nub":5}]}])",
+                  {1}, true},
+        ReplyCase{"ItemWithIdZero", R"([{"Reward1":[{"type":4,"ID":0,"nub":1}]}])", {1}, false},
+        ReplyCase{"WeaponWithIdZero", R"([{"Reward1":[{"type":3,"ID":0,"nub":1}]}])", {1}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActivityReplyTest, ServerRatiosAreClampedIntoOneToTen) {

@@ -97,6 +97,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, ActivityModes,
                                            ModeCase{"EmptyList", "empty", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A request the server refuses (here: a start that left the channel empty)
+// opens nothing and keeps what the game had.
+TEST_F(GameServersTest, ARefusedActivityRequestOpensNothing) {
+  ASSERT_EQ(RequestList(), true);
+  config::FunctionSwitch::Instance().CHANNEL = "";
+  EXPECT_EQ(RequestList(), false);
+  EXPECT_EQ(Ids(acts().m_openActList), (std::vector<int>{12, 13}));
+}
+
 TEST_F(GameServersTest, TheServerClockReplyIsUnixSeconds) {
   ASSERT_TRUE(server_.Control("time=0"));
   auto epoch = ServerTime();
@@ -187,6 +196,16 @@ TEST_F(GiftCodeTest, ACodeIsRedeemedReportedAndRemembered) {
 TEST_F(GiftCodeTest, TheServersRefusalIsShownAsItsText) {
   EXPECT_EQ(Redeem("NOPE"), "invalid code");
   EXPECT_FALSE(SaveManager::Instance().IsHaveCdKeyInDB("NOPE"));
+}
+
+// The server refuses a request that names no game: nothing is granted or
+// remembered, and the player is told of a network fault.
+TEST_F(GiftCodeTest, ARefusedRequestGrantsNothing) {
+  config::FunctionSwitch::Instance().GAMEID = "";
+  const int diamonds = profile().Diamonds();
+  EXPECT_EQ(Redeem("WELCOME"), giftcode::kNetworkError);
+  EXPECT_EQ(profile().Diamonds(), diamonds);
+  EXPECT_FALSE(SaveManager::Instance().IsHaveCdKeyInDB("WELCOME"));
 }
 
 TEST_F(GiftCodeTest, AnEmptyInputSendsNothing) { EXPECT_EQ(Redeem("", false), giftcode::kNoCode); }

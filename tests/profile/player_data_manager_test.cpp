@@ -134,7 +134,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CurrencyCase{"GoldPastTheCapIsCapped", Currency::Gold, 9999990, 10, false, 9999999},
                       CurrencyCase{"GoldBelowZeroRefused", Currency::Gold, 5, -6, false, 5},
                       CurrencyCase{"GoldToExactlyZero", Currency::Gold, 5, -5, true, 0},
-                      CurrencyCase{"GoldHugeGainDoesNotWrap", Currency::Gold, 5000, 2147483000, false, 9999999},
+                      // A sum past the 32-bit range is refused whole; one just inside it is capped.
+                      CurrencyCase{"GoldSumPast32BitsRefused", Currency::Gold, 5000, 2147483000, false, 5000},
+                      CurrencyCase{"GoldSumAt32BitMaxIsCapped", Currency::Gold, 5000, 2147478647, false, 9999999},
+                      CurrencyCase{"DiamondsSumPast32BitsRefused", Currency::Diamonds, 9999999, 2147483647, false,
+                                   9999999},
+                      CurrencyCase{"DiamondsSumOneOver32BitsRefused", Currency::Diamonds, 1, 2147483647, false, 1},
                       CurrencyCase{"DiamondsToTheCap", Currency::Diamonds, 9999000, 999, true, 9999999},
                       CurrencyCase{"DiamondsPastTheCap", Currency::Diamonds, 9999999, 1, false, 9999999},
                       CurrencyCase{"DiamondsBelowZero", Currency::Diamonds, 10, -11, false, 10}),

@@ -1,5 +1,6 @@
 #include "support/local_server.h"
 
+#include <fcntl.h>
 #include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,7 +15,8 @@ extern char** environ;
 
 namespace testing_support {
 
-LocalServer::LocalServer(const std::string& extra, const std::string& dataDir, const std::string& exe) {
+LocalServer::LocalServer(const std::string& extra, const std::string& dataDir, const std::string& exe,
+                         const std::string& errorFile) {
   std::vector<std::string> args{exe,          "--data",      dataDir, "--game-port", "0", "--date-port",
                                 "0",          "--gift-port", "0"};
   std::istringstream more(extra);
@@ -28,6 +30,8 @@ LocalServer::LocalServer(const std::string& extra, const std::string& dataDir, c
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
+  if (!errorFile.empty())
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);

@@ -10,7 +10,9 @@ namespace testing_support {
 class LocalServer {
  public:
   // Starts the server over the data folder; `extra` is added to its arguments.
-  LocalServer(const std::string& extra, const std::string& dataDir, const std::string& exe);
+  // Its standard error goes to `errorFile` when one is given.
+  LocalServer(const std::string& extra, const std::string& dataDir, const std::string& exe,
+              const std::string& errorFile = "");
 #if defined(SP_TEST_DATA_DIR) && defined(SP_BINARY_DIR)
   // Over the shipped data, with the server of the build.
   explicit LocalServer(const std::string& extra = "")
@@ -22,6 +24,8 @@ class LocalServer {
 
   bool running() const { return pid_ > 0 && gamePort_ > 0; }
   int gamePort() const { return gamePort_; }
+  int datePort() const { return datePort_; }
+  int giftPort() const { return giftPort_; }
   std::string GameUrl() const;  // "http://127.0.0.1:N/tenvo"
   std::string DateUrl() const;  // "http://127.0.0.1:N/"
   std::string GiftUrl() const;  // "http://127.0.0.1:N"

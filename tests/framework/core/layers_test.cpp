@@ -9,19 +9,15 @@
 
 namespace {
 
-// The game's layer table as a scene would set it up.
+// The game's layer table as the game names it (the scenes' layer numbers
+// rely on these numbers).
 class LayersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::SetEcho(false);
     SetLayerTable();
   }
-  static void SetLayerTable() {
-    const std::pair<int, const char*> names[] = {
-        {8, "Enemy"}, {9, "Police"}, {10, "People"}, {11, "Debris"}, {12, "Empty"},
-        {13, "Crate"}, {14, "Sand"}, {15, "Floor"}, {16, "RPG"}, {17, "PlayerCover"}};
-    for (auto [n, name] : names) engine::LayerNames::Set(n, name);
-  }
+  static void SetLayerTable() { Layers::NameGameLayers(); }
   static std::uint32_t Bit(int n) { return std::uint32_t{1} << n; }
   engine::LogCapture capture;
 };
@@ -29,6 +25,7 @@ class LayersTest : public ::testing::Test {
 TEST_F(LayersTest, NumbersComeFromTheLayerTable) {
   EXPECT_EQ(Layers::Default(), 0);
   EXPECT_EQ(Layers::Enemy(), 8);
+  EXPECT_EQ(Layers::Police(), 9);  // the player's layer in the scenes
   EXPECT_EQ(Layers::People(), 10);
   EXPECT_EQ(Layers::RPG(), 16);
   EXPECT_EQ(Layers::PlayerCover(), 17);

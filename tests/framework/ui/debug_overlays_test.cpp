@@ -8,6 +8,9 @@
 #include "engine/ui/widgets.h"
 #include "support/world_fixture.h"
 
+// The overlays act only where they are compiled in; a build without them
+// (release) is checked by tests/release_build.
+#if defined(SP_DEVELOPMENT_BUILD)
 namespace {
 
 using engine::ui::GTextField;
@@ -164,3 +167,4 @@ TEST_F(DebugOverlaysTest, MoveSampleOffsetsXByItsCurve) {
 }
 
 }  // namespace
+#endif  // SP_DEVELOPMENT_BUILD

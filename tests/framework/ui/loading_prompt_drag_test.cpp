@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "framework/data/global_data.h"
+#include "framework/startup/main.h"
 #include "framework/time/timer_util.h"
 #include "screen_fixture.h"
 #include "support/case_names.h"
 #include "ui_packages/Common.h"
+#include "ui_packages/FGUILoading.h"
 
 using namespace screen_test;
 using engine::ui::GObject;
@@ -40,6 +42,70 @@ TEST_F(LoadingTest, ShowPutsTheViewOnTheTopLayerAndASecondShowKeepsVariantAndBar
   LoadingView::Hide([&] { ++called; });
   LoadingView::Hide([&] { ++called; });  // not shown: no callback
   EXPECT_EQ(called, 1);
+}
+
+// The package's item has its generated class (its controller and its bar);
+// the start-up does not register it, so the view is a plain component that
+// finds its bar, title and tips by name.
+TEST_F(LoadingTest, TheGeneratedClassBindsTheControllerAndTheBarAndTheStartUpDoesNotUseIt) {
+  EXPECT_EQ(dynamic_cast<FGUILoading::UI_FGUILoading*>(view()->view()), nullptr);
+  EXPECT_NE(view()->bar(), nullptr);
+  EXPECT_NE(view()->title(), nullptr);
+  FGUILoading::FGUILoadingBinder::BindAll();
+  FGUILoading::UI_FGUILoading* item = FGUILoading::UI_FGUILoading::CreateInstance();
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(FGUILoading::UI_FGUILoading::URL, "ui://rh1p5baum3xa0");
+  ASSERT_NE(item->m_c1, nullptr);
+  EXPECT_EQ(item->m_c1, item->GetControllerAt(0));
+  EXPECT_EQ(item->m_progressBarLoading.get(), item->GetChildAt(2));
+  EXPECT_EQ(item->m_progressBarLoading.get(), item->GetChild("progressBarLoading"));
+  EXPECT_NE(item->GetChild("Progresstxt"), nullptr);
+  EXPECT_NE(item->GetChild("tips"), nullptr);
+  item->Dispose();
+}
+
+// The start object, once its start-up chain has ended (and hidden the loading screen).
+Main* StartObjectDone() {
+  Main* m = engine::Object::Create("Main")->AddComponent<Main>();
+  for (int f = 0; f < 600 && !m->startupDone() && m->startupFailure().empty(); ++f)
+    engine::World::Get().Step(1.0 / 60);
+  EXPECT_TRUE(m->startupDone() || !m->startupFailure().empty());
+  return m;
+}
+
+// The start object's own switch: the loading screen shows while the scene
+// loads, the bar and `progress` follow the load, and the scene is active
+// once at least 2 s of game time have passed; then the screen hides.
+TEST_F(LoadingTest, TheStartObjectsSwitchLastsTwoSecondsOfGameTime) {
+  Main* m = StartObjectDone();
+  const std::string before = engine::SceneManager::ActiveSceneName();
+  m->LoadScene("Menu");
+  EXPECT_EQ(GlobalData::Instance().m_nextScene, "Menu");
+  EXPECT_TRUE(view()->onLayer());
+  ASSERT_NE(m->async, nullptr);
+  world().StepFor(1.8, 1.0 / 60);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), before);
+  EXPECT_GT(m->progress, 0.5f);
+  EXPECT_LE(m->progress, 0.9f);
+  EXPECT_NEAR(view()->bar()->value(), m->progress * 100, 1e-3);
+  world().StepFor(0.5, 1.0 / 60);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu");
+  EXPECT_FLOAT_EQ(m->progress, 1.0f);
+  EXPECT_FALSE(view()->onLayer());
+  EXPECT_EQ(Main::instance(), m);  // the start object stays across scenes
+}
+
+TEST_F(LoadingTest, TheStartObjectsSwitchWaitsWhileGameTimeStands) {
+  Main* m = StartObjectDone();
+  const std::string before = engine::SceneManager::ActiveSceneName();
+  world().SetTimeScale(0);
+  m->LoadScene("PlayScene_1");
+  world().StepFor(5, 1.0 / 60);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), before);
+  EXPECT_TRUE(view()->onLayer());
+  world().SetTimeScale(1);
+  world().StepFor(2.5, 1.0 / 60);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "PlayScene_1");
 }
 
 struct SwitchCase {

@@ -99,7 +99,7 @@ struct LoginCase {
   bool online, locked, vip, shownThisRun;
   int weekTurnedDay;   // the Monday the ranking last turned over for; 0: never
   // what the login does
-  bool request, board, energy, week, readLocal;
+  bool request, board, week, readLocal;
 };
 class DailyLogin : public DailyLoginTest, public ::testing::WithParamInterface<LoginCase> {};
 
@@ -120,7 +120,9 @@ TEST_P(DailyLogin, Branches) {
   EXPECT_EQ(activities_->requests, c.request ? 1 : 0);
   EXPECT_EQ(BoardOpen(), c.board);
   EXPECT_EQ(GlobalData::Instance().m_isAttenderShow, c.board || c.shownThisRun);
-  EXPECT_EQ(EnergyReset(), c.energy);
+  // The day's energy price and windows start again at the day change, for
+  // every player; the login leaves them.
+  EXPECT_FALSE(EnergyReset());
   EXPECT_EQ(WeekTurned(), c.week);
   EXPECT_EQ(activities_->locals, c.readLocal ? 1 : 0);
   if (c.request) {
@@ -131,16 +133,17 @@ TEST_P(DailyLogin, Branches) {
 INSTANTIATE_TEST_SUITE_P(
     Attendance, DailyLogin,
     ::testing::Values(
-        //         name                              day      signed online locked vip   shown  week  request board  energy week   local
-        LoginCase{"FirstEverOnlineVipOnAMonday",     kMonday, 0,     true,  false, true, false, 0,    true,   true,  true,  true,  false},
-        LoginCase{"NewDayOnlineVip",                 12,      11,    true,  false, true, false, 0,    true,   true,  true,  false, false},
-        LoginCase{"NewDayWithoutTheVipGoods",        kMonday, 8,     true,  false, false, false, 0,   true,   false, false, false, false},
-        LoginCase{"NewDayTutorialLocked",            kMonday, 8,     true,  true,  true, false, 0,    true,   false, false, false, false},
-        LoginCase{"NewDayOffline",                   kMonday, 8,     false, false, true, false, 0,    false,  false, false, false, true},
-        LoginCase{"SignedToday",                     12,      12,    true,  false, true, false, 0,    false,  false, false, false, true},
-        LoginCase{"BoardShownThisRun",               12,      11,    true,  false, true, true,  0,    false,  false, false, false, true},
-        LoginCase{"SameMondayAgainBeforeSigningIn",  kMonday, 8,     true,  false, true, false, kMonday, true, true, true,  false, false},
-        LoginCase{"TheNextMonday",                   18,      12,    true,  false, true, false, kMonday, true, true, true,  true,  false}),
+        //         name                              day      signed online locked vip   shown  week  request board  week   local
+        LoginCase{"FirstEverOnlineVipOnAMonday",     kMonday, 0,     true,  false, true, false, 0,    true,   true,  true,  false},
+        LoginCase{"NewDayOnlineVip",                 12,      11,    true,  false, true, false, 0,    true,   true,  false, false},
+        // The week turns over for every player: the board's gates do not hold it back.
+        LoginCase{"NewDayWithoutTheVipGoods",        kMonday, 8,     true,  false, false, false, 0,   true,   false, true,  false},
+        LoginCase{"NewDayTutorialLocked",            kMonday, 8,     true,  true,  true, false, 0,    true,   false, true,  false},
+        LoginCase{"NewDayOffline",                   kMonday, 8,     false, false, true, false, 0,    false,  false, false, true},
+        LoginCase{"SignedToday",                     12,      12,    true,  false, true, false, 0,    false,  false, false, true},
+        LoginCase{"BoardShownThisRun",               12,      11,    true,  false, true, true,  0,    false,  false, false, true},
+        LoginCase{"SameMondayAgainBeforeSigningIn",  kMonday, 8,     true,  false, true, false, kMonday, true, true, false, false},
+        LoginCase{"TheNextMonday",                   18,      12,    true,  false, true, false, kMonday, true, true, true,  false}),
     testing_support::CaseName{});
 
 TEST_F(DailyLoginTest, ARequestWithoutAListRestoresTheStoredActivities) {

@@ -117,11 +117,12 @@ TEST_F(ShopScreenTest, GiftLinesOwnedStateAndContentsPreview) {
   EXPECT_EQ(Row(m, 6)->m_extraGiftTxt->text(), "Gift [color=#FF8A34]8[/color] Gold");
   EXPECT_EQ(Row(m, 9)->m_extraGiftTxt->text(), "Gift [color=#FF8A34]1000[/color] Gold");
   EXPECT_EQ(Row(m, 11)->m_c2->selectedIndex(), 0);
-  // Gun 1101 is the new player's own.
-  EXPECT_EQ(Row(m, 11)->m_c1->selectedIndex(), 0);
+  // Gun 1101 is the new player's own: shown owned.
+  EXPECT_EQ(Row(m, 11)->m_c1->selectedIndex(), 1);
+  EXPECT_EQ(Row(m, 17)->m_c1->selectedIndex(), 0);
   weapons().weaponUnLock(1201);
   GlobalEventRegistry::Send(EventName::PLAYERDATACHANGE);
-  EXPECT_EQ(Row(m, 17)->m_c1->selectedIndex(), 0);  // kind 107 may be bought again
+  EXPECT_EQ(Row(m, 17)->m_c1->selectedIndex(), 1);  // kind 107 is gun 1201: owned now
   Row(m, 17)->m_detialBtn->FireClick(true, true);
   engine::World::Get().StepFrames(5);
   EXPECT_EQ(Shows("show:GetReward:1"), 1);
@@ -146,6 +147,8 @@ TEST_F(ShopScreenTest, ADiamondPackageIsBoughtAndCharged) {
   EXPECT_EQ(profile().Diamonds(), 401);
   EXPECT_FALSE(weapons().IsNoHaveGunById(1201));
   EXPECT_TRUE(screens_.prompts.empty());
+  Buy(m, 17);  // owned: not sold again
+  EXPECT_EQ(profile().Diamonds(), 401);
   // Stored as bought: a restart finds it so.
   Restart();
   EXPECT_EQ(profile().Diamonds(), 401);
@@ -174,8 +177,8 @@ TEST_F(ShopScreenTest, WithTheVipPackDiamondPricesShowAndChargeTheDiscount) {
   EXPECT_EQ(profile().Diamonds(), 421);
   Buy(m, 9);  // kind 37, 100 diamonds: five of 501 and two of 502
   EXPECT_EQ(profile().Diamonds(), 341);
-  Buy(m, 11);  // gold is never discounted
-  EXPECT_EQ(profile().GoldMoney(), 7000);
+  Buy(m, 12);  // kind 102, 5000 gold: gold is never discounted
+  EXPECT_EQ(profile().GoldMoney(), 5000);
 }
 
 struct Shortage {
