@@ -191,5 +191,31 @@ TEST_F(CsvReaderTest, ReadsTheTableResourceOfItsName) {
   EXPECT_TRUE(log.Contains("absent: table text \"tables/absent.csv\" not found"));
 }
 
+// A large table: every id is found, a repeated id (plain or quoted) keeps its
+// first row and a longer id sharing another's start is its own, however the
+// index probes, also after the index is built again with rows appended.
+TEST_F(CsvReaderTest, EveryIdOfALargeTableIsFoundAndRepeatsKeepTheFirst) {
+  std::string text = "c\nID,v\n";
+  constexpr int kRows = 20000;
+  for (int i = 0; i < kRows; ++i) text += std::to_string(i * 7 + 3) + "," + std::to_string(i) + "\n";
+  text += "\"q,1\",quoted\n";
+  for (const char* repeat : {"3,again\n", "\"q,1\",again\n", "30,longer\n"}) text += repeat;
+  LogCapture log;
+  auto& t = Make(text, "big");
+  EXPECT_EQ(log.Count(LogType::Error, "have added"), 2u);
+  auto check = [&](const char* when) {
+    for (int i = 0; i < kRows; ++i) ASSERT_EQ(t.getIntById(std::to_string(i * 7 + 3), "v"), i) << when << " " << i;
+    EXPECT_EQ(t.getById("\"q,1\"", "v"), "quoted") << when;
+    EXPECT_EQ(t.getById("30", "v"), "longer") << when;
+    EXPECT_EQ(t.getById("4", "v"), "-1") << when;
+  };
+  check("after the load");
+  t.ReadText("c\nID,v\n3,appended\n-1,new\n");
+  t.RefreshDataDic();
+  check("after an append");
+  EXPECT_EQ(t.getById("-1", "v"), "new");
+  EXPECT_EQ(log.Count(LogType::Error, "have added"), 2u + 3u);
+}
+
 }  // namespace
 }  // namespace config
