@@ -322,7 +322,16 @@ namespace {
     if (added) ++b.slotCount;
     b.slotOfKey.push_back(it->second);
   }
-  const size_t lines = CountLines(rest);
+  // Room for the rows, as many as the first 64 KB foretell (and a sixteenth
+  // more): a large table is not scanned twice. A table that runs over grows
+  // its arrays; spare room is given back once it is read.
+  constexpr size_t kSample = 64 * 1024;
+  size_t lines = CountLines(rest.substr(0, kSample));
+  if (rest.size() > kSample) {
+    const double perByte = double(lines) / double(kSample);
+    lines = static_cast<size_t>(perByte * double(rest.size()));
+    lines += lines / 16 + 16;
+  }
   b.rows.reserve(lines);
   b.firstCellHashes.reserve(lines);
 }
@@ -388,6 +397,10 @@ std::shared_ptr<TableBlock> ParseTableText(std::string text) {
     AddRow(b, line, offset, static_cast<uint32_t>(line.size()) | (m.quotes != 0 ? TableBlock::Row::kQuoted : 0u),
            m.index);
   });
+  if (b.rows.capacity() - b.rows.size() > b.rows.size() / 8 + 64) {
+    b.rows.shrink_to_fit();
+    b.firstCellHashes.shrink_to_fit();
+  }
   return block;
 }
 

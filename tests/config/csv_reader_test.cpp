@@ -217,5 +217,27 @@ TEST_F(CsvReaderTest, EveryIdOfALargeTableIsFoundAndRepeatsKeepTheFirst) {
   EXPECT_EQ(log.Count(LogType::Error, "have added"), 2u + 3u);
 }
 
+// Room for rows is foretold from the start of a text: a text whose lines
+// get shorter (more rows than foretold) or longer (fewer) further on still
+// gives every row.
+TEST_F(CsvReaderTest, RowsAreAllReadWhenLineLengthsChangeAlongTheText) {
+  struct Shape {
+    const char* name;
+    size_t headWidth, tailWidth;
+  };
+  for (const Shape& shape : {Shape{"shorter", 400, 2}, Shape{"longer", 2, 400}}) {
+    std::string text = "c\nID,v\n";
+    int rows = 0;
+    auto add = [&](size_t width) { text += std::to_string(++rows) + "," + std::string(width, 'x') + "\n"; };
+    while (text.size() < 100 * 1024) add(shape.headWidth);
+    while (text.size() < 600 * 1024) add(shape.tailWidth);
+    auto& t = Make(text, shape.name);
+    EXPECT_EQ(t.num(), rows) << shape.name;
+    EXPECT_EQ(t.getById(std::to_string(rows), "v"), std::string(shape.tailWidth, 'x')) << shape.name;
+    EXPECT_EQ(t.getById("1", "v"), std::string(shape.headWidth, 'x')) << shape.name;
+    reader_.Clear();
+  }
+}
+
 }  // namespace
 }  // namespace config
