@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view kMissing = "-1";
 constexpr size_t kMaxIssuesLogged = 10;
 
-uint32_t HashId(std::string_view id) {
+uint32_t FnvHash(std::string_view id) {
   uint64_t h = 1469598103934665603ull;
   for (unsigned char c : id) {
     h ^= c;
@@ -29,6 +29,8 @@ uint32_t HashId(std::string_view id) {
 struct CSVReader::RowStore {
   std::shared_ptr<const TableBlock> block;
   std::vector<TableRow> rows;
+  // The hashes of the rows' first cells until the id index is first built.
+  std::vector<uint32_t> firstCellHashes;
 
   const TableRow* Shared(size_t index) {
     if (rows.empty()) {
@@ -63,7 +65,7 @@ void RowIndex::Rehash(size_t capacity) {
 
 bool RowIndex::Insert(std::string_view id, const TableRowPtr& row) {
   if ((m_entries.size() + 1) * 2 > m_slots.size()) Rehash(m_slots.empty() ? 16 : m_slots.size() * 2);
-  const uint32_t hash = HashId(id);
+  const uint32_t hash = FnvHash(id);
   const size_t mask = m_slots.size() - 1;
   size_t i = hash & mask;
   while (m_slots[i].entry != 0) {
@@ -77,7 +79,7 @@ bool RowIndex::Insert(std::string_view id, const TableRowPtr& row) {
 
 const TableRowPtr* RowIndex::Find(std::string_view id) const {
   if (m_slots.empty()) return nullptr;
-  const uint32_t hash = HashId(id);
+  const uint32_t hash = FnvHash(id);
   const size_t mask = m_slots.size() - 1;
   for (size_t i = hash & mask; m_slots[i].entry != 0; i = (i + 1) & mask) {
     const Entry& e = m_entries[m_slots[i].entry - 1];
@@ -106,38 +108,7 @@ void CSVReader::IdIndex::Reset(size_t count) {
   m_count = 0;
 }
 
-// The index's hash: eight bytes at a time, then mixed so that its high bits
-// (where a probe starts) differ for ids that differ only in their last characters.
-uint32_t CSVReader::IdIndex::Hash(std::string_view id) {
-  const char* p = id.data();
-  size_t n = id.size();
-  uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
-  for (; n >= 8; p += 8, n -= 8) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    h = (h ^ word) * 0xbf58476d1ce4e5b9ull;
-    h ^= h >> 29;
-  }
-  if (n > 0) {
-    // The last 1 to 7 bytes without a byte-wise copy: two overlapping 4-byte
-    // reads, or three single bytes (together they fix the bytes, n being known).
-    uint64_t word;
-    if (n >= 4) {
-      uint32_t first, last;
-      std::memcpy(&first, p, 4);
-      std::memcpy(&last, p + n - 4, 4);
-      word = first | uint64_t{last} << 32;
-    } else {
-      const auto byte = [&](size_t k) { return uint64_t{static_cast<unsigned char>(p[k])}; };
-      word = byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
-    }
-    h = (h ^ word) * 0xbf58476d1ce4e5b9ull;
-  }
-  h ^= h >> 32;
-  h *= 0x94d049bb133111ebull;
-  h ^= h >> 29;
-  return static_cast<uint32_t>(h >> 32);
-}
+uint32_t CSVReader::IdIndex::Hash(std::string_view id) { return HashId(id); }
 
 bool CSVReader::IdIndex::Insert(const CSVReader& reader, std::string_view id, uint32_t hash, uint32_t pos) {
   // Reset sized the table for every position: there is always a free slot.
@@ -146,6 +117,18 @@ bool CSVReader::IdIndex::Insert(const CSVReader& reader, std::string_view id, ui
   while (m_slots[i] != 0) {
     const uint32_t slot = m_slots[i];
     if ((slot & ~m_posMask) == tag && reader.IdAt((slot & m_posMask) - 1) == id) return false;
+    if (++i == m_slots.size()) i = 0;
+  }
+  m_slots[i] = tag | (pos + 1);
+  ++m_count;
+  return true;
+}
+
+bool CSVReader::IdIndex::InsertNew(uint32_t hash, uint32_t pos) {
+  const uint32_t tag = Tag(hash);
+  size_t i = Home(hash);
+  while (m_slots[i] != 0) {
+    if ((m_slots[i] & ~m_posMask) == tag) return false;
     if (++i == m_slots.size()) i = 0;
   }
   m_slots[i] = tag | (pos + 1);
@@ -217,7 +200,11 @@ void CSVReader::LoadText(std::string_view name, std::string text) {
 
 void CSVReader::ReadText(std::string text) {
   auto store = std::make_shared<RowStore>();
-  store->block = ParseTableText(std::move(text));
+  {
+    auto parsed = ParseTableText(std::move(text));
+    store->firstCellHashes = std::move(parsed->firstCellHashes);
+    store->block = std::move(parsed);
+  }
   const TableBlock& block = *store->block;
   ReportIssues(block);
   if (!block.hasKeys) {
@@ -330,31 +317,62 @@ void CSVReader::RefreshDataDic() {
   for (const auto& store : m_stores) m_idSlots.push_back(store->block->Slot(m_keys[0]));
   const size_t count = RowCount();
   m_ids.Reset(count);
-  // Ids are read and hashed a few rows ahead, so that their slots are fetched
-  // by the time they are entered.
-  struct Ahead {
-    std::optional<std::string_view> id;
-    uint32_t hash = 0;
+  auto enter = [&](uint32_t pos, std::optional<std::string_view> id, uint32_t hash) {
+    if (!id) {
+      LogSystem::Logger::LogWarning(m_fileName + " line " + std::to_string(RowAt(pos).LineNumber()) + ": no cell under " + m_keys[0]);
+      return;
+    }
+    if (!m_ids.Insert(*this, *id, hash, pos))
+      LogSystem::Logger::LogError(m_fileName + " " + m_keys[0] + "   " + std::string(*id) + "  have added");
   };
   constexpr size_t kAhead = 16;
-  std::array<Ahead, kAhead> ahead;
-  auto fetch = [&](size_t pos) {
-    Ahead& a = ahead[pos % kAhead];
-    a.id = IdAt(static_cast<uint32_t>(pos));
-    if (!a.id) return;
-    a.hash = IdIndex::Hash(*a.id);
-    m_ids.Prefetch(a.hash);
-  };
-  for (size_t pos = 0; pos < std::min(count, kAhead); ++pos) fetch(pos);
-  for (size_t pos = 0; pos < count; ++pos) {
-    const Ahead current = ahead[pos % kAhead];
-    if (pos + kAhead < count) fetch(pos + kAhead);
-    if (!current.id) {
-      LogSystem::Logger::LogWarning(m_fileName + " line " + std::to_string(RowAt(pos).LineNumber()) + ": no cell under " + m_keys[0]);
-      continue;
+  // The rows of a text whose first key is the id key: their ids were hashed
+  // when the text was read, so only a probe that meets an equal hash reads
+  // the text again. Slots are fetched a few rows ahead (the index of a large
+  // table does not fit the cache).
+  auto enterHashed = [&](const std::vector<uint32_t>& firstCellHashes, size_t first) {
+    const uint32_t* hashes = firstCellHashes.data();
+    const size_t rows = firstCellHashes.size();
+    for (size_t i = 0; i < std::min(rows, kAhead); ++i) m_ids.Prefetch(hashes[i]);
+    for (size_t i = 0; i < rows; ++i) {
+      if (i + kAhead < rows) m_ids.Prefetch(hashes[i + kAhead]);
+      const auto pos = static_cast<uint32_t>(first + i);
+      if (!m_ids.InsertNew(hashes[i], pos)) enter(pos, IdAt(pos), hashes[i]);
     }
-    if (!m_ids.Insert(*this, *current.id, current.hash, static_cast<uint32_t>(pos))) {
-      LogSystem::Logger::LogError(m_fileName + " " + m_keys[0] + "   " + std::string(*current.id) + "  have added");
+  };
+  // Any other rows: ids read and hashed a few rows ahead.
+  auto enterRead = [&](size_t first, size_t end) {
+    struct Ahead {
+      std::optional<std::string_view> id;
+      uint32_t hash = 0;
+    };
+    std::array<Ahead, kAhead> ahead;
+    auto fetch = [&](size_t pos) {
+      Ahead& a = ahead[pos % kAhead];
+      a.id = IdAt(static_cast<uint32_t>(pos));
+      if (!a.id) return;
+      a.hash = IdIndex::Hash(*a.id);
+      m_ids.Prefetch(a.hash);
+    };
+    for (size_t pos = first; pos < std::min(end, first + kAhead); ++pos) fetch(pos);
+    for (size_t pos = first; pos < end; ++pos) {
+      const Ahead current = ahead[pos % kAhead];
+      if (pos + kAhead < end) fetch(pos + kAhead);
+      enter(static_cast<uint32_t>(pos), current.id, current.hash);
+    }
+  };
+  if (m_listMode) {
+    enterRead(0, count);
+  } else {
+    for (size_t s = 0; s < m_stores.size(); ++s) {
+      RowStore& store = *m_stores[s];
+      const size_t rows = store.block->rows.size();
+      if (m_idSlots[s] == 0u && store.firstCellHashes.size() == rows)
+        enterHashed(store.firstCellHashes, m_storeStarts[s]);
+      else
+        enterRead(m_storeStarts[s], m_storeStarts[s] + rows);
+      // Kept no longer than the first index: a table holds little beside its text.
+      std::vector<uint32_t>().swap(store.firstCellHashes);
     }
   }
   if (m_datadicShared) RebuildDatadic();

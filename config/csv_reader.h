@@ -150,6 +150,10 @@ class CSVReader {
     // Enters position `pos` (below the count given to Reset) under `id` (of
     // that hash) unless the id is present.
     bool Insert(const CSVReader& reader, std::string_view id, uint32_t hash, uint32_t pos);
+    // Enters `pos` under a hash that no entered id has yet (as far as the
+    // slot tags tell); false, entering nothing, when a slot of an equal tag
+    // is met: the caller then compares ids through Insert.
+    bool InsertNew(uint32_t hash, uint32_t pos);
     std::optional<uint32_t> Find(const CSVReader& reader, std::string_view id) const;
     size_t size() const { return m_count; }
     // Calls fn(position) for every entry.

@@ -261,6 +261,39 @@ std::optional<float> ParseFloat(std::string_view text) {
   return value;
 }
 
+// The index's hash: eight bytes at a time, then mixed so that its high bits
+// (where a probe starts) differ for ids that differ only in their last characters.
+uint32_t HashId(std::string_view id) {
+  const char* p = id.data();
+  size_t n = id.size();
+  uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    h = (h ^ word) * 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 29;
+  }
+  if (n > 0) {
+    // The last 1 to 7 bytes without a byte-wise copy: two overlapping 4-byte
+    // reads, or three single bytes (together they fix the bytes, n being known).
+    uint64_t word;
+    if (n >= 4) {
+      uint32_t first, last;
+      std::memcpy(&first, p, 4);
+      std::memcpy(&last, p + n - 4, 4);
+      word = first | uint64_t{last} << 32;
+    } else {
+      const auto byte = [&](size_t k) { return uint64_t{static_cast<unsigned char>(p[k])}; };
+      word = byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
+    }
+    h = (h ^ word) * 0xbf58476d1ce4e5b9ull;
+  }
+  h ^= h >> 32;
+  h *= 0x94d049bb133111ebull;
+  h ^= h >> 29;
+  return static_cast<uint32_t>(h >> 32);
+}
+
 std::optional<uint32_t> TableBlock::Slot(std::string_view column) const {
   auto it = slots.find(column);
   if (it == slots.end()) return std::nullopt;
@@ -289,7 +322,24 @@ namespace {
     if (added) ++b.slotCount;
     b.slotOfKey.push_back(it->second);
   }
-  b.rows.reserve(CountLines(rest));
+  // Room for the rows, as many as the first 64 KB foretell (and a sixteenth
+  // more): a large table is not scanned twice. A table that runs over grows
+  // its arrays; spare room is given back once it is read.
+  constexpr size_t kSample = 64 * 1024;
+  size_t lines = CountLines(rest.substr(0, kSample));
+  if (rest.size() > kSample) {
+    const double perByte = double(lines) / double(kSample);
+    lines = static_cast<size_t>(perByte * double(rest.size()));
+    lines += lines / 16 + 16;
+  }
+  b.rows.reserve(lines);
+  b.firstCellHashes.reserve(lines);
+}
+
+void AddRow(TableBlock& b, std::string_view line, uint32_t offset, uint32_t size, size_t index) {
+  const TableBlock::Row row{offset, size, static_cast<uint32_t>(index)};
+  b.rows.push_back(row);
+  b.firstCellHashes.push_back(HashId(*NthCell(line, 0, row.quotes())));
 }
 
 // A row line that needs more than the common path: a stray quote, or too
@@ -313,7 +363,7 @@ namespace {
   auto size = static_cast<uint32_t>(line.size());
   if (m.quotes != 0) size |= TableBlock::Row::kQuoted;
   if (m.quotes % 2 != 0) size |= TableBlock::Row::kOddQuotes;
-  b.rows.push_back({offset, size, static_cast<uint32_t>(m.index)});
+  AddRow(b, line, offset, size, m.index);
 }
 
 }  // namespace
@@ -344,9 +394,13 @@ std::shared_ptr<TableBlock> ParseTableText(std::string text) {
       return;
     }
     if (line.empty() || line.front() == ',') return;
-    b.rows.push_back({offset, static_cast<uint32_t>(line.size()) | (m.quotes != 0 ? TableBlock::Row::kQuoted : 0u),
-                      static_cast<uint32_t>(m.index)});
+    AddRow(b, line, offset, static_cast<uint32_t>(line.size()) | (m.quotes != 0 ? TableBlock::Row::kQuoted : 0u),
+           m.index);
   });
+  if (b.rows.capacity() - b.rows.size() > b.rows.size() / 8 + 64) {
+    b.rows.shrink_to_fit();
+    b.firstCellHashes.shrink_to_fit();
+  }
   return block;
 }
 

@@ -65,6 +65,9 @@ std::vector<std::string_view> SplitArray(std::string_view cell);
 std::optional<int32_t> ParseInt(std::string_view text);
 std::optional<float> ParseFloat(std::string_view text);
 
+// The hash of a row id, as the readers' id index uses it.
+uint32_t HashId(std::string_view id);
+
 // How many double quotes a line holds, as far as splitting it is concerned.
 enum class QuoteCount : uint8_t { None, Even, Odd };
 
@@ -98,6 +101,7 @@ struct TableBlock {
   std::vector<uint32_t> slotOfKey;                          // key position -> slot
   uint32_t slotCount = 0;  // slotCount < keys.size() when a key repeats
   std::vector<Row> rows;
+  std::vector<uint32_t> firstCellHashes;  // per row: HashId of its first cell, made while the line is read
   std::vector<Issue> issues;  // unbalanced quotes, short rows, oversize text
   bool hasKeys = false;
 

@@ -24,6 +24,7 @@ class AssetPump : public Component {
 
 struct State {
   std::vector<std::filesystem::path> roots;
+  std::map<std::string, std::optional<std::filesystem::path>> realRoots;
   std::map<std::string, std::vector<std::string>> labels;
   bool labelsFileRead = false;
   std::vector<AssetHandle> running;
@@ -76,10 +77,12 @@ std::vector<std::filesystem::path> Roots() {
 std::optional<std::filesystem::path> FileOf(const std::string& address) {
   std::string rel = Assets::RelativePath(address);
   if (!SafeRelative(rel)) return std::nullopt;
-  for (const auto& root : Roots()) {
+  const auto roots = Roots();
+  for (size_t i = 0; i < roots.size(); ++i) {
     std::error_code ec;
-    auto p = root / rel;
-    if (std::filesystem::is_regular_file(p, ec) && PathStaysInside(root, p)) return p;
+    // The data folder's real path is kept by DataFiles, the others' here.
+    auto p = i == 0 ? DataFiles::Resolve(rel) : ResolveBelow(roots[i], S().realRoots[roots[i].string()], rel);
+    if (p && std::filesystem::is_regular_file(*p, ec)) return p;
   }
   return std::nullopt;
 }

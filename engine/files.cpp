@@ -33,30 +33,36 @@ void DataFiles::SetRoot(const std::filesystem::path& root) {
 const std::filesystem::path& DataFiles::Root() { return RootPath(); }
 
 std::optional<std::filesystem::path> DataFiles::Resolve(std::string_view relative) {
+  DataRoot& data = Data();
+  return ResolveBelow(data.root, data.real, relative);
+}
+
+std::optional<std::filesystem::path> ResolveBelow(const std::filesystem::path& root,
+                                                  std::optional<std::filesystem::path>& real,
+                                                  std::string_view relative) {
   if (relative.empty()) return std::nullopt;
   std::filesystem::path rel{std::string(relative)};
   if (rel.is_absolute() || rel.has_root_name()) return std::nullopt;
   for (const auto& part : rel)
     if (part == "..") return std::nullopt;
-  DataRoot& data = Data();
-  auto full = data.root / rel;
-  if (!data.real) {
+  auto full = root / rel;
+  if (!real) {
     std::error_code ec;
-    data.real = std::filesystem::weakly_canonical(data.root, ec);
+    real = std::filesystem::weakly_canonical(root, ec);
     if (ec) {
-      data.real.reset();
+      real.reset();
       return std::nullopt;
     }
   }
   // Below the root only a link can lead out (".." is refused above): the
   // parts are looked at in turn, up to the first missing one.
-  std::filesystem::path at = *data.real;
+  std::filesystem::path at = *real;
   for (const auto& part : rel) {
     at /= part;
     struct stat info {};
     if (::lstat(at.c_str(), &info) != 0) break;
     if (S_ISLNK(info.st_mode)) {
-      if (!PathStaysInside(data.root, full)) return std::nullopt;
+      if (!PathStaysInside(root, full)) return std::nullopt;
       break;
     }
   }

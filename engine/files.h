@@ -31,6 +31,13 @@ class DataFiles {
 // (also with links followed). A missing path is judged by its existing part.
 bool PathStaysInside(const std::filesystem::path& root, const std::filesystem::path& path);
 
+// `relative` below `root` (no "..", not absolute), refused when a symbolic
+// link on the way leads out of the root. `real` keeps the root's real path:
+// worked out on the first call, it is reused while the caller keeps it.
+std::optional<std::filesystem::path> ResolveBelow(const std::filesystem::path& root,
+                                                  std::optional<std::filesystem::path>& real,
+                                                  std::string_view relative);
+
 // Reads a whole file by absolute or working-directory path.
 std::optional<std::string> ReadFile(const std::filesystem::path& path);
 // Writes a whole file atomically (temporary file then rename).

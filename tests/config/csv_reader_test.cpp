@@ -191,5 +191,53 @@ TEST_F(CsvReaderTest, ReadsTheTableResourceOfItsName) {
   EXPECT_TRUE(log.Contains("absent: table text \"tables/absent.csv\" not found"));
 }
 
+// A large table: every id is found, a repeated id (plain or quoted) keeps its
+// first row and a longer id sharing another's start is its own, however the
+// index probes, also after the index is built again with rows appended.
+TEST_F(CsvReaderTest, EveryIdOfALargeTableIsFoundAndRepeatsKeepTheFirst) {
+  std::string text = "c\nID,v\n";
+  constexpr int kRows = 20000;
+  for (int i = 0; i < kRows; ++i) text += std::to_string(i * 7 + 3) + "," + std::to_string(i) + "\n";
+  text += "\"q,1\",quoted\n";
+  for (const char* repeat : {"3,again\n", "\"q,1\",again\n", "30,longer\n"}) text += repeat;
+  LogCapture log;
+  auto& t = Make(text, "big");
+  EXPECT_EQ(log.Count(LogType::Error, "have added"), 2u);
+  auto check = [&](const char* when) {
+    for (int i = 0; i < kRows; ++i) ASSERT_EQ(t.getIntById(std::to_string(i * 7 + 3), "v"), i) << when << " " << i;
+    EXPECT_EQ(t.getById("\"q,1\"", "v"), "quoted") << when;
+    EXPECT_EQ(t.getById("30", "v"), "longer") << when;
+    EXPECT_EQ(t.getById("4", "v"), "-1") << when;
+  };
+  check("after the load");
+  t.ReadText("c\nID,v\n3,appended\n-1,new\n");
+  t.RefreshDataDic();
+  check("after an append");
+  EXPECT_EQ(t.getById("-1", "v"), "new");
+  EXPECT_EQ(log.Count(LogType::Error, "have added"), 2u + 3u);
+}
+
+// Room for rows is foretold from the start of a text: a text whose lines
+// get shorter (more rows than foretold) or longer (fewer) further on still
+// gives every row.
+TEST_F(CsvReaderTest, RowsAreAllReadWhenLineLengthsChangeAlongTheText) {
+  struct Shape {
+    const char* name;
+    size_t headWidth, tailWidth;
+  };
+  for (const Shape& shape : {Shape{"shorter", 400, 2}, Shape{"longer", 2, 400}}) {
+    std::string text = "c\nID,v\n";
+    int rows = 0;
+    auto add = [&](size_t width) { text += std::to_string(++rows) + "," + std::string(width, 'x') + "\n"; };
+    while (text.size() < 100 * 1024) add(shape.headWidth);
+    while (text.size() < 600 * 1024) add(shape.tailWidth);
+    auto& t = Make(text, shape.name);
+    EXPECT_EQ(t.num(), rows) << shape.name;
+    EXPECT_EQ(t.getById(std::to_string(rows), "v"), std::string(shape.tailWidth, 'x')) << shape.name;
+    EXPECT_EQ(t.getById("1", "v"), std::string(shape.headWidth, 'x')) << shape.name;
+    reader_.Clear();
+  }
+}
+
 }  // namespace
 }  // namespace config
