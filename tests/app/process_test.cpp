@@ -646,11 +646,12 @@ TEST_F(PlayedLevels, ARangeIsPlayedInOrderOnOneSaveWithUpgradesBetween) {
   // finger goes there itself and spends the gold on the main weapon's parts.
   const size_t won = r.output.find("result: level 2 won");
   const size_t third = r.output.find("battle of level 3");
-  const size_t arsenal = r.output.find("road: tap arsenal tab", won);
+  // Road lines are led by the game time: "road: [42.00 s] tap arsenal tab".
+  const size_t arsenal = r.output.find(" s] tap arsenal tab", won);
   ASSERT_NE(won, std::string::npos) << r.output;
   EXPECT_LT(arsenal, third) << r.output;
-  EXPECT_LT(r.output.find("road: tap level up part 1", arsenal), third) << r.output;
-  EXPECT_LT(r.output.find("road: tap hall tab", arsenal), third) << r.output;
+  EXPECT_LT(r.output.find(" s] tap level up part 1", arsenal), third) << r.output;
+  EXPECT_LT(r.output.find(" s] tap hall tab", arsenal), third) << r.output;
   EXPECT_NE(StoredPairs(save() / "prefs.db").at("weaponUpNum"), "0:0");
 }
 
