@@ -707,7 +707,8 @@ TEST_P(LostLevels, EndTheCampaignAndSayWhy) {
   if (c.level > 1) PlantProgressTo(c.level);
   c.plant(*this);
   const std::string range = std::to_string(c.level) + "-" + std::to_string(c.level + 1);
-  Outcome r = Run({"--play", range});
+  // A fixed seed: the planted loss is the first one the level meets.
+  Outcome r = Run({"--seed", "2", "--play", range});
   EXPECT_EQ(r.status, 1) << r.output;
   const auto lines = LinesStarting(r.output, "campaign: ");
   ASSERT_EQ(lines.size(), 2u) << r.output;
