@@ -59,10 +59,12 @@ class GameProcess : public ::testing::Test {
   fs::path data() const { return dir_.path() / "data"; }
   fs::path save() const { return dir_.path() / "save"; }
 
-  // `prefix` goes before the executable (a command that runs it).
-  Outcome Run(const std::vector<std::string>& args, const std::string& prefix = {}) const {
-    std::string command = prefix + Quoted(SP_BINARY_DIR "/app/strikepoint") + " --fast --data " +
-                          Quoted(data().string()) + " --save " + Quoted(save().string());
+  // `prefix` goes before the executable (a command that runs it). A run at
+  // the target frame rate (not `fast`) lasts its frames in real time, so that
+  // an answer from a server reaches it however loaded the machine is.
+  Outcome Run(const std::vector<std::string>& args, const std::string& prefix = {}, bool fast = true) const {
+    std::string command = prefix + Quoted(SP_BINARY_DIR "/app/strikepoint") + (fast ? " --fast" : "") +
+                          " --data " + Quoted(data().string()) + " --save " + Quoted(save().string());
     for (const auto& a : args) command += " " + Quoted(a);
     command += " 2>&1";
     const testing_support::CommandOutcome ran = testing_support::RunCommand(command);
@@ -165,17 +167,19 @@ class FocusProcess : public GameProcess {
 // the server's clock brings the energy of the time away back.
 TEST_F(FocusProcess, TheStartGainsFocusAndMakesUpTheEnergyOfTheTimeAway) {
   ASSERT_TRUE(server_.running());
-  Outcome first = Run(Args(600));
+  // Three seconds each: the hall opens within the first few frames, and the
+  // date answer has the rest of the run to arrive.
+  Outcome first = Run(Args(180), {}, false);
   ASSERT_EQ(first.status, 0) << first.output;
   EXPECT_EQ(Stored("EnergyData_lastConnetTime"), "2025-03-04 19:00:00");
   EmptyEnergy();
   const double before = RegeneratedSeconds();
 
   ASSERT_TRUE(server_.Control("time=1741089000"));
-  Outcome second = Run(Args(600));
+  Outcome second = Run(Args(180), {}, false);
   ASSERT_EQ(second.status, 0) << second.output;
   EXPECT_EQ(Stored("EnergyData_lastConnetTime"), "2025-03-04 19:50:00");
-  // The 3000 s away (the seconds online counted once), within the 10 s of the run.
+  // The 3000 s away (the seconds online counted once), within the 3 s of the run.
   EXPECT_NEAR(RegeneratedSeconds() - before, 3000, 10);
 }
 
@@ -183,7 +187,7 @@ TEST_F(FocusProcess, TheStartGainsFocusAndMakesUpTheEnergyOfTheTimeAway) {
 // are stored); the continue gives it back, and the time away is made up.
 TEST_F(FocusProcess, AStoppedGameIsPausedAndItsResumeMakesUpTheTimeAway) {
   ASSERT_TRUE(server_.running());
-  ASSERT_EQ(Run(Args(600)).status, 0);
+  ASSERT_EQ(Run(Args(180), {}, false).status, 0);
   EmptyEnergy();
   const double before = RegeneratedSeconds();
   // At the target frame rate, so that the time online is the time that passes.
