@@ -384,7 +384,13 @@ void EnemyBornManager::EnemyDieEvent(engine::Handle<EnemyModel> handle) {
       AddNextCount();
     }
   }
-  if (!m_enemys.empty() || m_currentEnemyCount < rows - 1 || m_won) return;
+  // Fleeing civilians are no foes to beat (their death fails a bust level):
+  // the level is won once only they remain.
+  const bool foesLeft = std::any_of(m_enemys.begin(), m_enemys.end(), [](const auto& h) {
+    const EnemyModel* m = h.get();
+    return m && m->enemy_type != EnemyModel::FLEEPEOPLE;
+  });
+  if (foesLeft || m_currentEnemyCount < rows - 1 || m_won) return;
   m_won = true;
   if (Endless()) {
     if (combat::BattleHud* hud = combat::Services::Instance().hud) hud->HideEventMask(false, BattleUIManager::E_commom);

@@ -121,7 +121,8 @@ player_guns = []
 for c in range(3):
     for i in range(6):
         player_guns.append((1101 + 100 * c + i, c, i))
-enemy_guns = [(2101, 0, "EnemyRifle"), (2102, 1, "EnemySniper"), (2103, 2, "EnemyMG"), (2201, 2, "TurretGun")]
+enemy_guns = [(2101, 0, "EnemyRifle"), (2102, 1, "EnemySniper"), (2103, 2, "EnemyMG"), (2201, 2, "TurretGun"),
+              (2104, 0, "RecruitRifle")]
 
 wpn_keys = ["wpn_ID", "wpn_type", "type_name", "wpn_name", "wpn_model", "wpn_config", "wpn_texture", "wpn_introduce",
             "wpn_combat", "highest_level", "highest_star", "wpn_shop_ID", "fire_power", "penetrate", "crit",
@@ -146,10 +147,20 @@ def gun_row(wid, c, name, i, shop):
 
 
 wpn_rows = [gun_row(w, c, NAMES[c][i], i, 101 + 6 * c + i) for (w, c, i) in player_guns]
-ENEMY_RATE = [0.1, 1.0, 0.08]  # the enemies' guns as their trees are tuned to
+# The enemies' guns: (fire rate in shots a second, magazine, damage a hit).
+# A soldier's burst lasts shot_lowerlimit..shot_upperlimit seconds, so the
+# rifle and the machine gun empty their magazines in a burst or two and reload.
+# The recruit's rifle is the first soldier of the tutorial, whose shots never
+# miss: at the old slow rate, so that the tutorial can be played through.
+ENEMY_GUN = {2101: (1.2, 8, 4), 2102: (1.0, 5, 120), 2103: (4.0, 24, 3), 2201: (2.0, 30, 25), 2104: (0.1, 30, 30)}
 for (w, c, n) in enemy_guns:
     r = gun_row(w, c, n, 0, -1)
-    r[wpn_keys.index("fire_rate")] = ENEMY_RATE[c]
+    rate, magazine, power = ENEMY_GUN[w]
+    r[wpn_keys.index("fire_rate")] = rate
+    r[wpn_keys.index("magazine_size")] = magazine
+    r[wpn_keys.index("fire_power")] = power
+    if w == 2104:  # the recruit carries the soldiers' rifle
+        r[wpn_keys.index("wpn_model")] = "wpn_model_EnemyRifle"
     r[-9] = "wpn_fire_turret" if w == 2201 else "wpn_fire_enemy"
     r[-8] = "wpn_reload_enemy"
     wpn_rows.append(r)
@@ -251,9 +262,14 @@ ai_cols = ["aim_crouch", "aim_delay_lowerlimit", "aim_delay_upperlimit", "aim_id
 ai_base = [0.3, 0.5, 1.0, 0.3, 1.0, 0.2, 0.2, 2.0, 30, 1.0, 2.0, 0.2, 1.0, 3.0, 0.5, 0.3, 0.7, 0.3, 0.5, 3, 0.2,
            0.1, 0.4, 6]
 ai = [(1, -1, -1, -1), (2, -1, -1, -1), (3, -1, -1, -1), (4, -1, -1, -1), (5, 1305, -1, -1), (6, 1301, 1302, 1303),
-      (7, 1306, -1, -1), (8, -1, -1, -1), (9, 2201, 2202, -1)]
+      (7, 1306, -1, -1), (8, -1, -1, -1), (9, 2201, 2202, -1),
+      # 10 the medic, the grenadier and the drone: their special action (heal,
+      # throw, rocket) at one cover stop in three; 11 the cowboy's three skills;
+      # 12 the shooter boss, quick to aim and often on the move.
+      (10, -1, -1, -1), (11, 1401, 1402, 1403), (12, -1, -1, -1)]
 # Timings grow 10% a row; a row listed here takes the timings of another.
-ai_timings_of = {9: 4}  # the zombie king is as quick as the zombies
+ai_timings_of = {9: 4, 10: 1, 11: 2, 12: 1}  # the zombie king is as quick as the zombies
+ai_values = {10: {"shot_other": 0.35}, 12: {"shot_other": 0.3, "move_idle": 0.6}}
 # Melee rows stand this far beyond the player's cover, within the reach of
 # their hands (3) and on the floor of every place.
 MELEE_DISTANCE = 2
@@ -263,6 +279,8 @@ ai_atk_distance = {4: MELEE_DISTANCE, 5: MELEE_DISTANCE, 9: MELEE_DISTANCE}
 def ai_row(a):
     row = [v * (1 + 0.1 * (ai_timings_of.get(a[0], a[0]) - 1)) if isinstance(v, float) else v for v in ai_base]
     row[ai_cols.index("atk_distance")] = ai_atk_distance.get(a[0], row[ai_cols.index("atk_distance")])
+    for column, value in ai_values.get(a[0], {}).items():
+        row[ai_cols.index(column)] = value
     return [a[0]] + row + list(a[1:])
 
 
@@ -272,7 +290,10 @@ table("boss_skill", "boss skills",
       ["ID", "skill_type", "param_1", "param_2", "param_3", "param_4", "param_5", "param_6", "cd_time"],
       [[1301, 1, 5, 3, 0, 0, 8, 150, 12], [1302, 2, 10, 0, 0, 2, 200, 3, 8], [1303, 3, 0, 0, 1.5, 2, 0, 0, 15],
        [1305, 13, 4, 300, 0, 0.5, 1, 0, 0], [1306, 14, 0, 0, 0, 0, 0, 0, 6], [1304, 1, 3, -2, 0, 0, 8, 150, 12],
-       [2201, 4, 0, 1, 1, 3, 2, 1, 10], [2202, 5, 0, 0, 0, 0, 0, 0, 15]])
+       [2201, 4, 0, 1, 1, 3, 2, 1, 10], [2202, 5, 0, 0, 0, 0, 0, 0, 15],
+       # the cowboy: fans its guns for param_1 s; lobs a fire bomb (item param_3,
+       # flight param_4 s); fires a rocket at speed param_5
+       [1401, 7, 3, 0, 0, 0, 0, 0, 8], [1402, 8, 0, 0, 411, 1.2, 0, 0, 10], [1403, 9, 0, 0, 0, 0, 20, 0, 12]])
 
 table("defense", "body-part defence", ["ID", "def_head", "def_body", "def_limbs"], [[1, 0.5, 1.0, 1.2]])
 
@@ -307,6 +328,21 @@ enemies = [
     (1011, "m005", 11, "Captive", 1, 8, -1, 1, -1, -1, 100, 20, 0),
     (1012, "m006", 12, "Bomber", 2, 1, 2101001, 20, -1, 3, 250, 20, 30),
     (1022, "m009", 22, "ZombieKing", 6, 9, -1, 1, -1, 2, 3000, 40, 200),
+    # the tutorial's first soldier, with the recruit's slow rifle
+    (1000, "m001", 1, "Recruit", 1, 1, 2104001, 1, -1, 1, 200, 20, 10),
+    (1014, "m001", 2, "Medic", 3, 10, 2101001, 1, 403, 1, 220, 20, 20),  # heals with the medical kit
+    (1027, "m002", 4, "Bombardier", 3, 10, 2101002, 1, 411, 1, 260, 20, 15),
+    (1028, "m008", 5, "MachineGunner", 4, 1, 2103001, 1, -1, 1, 400, 20, 20),
+    (1015, "m006", 7, "Outlaw", 3, 1, -1, 1, -1, 1, 150, 20, 25),
+    (1016, "m005", 10, "Civilian", 1, 8, -1, 1, -1, -1, 100, 20, 0),
+    (1017, "m014", 14, "Cowboy", 5, 11, 2101003, 1, 412, 2, 4000, 20, 200),
+    (1018, "m015", 15, "ShooterBoss", 6, 12, 2101004, 1, 412, 2, 4000, 20, 200),
+    (1019, "m011", 16, "Drone", 4, 10, -1, 1, 412, 2, 300, 20, 30),
+    (1021, "m009", 19, "ZombieWoman", 5, 4, -1, 1, -1, 1, 200, 20, 10),
+    (1023, "m009", 21, "ShieldZombie", 5, 4, -1, 1, -1, 1, 400, 25, 20),
+    (1025, "m007", 91, "Chaser", 3, 1, 2101001, 1, -1, 1, 200, 20, 20),
+    # the hostage that guard levels escort: it stands the enemies' fire for a while
+    (1026, "m005", 8, "Escort", 1, 8, -1, 1, -1, -1, 1500, 20, 0),
 ]
 enemy_ids = [e[0] for e in enemies]
 # Walking speed; the runner is slower than the others, so that a player on
@@ -333,6 +369,15 @@ wave_keys = ["ID", "enemy_ID", "wave", "spawn_pos", "attack_pos", "spawn_delay",
              "pm_delay", "pm_move", "kidnap_ID", "BattleGroundCenter", "player_move_point", "items_multiply",
              "player_blindageHP", "enemy_blindageHP", "cannon_points", "cannon_ID"]
 LEVEL_MODES = [1, 1, 3, 4, 6]  # normal, normal, save people, dark kill, boss
+# A second place of a chapter that plays another mode: (chapter, place) -> mode.
+BUST, GUARD = 2, 5
+MODE_OF = {(3, 2): BUST, (5, 2): GUARD, (7, 2): BUST}
+
+
+def level_mode(chapter, place):
+    return MODE_OF.get((chapter, place), LEVEL_MODES[place - 1])
+
+
 # The waves of the five places of chapter 1: (enemy, wave, number[, captive]).
 LEVEL_WAVES = {
     1: [(1001, 1, 2), (1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1003, 2, 1)],
@@ -343,28 +388,54 @@ LEVEL_WAVES = {
     4: [(1001, 1, 2), (1002, 1, 2), (1007, 2, 1), (1003, 2, 1), (1008, 2, 1)],
     5: [(1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1013, 3, 1), (1001, 3, 1)],
 }
+# A bust level: outlaws to bring down among civilians who run for cover
+# (a civilian shot fails the level at once), with their guards.
+BUST_WAVES = [(1015, 1, 2), (1016, 1, 1), (1001, 1, 2), (1016, 1, 1), (1015, 2, 2), (1002, 2, 1), (1015, 2, 1)]
+# A guard level: the escort (hostage "1") walks to its cover, and its arrival
+# brings the enemies into the fight; they fire at it.
+GUARD_WAVES = [(1001, 1, 2, (1026, 1, 0, 1, False)), (1001, 1, 2), (1014, 1, 2), (1002, 2, 1), (1001, 2, 1),
+               (1008, 2, 1)]
 # Soldiers whose numbers grow with the chapter; the others (captives, the
 # kidnapper, the bomber, the runner, the boss) stay one of a kind.
-ORDINARY = {1001, 1002, 1003, 1004, 1008}
+ORDINARY = {1001, 1002, 1003, 1004, 1008, 1015}
+# The kinds each chapter brings in, one at a time, from that chapter on:
+# chapter -> (places, enemy, wave: 0 the last).
+NEWCOMERS = [(2, (1, 2, 4), 1014, 0),  # the medic
+             (2, (1, 2), 1027, 0),  # the bombardier, who throws grenades
+             (3, (1, 2), 1028, 0),  # the machine gunner
+             (3, (1,), 1021, 0), (3, (1,), 1009, 0),  # zombies
+             (4, (1, 2), 1019, 0),  # the drone
+             (5, (1,), 1023, 0), (5, (1,), 1010, 0),  # the shield zombie, the bomb zombie
+             (6, (1, 2), 1025, 0)]  # the chaser
+# The boss of each chapter's boss level (place 5); the others meet the shield king.
+CHAPTER_BOSS = {4: 1017, 6: 1022, 7: 1018}
 
 
-def chapter_waves(chapter, place, hard=False):
+def chapter_waves(chapter, place, hard=False, mode=None):
     """Chapter 1's waves of a place, harder further on: each two chapters a
     wave comes while one more of the wave before still stands (the release
     threshold `enemy_number` of its ordinary rows), the last wave is joined by
-    a grenadier from chapter 3 and by a rocketeer from chapter 5, and in the hard
-    levels a bomber stands beside the kidnapper."""
+    a grenadier from chapter 3 and by a rocketeer from chapter 5, by the kinds
+    the chapters bring in, and in the hard levels a bomber stands beside the
+    kidnapper. A bust or guard level takes its own waves."""
     waves = []
-    for (eid, wave, number, *captive) in LEVEL_WAVES[place]:
+    own = {BUST: BUST_WAVES, GUARD: GUARD_WAVES}.get(mode, LEVEL_WAVES[place])
+    boss = CHAPTER_BOSS.get(chapter, 1013) if not hard else 1013
+    for (eid, wave, number, *captive) in own:
         extra = (chapter - 1) // 2 if eid in ORDINARY else 0
-        waves.append((eid, wave, number + extra, *captive))
-        if hard and captive:
+        waves.append((boss if eid == 1013 else eid, wave, number + extra, *captive))
+        if hard and captive and captive[0][-1] is not False:
             waves.append((1012, wave, number))
     last = max(w[1] for w in waves)
+    if mode in (BUST, GUARD):
+        return waves
     if chapter >= 3:
         waves.append((1002, last, 1))
     if chapter >= 5:
         waves.append((1004, last, 1))
+    for (since, places, eid, wave) in NEWCOMERS:
+        if chapter >= since and place in places:
+            waves.append((eid, wave or last, 1))
     return waves
 
 
@@ -372,9 +443,10 @@ def wave_rows(level, waves, ids=None):
     rows = []
     for k, (eid, wave, number, *captive) in enumerate(waves, start=1):
         rid = ids[k - 1] if ids else k
-        # A row with a captive holds the hostage it brings.
-        pm = list(captive[0]) if captive else [-1, -1, -1, -1]
-        kidnap = "enemy%s" % rid if captive else -1
+        # A row with a captive holds the hostage it brings; one held by the
+        # row's enemy (its kidnapper) unless the captive says False.
+        pm = list(captive[0][:4]) if captive else [-1, -1, -1, -1]
+        kidnap = "enemy%s" % rid if captive and captive[0][-1] is not False else -1
         rows.append([rid, eid, wave, 1 + (k - 1) % 3, "1|2|3", 0.5 * (k - 1), number] + pm + [kidnap,
                      "0|0|20", "1|2|3", 1, 1000, 800, "1|2" if level == 3 else -1, 801 if level != 5 else 802])
     return rows
@@ -390,8 +462,10 @@ def level_place(level):
 
 for level in range(1, 81):
     chapter, place = level_place(level)
-    table("level_%d" % level, "waves of level %d" % level, wave_keys,
-          wave_rows(place, chapter_waves(chapter, place, level > 40)))
+    waves = chapter_waves(chapter, place, level > 40, level_mode((level - 1) % 40 // 5 + 1, place))
+    if level == 1:
+        waves[0] = (1000,) + waves[0][1:]  # the tutorial's first soldier
+    table("level_%d" % level, "waves of level %d" % level, wave_keys, wave_rows(place, waves))
 
 level_keys = ["ID", "name", "image", "time", "level_mode", "hasBoss", "playscene", "energy", "reward_coin",
               "reward_exp", "obj_1_type", "obj_1_param", "obj_2_type", "obj_2_param", "obj_3_type", "obj_3_param",
@@ -408,7 +482,7 @@ for n in range(1, 81):
     hard = n > 40
     idx = (n - 1) % 40
     chapter, pos = idx // 5 + 1, idx % 5
-    mode = LEVEL_MODES[pos]
+    mode = level_mode(chapter, pos + 1)
     combo, heads = (p + (level_place(n)[0] - 1) // 3 for p in PLACE_OBJECTIVES[pos + 1])
     level_rows.append([n, ("Hard " if hard else "") + "Chapter%d-%d Outpost" % (chapter, pos + 1),
                        "level_%d" % chapter, 120 + 30 * pos + 10 * (level_place(n)[0] - 1), mode, 1 if mode == 6 else 0, chapter, 5 if not hard else 8,

@@ -134,14 +134,16 @@ def special(column, *actions):
     return Seq(T("IsAiRandom", m_aiRandom=column), *actions, goto(1))
 
 
-def route_walker(arrive, at_end, moving_state=2, start=(), arrived_test="IsArriveDestination"):
-    """Walks the centre points of its covers in order; at the last one does `at_end`."""
+def route_walker(arrive, at_end, moving_state=2, start=(), arrived_test="IsArriveDestination", standing=(),
+                 stop=True):
+    """Walks the centre points of its covers in order; at the last one does `at_end`, then stands there
+    doing `standing` (without `stop` its walk stays done, so that it can tell its arrival again)."""
     return Sel(state(0, T("PointInit"), *start, T("SetNextPoint"), T("AcMove"), goto(moving_state)),
                Seq(T("IsAiLoaded"),
                    Sel(state(moving_state, T(arrived_test), *arrive,
-                             Sel(Seq(T("IsLastPoint"), T("AcStop"), *at_end, goto(9)),
+                             Sel(Seq(T("IsLastPoint"), *([T("AcStop")] if stop else []), *at_end, goto(9)),
                                  Seq(T("SetNextPoint"), T("AcMove")))),
-                       state(9, Ok(T("AcPlayIdle"))))))
+                       state(9, Ok(T("AcPlayIdle")), *standing))))
 
 
 def melee(attack, explode=False, skills=()):
@@ -207,9 +209,14 @@ def trees():
                                      T("IsAiTimeOver"),
                                      T("SetNextPointByType", m_PointContainerType=0, m_nextPointType=4),
                                      T("MoveToPointByType", m_moveType=1), goto(2)),
-                               state(2, T("IsArriveDestination"), T("AcStop"), goto(1))))),
-                   "bust target: appears at its first cover, then paces its covers back and forth")
-    t["People1Ai"] = (route_walker(arrive=[], at_end=[], arrived_test="IsAiArrived", moving_state=5),
+                               state(2, T("IsArriveDestination"), T("AcStop"), Ok(T("FixRotation")), goto(1))))),
+                   "bust target: appears at its first cover, then paces its covers back and forth, "
+                   "turned as its last cover faces")
+    # Standing at its last point it tells its arrival once a second, so that
+    # the groups released later come into the fight too (guard mode).
+    t["People1Ai"] = (route_walker(arrive=[], at_end=[], arrived_test="IsAiArrived", moving_state=5,
+                                   standing=[Ok(T("SetAiTimeBegin", m_aiTime=1.0)), T("IsAiTimeOver"),
+                                             T("IsAiArrived")], stop=False),
                       "escorted hostage: walks its points; each arrival tells the battle (PEOPLE_ARRIVED)")
     t["EscapeAi"] = (route_walker(arrive=[], at_end=[T("EscapeSucess"), T("AcDestroy")]),
                      "runner: runs its points; reaching the last one it has escaped")
@@ -231,9 +238,10 @@ def trees():
                      "one who holds no hostage carries a time bomb instead and fights")
     # The shield king. 21 shield: too few others to guard skips it; else the
     # shield goes up (the others invincible), and when it has stood param_1
-    # seconds the king slams and lowers it. 22 axe: one throw, then the wait
-    # for its flight. 23-25 leap: the crack warning and the leap onto the
-    # player, a pause, the leap back. The first level's scripted moment sets
+    # seconds the king slams and lowers it. 22 axe: the warning at the
+    # player's head, one throw, then the wait for its flight. 23-25 leap: the
+    # crack warning and the leap onto the player with a blow where it lands, a
+    # pause, the leap back. The first level's scripted moment sets
     # m_guidspecial 1 and the skill 1304 (a shield); the slam then ends it (2).
     scripted = Seq(T("CompareVariable", variable="m_guidspecial", op="equals", value=1),
                    T("SetVariable", variable="m_guidspecial", value=2),
@@ -248,10 +256,12 @@ def trees():
                           Ok(Seq(T("CompareVariable", variable="m_guidspecial", op="equals", value=2),
                                  T("SetVariable", variable="m_guidspecial", value=3))),
                           *done_skill()))),
-        state(22, Ok(Seq(T("SetAxeTimeBegin", m_head=1, m_skillId=var("m_curSkillId"), m_param="param_1"),
+        state(22, Ok(T("SetTargetWarn")), Ok(Seq(T("SetAxeTimeBegin", m_head=1, m_skillId=var("m_curSkillId"), m_param="param_1"),
                          T("AcThrowAxe"))),
               T("SetAxeEnd"), *done_skill()),
+        # The leap lands on the player's cover with a blow around it.
         state(23, T("SetCrackWarn", m_effId="shieldatkwarn", m_delay=1.0), T("JumpToTarget", m_bToTar=True, m_high=0.5),
+              Ok(T("SetRangeDamage", m_delay=0.6, m_beShakeCam=True, m_sharedRadius=3.0, m_sharedDamage=60.0)),
               goto(24)),
         state(24, Ok(T("SetSheetTimeBegain", m_param="param_3")), T("IsSheetTimeOver"),
               T("JumpToTarget", m_bToTar=False, m_high=0.5), goto(25)),
@@ -283,7 +293,9 @@ def trees():
                                T("SetCowBoySkillStatus", m_shootState=31, m_burnState=32, m_rpgState=33),
                                cowboy_states, [Ok(T("AcPlayAim"))]),
                    "cowboy boss: fans its guns, lobs fire bombs or fires rockets when a skill is ready")
-    shooter = Sel(state(0, T("ResetBossShooterData"), T("PointInit"), T("SetNextPoint"), act(1), goto(1)),
+    # It enters by running to its first cover (act 4), then stands, fires,
+    # aims a rocket or runs on to another cover.
+    shooter = Sel(state(0, T("ResetBossShooterData"), T("PointInit"), T("SetNextPoint"), T("AcMove"), act(4), goto(1)),
                   Seq(T("IsAiLoaded"),
                       Sel(is_act(1, wait_between("idle_lowerlimit", "idle_upperlimit"), T("IsAiTimeOver"),
                                  T("SetAiRandom"),
@@ -302,7 +314,8 @@ def trees():
                                  T("IsAniTimeOver"), T("FireRPG"), act(14)),
                           is_act(14, act(1)))))
     t["BossShooter"] = (shooter, "shooter boss: its actions run on m_ActType (AIActType)")
-    uav = Sel(state(0, T("FlyPointInit"), T("FlyMoveToPoint"), goto(2)),
+    # Its covers are known once it is released (loaded).
+    uav = Sel(state(0, T("IsAiLoaded"), T("FlyPointInit"), T("FlyMoveToPoint"), goto(2)),
               Seq(T("IsAiLoaded"),
                   Sel(state(2, T("IsFlyAiArrived"), goto(1)),
                       state(1, wait_between("idle_lowerlimit", "idle_upperlimit"), T("IsAiTimeOver"),

@@ -205,14 +205,15 @@ TEST_F(DataCheck, EnemiesLevelsAndItems) {
     }
   }
   EXPECT_EQ(lv.getIntById("5", "level_mode"), 6);
-  // A boss level is won by a boss's death: its sheet holds one (kinds 13 to 15).
+  // A boss level holds a boss: one whose death wins it (kinds 13 to 15) or
+  // the zombie king (22), whose level is won with its last enemy.
   for (int i = 0; i < lv.num(); ++i) {
     if (lv.getInt(i, "level_mode") != 6) continue;
     const CSVReader& sheet = ConfigManager::GetCsvData("level_" + Cell(lv, i, "ID"));
     bool boss = false;
     for (int r = 0; r < sheet.num(); ++r) {
       const int kind = en.getIntById(Cell(sheet, r, "enemy_ID"), "enemy_type");
-      boss = boss || (kind >= 13 && kind <= 15);
+      boss = boss || (kind >= 13 && kind <= 15) || kind == 22;
     }
     EXPECT_TRUE(boss) << "level_" << Cell(lv, i, "ID") << " has no boss";
   }

@@ -44,8 +44,9 @@ TEST_F(BattleAttackTest, SoldiersAimFireTheirMagazineReloadThrowAndFireRockets) 
   ASSERT_TRUE(rifle && rocket && grenadier);
   // The grenadier fights with the grenade thrower's tree.
   grenadier->object()->GetComponent<EnemyTreeAgent>()->StartLife(engine::bt::TreeAsset::Load("N_GrendAi"));
-  ASSERT_EQ(rifle->GetWeaponData()->Weapon_magazine_size(), 30);
-  // The shipped enemy rifle fires once in 10 s; this one ten times a second.
+  ASSERT_EQ(rifle->GetWeaponData()->Weapon_magazine_size(), 8);  // the shipped magazine
+  // The shipped enemy rifle fires 1.2 shots a second; this one ten times a
+  // second, so that the fight is short.
   rifle->GetWeaponData()->Weapon_fire_rate(10);
 
   std::map<DamageType, int> hurt;
@@ -85,18 +86,19 @@ TEST_F(BattleAttackTest, SoldiersAimFireTheirMagazineReloadThrowAndFireRockets) 
       if (glm::dot(glm::normalize(to), glm::normalize(fwd)) > 0.95f) ++facing;
     }
   }
-  // A full magazine is fired shot by shot, numbered from 0, then reloaded to 30.
-  ASSERT_GE(shots.size(), 31u);
-  EXPECT_EQ(std::vector<int>(shots.begin(), shots.begin() + 30), [] {
+  // A full magazine is fired shot by shot, numbered from 0, then reloaded.
+  const int magazine = 8;
+  ASSERT_GE(shots.size(), magazine + 1u);
+  EXPECT_EQ(std::vector<int>(shots.begin(), shots.begin() + magazine), [] {
     std::vector<int> v;
-    for (int i = 0; i < 30; ++i) v.push_back(i);
+    for (int i = 0; i < magazine; ++i) v.push_back(i);
     return v;
   }());
-  EXPECT_EQ(shots[30], 0);
+  EXPECT_EQ(shots[magazine], 0);
   const auto empty = std::find(counts.begin(), counts.end(), 0);
   ASSERT_NE(empty, counts.end());
   ASSERT_NE(empty + 1, counts.end());
-  EXPECT_EQ(*(empty + 1), 30);
+  EXPECT_EQ(*(empty + 1), magazine);
   // The sideways error is drawn within 0.3 either way.
   EXPECT_GE(minError, -0.3f);
   EXPECT_LE(maxError, 0.3f);

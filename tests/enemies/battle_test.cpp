@@ -125,8 +125,9 @@ TEST_F(BattleTest, EnemiesShootThePlayerAndCanKillHim) {
   ASSERT_GT(hits, 0);
   EXPECT_LT(data_->Hero_CurHP(), full);
   EXPECT_EQ(lastProgress, static_cast<float>(data_->Hero_CurHP()));
-  data_->ChangeHp(3 - data_->Hero_CurHP());
-  ASSERT_EQ(data_->Hero_CurHP(), 3);
+  // One hit point left: the next hit, however light, kills him.
+  data_->ChangeHp(1 - data_->Hero_CurHP());
+  ASSERT_EQ(data_->Hero_CurHP(), 1);
   const int before = hits;
   for (int i = 0; i < 60 * 60 && hits == before; ++i) Step();
   EXPECT_EQ(data_->Hero_CurHP(), 0);

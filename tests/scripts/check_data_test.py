@@ -329,7 +329,8 @@ class Planted(unittest.TestCase):
                 set_cell("enemyAI", "4", "atk_distance", distance)(data)
                 new = [line for line in check_data.Checker(data, ROOT).run() if line not in baseline]
                 for line in new:
-                    self.assertRegex(line, r"^tables/enemyAI\.csv: behaviour 4 \(enemy 1009\) stands at ")
+                    # the zombies of row 4 (the shield zombie and the zombie woman share it)
+                    self.assertRegex(line, r"^tables/enemyAI\.csv: behaviour 4 \(enemy 1009[ 0-9]*\) stands at ")
                 self.assertEqual(sorted({line.split(" of ")[-1].split(",")[0] for line in new}), off)
 
     def test_names_the_code_only_begins_or_only_mentions_are_not_checked(self):
