@@ -63,6 +63,11 @@ if(SP_PYTHON3)
 endif()
 sp_generated_test(guide_steps assets/Config/Dict "*.bytes" $<TARGET_FILE:pack_guide_steps>
                   ${CMAKE_SOURCE_DIR}/data/assets/Config/Dict/GuideStepInfo.json @OUT@/GuideStepInfo.bytes)
+# The names the code looks up, as the data check reads them, are the code's own.
+add_test(NAME generated.lookup_names_match_their_generator
+  COMMAND ${CMAKE_COMMAND} -DREFERENCE=${CMAKE_SOURCE_DIR}/tools -DPATTERN=lookup_names.json
+          -DOUT=${CMAKE_BINARY_DIR}/generated-check/lookup_names -P ${sp_check_generated}
+          $<TARGET_FILE:lookup_names> @OUT@/lookup_names.json)
 add_test(NAME generated.check_names_each_file_that_is_off
   COMMAND ${CMAKE_COMMAND} -DCHECKER=${sp_check_generated} -DSCRATCH=${CMAKE_BINARY_DIR}/generated-check/planted
           -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check_generated_test.cmake)
