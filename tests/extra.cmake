@@ -103,6 +103,12 @@ add_test(NAME app.main_job_and_level_2_log_no_warning_or_error
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/scripts/clean_run_test.sh ${SP_EXE} ${CMAKE_BINARY_DIR}/app-clean-run ${SP_DATA_DIR}
           $<TARGET_FILE:local_server>)
 
+# The scripts' start of the local server says so and ends when the server cannot start.
+add_test(NAME scripts.local_server_start_fails_with_a_reason
+  COMMAND sh -c ". \"$1\"; out=$(start_local_server /nonexistent/local_server \"$2\" 2>&1); code=$?
+                 echo \"$out\"; test $code -eq 1 && test \"$out\" = 'the local server /nonexistent/local_server did not start'"
+          sh ${CMAKE_SOURCE_DIR}/scripts/lib/local-server.sh ${SP_DATA_DIR})
+
 # The installed program (cmake --install into a scratch prefix) runs without the source tree.
 add_test(NAME app.installed_program_plays_level_1_from_another_folder
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/scripts/installed_program_test.sh ${CMAKE_BINARY_DIR}
