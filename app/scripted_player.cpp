@@ -26,6 +26,7 @@
 #include "engine/prefs.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
+#include "framework/core/layers.h"
 #include "framework/data/global_data.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
@@ -908,11 +909,12 @@ struct ScriptedPlayer::Impl {
       Target t;
       t.enemy = m;
       std::vector<glm::vec3> points = AimPoints(*m);
-      t.careful = NearHostage(*m);
+      t.careful = NearHostage(*m, eye);
       // Beside a hostage the first aim is the part of the head that shows past
       // it: its middle, its crown or one of its sides, well inside its collider.
       if (t.careful) points.insert(points.begin(), VisibleHead(t, eye));
-      t.aim = points[std::min(aimChoice, points.size() - 1)];
+      // The aim point given up on is the aimed-at enemy's only.
+      t.aim = points[std::min(m == aimEnemy ? aimChoice : 0, points.size() - 1)];
       const glm::vec3 s = camera->WorldToScreenPoint(t.aim);
       if (s.z <= 0) continue;
       t.screen = {s.x, s.y};
@@ -986,14 +988,21 @@ struct ScriptedPlayer::Impl {
     return head;
   }
 
-  // Whether a live hostage stands within reach of a burst's spread around the enemy.
-  static bool NearHostage(const EnemyModel& enemy) {
+  // Whether a live hostage stands within reach of a burst's spread around the
+  // enemy, or near the line from the eye to it (before or behind it: a shot
+  // that misses flies on).
+  static bool NearHostage(const EnemyModel& enemy, const glm::vec3& eye) {
     EnemyBornManager* spawner = EnemyBornManager::instance();
     if (!spawner) return false;
-    for (const auto& h : spawner->m_peoples)
-      if (const EnemyModel* p = h.get(); p && !p->m_dead && p->Enemy_CurrentHp() > 0 &&
-                                         glm::length(p->transform().position() - enemy.transform().position()) < 2.5f)
-        return true;
+    const glm::vec3 at = enemy.transform().position();
+    for (const auto& h : spawner->m_peoples) {
+      const EnemyModel* p = h.get();
+      if (!p || p->m_dead || p->Enemy_CurrentHp() <= 0) continue;
+      const glm::vec3 hostage = p->transform().position();
+      if (glm::length(hostage - at) < 2.5f) return true;
+      const glm::vec2 a = Angles(at - eye), b = Angles(hostage - eye);
+      if (std::abs(Wrap(a.x - b.x)) < 4) return true;
+    }
     return false;
   }
 
@@ -1001,7 +1010,7 @@ struct ScriptedPlayer::Impl {
   // shot spread off it could. The bullets leave the character's gun
   // ("MuzzleFireOwer" under "Police") for the point the sight line meets:
   // both lines are checked.
-  static bool HostageInFire() {
+  bool HostageInFire() const {
     const engine::Transform* line = ShotLine();
     if (!line) return false;
     const auto hostageFirst = [](const glm::vec3& from, const glm::vec3& to, glm::vec3* at) {
@@ -1020,7 +1029,49 @@ struct ScriptedPlayer::Impl {
     const glm::vec3 gun = muzzle->transform().position();
     // A little short of the point met, so that the target itself is not what stops the line.
     if (hostageFirst(gun, gun + (meets - gun) * 0.98f, nullptr)) return true;
-    return HostageInSpread(*line);
+    return HostageInSpread(*line) || RunningHostageNear(*line);
+  }
+
+  // Each live hostage where it was last seen, and its pace since.
+  struct Seen {
+    glm::vec3 at{0}, velocity{0};
+    double when = 0;
+  };
+  std::map<const EnemyModel*, Seen> hostages;
+
+  void WatchHostages() {
+    std::map<const EnemyModel*, Seen> next;
+    const double now = engine::Time::time();
+    if (EnemyBornManager* spawner = EnemyBornManager::instance())
+      for (const auto& h : spawner->m_peoples) {
+        const EnemyModel* p = h.get();
+        if (!p || !p->m_loaded || p->m_dead || p->Enemy_CurrentHp() <= 0) continue;
+        Seen seen{p->transform().position(), glm::vec3(0), now};
+        if (auto it = hostages.find(p); it != hostages.end() && now > it->second.when)
+          seen.velocity = (seen.at - it->second.at) / static_cast<float>(now - it->second.when);
+        next[p] = seen;
+      }
+    hostages.swap(next);
+  }
+
+  // Whether a hostage on the run (a freed one runs off) is, or is about to be,
+  // within a body's width of the spread round the shot line: a bullet on its
+  // way meets it where it runs to.
+  bool RunningHostageNear(const engine::Transform& line) const {
+    const glm::vec3 from = line.position(), forward = line.rotation() * glm::vec3(0, 0, 1);
+    const float spread = std::sqrt(2.f) * SpreadDegrees() + 0.2f;
+    for (const auto& [p, seen] : hostages) {
+      if (glm::length(seen.velocity) < 0.3f) continue;
+      for (float ahead : {0.f, 0.25f, 0.5f})
+        for (float height : {0.45f, 1.2f, 1.7f}) {  // legs, body, head
+          const glm::vec3 to = seen.at + seen.velocity * ahead + glm::vec3(0, height, 0) - from;
+          const float d = glm::length(to);
+          if (d < 0.5f) return true;
+          const float off = glm::degrees(std::acos(std::clamp(glm::dot(to / d, forward), -1.f, 1.f)));
+          if (off - glm::degrees(std::atan2(0.4f, d)) < spread) return true;
+        }
+    }
+    return false;
   }
 
   // How far from the aim, in degrees of yaw and of pitch, a shot may land
@@ -1039,6 +1090,7 @@ struct ScriptedPlayer::Impl {
   // Whether a shot within the spread round the shot line (a little wider, to
   // spare) could first meet a live hostage: rays over the spread's square.
   static bool HostageInSpread(const engine::Transform& line) {
+    const uint32_t kPastEnemies = engine::kAllLayers & ~(1u << Layers::Enemy()) & ~(1u << Layers::PlayerCover());
     EnemyBornManager* spawner = EnemyBornManager::instance();
     if (!spawner || std::none_of(spawner->m_peoples.begin(), spawner->m_peoples.end(), [](const auto& h) {
           const EnemyModel* p = h.get();
@@ -1053,8 +1105,9 @@ struct ScriptedPlayer::Impl {
       for (int j = 0; j < kRays; ++j) {
         const float dx = spread * (2.f * i / (kRays - 1) - 1), dy = spread * (2.f * j / (kRays - 1) - 1);
         const glm::vec3 dir = engine::Transform::FromEuler(euler + glm::vec3(dx, dy, 0)) * glm::vec3(0, 0, 1);
+        // Through the enemies too: a shot that misses its target flies on.
         engine::RaycastHit hit;
-        if (!engine::Physics::Linecast(from, from + dir * 200.f, &hit)) continue;
+        if (!engine::Physics::Linecast(from, from + dir * 200.f, &hit, kPastEnemies)) continue;
         EnemyModel* body = BodyOf(hit.collider ? hit.collider->attachedObject() : nullptr);
         if (body && Hostage(*body)) return true;
       }
@@ -1063,6 +1116,7 @@ struct ScriptedPlayer::Impl {
 
   void Fight(GComponent* hud) {
     const double now = Now();
+    WatchHostages();
     std::optional<Target> target = Nearest();
     Look(target);
     Medical(hud, now);
