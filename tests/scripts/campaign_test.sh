@@ -8,16 +8,10 @@
 set -u
 exe=$1 work=$2 data=$3 server=$4
 rm -rf "$work" && mkdir -p "$work" || exit 1
-mkfifo "$work/ports" || exit 1
-"$server" --data "$data" --game-port 0 --date-port 0 --gift-port 0 > "$work/ports" 2>/dev/null &
-pid=$!
-trap 'kill $pid 2>/dev/null' EXIT
-exec 3< "$work/ports"
-read -r ports <&3
-date_port=$(printf '%s\n' "$ports" | sed -n 's/.* date=\([0-9]*\).*/\1/p')
-[ -n "$date_port" ] || { echo "the local server did not start: $ports"; exit 1; }
+. "$(dirname "$0")/../../scripts/lib/local-server.sh"
+start_local_server "$server" "$data" || exit 1
 out=$("$exe" --fast --seed 0 --play 1-40 --save "$work/save" --data "$data" \
-      --date-server "http://127.0.0.1:$date_port/" 2>&1)
+      --date-server "http://127.0.0.1:$local_server_date_port/" 2>&1)
 status=$?
 lines=$(echo "$out" | grep -E '^campaign: ')
 [ "$status" -eq 0 ] || { echo "$out"; echo "--play 1-40 exited $status"; exit 1; }
