@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "combat/damage/damage_info.h"
@@ -142,6 +144,9 @@ class EnemyModel : public ReusedBody, public PooledEnemyBody, public EnemyAttack
   engine::Handle<engine::Object> m_hitPoint, m_rhand, m_body;
   std::vector<engine::Handle<engine::Object>> m_bodys;
   std::vector<engine::Handle<engine::Rigidbody>> m_rigibodys;
+  // Where each of them stands in the body at rest: a body that fell apart
+  // in death is put together again when it is used anew.
+  std::vector<std::pair<glm::vec3, glm::quat>> m_restPoses;
   engine::Handle<Shooter> m_shooter;
   engine::Handle<LaserOwer> m_laserOwner;
   engine::Handle<MuzzleFlashOwer> m_MuzzleFlashOwer;
