@@ -242,7 +242,7 @@ struct ScriptedPlayer::Impl {
   double lastMoveAt = -1e9, lastKitAt = -1e9;
   int lastWave = 0;
   bool resultKnown = false;
-  bool listening = false;
+  engine::Subscriptions subscriptions;  // the battle events heard, ended by ~Impl
 
   Impl(PlayPlan p, Print out, const ScreenWatch* reported)
       : plan(p), print(out ? std::move(out) : Print([](const std::string& line) {
@@ -254,10 +254,10 @@ struct ScriptedPlayer::Impl {
     summary.level = plan.level;
     started = Now();
     phaseSince = started;
-    GlobalEventRegistry::Register(EventName::ENEMYDEAD_SHOW, EventOwner(this), MethodTag("road"),
-                                  [this](engine::Handle<EnemyModel>, int head) { Kill(head); });
-    GlobalEventRegistry::Register(EventName::GAME_END, EventOwner(this), MethodTag("road"), [this] { FightingEnded(); });
-    listening = true;
+    subscriptions += GlobalEventRegistry::Subscribe(EventName::ENEMYDEAD_SHOW, EventOwner(this), MethodTag("road"),
+                                                    [this](engine::Handle<EnemyModel>, int head) { Kill(head); });
+    subscriptions += GlobalEventRegistry::Subscribe(EventName::GAME_END, EventOwner(this), MethodTag("road"),
+                                                    [this] { FightingEnded(); });
     ListenForTheEnd();
     // A player who finds a battle under way (or its scene loading) fights it;
     // the profile is read now, before anything of it is granted.
@@ -270,14 +270,7 @@ struct ScriptedPlayer::Impl {
       phase = Phase::Arsenal;
     }
   }
-  ~Impl() {
-    if (listening && engine::Context::HasCurrent() && GlobalEventRegistry::ListenerCount(EventName::ENEMYDEAD_SHOW) > 0) {
-      GlobalEventRegistry::Unregister(EventName::ENEMYDEAD_SHOW, EventOwner(this), MethodTag("road"));
-      ForgetTheEnd();
-    }
-    if (listening && engine::Context::HasCurrent() && GlobalEventRegistry::ListenerCount(EventName::GAME_END) > 0)
-      GlobalEventRegistry::Unregister(EventName::GAME_END, EventOwner(this), MethodTag("road"));
-  }
+  ~Impl() { subscriptions.Clear(); }
 
   // Each line is led by the game time.
   void Say(const std::string& line) {
@@ -760,7 +753,8 @@ struct ScriptedPlayer::Impl {
   // fighting tells why a lost battle was lost.
   void ListenForTheEnd() {
     using R = GlobalEventRegistry;
-    R::Register(EventName::GAMEFAIL_MODE, EventOwner(this), MethodTag("road"), [this](engine::Handle<EnemyModel> h) {
+    subscriptions +=
+        R::Subscribe(EventName::GAMEFAIL_MODE, EventOwner(this), MethodTag("road"), [this](engine::Handle<EnemyModel> h) {
       EnemyModel* m = h.get();
       if (!modeFailure.empty() || !m) return;
       // Modes that end on a hostage or a target; the others ignore the event.
@@ -769,20 +763,13 @@ struct ScriptedPlayer::Impl {
       if (mode != M::BUST && mode != M::SAVE_PEOPLE && mode != M::GUARD && mode != M::DARK_KILL) return;
       modeFailure = m->m_IsEscaped || m->enemy_type == EnemyModel::ESCAPEENMEY ? "target escaped" : "hostage killed";
     });
-    R::Register(EventName::NO_REBORN, EventOwner(this), MethodTag("road"), [this] { bombed = true; });
-    R::Register(EventName::GAMEFAIL_NODEAD, EventOwner(this), MethodTag("road"), [this] {
+    subscriptions += R::Subscribe(EventName::NO_REBORN, EventOwner(this), MethodTag("road"), [this] { bombed = true; });
+    subscriptions += R::Subscribe(EventName::GAMEFAIL_NODEAD, EventOwner(this), MethodTag("road"), [this] {
       if (endRoad.empty()) endRoad = "no death";
     });
-    R::Register(EventName::GAMEFAIL_ROLEDEAD, EventOwner(this), MethodTag("road"), [this] {
+    subscriptions += R::Subscribe(EventName::GAMEFAIL_ROLEDEAD, EventOwner(this), MethodTag("road"), [this] {
       if (endRoad.empty()) endRoad = "death";
     });
-  }
-  void ForgetTheEnd() {
-    using R = GlobalEventRegistry;
-    R::Unregister(EventName::GAMEFAIL_MODE, EventOwner(this), MethodTag("road"));
-    R::Unregister(EventName::NO_REBORN, EventOwner(this), MethodTag("road"));
-    R::Unregister(EventName::GAMEFAIL_NODEAD, EventOwner(this), MethodTag("road"));
-    R::Unregister(EventName::GAMEFAIL_ROLEDEAD, EventOwner(this), MethodTag("road"));
   }
   std::string LossReason() const {
     if (bombed) return "bomb";

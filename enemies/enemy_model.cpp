@@ -77,20 +77,14 @@ void EnemyModel::Awake() {
   }
   if (Layers::Enemy() >= 0) object()->SetLayer(Layers::Enemy());
   enemy_HP = enemy_CurrentHp = 100;
-  GlobalEventRegistry::RegisterTarget(object(), EventName::ENEMY_HIT_EFFECT, EventOwner(this), MethodTag("HitEffect"),
-                                      [this](engine::Handle<engine::Object> hit) { HitEffect(hit.get()); });
-  m_registered = true;
+  m_subscriptions +=
+      GlobalEventRegistry::SubscribeTarget(object(), EventName::ENEMY_HIT_EFFECT, EventOwner(this), MethodTag("HitEffect"),
+                                           [this](engine::Handle<engine::Object> hit) { HitEffect(hit.get()); });
 }
 
 void EnemyModel::Start() {
   m_started = true;
   if (EnemyMarkers* markers = EnemyServices::Instance().markers) markers->NameCreate(*this);
-}
-
-void EnemyModel::OnDestroy() {
-  if (m_registered)
-    GlobalEventRegistry::UnregisterTarget<1>(object(), EventName::ENEMY_HIT_EFFECT, EventOwner(this), MethodTag("HitEffect"));
-  m_registered = false;
 }
 
 void EnemyModel::InitBody(const std::string& enemyId) {

@@ -21,6 +21,7 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/audio.h"
+#include "engine/listeners.h"
 #include "engine/physics/physics.h"
 #include "framework/pools/resouces_loading.h"
 #include "combat/physics/collider_cache.h"
@@ -50,7 +51,6 @@ class EnemyModel : public ReusedBody, public PooledEnemyBody, public EnemyAttack
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
   // PooledEnemyBody
   int PoolEnemyType() const override { return enemy_type; }
@@ -162,7 +162,7 @@ class EnemyModel : public ReusedBody, public PooledEnemyBody, public EnemyAttack
   ItemUseData m_itemData;
   float m_defHead = 0, m_defBody = 0, m_defLimbs = 0;
   double m_nextShot = 0;
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
   // Runs `fn` after `delay` unless the body was prepared for another life meanwhile.
   void InThisLife(double delay, const char* method, void (EnemyModel::*fn)());
   std::uint64_t m_life = 0;
