@@ -12,8 +12,7 @@ T* BattleUIManager::Widget() const {
 void BattleUIManager::Awake() {
   combat::Services::Instance().hud = this;
   if (engine::Object* mask = object()->FindDescendant("EventMask")) m_EventMask = engine::Handle<engine::Object>(mask);
-  GlobalEventRegistry::Register(EventName::GAMEOVER, this, &BattleUIManager::GameCount);
-  m_registered = true;
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::GAMEOVER, this, &BattleUIManager::GameCount);
 }
 
 void BattleUIManager::OnDestroy() {
@@ -21,9 +20,6 @@ void BattleUIManager::OnDestroy() {
     auto& services = combat::Services::Instance();
     if (services.hud == this) services.hud = nullptr;
   }
-  if (m_registered && GlobalEventRegistry::ListenerCount(EventName::GAMEOVER) > 0)
-    GlobalEventRegistry::Unregister(EventName::GAMEOVER, this, &BattleUIManager::GameCount);
-  m_registered = false;
 }
 
 void BattleUIManager::HideEventMask(bool hide, std::int32_t type) {
