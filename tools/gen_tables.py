@@ -151,8 +151,9 @@ wpn_rows = [gun_row(w, c, NAMES[c][i], i, 101 + 6 * c + i) for (w, c, i) in play
 # A soldier's burst lasts shot_lowerlimit..shot_upperlimit seconds, so the
 # rifle and the machine gun empty their magazines in a burst or two and reload.
 # The recruit's rifle is the first soldier of the tutorial, whose shots never
-# miss: at the old slow rate, so that the tutorial can be played through.
-ENEMY_GUN = {2101: (1.2, 8, 4), 2102: (1.0, 5, 120), 2103: (4.0, 24, 3), 2201: (2.0, 30, 25), 2104: (0.1, 30, 30)}
+# miss: slow heavy shots, enough with its two comrades to bring down a player
+# who never fires within the level's time, few enough for one who fights back.
+ENEMY_GUN = {2101: (1.2, 8, 4), 2102: (1.0, 5, 120), 2103: (4.0, 24, 3), 2201: (2.0, 30, 25), 2104: (0.25, 30, 40)}
 for (w, c, n) in enemy_guns:
     r = gun_row(w, c, n, 0, -1)
     rate, magazine, power = ENEMY_GUN[w]

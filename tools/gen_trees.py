@@ -82,8 +82,10 @@ def var(name):
     return {"var": name}
 
 
-def act(n):
-    return T("SetActState", m_ActStatus=n)
+def act(n, *clear):
+    """Switches to action n with a fresh draw and wait (and the timers in `clear`)."""
+    return Seq(T("SetActState", m_ActStatus=n),
+               *[T("SetVariable", variable=v, value=0) for v in ("m_aiRandom", "m_aiTime") + clear])
 
 
 def is_act(n, *children):
@@ -300,7 +302,7 @@ def trees():
                       Sel(is_act(1, wait_between("idle_lowerlimit", "idle_upperlimit"), T("IsAiTimeOver"),
                                  T("SetAiRandom"),
                                  Sel(Seq(T("IsAiRandom", m_aiRandom="shot_other"), T("SetAiRpgTarget", m_head=2),
-                                         T("AcPlayRpgAim"), act(13)),
+                                         T("AcPlayRpgAim"), act(13, "m_aniTime")),
                                      Seq(T("IsAiRandom", m_aiRandom="move_idle"),
                                          T("SetNextPointByType", m_PointContainerType=0, m_nextPointType=5),
                                          T("AcMove"), act(4)),

@@ -788,7 +788,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LostLevels, ::testing::ValuesIn(kLosses),
 
 const Damage kLevelDamages[] = {
     {"sheetUnbalancedQuote", "level_1",
-     [](const fs::path& f) { EditLine(f, 3, [](std::string l) { return Swap(l, ",1001,", ",\"1001,"); }); },
+     [](const fs::path& f) { EditLine(f, 3, [](std::string l) { return Swap(l, ",1000,", ",\"1000,"); }); },
      "table level_1 line 3: unbalanced double quote"},
     {"sheetEnemyNumberHuge", "level_1",
      [](const fs::path& f) { EditLine(f, 3, [](std::string l) { return Swap(l, ",0,2,-1,", ",0,2000000000,-1,"); }); },
