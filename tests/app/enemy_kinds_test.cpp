@@ -65,9 +65,10 @@ bool Any(const std::set<int>& s, std::initializer_list<int> of) {
   return std::any_of(of.begin(), of.end(), [&](int v) { return s.count(v) > 0; });
 }
 
-class EnemyKinds : public app_test::BattleRoad, public testing::WithParamInterface<KindCase> {
+// A battle of a level reached from the hall, the way the scripted player plays it.
+class KindBattle : public app_test::BattleRoad {
  protected:
-  ~EnemyKinds() override {
+  ~KindBattle() override {
     if (HasFailure())
       for (const auto& line : road_) std::cerr << line << "\n";
   }
@@ -102,6 +103,8 @@ class EnemyKinds : public app_test::BattleRoad, public testing::WithParamInterfa
 
   std::vector<std::string> road_;
 };
+
+class EnemyKinds : public KindBattle, public testing::WithParamInterface<KindCase> {};
 
 TEST_P(EnemyKinds, DoesItsJobInItsLevelAndTheLevelIsWon) {
   const KindCase c = GetParam();
@@ -219,5 +222,49 @@ const KindCase kKinds[] = {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EnemyKinds, testing::ValuesIn(kKinds),
                          [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
+// The medic heals the wounded around it with its medical kit (item 403 of
+// its row: 30 to 40 percent of their hit points). The scripted player's shots
+// kill outright, so in its battles no enemy stays wounded long: here the
+// player never fires, in the guard level whose first wave brings the medic
+// with two soldiers, and the test wounds the soldiers once the medic stands
+// at its cover.
+TEST_F(KindBattle, TheMedicHealsTheWoundedAroundIt) {
+  OpenHall(22);
+  if (HasFatalFailure()) return;
+  app::PlayPlan plan;
+  plan.level = 22;
+  plan.fire = false;
+  app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(line); });
+  struct Wound {
+    engine::Handle<EnemyModel> model;
+    float hp = 0;
+  };
+  std::vector<Wound> wounded;
+  bool healed = false;
+  for (int f = 0; f < 60 * 120 && !player.done() && !healed; ++f) {
+    Step();
+    player.Step();
+    const std::vector<EnemyModel*> medics = Released("1014");
+    if (wounded.empty() && !medics.empty()) {
+      auto* agent = medics.front()->object()->GetComponent<EnemyTreeAgent>();
+      if (agent && agent->tree() && agent->tree()->Get<int>(TV::m_aiState).value_or(-1) == 1)
+        for (EnemyModel* soldier : Released("1001")) {
+          soldier->Enemy_CurrentHp(soldier->enemy_HP / 2);
+          wounded.push_back({engine::Handle<EnemyModel>(soldier), soldier->Enemy_CurrentHp()});
+        }
+    }
+    for (const Wound& w : wounded)
+      if (const EnemyModel* m = w.model.get(); m && !m->m_dead && m->Enemy_CurrentHp() > w.hp) {
+        // A heal adds 30 to 40 percent of the soldier's hit points for each
+        // collider of its body in reach, never more than all of them.
+        EXPECT_GE(m->Enemy_CurrentHp(), std::min(m->enemy_HP, w.hp + 0.3f * m->enemy_HP) - 0.01f);
+        EXPECT_LE(m->Enemy_CurrentHp(), m->enemy_HP);
+        healed = true;
+      }
+  }
+  ASSERT_FALSE(wounded.empty()) << "the medic never stood at its cover beside a soldier";
+  EXPECT_TRUE(healed) << "no wounded soldier was healed";
+}
 
 }  // namespace
