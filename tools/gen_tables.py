@@ -472,6 +472,15 @@ for level in range(1, 81):
         waves[0] = (1000,) + waves[0][1:]  # the tutorial's first soldier
     table("level_%d" % level, "waves of level %d" % level, wave_keys, wave_rows(place, waves))
 
+# The two turrets of the scene fight on the player's side in the boss levels
+# after the first chapter (whose boss level is the tutorial's), heavy ones
+# (item 802). No place with hostages, escorts or civilians has them: a
+# turret's burst at an enemy meets whoever stands in its way.
+def turrets(level):
+    chapter, place = level_place(level)
+    return ["1|2", 802] if place == 5 and chapter > 1 else [-1, 801]
+
+
 level_keys = ["ID", "name", "image", "time", "level_mode", "hasBoss", "playscene", "energy", "reward_coin",
               "reward_exp", "obj_1_type", "obj_1_param", "obj_2_type", "obj_2_param", "obj_3_type", "obj_3_param",
               "unlock_1_type", "unlock_1_param", "unlock_2_type", "unlock_2_param", "unlock_3_type",
@@ -493,7 +502,7 @@ for n in range(1, 81):
                        "level_%d" % chapter, 120 + 30 * pos + 10 * (level_place(n)[0] - 1), mode, 1 if mode == 6 else 0, chapter, 5 if not hard else 8,
                        100 + 20 * idx + (100 if hard else 0), 50 + 10 * idx, 1, 0, 2, combo, 3, heads,
                        1, n + 1 if n < 80 else -1, -1, -1, -1, -1, 1, 0, 2, 0, 3, 0, "1|2|3", 1, 1000, 800,
-                       "1|2" if pos == 2 else -1, 801])
+                       *turrets(n)])
 table("level", "campaign levels", level_keys, level_rows)
 
 table("level_title", "chapters", ["ID", "level_name", "level_pic", "level_unlock", "reward_number1"],

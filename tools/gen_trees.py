@@ -328,11 +328,13 @@ def trees():
     t["UavCureAi"] = (uav, "drone: flies from cover to cover and fires a rocket at each stop")
     cannon = Seq(T("AICannonInit"), T("IsCheckedTarget"),
                  Sel(state(0, T("AcScan"), T("AcCannonAim"), goto(1)),
-                     state(1, Ok(T("SetCannonAiTimeBegin", m_aiTime=3.0)),
+                     state(1, Ok(T("SetCannonAiTimeBegin", m_lowtime="shot_time", m_uppertime="shot_time")),
                            Sel(Seq(T("IsAiTimeOver"), Ok(T("SetCannonCdTimeBegin")), goto(2)),
-                               Seq(T("IsAniTimeOver"), T("SetCannonAttackTimeBegin"), T("AcCannonFire")))),
+                               Seq(T("IsAniTimeOver"), T("SetCannonAttackTimeBegin"), T("AcCannonAim"),
+                                   T("AcCannonFire")))),
                      state(2, T("IsCdTimeOver"), T("AcCannonAct", m_actType=0), goto(0))))
-    t["CannonAi"] = (cannon, "turret: scans, aims and fires bursts with a pause between them")
+    t["CannonAi"] = (cannon, "turret (on the player's side): picks the nearest enemy in its fan, then fires bursts "
+                             "of its item's shot_time at it, aiming at each shot, with a shot_gap pause between them")
     t["N_zombie_nm1Ai"] = (melee(STRIKE), "zombie: follows the player from cover to cover and strikes")
     t["N_zombie_nf1Ai"] = (melee(STRIKE), "zombie: follows the player from cover to cover and strikes")
     t["N_zombie_bombAi"] = (melee([], explode=True),

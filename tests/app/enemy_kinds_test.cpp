@@ -18,6 +18,7 @@
 #include "app/battle_road.h"
 #include "app/scripted_player.h"
 #include "combat/damage/damage_info.h"
+#include "combat/items/cannon.h"
 #include "combat/player/player_data.h"
 #include "enemies/ai_behavior_tree_cache.h"
 #include "enemies/enemy_born_manager.h"
@@ -265,6 +266,40 @@ TEST_F(KindBattle, TheMedicHealsTheWoundedAroundIt) {
   }
   ASSERT_FALSE(wounded.empty()) << "the medic never stood at its cover beside a soldier";
   EXPECT_TRUE(healed) << "no wounded soldier was healed";
+}
+
+// The turrets on the player's side of a boss level (its sheet's
+// `cannon_points`) run their tree: each scans for the nearest enemy, turns to
+// it and fires bursts with a pause between them, and the shots of both hurt
+// enemies; the level is won.
+TEST_F(KindBattle, TheTurretsOfABossLevelShootItsEnemies) {
+  OpenHall(10);
+  if (HasFatalFailure()) return;
+  app::PlayPlan plan;
+  plan.level = 10;
+  app::ScriptedPlayer player(plan, [this](const std::string& line) { road_.push_back(line); });
+  std::set<const EnemyModel*> heard;
+  std::set<const Cannon*> hitters;
+  std::set<std::string> armed;
+  for (int f = 0; f < 60 * 200 && !player.done(); ++f) {
+    Step();
+    player.Step();
+    if (EnemyBornManager* spawner = EnemyBornManager::instance())
+      for (const auto& h : spawner->m_enemys)
+        if (EnemyModel* m = h.get(); m && m->m_loaded && heard.insert(m).second)
+          R::RegisterTarget(m->object(), EventName::DAMAGE, EventOwner(this), MethodTag("turret"),
+                            [&](const DamageInfo& d) {
+                              if (auto* c = dynamic_cast<const Cannon*>(d.AttackSource())) hitters.insert(c);
+                            });
+    if (engine::Object* cannons = engine::Object::FindByName("cannons"))
+      for (SceneCannon* point : cannons->GetComponentsInChildren<SceneCannon>(false))
+        if (auto* tree = point->Turret() ? point->Turret()->GetComponent<engine::bt::BehaviorTree>() : nullptr;
+            tree && tree->ticks() > 0)
+          armed.insert(std::to_string(point->m_tag));
+  }
+  EXPECT_EQ(armed, (std::set<std::string>{"1", "2"}));
+  EXPECT_EQ(hitters.size(), 2u) << "turrets whose shots hurt an enemy";
+  EXPECT_EQ(player.summary().result, "won") << player.problem();
 }
 
 }  // namespace
