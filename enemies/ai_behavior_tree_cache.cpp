@@ -125,7 +125,6 @@ AIBehaviorTreeCache::~AIBehaviorTreeCache() {
   // A registry reset may already have dropped the handler.
   if (GlobalEventRegistry::ListenerCount(EventName::NEWLEVEL) > 0)
     GlobalEventRegistry::Unregister(EventName::NEWLEVEL, EventOwner(this), MethodTag("ClearClaims"));
-  if (EnemyServices::Instance().trees == this) EnemyServices::Instance().trees = nullptr;
 }
 
 AIBehaviorTreeCache& AIBehaviorTreeCache::Instance() { return engine::Slot<AIBehaviorTreeCache>(); }
@@ -188,7 +187,8 @@ void InstallEnemyTrees() {
   RegisterEnemyTasks();
   InstallBossSkills();
   RegisterEnemyTreeComponents();
-  EnemyServices::Instance().trees = &AIBehaviorTreeCache::Instance();
+  engine::Context::Current().Install<EnemyTrees, AIBehaviorTreeCache>();
+  AIBehaviorTreeCache::Instance();
   auto& prepare = ResoucesLoading::ContextState().PrepareEnemyAssets;
   prepare = [before = prepare] {
     if (before) before();

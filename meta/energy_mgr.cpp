@@ -7,6 +7,7 @@
 
 #include "config/config_manager.h"
 #include "config/row_binding.h"
+#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/prefs.h"
 #include "engine/prefs_batch.h"
@@ -92,21 +93,12 @@ void EnergyData::SetBuyEnergyInfo(std::int32_t count) {
 
 // ---- EnergyMgr
 
-EnergyMgr& EnergyMgr::Instance() {
-  engine::Context& context = engine::Context::Current();
-  if (EnergyMgr* found = context.Find<EnergyMgr>()) return *found;
-  meta::Services& services = meta::Services::Instance();
-  EnergyMgr& made = context.Get<EnergyMgr>();
-  services.energy = &made;
-  return made;
-}
+EnergyMgr& EnergyMgr::Instance() { return engine::Slot<EnergyMgr>(); }
 
 EnergyMgr::~EnergyMgr() {
   if (!engine::Context::HasCurrent()) return;
   if (m_listening && GlobalEventRegistry::ListenerCount(EventName::RETURNENERGYTIME) > 0)
     GlobalEventRegistry::Unregister(EventName::RETURNENERGYTIME, this, &EnergyMgr::OnRequestTime);
-  auto* services = engine::Context::Current().Find<meta::Services>();
-  if (services && services->energy == this) services->energy = nullptr;
 }
 
 void EnergyMgr::Init() {
@@ -167,7 +159,7 @@ bool EnergyMgr::UseEnergy(std::int32_t n) {
   engine::PrefsBatch batch;
   SetEnergy(static_cast<std::int64_t>(m_myData->m_curEnergy) - n);
   Save();
-  if (auto* activities = profile::Services::Instance().activities) activities->StatisticsData(kUseEnergyStatistics, n);
+  if (auto* activities = engine::Service<profile::ActivityStatistics>()) activities->StatisticsData(kUseEnergyStatistics, n);
   return true;
 }
 
