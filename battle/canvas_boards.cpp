@@ -32,6 +32,7 @@
 #include "meta/reward_icons.h"
 #include "meta/vip_manage.h"
 #include "profile/hero_data.h"
+#include "profile/luck_bag_manager.h"
 #include "profile/player_data_manager.h"
 #include "profile/pref_keys.h"
 #include "profile/save_manager.h"

@@ -163,7 +163,7 @@ bool GuideManager::GetGuideModeStatus(std::int32_t kind) {
   switch (kind) {
     case 4: return BuyManager::GetInstance().IsHavedByKindId(static_cast<EN_KindType>(9));
     case 5: return BuyManager::GetInstance().IsHavedByKindId(static_cast<EN_KindType>(14));
-    default: return ::GuideManager::GetGuideModeStatus(kind);
+    default: return GuideModeFlags::GetGuideModeStatus(kind);
   }
 }
 

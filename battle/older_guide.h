@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "combat/services/guide_manager.h"
+#include "combat/services/guide_mode_flags.h"
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/listeners.h"
@@ -37,7 +37,7 @@ inline constexpr bool kGuideDebugCompiled = false;
 
 class GuideEffectManager;
 
-class GuideManager : public ::GuideManager {
+class GuideManager : public GuideModeFlags {
  public:
   static constexpr const char* m_id_level = "level";
   static constexpr std::int32_t kDebugStep = 42;

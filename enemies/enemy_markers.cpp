@@ -417,8 +417,7 @@ void GameEnemyMarkers::AddBodyEffects(EnemyModel& model) {
 }
 
 void InstallEnemyMarkers() {
-  auto& markers = engine::Slot<GameEnemyMarkers>();
-  EnemyServices::Instance().markers = &markers;
+  engine::Context::Current().Install<EnemyMarkers, GameEnemyMarkers>();
 }
 
 void RegisterEnemyMarkerComponents() {

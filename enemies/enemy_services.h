@@ -1,6 +1,7 @@
 #pragma once
-// What the enemy layer asks of later work, installed in the context (not
-// owned; none installed: nothing is shown and the last enemy dies at once).
+// What the enemy layer asks of the battle, the camera and the HUD. The game
+// installs each in its context (engine::Context::Install); none installed:
+// nothing is shown and the last enemy dies at once.
 #include <cstdint>
 #include <string>
 
@@ -110,18 +111,8 @@ class EnemyCameraActions {
   virtual bool GetActionIsOver() = 0;
 };
 
+// Answers over the installed game mode.
 struct EnemyServices {
-  static EnemyServices& Instance() { return engine::Slot<EnemyServices>(); }
-  EnemyMarkers* markers = nullptr;
-  LastBulletCamera* lastBullet = nullptr;
-  EnemyTrees* trees = nullptr;
-  EnemyCameraActions* cameraActions = nullptr;
-  EnemyGameMode* gameMode = nullptr;
-  EnemyGuide* guide = nullptr;
-  BossHooks* bossHooks = nullptr;
-  StoryText* storyText = nullptr;
-  EnemyPresents* presents = nullptr;
-
   // The battle's game mode; none installed: the level_mode of the selected
   // campaign level, NORMAL elsewhere or when the row has none.
   static std::int32_t GameMode();

@@ -27,10 +27,10 @@ const char* PrefixOf(std::int32_t type) {
 
 }  // namespace
 
-ItemManager& ItemManager::instance() { return profile::InstalledSlot<ItemManager>(&profile::Services::items); }
+ItemManager& ItemManager::instance() { return engine::Slot<ItemManager>(); }
 
 ItemManager::ItemManager() = default;
-ItemManager::~ItemManager() { profile::Uninstall(&profile::Services::items, this); }
+ItemManager::~ItemManager() = default;
 
 std::int32_t ItemManager::TypeOf(std::int32_t id) {
   return config::tables::items::Instance().getIntById(std::to_string(id), "items_type");

@@ -19,7 +19,7 @@
 
 namespace {
 
-using T = meta::PopUiManager::EN_PopType;
+using T = meta::PresentBoards::EN_PopType;
 using Unit = GameDefine::EN_UnitType;
 using Obj = GameDefine::EN_ObjectType;
 

@@ -24,7 +24,7 @@
 namespace {
 
 using K = EN_KindType;
-using T = meta::PopUiManager::EN_PopType;
+using T = meta::PresentBoards::EN_PopType;
 
 constexpr const char* kPresentModel = "common/PresentModel";
 constexpr const char* kAwardItem = "common/awardItem";
@@ -113,13 +113,7 @@ engine::Object* BoardRoot(const engine::Component* c) {
 
 // ---------------------------------------------------------------- PopUiManager
 
-PopUiManager& PopUiManager::GetInstance() {
-  engine::Context& context = engine::Context::Current();
-  if (PopUiManager* found = context.Find<PopUiManager>()) return *found;
-  PopUiManager& made = context.Emplace<PopUiManager>();
-  meta::Services::Instance().popUi = &made;
-  return made;
-}
+PopUiManager& PopUiManager::GetInstance() { return engine::Slot<PopUiManager>(); }
 
 std::int32_t PopUiManager::exeLv() {
   if (!m_exeLvTaken) SetExeLv(PlayerDataManager::GetInstance().P_playerData.m_level);

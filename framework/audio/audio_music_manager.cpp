@@ -15,13 +15,9 @@ bool AudioSoundSettings::IsEffectClose() const { return AudioMusicManager::Insta
 
 AudioMusicManager::State& AudioMusicManager::Instance() { return engine::Slot<State>(); }
 
-void AudioMusicManager::SetSoundSettings(std::shared_ptr<AudioSoundSettings> settings) {
-  Instance().settings = std::move(settings);
-}
-
 const AudioSoundSettings& AudioMusicManager::soundSettings() {
-  const State& s = Instance();
-  return s.settings ? *s.settings : s.fallbackSettings;
+  if (const auto* installed = engine::Service<AudioSoundSettings>()) return *installed;
+  return Instance().fallbackSettings;
 }
 
 void AudioMusicManager::LoadBank() {

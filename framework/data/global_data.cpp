@@ -12,14 +12,14 @@ int GlobalSaveState::MaxLevelCount() const { return 40; }
 int GlobalSaveState::MaxReachedLevel() const { return 1; }
 ModeData* GlobalSaveState::ModeGroupEntry(int) { return nullptr; }
 
-void GlobalData::SetLevelTable(std::shared_ptr<GlobalLevelTable> table) {
-  Instance().m_levelTable = table ? std::move(table) : std::make_shared<GlobalLevelTable>();
+GlobalLevelTable& GlobalData::levelTable() {
+  if (auto* installed = engine::Service<GlobalLevelTable>()) return *installed;
+  return Instance().m_defaultLevelTable;
 }
-void GlobalData::SetSaveState(std::shared_ptr<GlobalSaveState> save) {
-  Instance().m_saveState = save ? std::move(save) : std::make_shared<GlobalSaveState>();
+GlobalSaveState& GlobalData::saveState() {
+  if (auto* installed = engine::Service<GlobalSaveState>()) return *installed;
+  return Instance().m_defaultSaveState;
 }
-GlobalLevelTable& GlobalData::levelTable() { return *Instance().m_levelTable; }
-GlobalSaveState& GlobalData::saveState() { return *Instance().m_saveState; }
 
 void GlobalData::levelNum(int level) {
   GlobalData& g = Instance();

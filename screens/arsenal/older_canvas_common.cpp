@@ -94,7 +94,7 @@ void PlayButton() { AudioMusicManager::PlayEffectByID("UI_button"); }
 
 void Statistics(std::int32_t kind, std::int32_t amount) {
   if (amount <= 0) return;
-  if (auto* acts = profile::Services::Instance().activities) acts->StatisticsData(kind, amount);
+  if (auto* acts = engine::Service<profile::ActivityStatistics>()) acts->StatisticsData(kind, amount);
 }
 
 }  // namespace older_canvas

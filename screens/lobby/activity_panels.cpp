@@ -5,6 +5,7 @@
 #include "combat/weapons/weapon_data_manager.h"
 #include "config/config_manager.h"
 #include "engine/canvas_ui.h"
+#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/prefs_batch.h"
 #include "engine/scene.h"
@@ -47,8 +48,8 @@ std::string BoardPicture(const GameDefine::ObjectInfo& info) {
 }
 
 void Dialog(std::string_view text) {
-  if (auto* pop = meta::Services::Instance().popUi)
-    pop->ShowPresentPopUI(meta::PopUiManager::EN_PopType::e_CustomDialog, text);
+  if (auto* pop = engine::Service<meta::PresentBoards>())
+    pop->ShowPresentPopUI(meta::PresentBoards::EN_PopType::e_CustomDialog, text);
 }
 
 // The open activity of an id, as the manager keeps it; null when no longer open.

@@ -217,7 +217,7 @@ void AttendanceMonth::Start() { GlobalEventRegistry::Send(EventName::GETNETTIME,
 
 void AttendanceMonth::OnNetTime(bool ok) {
   if (!ok) {
-    PopUiManager::GetInstance().ShowPopUI(meta::PopUiManager::EN_PopType::e_NetError, true);
+    PopUiManager::GetInstance().ShowPopUI(meta::PresentBoards::EN_PopType::e_NetError, true);
     return;
   }
   m_today = NetTimeManager::Instance().m_netTime;

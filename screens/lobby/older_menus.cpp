@@ -35,7 +35,7 @@
 
 namespace {
 
-using Pop = meta::PopUiManager::EN_PopType;
+using Pop = meta::PresentBoards::EN_PopType;
 
 constexpr int kGuideMenuStart = 18, kGuideBack = 29, kGuideWeapon = 35, kGuideEquip = 37, kGuideMission = 54,
               kGuideShop = 30, kGuideBattle = 5, kGuideBoardShown = 40, kGuideBoardClosed = 33,

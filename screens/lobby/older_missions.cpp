@@ -2,6 +2,7 @@
 
 #include "engine/canvas_ui.h"
 #include "engine/clock.h"
+#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/prefs_batch.h"
 #include "engine/scene.h"
@@ -219,7 +220,7 @@ void MissionUIManager::AcceptNetTimeMsg(bool ok) {
   if (!m_waitingNetTime) return;
   m_waitingNetTime = false;
   if (!ok) {
-    PopUiManager::GetInstance().ShowPopUI(meta::PopUiManager::EN_PopType::e_NetError, true);
+    PopUiManager::GetInstance().ShowPopUI(meta::PresentBoards::EN_PopType::e_NetError, true);
     return;
   }
   const engine::DateTime net = NetTimeManager::Instance().m_netTime;
@@ -238,8 +239,8 @@ void MissionUIManager::AcceptNetTimeMsg(bool ok) {
   if (!mission_collect::IsEnergyWindow(id)) return;
   const int window = mission_collect::EnergyWindow(id, net, engine::Clock::Now());
   if (window < 0) {
-    if (auto* boards = meta::Services::Instance().popUi)
-      boards->ShowPresentPopUI(meta::PopUiManager::EN_PopType::e_CustomDialog, mission_collect::kSyncDialog);
+    if (auto* boards = engine::Service<meta::PresentBoards>())
+      boards->ShowPresentPopUI(meta::PresentBoards::EN_PopType::e_CustomDialog, mission_collect::kSyncDialog);
     return;
   }
   engine::PrefsBatch batch;

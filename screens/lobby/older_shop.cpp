@@ -120,7 +120,7 @@ bool GoodModel::BuyGood() {
   if (need > have) {
     // Short: the pop-up offer of the missing currency.
     if (kind.goodUnit == Unit::UnitDiamond) PopUiManager::GetInstance().ShowDiamondGift(need - have);
-    else PopUiManager::GetInstance().ShowPopUI(meta::PopUiManager::EN_PopType::e_ABigGold, true);
+    else PopUiManager::GetInstance().ShowPopUI(meta::PresentBoards::EN_PopType::e_ABigGold, true);
     return false;
   }
   return Bought(kindId, buy.ShopBuy(kindId, kind.goodUnit, kind.goodPrice));

@@ -5,6 +5,7 @@
 
 #include "config/config_manager.h"
 #include "engine/canvas_ui.h"
+#include "engine/context.h"
 #include "engine/device.h"
 #include "engine/object.h"
 #include "engine/scene.h"
@@ -288,7 +289,7 @@ void RankUI::ContinuBattle() {
 void RankUI::DoBattle() {
   Click();
   GlobalData::SetModeType(EN_MODETYPE::E_Infinite);
-  if (auto* activities = profile::Services::Instance().activities) activities->StatisticsData(kJoinEndless, 1);
+  if (auto* activities = engine::Service<profile::ActivityStatistics>()) activities->StatisticsData(kJoinEndless, 1);
   engine::SceneManager::LoadScene("loading");
 }
 

@@ -22,6 +22,7 @@
 #include "enemies/enemy_components.h"
 #include "enemies/enemy_model.h"
 #include "engine/canvas_ui.h"
+#include "engine/context.h"
 #include "engine/render/render.h"
 #include "engine/engine.h"
 #include "engine/random.h"
@@ -37,13 +38,14 @@
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 #include "profile/services.h"
+#include "support/installed_fake.h"
 
 namespace {
 
 using E_MODE = GameModeManager::E_MODE;
 using testing_support::RecordingScreens;
 
-struct RecordingActivities : profile::UDActMgr {
+struct RecordingActivities : profile::ActivityStatistics {
   void StatisticsData(std::int32_t kind, std::int32_t n) override { seen.emplace_back(kind, n); }
   int Count(int kind) const {
     int n = 0;
@@ -86,14 +88,14 @@ class BattleEnd : public testing_support::EconomyTest {
     FrameworkTables::Set("PREFEB_CONFIG", testing_support::ShippedTable("PREFEB_CONFIG"));
     FrameworkTables::Set("enemy_endless", std::make_shared<MemoryTable>());
     GUIManager::SetImpl(std::make_unique<RecordingScreens>(&screens_));
-    profile::Services::Instance().activities = &acts_;
+    testing_support::InstallFake<profile::ActivityStatistics>(acts_);
     GlobalData::Instance().m_levelNum = 1;
     for (auto* e : {&EventName::GAMESUCESS, &EventName::GAMEFAIL_NODEAD, &EventName::POPFAILBOARD,
                     &EventName::GAME_END, &EventName::SETPLAYERHP})
       Count(*e, std::string(e->name));
   }
   void TearDown() override {
-    profile::Services::Instance().activities = nullptr;
+    engine::Context::Current().Uninstall<profile::ActivityStatistics>();
     EconomyTest::TearDown();
   }
 
@@ -519,7 +521,7 @@ namespace {
 // loss is counted once.
 TEST_F(BattleEnd, TheManagerMadeForAnEarlyQuestionIsTheBattlesOnlyOne) {
   GameModeAnswers answers;
-  EnemyServices::Instance().gameMode = &answers;
+  testing_support::InstallFake<EnemyGameMode>(answers);
   Load(E_MODE::NORMAL);
   int managers = 0;
   for (engine::Object* root : engine::World::Get().roots())
@@ -527,7 +529,7 @@ TEST_F(BattleEnd, TheManagerMadeForAnEarlyQuestionIsTheBattlesOnlyOne) {
   EXPECT_EQ(managers, 1);
   GlobalEventRegistry::Send(EventName::POPFAILBOARD);
   ExpectFailCountedOnce();
-  EnemyServices::Instance().gameMode = nullptr;
+  engine::Context::Current().Uninstall<EnemyGameMode>();
 }
 
 }  // namespace

@@ -50,6 +50,7 @@
 #include "meta/vip_manage.h"
 #include "engine/prefs.h"
 #include "profile/hero_data.h"
+#include "profile/luck_bag_manager.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 

@@ -15,6 +15,7 @@
 #include "config/config_manager.h"
 #include "enemies/drop_items.h"
 #include "engine/assets.h"
+#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
@@ -84,7 +85,7 @@ class ResultTest : public testing_support::MetaTest {
  protected:
   void InstallServices() override {
     MetaTest::InstallServices();
-    GlobalData::SetLevelTable(std::make_shared<LevelTable>());
+    engine::Context::Current().Install<GlobalLevelTable>(std::make_shared<LevelTable>());
     UINames::BindAll();
     engine::Assets::AddSearchRoot(SP_TEST_DATA_DIR);
     LayerManager::Init(engine::ui::GRoot::inst(), LayerIDS::All());

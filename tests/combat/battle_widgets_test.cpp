@@ -23,6 +23,7 @@
 #include "combat/ui/widget_services.h"
 #include "combat/weapons/weapon_records.h"
 #include "engine/canvas_ui.h"
+#include "engine/context.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/pointer.h"
@@ -34,6 +35,7 @@
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 #include "profile/services.h"
+#include "support/installed_fake.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ using R = GlobalEventRegistry;
 using RAT = GameDefine::RoleActionType;
 
 // The item bag: counts by id; a grant of type 4 adds (or removes) and is announced.
-class Bag final : public profile::ItemManager, public profile::AddObjectManager {
+class Bag final : public profile::ItemCounts, public profile::ObjectGrants {
  public:
   std::int32_t getItemNumById(std::int32_t id) override { return items[id]; }
   void AddObjectByObjectInfo(const GameDefine::ObjectInfo& info) override {
@@ -89,11 +91,10 @@ class BattleWidgetsTest : public EconomyTest {
     profile().P_weaponData[2].m_weaponID = 1301001;  // machine gun
     Loadout();
     profile().initWeapenData(profile().P_weaponData);
-    auto& services = profile::Services::Instance();
-    services.items = &bag_;
-    services.objects = &bag_;
-    combat::ui::WidgetServices::Instance().lock = &locks_;
-    combat::ui::WidgetServices::Instance().popups = &popups_;
+    testing_support::InstallFake<profile::ItemCounts>(bag_);
+    testing_support::InstallFake<profile::ObjectGrants>(bag_);
+    testing_support::InstallFake<combat::ui::InterfaceLock>(locks_);
+    testing_support::InstallFake<combat::ui::PopUps>(popups_);
     Lock();
     Record(EventName::FIRE, "fire");
     Record(EventName::FIREUP, "fireUp");
@@ -111,8 +112,8 @@ class BattleWidgetsTest : public EconomyTest {
     Step(2);
   }
   void TearDown() override {
-    profile::Services::Instance().items = nullptr;
-    profile::Services::Instance().objects = nullptr;
+    engine::Context::Current().Uninstall<profile::ItemCounts>();
+    engine::Context::Current().Uninstall<profile::ObjectGrants>();
     EconomyTest::TearDown();
   }
   virtual void Loadout() {}

@@ -13,6 +13,7 @@
 #include "combat/ui/battle_ui_manager.h"
 #include "enemies/weapons/enemy_weapons.h"
 #include "framework/ui/ui_names.h"
+#include "support/installed_fake.h"
 
 namespace {
 
@@ -364,7 +365,7 @@ class AnsweringCamera final : public LastBulletCamera {
 
 TEST_F(BattleTest, TheLastEnemyWaitsForTheKillCameraWhenOneAnswers) {
   AnsweringCamera camera;
-  EnemyServices::Instance().lastBullet = &camera;
+  testing_support::InstallFake<LastBulletCamera>(camera);
   std::any message;
   GlobalEventRegistry::Register(EventName::BULLETTARGET, EventOwner(this), MethodTag("target"),
                                 [&](const std::any& m) { message = m; });
@@ -387,7 +388,7 @@ TEST_F(BattleTest, TheLastEnemyWaitsForTheKillCameraWhenOneAnswers) {
   ASSERT_TRUE(message.has_value());
   GlobalEventRegistry::SendTarget(last->object(), EventName::LASTBULLETEND, message);
   EXPECT_EQ(won_, 1);
-  EnemyServices::Instance().lastBullet = nullptr;
+  engine::Context::Current().Uninstall<LastBulletCamera>();
 }
 
 // Every campaign sheet names enemies whose bodies are pooled and whose drops exist.

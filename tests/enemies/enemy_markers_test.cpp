@@ -19,6 +19,7 @@
 #include "framework/pools/pool_shipped_tables.h"
 #include "framework/pools/resouces_loading.h"
 #include "profile/player_data_manager.h"
+#include "support/installed_fake.h"
 #include "tree_fixture.h"
 
 namespace {
@@ -50,7 +51,7 @@ class MarkersTest : public TreeTest {
 
 TEST_F(MarkersTest, APlayerHitShowsItsWholeDamageInTheColourOfItsClassForASecond) {
   EnemyModel* m = Enemy({"1"});
-  EnemyServices::Instance().markers->NameCreate(*m);
+  engine::Service<EnemyMarkers>()->NameCreate(*m);
   struct Case {
     int iscrit;
     float damage;
@@ -75,7 +76,7 @@ TEST_F(MarkersTest, AHitAtCoverStartsTheHitReactionAndTheTreeRevertsAfterIt) {
   Floor();
   Cover(1, {0, 0, 10});
   EnemyModel* m = Enemy({"1"});
-  EnemyServices::Instance().markers->NameCreate(*m);
+  engine::Service<EnemyMarkers>()->NameCreate(*m);
   engine::bt::BehaviorTree* t = GiveTree(m);
   ASSERT_TRUE(t);
   Step();
@@ -145,7 +146,7 @@ TEST_F(MarkersTest, AClosedCountdownHidesWithoutItsTimeOver) {
 
 TEST_F(MarkersTest, TheInvincibleEventShowsTheGlowAndSetsTheState) {
   EnemyModel* m = Enemy({"1"});
-  EnemyServices::Instance().markers->AddBodyEffects(*m);
+  engine::Service<EnemyMarkers>()->AddBodyEffects(*m);
   auto* fx = m->GetComponent<EffectOnEnemy>();
   ASSERT_NE(fx, nullptr);
   ASSERT_NE(fx->GetEff("wudi"), nullptr);
@@ -165,7 +166,7 @@ TEST_F(MarkersTest, ANumberRisesToOneSideAndFallsInItsOwnPlaneWhileItFades) {
   cam->AddComponent<engine::Camera>();
   cam->transform().SetPosition({4, 3, -8});
   EnemyModel* m = Enemy({"1"});
-  EnemyServices::Instance().markers->NameCreate(*m);
+  engine::Service<EnemyMarkers>()->NameCreate(*m);
   std::set<float> sides;
   for (int hit = 0; hit < 6; ++hit) {
     SCOPED_TRACE(hit);
@@ -250,8 +251,8 @@ namespace {
 class PlateTest : public MarkersTest {
  protected:
   NamePlate* PlateOf(EnemyModel* m) {
-    EnemyServices::Instance().markers->NameCreate(*m);
-    engine::Object* p = static_cast<GameEnemyMarkers*>(EnemyServices::Instance().markers)->Plate(*m);
+    engine::Service<EnemyMarkers>()->NameCreate(*m);
+    engine::Object* p = static_cast<GameEnemyMarkers*>(engine::Service<EnemyMarkers>())->Plate(*m);
     return p ? p->GetComponent<NamePlate>() : nullptr;
   }
   void Refresh() { StepTo(engine::Time::time() + NamePlate::kRefresh + 0.02); }
@@ -329,7 +330,7 @@ class DarkKillTest : public PlateTest {
   } mode_;
   void SetUp() override {
     PlateTest::SetUp();
-    EnemyServices::Instance().gameMode = &mode_;
+    testing_support::InstallFake<EnemyGameMode>(mode_);
     player_ = engine::Object::Create("Police")->AddComponent<PlayerData>();
     player_->LoadWeapenData();
     player_->ChangeWeaponByID(1201);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio.h"
+#include "engine/context.h"
 #include "framework/audio/audio_components.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/events/event_name.h"
@@ -289,7 +290,7 @@ TEST_F(AudioManagerTest, LocalSoundSetCopiesThePlayersSwitches) {
     bool IsMusicClose() const override { return true; }
     bool IsEffectClose() const override { return true; }
   };
-  AudioMusicManager::SetSoundSettings(std::make_shared<Profile>());
+  engine::Context::Current().Install<AudioSoundSettings>(std::make_shared<Profile>());
   AudioMusicManager::LocalSoundSet();
   EXPECT_TRUE(AudioMusicManager::Instance().IsMusicClose);
   EXPECT_TRUE(AudioMusicManager::Instance().IsEffectClose);
@@ -341,7 +342,7 @@ TEST_F(MusicTest, FollowsThePlayersSwitchBeforeTheManagerHearsOfIt) {
     bool IsEffectClose() const override { return false; }
   };
   auto profile = std::make_shared<Profile>();
-  AudioMusicManager::SetSoundSettings(profile);
+  engine::Context::Current().Install<AudioSoundSettings>(profile);
   engine::Object* o = MakeMusic(true);
   auto* a = o->GetComponent<AudioSource>();
   ASSERT_TRUE(a->isPlayingClip());

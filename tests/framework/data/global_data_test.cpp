@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/context.h"
 #include "framework/data/data_container.h"
 #include "framework/data/global_data.h"
 
@@ -46,7 +47,7 @@ TEST_F(GlobalDataTest, EightyLevelsAsInTheSaveManagersLargeCount) {
     int MaxLevelCount() const override { return 80; }
     int MaxReachedLevel() const override { return 12; }
   };
-  GlobalData::SetSaveState(std::make_shared<Save>());
+  engine::Context::Current().Install<GlobalSaveState>(std::make_shared<Save>());
   EXPECT_TRUE(GlobalData::isLevelSimple(40));
   EXPECT_FALSE(GlobalData::isLevelSimple(41));
   EXPECT_EQ(GlobalData::getLevelPage(1), 1);
@@ -63,12 +64,12 @@ TEST_F(GlobalDataTest, ABrokenLevelCountDoesNotDivideByZero) {
    public:
     int MaxLevelCount() const override { return 0; }
   };
-  GlobalData::SetSaveState(std::make_shared<Save>());
+  engine::Context::Current().Install<GlobalSaveState>(std::make_shared<Save>());
   EXPECT_EQ(GlobalData::getLevelPage(3), 1);
 }
 
 TEST_F(GlobalDataTest, LevelAndModeSetTheNextScene) {
-  GlobalData::SetLevelTable(std::make_shared<Levels>());
+  engine::Context::Current().Install<GlobalLevelTable>(std::make_shared<Levels>());
   GlobalData::levelNum(7);
   EXPECT_EQ(GlobalData::Instance().m_nextScene, "PlayScene_Desert");
   EXPECT_EQ(GlobalData::nextLevelNum(), 8);
@@ -82,7 +83,7 @@ TEST_F(GlobalDataTest, LevelAndModeSetTheNextScene) {
   EXPECT_EQ(GlobalData::GetCurrentSelectLevelName(), "Level_7");
   GlobalData::SetModeType(EN_MODETYPE::E_Zombie);
   EXPECT_EQ(GlobalData::Instance().m_nextScene, "PlayScene_Desert");
-  GlobalData::SetLevelTable(nullptr);  // the default answers the table fallback
+  engine::Context::Current().Uninstall<GlobalLevelTable>();  // the default answers the table fallback
   GlobalData::levelNum(99);
   EXPECT_EQ(GlobalData::Instance().m_nextScene, "PlayScene_-1");
 }

@@ -10,6 +10,7 @@
 
 #include "engine/application.h"
 #include "engine/canvas_ui.h"
+#include "engine/context.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/platform_services.h"
@@ -53,7 +54,7 @@ class TitleTest : public testing_support::WorldTest {
   TitleTest() {
     RegisterStartupComponents();
     services = std::make_shared<TitleServices>();
-    Startup::SetServices(services);
+    engine::Context::Current().Install<StartupServices>(services);
     activity->replies = {{"getchannelid", "42"}, {"getgameversion", "2.1"}};
     WriteScene("TitleScene", kTitle);
     WriteScene("MenuScene", R"({"objects": [{"name": "Menu"}]})");

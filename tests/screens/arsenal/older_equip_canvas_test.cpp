@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "combat/services/guide_manager.h"
+#include "combat/services/guide_mode_flags.h"
 #include "engine/audio.h"
 #include "engine/prefs.h"
 #include "framework/audio/audio_music_manager.h"
@@ -325,7 +325,7 @@ TEST_F(OlderEquipCanvasTest, DiamondUpgradeSpendsOnlyDiamondsAndOnlyWhereTheStep
     EXPECT_EQ(profile().GoldMoney(), 0) << c.name;
     const auto upgrades = std::count(stats_.added.begin(), stats_.added.end(), std::pair<int, int>{3, 1});
     EXPECT_EQ(upgrades, c.counted ? 1 : 0) << c.name;
-    EXPECT_EQ(::GuideManager::GetGuideModeStatus(2), c.counted) << c.name;
+    EXPECT_EQ(GuideModeFlags::GetGuideModeStatus(2), c.counted) << c.name;
     engine::Object::Destroy(page_);
     Step(1);
     engine::Prefs::DeleteKey("equipUpgrade");
@@ -370,17 +370,17 @@ TEST_F(OlderEquipGuideTest, TheEquipmentLessonCountsAsDoneOnlyOnceSomethingWasRa
   Open();
   SetGold(10);
   Click(page_, "equipBg/LevelUp");
-  EXPECT_FALSE(::GuideManager::GetGuideModeStatus(2)) << "a refused upgrade";
+  EXPECT_FALSE(GuideModeFlags::GetGuideModeStatus(2)) << "a refused upgrade";
   SetGold(100000);
   Click(page_, "equipBg/LevelUp");
-  EXPECT_TRUE(::GuideManager::GetGuideModeStatus(2));
-  EXPECT_FALSE(::GuideManager::GetGuideModeStatus(1));
+  EXPECT_TRUE(GuideModeFlags::GetGuideModeStatus(2));
+  EXPECT_FALSE(GuideModeFlags::GetGuideModeStatus(1));
 }
 
 TEST_F(OlderEquipGuideTest, BuyingTheMaximumCountsTheLessonAsDone) {
   Open();
   Click(page_, "equipBg/OnceMax");
-  EXPECT_TRUE(::GuideManager::GetGuideModeStatus(2));
+  EXPECT_TRUE(GuideModeFlags::GetGuideModeStatus(2));
 }
 
 // ---- the item source panel of a material

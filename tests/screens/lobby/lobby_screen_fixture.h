@@ -8,6 +8,7 @@
 
 #include "combat/weapons/weapon_data_manager.h"
 #include "config/config_manager.h"
+#include "engine/context.h"
 #include "engine/files.h"
 #include "framework/data/global_data.h"
 #include "engine/prefs.h"
@@ -38,7 +39,7 @@ class LobbyScreenTest : public screen_test::ScreenTest {
     // The model's own components belong to the arsenal screens.
     engine::ComponentRegistry::Register<ModelPart>("MainModelChange");
     engine::ComponentRegistry::Register<ModelPart>("Hand_R");
-    GlobalData::SetLevelTable(std::make_shared<TableLevels>());
+    engine::Context::Current().Install<GlobalLevelTable>(std::make_shared<TableLevels>());
   }
   void SetUp() override {
     WeaponDataManager::Instance();

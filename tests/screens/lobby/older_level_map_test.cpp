@@ -3,6 +3,7 @@
 #include "battle/game_statistics.h"
 #include "config/config_manager.h"
 #include "engine/canvas_ui.h"
+#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/pointer.h"
 #include "engine/scene.h"
@@ -253,7 +254,7 @@ TEST_F(LevelMapTest, TheNextLevelBoardShowsTheLevelAfterTheCurrentOne) {
       return config::ConfigManager::GetCsvData("level").getIntById(std::to_string(level), "unlock_1_param");
     }
   };
-  GlobalData::SetLevelTable(std::make_shared<Unlocks>());
+  engine::Context::Current().Install<GlobalLevelTable>(std::make_shared<Unlocks>());
   Open();
   GlobalData::levelNum(1);
   map->FindChild("nextLevel")->GetComponent<NextLevelManager>()->RefreshNextLeve();
