@@ -17,7 +17,7 @@
 #include "engine/prefs_batch.h"
 #include "engine/random.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/data/game_define.h"
 #include "framework/effects/effect_components.h"
 #include "framework/events/event_name.h"

@@ -18,6 +18,7 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/pointer.h"
+#include "framework/core/development_build.h"
 
 #include <glm/vec3.hpp>
 
@@ -28,11 +29,6 @@ class CloseUpManager;
 
 namespace battle {
 
-#if defined(SP_DEVELOPMENT_BUILD)
-inline constexpr bool kGuideDebugCompiled = true;
-#else
-inline constexpr bool kGuideDebugCompiled = false;
-#endif
 
 class GuideEffectManager;
 

@@ -11,7 +11,7 @@
 #include "engine/scene.h"
 #include "engine/value.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "meta/buy_manager.h"
 #include "meta/pop_ui_manager.h"
 #include "meta/ud_act.h"

@@ -7,7 +7,7 @@
 #include "engine/prefs.h"
 #include "engine/prefs_batch.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "meta/add_object_manager.h"

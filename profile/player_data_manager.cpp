@@ -8,7 +8,7 @@
 #include "engine/prefs_batch.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "profile/save_manager.h"
 
 namespace {

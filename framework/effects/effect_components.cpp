@@ -9,7 +9,7 @@
 #include "framework/audio/audio_music_manager.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/time/pause_game_manager.h"
 #include "framework/time/timer_util.h"
 

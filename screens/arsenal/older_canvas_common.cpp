@@ -5,7 +5,7 @@
 #include "engine/handle.h"
 #include "engine/object.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "meta/item_cells.h"
 #include "meta/item_manager.h"
 #include "profile/services.h"

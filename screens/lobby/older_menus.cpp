@@ -13,8 +13,9 @@
 #include "engine/scene.h"
 #include "engine/tween/tween.h"
 #include "engine/world.h"
+#include "framework/core/development_build.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/data/global_data.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
@@ -456,13 +457,11 @@ void MainUiTop::Reflect(engine::Fields& f) {
 }
 
 void MainUiTop::Start() {
-#if defined(SP_DEVELOPMENT_BUILD)
-  if (is_Develop) {
+  if (kDevelopmentBuild && is_Develop) {
     SaveManager& save = SaveManager::Instance();
     for (int level = 1; level <= GlobalData::saveState().MaxLevelCount(); ++level)
       if (save.loadLevelStatusForLevel(level) == 0) save.saveLevelStatus(level, 1);
   }
-#endif
   OnClick(object()->FindDescendant("buyDiamondBtn"), [self = engine::Handle<MainUiTop>(this)] {
     if (auto* t = self.get()) t->BuyClick(0);
   });
