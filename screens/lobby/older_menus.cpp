@@ -8,6 +8,7 @@
 #include "config/config_manager.h"
 #include "config/function_switch.h"
 #include "engine/application.h"
+#include "engine/canvas_find.h"
 #include "engine/canvas_ui.h"
 #include "engine/object.h"
 #include "engine/scene.h"
@@ -35,6 +36,7 @@
 #include "screens/lobby/older_shop.h"
 
 namespace {
+using engine::canvas::SetText;
 
 using Pop = meta::PopUiManager::EN_PopType;
 
@@ -45,10 +47,6 @@ constexpr int kStars = 6;
 constexpr int kCoverWordRow = 64;
 
 int K(MenuKind k) { return static_cast<int>(k); }
-
-void SetText(engine::Object* o, const std::string& text) {
-  if (auto* t = o ? o->GetComponent<engine::canvas::Text>() : nullptr) t->text = text;
-}
 
 void Show(engine::Object* o, bool on) {
   if (o) o->SetActive(on);

@@ -1,5 +1,6 @@
 #include "screens/lobby/switch_manager.h"
 
+#include "engine/canvas_find.h"
 #include "engine/canvas_ui.h"
 #include "engine/object.h"
 #include "framework/audio/audio_music_manager.h"
@@ -10,8 +11,8 @@
 #include "profile/player_data_manager.h"
 
 namespace {
+using engine::canvas::Child;
 
-engine::Object* Child(engine::Component& c, std::string_view name) { return c.object()->FindChild(name); }
 
 }  // namespace
 
