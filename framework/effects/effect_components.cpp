@@ -24,6 +24,7 @@ void ReadColor(engine::Fields& fields, std::string_view name, glm::vec4& color) 
 }  // namespace
 
 void RegisterEffectComponents() {
+  if (!engine::ComponentRegistry::FirstCall(&RegisterEffectComponents)) return;
   using engine::ComponentRegistry;
   ComponentRegistry::Register<SelfRotataion>("SelfRotataion");
   ComponentRegistry::Register<BufferEffect>("BufferEffect");

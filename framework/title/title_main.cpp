@@ -145,6 +145,7 @@ void GameStart::Start() { Startup::services().CreateOlderGuideManager(); }
 void GameSetting::Start() { engine::Application::SetTargetFrameRate(GAME_FPS); }
 
 void RegisterStartupComponents() {
+  if (!engine::ComponentRegistry::FirstCall(&RegisterStartupComponents)) return;
   engine::canvas::RegisterCanvasComponents();
   engine::ComponentRegistry::Register<Main>("Main");
   engine::ComponentRegistry::Register<LoadingOnces>("LoadingOnces");

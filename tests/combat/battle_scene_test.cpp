@@ -50,7 +50,7 @@ class BattleSceneTest : public EconomyTest {
   void SetUp() override {
     EconomyTest::SetUp();
     RegisterCombatComponents();
-    engine::ComponentRegistry::Register<RecordingGrenade>("Grenades");
+    engine::ComponentRegistry::Replace<RecordingGrenade>("Grenades");
     // The pool's grenade carries the grenade component.
     auto grenade = engine::Value::ParseJson(R"({"name": "PlayerGrenade", "components": [{"type": "Grenades"}]})");
     ASSERT_TRUE(grenade);
