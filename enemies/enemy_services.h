@@ -1,6 +1,7 @@
 #pragma once
-// What the enemy layer asks of later work, installed in the context (not
-// owned; none installed: nothing is shown and the last enemy dies at once).
+// What the enemy layer asks of the layers above it, installed in the context
+// by their owners (not owned; none installed: nothing is shown and the last
+// enemy dies at once).
 #include <cstdint>
 #include <string>
 
@@ -80,7 +81,7 @@ class EnemyGuide {
 };
 
 // LevelBoosAk: the tutorial hooks of a campaign boss, attached to an enemy
-// whose GuidBlood1 is set and taken off again when its body is reused.
+// whose m_guidBlood1 is set and taken off again when its body is reused.
 class BossHooks {
  public:
   virtual ~BossHooks() = default;

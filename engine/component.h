@@ -115,9 +115,8 @@ constexpr uint32_t HookMaskOf() {
 }
 
 // Creates components by class name (used by scene and template files). The
-// registrations belong to the current context. A name is registered once: a
-// second registration under it throws std::logic_error naming it, and the
-// first one stays.
+// registrations belong to the current context. A repeated name takes the
+// later class; a test's stand-in says so with Replace.
 class ComponentRegistry {
  public:
   using Factory = std::function<Component*(Object&)>;

@@ -1,7 +1,7 @@
 #pragma once
-// What the lobby's daily start asks of services built by later work: the
+// What the lobby's daily start asks of the screens' services: the
 // server-published activities and the tutorial's lock on an interface. Each
-// owner installs its own; until then a stand-in answers: no activities (a
+// owner installs its own; without one a stand-in answers: no activities (a
 // request finds no list, answered in a later frame, and nothing is stored to
 // restore) and no lock.
 #include <functional>

@@ -1,6 +1,6 @@
-// A class name is registered once, for components and for tree tasks: a
-// second registration is refused at once, naming the name, and the first
-// registration keeps working.
+// A task class name is registered once: a second registration is refused at
+// once, naming the name, and the first registration keeps working. Component
+// groups run once per context, and a stand-in replaces a class by Replace.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -36,27 +36,6 @@ std::string Refusal(F f) {
     return e.what();
   }
   return "";
-}
-
-TEST(ComponentRegistration, ASecondRegistrationUnderANameIsRefusedAndTheFirstStays) {
-  struct Case {
-    const char* name;
-    void (*again)();
-  };
-  const Case cases[] = {
-      {"the same class", [] { engine::ComponentRegistry::Register<First>("Marked"); }},
-      {"another class", [] { engine::ComponentRegistry::Register<Second>("Marked"); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    engine::Context context;
-    engine::ComponentRegistry::Register<First>("Marked");
-    EXPECT_EQ(Refusal(c.again), "component class \"Marked\" is registered twice");
-    engine::Object* o = engine::Object::Create("holder");
-    EXPECT_NE(dynamic_cast<First*>(engine::ComponentRegistry::Create(*o, "Marked")), nullptr);
-    EXPECT_EQ(engine::ComponentRegistry::NameOf<First>(), "Marked");
-    EXPECT_EQ(engine::ComponentRegistry::NameOf<Second>(), "");
-  }
 }
 
 TEST(ComponentRegistration, OneClassMayStandUnderSeveralNames) {

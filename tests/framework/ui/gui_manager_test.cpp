@@ -187,7 +187,7 @@ struct TickingMediator : RecordingMediator {
 // holder for its layer and goes back when closed): today the mediator never
 // becomes live on the layer.
 TEST_F(ScreenTest, MediatorFrameWorkRunsOnlyWhileItsScreenIsShown) {
-  engine::ComponentRegistry::Register<TickingMediator>("SignMediator");
+  engine::ComponentRegistry::Replace<TickingMediator>("SignMediator");
   TickingMediator::frames = 0;
   GUIManager::Call(UINames::SIGN_UI, true);
   Step(5);
