@@ -42,11 +42,10 @@
 #include "framework/effects/effect_components.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/data/global_data.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/time/pause_game_manager.h"
 #include "framework/pools/resouces_loading.h"
 #include "framework/startup/main.h"
-#include "framework/data/table_view.h"
 #include "framework/time/timer_util.h"
 #include "framework/title/loading_onces.h"
 #include "framework/title/title_main.h"
@@ -90,17 +89,6 @@
 namespace app {
 
 namespace {
-
-class LevelTable final : public GlobalLevelTable {
- public:
-  std::string PlayScene(int level) const override {
-    return config::ConfigManager::GetCsvData("level").getById(std::to_string(level), "playscene").value_or("-1");
-  }
-  int UnlockLevel(int level) const override {
-    return static_cast<int>(
-        config::ConfigManager::GetCsvData("level").getIntById(std::to_string(level), "unlock_1_param"));
-  }
-};
 
 class SaveState final : public GlobalSaveState {
  public:
@@ -286,7 +274,6 @@ class ProfileSoundSettings final : public AudioSoundSettings {
 // whose magazines the battle HUD reads as 0.
 void InstallServices(engine::Context& context) {
   context.Install<StartupServices, GameStartupServices>();
-  context.Install<GlobalLevelTable, LevelTable>();
   context.Install<GlobalSaveState, SaveState>();
   context.Install<AudioSoundSettings, ProfileSoundSettings>();
   context.Install<profile::WeaponStore, WeaponDataManager>();
@@ -350,17 +337,6 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   InstallEnemyTrees();
   // Damage numbers, countdown markers and body effects of the enemies.
   InstallEnemyMarkers();
-  FrameworkTables::SetProvider([](std::string_view name) -> std::shared_ptr<TableView> {
-    if (name == "PREFEB_CONFIG") {
-      // The pool table is read from its resource like the tables of the registry.
-      auto reader = std::make_shared<config::CSVReader>(name);
-      auto view = MakeTableView(*reader);
-      auto holder = std::make_shared<std::pair<std::shared_ptr<config::CSVReader>, std::shared_ptr<TableView>>>(reader, view);
-      return std::shared_ptr<TableView>(holder, view.get());
-    }
-    if (!config::ConfigManager::IsTableName(name)) return nullptr;
-    return MakeTableView(config::ConfigManager::GetCsvData(name));
-  });
   // The reward service is there from the start: it answers the timed-energy check.
   AddObjectManager::Instance();
   // Energy: the economy's store and the start-up step.

@@ -19,6 +19,7 @@
 #include "engine/handle.h"
 #include "engine/listeners.h"
 #include "engine/pointer.h"
+#include "framework/core/development_build.h"
 
 #include <glm/vec3.hpp>
 
@@ -29,11 +30,6 @@ class CloseUpManager;
 
 namespace battle {
 
-#if defined(SP_DEVELOPMENT_BUILD)
-inline constexpr bool kGuideDebugCompiled = true;
-#else
-inline constexpr bool kGuideDebugCompiled = false;
-#endif
 
 class GuideEffectManager;
 

@@ -10,7 +10,7 @@
 #include "engine/context.h"
 #include "engine/nav/nav.h"
 #include "engine/object.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/pools/resouces_loading.h"

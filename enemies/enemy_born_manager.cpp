@@ -13,7 +13,7 @@
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/tween/tween.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/data/global_data.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"

@@ -421,6 +421,7 @@ void InstallEnemyMarkers() {
 }
 
 void RegisterEnemyMarkerComponents() {
+  if (!engine::ComponentRegistry::FirstCall(&RegisterEnemyMarkerComponents)) return;
   engine::ComponentRegistry::Register<CountDownView>("CountDownView");
   engine::ComponentRegistry::Register<EffectOnEnemy>("EffectOnEnemy");
   engine::ComponentRegistry::Register<InviccibleEffect>("InviccibleEffect");

@@ -81,7 +81,7 @@ class EnemyGuide {
 };
 
 // LevelBoosAk: the tutorial hooks of a campaign boss, attached to an enemy
-// whose GuidBlood1 is set and taken off again when its body is reused.
+// whose m_guidBlood1 is set and taken off again when its body is reused.
 class BossHooks {
  public:
   virtual ~BossHooks() = default;

@@ -13,7 +13,7 @@
 #include "engine/prefs_batch.h"
 #include "engine/scene.h"
 #include "engine/world.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "meta/buy_energy_board.h"

@@ -5,7 +5,7 @@
 #include "engine/prefs_batch.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/ui/notice_manager.h"
 #include "meta/add_object_manager.h"
 #include "profile/player_data_manager.h"

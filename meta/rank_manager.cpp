@@ -8,7 +8,7 @@
 #include "engine/context.h"
 #include "engine/prefs_batch.h"
 #include "engine/random.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 namespace {
 

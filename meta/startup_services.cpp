@@ -3,7 +3,7 @@
 #include "config/function_switch.h"
 #include "engine/context.h"
 #include "engine/platform_services.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 namespace meta::startup {
 

@@ -7,7 +7,7 @@
 #include "config/config_manager.h"
 #include "config/function_switch.h"
 #include "engine/prefs.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/data/global_data.h"
 #include "profile/equip_ui_data.h"
 #include "profile/player_data_manager.h"

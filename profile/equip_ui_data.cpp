@@ -7,7 +7,7 @@
 #include "engine/context.h"
 #include "profile/cost_row.h"
 #include "engine/random.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "profile/player_data_manager.h"
 #include "profile/services.h"
 

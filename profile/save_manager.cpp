@@ -9,7 +9,7 @@
 #include "engine/prefs.h"
 #include "engine/prefs_batch.h"
 #include "engine/random.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "profile/luck_bag_manager.h"
 #include "profile/pref_keys.h"
 #include "profile/save_utilty.h"

@@ -10,6 +10,7 @@
 #include "combat/ui/widget_services.h"
 #include "combat/weapons/weapon_records.h"
 #include "engine/audio.h"
+#include "engine/canvas_find.h"
 #include "engine/canvas_ui.h"
 #include "engine/context.h"
 #include "engine/prefs_batch.h"
@@ -28,6 +29,7 @@
 using R = GlobalEventRegistry;
 
 namespace {
+using engine::canvas::SetText;
 
 constexpr const char* kStandCrossHair = "Crosshair/CrouchCrosshair/crossHairImage";
 constexpr const char* kAddBulletEffect = "addBulletEffect/addBulletEffectImage";
@@ -51,11 +53,6 @@ void SpendOne(std::int32_t id) {
 }
 
 int Truncated(float v) { return static_cast<int>(v); }
-
-void SetText(engine::Object* o, const std::string& text) {
-  if (o)
-    if (auto* t = o->GetComponent<engine::canvas::Text>()) t->text = text;
-}
 
 void SetFill(engine::Object* o, float fill) {
   if (o)

@@ -12,7 +12,7 @@
 #include "engine/random.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "profile/cost_row.h"
 #include "profile/player_data_manager.h"
 #include "profile/pref_keys.h"

@@ -4,8 +4,8 @@
 
 #include "engine/context.h"
 #include "engine/world.h"
-#include "framework/core/logger.h"
-#include "framework/data/table_view.h"
+#include "engine/logger.h"
+#include "config/config_manager.h"
 
 using engine::AudioSource;
 using Logger = LogSystem::Logger;
@@ -22,15 +22,15 @@ const AudioSoundSettings& AudioMusicManager::soundSettings() {
 
 void AudioMusicManager::LoadBank() {
   State& s = Instance();
-  const TableView& table = FrameworkTables::Get("allAudio");
+  const auto& table = config::tables::allAudio::Instance();
   for (int i = 0; i < table.num(); ++i) {
-    std::string name = table.get(i, "name");
+    std::string name = table.get(i, "name").value_or("");
     if (s.audioList.count(name)) {
       // The table must not repeat a name; the first row stands.
       Logger::LogError("allAudio repeats the sound name " + name);
       continue;
     }
-    s.audioList.emplace(name, engine::AudioClips::Load(table.get(i, "path")));
+    s.audioList.emplace(name, engine::AudioClips::Load(table.get(i, "path").value_or("")));
     s.audioVolumeList.emplace(name, table.getFloat(i, "volume"));
   }
 }

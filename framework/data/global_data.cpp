@@ -2,20 +2,15 @@
 
 #include <cmath>
 
+#include "config/config_manager.h"
 #include "engine/context.h"
 
 GlobalData& GlobalData::Instance() { return engine::Slot<GlobalData>(); }
 
-std::string GlobalLevelTable::PlayScene(int) const { return "-1"; }
-int GlobalLevelTable::UnlockLevel(int) const { return -1; }
 int GlobalSaveState::MaxLevelCount() const { return 40; }
 int GlobalSaveState::MaxReachedLevel() const { return 1; }
 ModeData* GlobalSaveState::ModeGroupEntry(int) { return nullptr; }
 
-GlobalLevelTable& GlobalData::levelTable() {
-  if (auto* installed = engine::Service<GlobalLevelTable>()) return *installed;
-  return Instance().m_defaultLevelTable;
-}
 GlobalSaveState& GlobalData::saveState() {
   if (auto* installed = engine::Service<GlobalSaveState>()) return *installed;
   return Instance().m_defaultSaveState;
@@ -24,10 +19,13 @@ GlobalSaveState& GlobalData::saveState() {
 void GlobalData::levelNum(int level) {
   GlobalData& g = Instance();
   g.m_levelNum = level;
-  g.m_nextScene = PRE_BATTLESCENE_NAME + levelTable().PlayScene(level);
+  g.m_nextScene = PRE_BATTLESCENE_NAME +
+                  config::tables::level::Instance().getById(std::to_string(level), "playscene").value_or("-1");
 }
 
-int GlobalData::nextLevelNum() { return levelTable().UnlockLevel(Instance().m_levelNum); }
+int GlobalData::nextLevelNum() {
+  return config::tables::level::Instance().getIntById(std::to_string(Instance().m_levelNum), "unlock_1_param");
+}
 
 int GlobalData::ChapterNum() {
   const int level = Instance().m_levelNum;

@@ -14,18 +14,6 @@ enum class EN_MODETYPE : std::int32_t { E_Adventure = 0, E_Infinite = 1, E_Zombi
 // The saved record of one game mode (defined by the profile layer).
 class ModeData;
 
-// The reads of table `level` that GlobalData needs; the game installs the
-// real one in its context. With none installed this class answers: the table
-// fallbacks.
-class GlobalLevelTable {
- public:
-  virtual ~GlobalLevelTable() = default;
-  // Cell `playscene` of the level's row ("-1" when the row is missing).
-  virtual std::string PlayScene(int level) const;
-  // Cell `unlock_1_param` of the level's row (-1 when the row is missing).
-  virtual int UnlockLevel(int level) const;
-};
-
 // The reads of the save manager that GlobalData needs; the game installs the
 // real one in its context. With none installed this class answers: 40
 // levels, level 1 as the highest reached and no mode records.
@@ -86,12 +74,10 @@ struct GlobalData {
   static std::string GetCurrentSelectLevelName();
   static void setNextLevelScene(const std::string& id);
 
-  // The installed table and save readers, else the defaults.
-  static GlobalLevelTable& levelTable();
+  // The installed save reader, else the default.
   static GlobalSaveState& saveState();
 
  private:
-  GlobalLevelTable m_defaultLevelTable;
   GlobalSaveState m_defaultSaveState;
 };
 

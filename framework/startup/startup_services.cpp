@@ -5,7 +5,7 @@
 
 #include "engine/context.h"
 #include "engine/prefs_batch.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 namespace {
 // What answers while no services are installed.

@@ -1,5 +1,6 @@
 #include "screens/lobby/older_missions.h"
 
+#include "engine/canvas_find.h"
 #include "engine/canvas_ui.h"
 #include "engine/clock.h"
 #include "engine/context.h"
@@ -18,17 +19,13 @@
 #include "profile/save_manager.h"
 
 namespace {
+using engine::canvas::SetSprite;
+using engine::canvas::SetText;
 
 using State = MissionDataManager::EN_missionState;
 using C = MissionDataManager::EN_missionConditionId;
 using R = GlobalEventRegistry;
 
-void SetText(engine::Object* o, const std::string& text) {
-  if (auto* t = o ? o->GetComponent<engine::canvas::Text>() : nullptr) t->text = text;
-}
-void SetSprite(engine::Object* o, const std::string& sprite) {
-  if (auto* i = o ? o->GetComponent<engine::canvas::Image>() : nullptr) i->sprite = sprite;
-}
 void Show(engine::Object* o, bool on) {
   if (o) o->SetActive(on);
 }

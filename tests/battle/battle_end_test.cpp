@@ -17,6 +17,7 @@
 #include "combat/combat_components.h"
 #include "combat/damage/damage_info.h"
 #include "config/config_manager.h"
+#include "config/table_rows.h"
 #include "enemies/drop_items.h"
 #include "enemies/enemy_born_manager.h"
 #include "enemies/enemy_components.h"
@@ -27,11 +28,9 @@
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "framework/data/global_data.h"
-#include "framework/data/table_view.h"
 #include "framework/effects/effect_components.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
-#include "framework/pools/pool_shipped_tables.h"
 #include "framework/time/pause_game_manager.h"
 #include "meta/rank_manager.h"
 #include "meta/vip_manage.h"
@@ -84,9 +83,7 @@ class BattleEnd : public testing_support::EconomyTest {
     RegisterEffectComponents();
     RegisterBattleFlowComponents();
     VipManage::GetInstance();
-    FrameworkTables::Set("enemy", testing_support::ShippedTable("enemy"));
-    FrameworkTables::Set("PREFEB_CONFIG", testing_support::ShippedTable("PREFEB_CONFIG"));
-    FrameworkTables::Set("enemy_endless", std::make_shared<MemoryTable>());
+    testing_support::SetTable("enemy_endless", "ID", {});
     GUIManager::SetImpl(std::make_unique<RecordingScreens>(&screens_));
     testing_support::InstallFake<profile::ActivityStatistics>(acts_);
     GlobalData::Instance().m_levelNum = 1;

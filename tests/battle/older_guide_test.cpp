@@ -100,7 +100,7 @@ TEST_F(OlderGuide, TheDebugPathExistsOnlyInDevelopmentBuilds) {
   Rerun();
   GuideManager::SetGuideDebug(true);
   GuideManager& g = GuideManager::Instance();
-  if constexpr (battle::kGuideDebugCompiled) {
+  if constexpr (kDevelopmentBuild) {
     EXPECT_TRUE(GuideManager::is_guide_debug());
     EXPECT_EQ(g.GetCurrentID(), GuideManager::kDebugStep);
     EXPECT_EQ(SaveManager::Instance().loadGuide(1), GuideManager::kDebugStep);

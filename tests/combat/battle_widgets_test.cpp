@@ -22,6 +22,7 @@
 #include "combat/ui/battle_widgets.h"
 #include "combat/ui/widget_services.h"
 #include "combat/weapons/weapon_records.h"
+#include "config/table_rows.h"
 #include "engine/canvas_ui.h"
 #include "engine/context.h"
 #include "engine/engine.h"
@@ -29,9 +30,9 @@
 #include "engine/pointer.h"
 #include "engine/random.h"
 #include "framework/data/global_data.h"
-#include "framework/data/table_view.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
+#include "framework/pools/resouces_loading.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 #include "profile/services.h"
@@ -79,13 +80,10 @@ class BattleWidgetsTest : public EconomyTest {
     RegisterCombatComponents();
     GUIManager::SetImpl(std::make_unique<RecordingScreens>(&screens_));
     // The pools of the air strike's bombs and of the held grenade, its aim marker and arc.
-    FrameworkTables::Set(
-        "PREFEB_CONFIG",
-        std::make_shared<MemoryTable>(
-            "name", std::vector<MemoryTable::Row>{{{"name", "AvatarBomb"}, {"path", "prefabs/"}, {"count", "6"}},
+    testing_support::SetRowsOf(&ResoucesLoading::PrefabTable, "PREFEB_CONFIG", "name", std::vector<testing_support::TableRow>{{{"name", "AvatarBomb"}, {"path", "prefabs/"}, {"count", "6"}},
                                                   {{"name", "PlayerGrenade"}, {"path", "prefabs/"}, {"count", "3"}},
                                                   {{"name", "ef_shoulei_yujing_lvse"}, {"path", "effect/"}, {"count", "3"}},
-                                                  {{"name", "line"}, {"path", "prefabs/"}, {"count", "1"}}}));
+                                                  {{"name", "line"}, {"path", "prefabs/"}, {"count", "1"}}});
     GlobalData::Instance().m_levelNum = 1;
     profile().P_weaponData[1].m_weaponID = 1201001;  // sniper rifle
     profile().P_weaponData[2].m_weaponID = 1301001;  // machine gun

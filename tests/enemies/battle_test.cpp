@@ -400,18 +400,18 @@ TEST(LevelSheets, NameEnemiesTemplatesAndDropsThatExist) {
   auto level = testing_support::ShippedTable("level");
   ASSERT_TRUE(enemy && prefabs && drop && level);
   std::set<std::string> pooled;
-  for (int i = 0; i < prefabs->num(); ++i) pooled.insert(prefabs->get(i, "name"));
+  for (int i = 0; i < prefabs->num(); ++i) pooled.insert(prefabs->get(i, "name").value_or(""));
   for (int n = 1; n <= level->num(); ++n) {
     auto sheet = testing_support::ShippedTable("level_" + std::to_string(n));
     ASSERT_TRUE(sheet) << "level_" << n;
     ASSERT_GT(sheet->num(), 0) << "level_" << n;
     for (int r = 0; r < sheet->num(); ++r) {
-      const std::string id = sheet->get(r, "enemy_ID");
-      const std::string model = enemy->getById(id, "enemy_model");
+      const std::string id = sheet->get(r, "enemy_ID").value_or("");
+      const std::string model = enemy->getById(id, "enemy_model").value_or("-1");
       ASSERT_NE(model, "-1") << "level_" << n << " row " << r << " enemy " << id;
       EXPECT_TRUE(pooled.count("enemy" + model)) << model;
       EXPECT_TRUE(engine::Resources::Exists("prefabs/enemy" + model)) << model;
-      const std::string d = enemy->getById(id, "drop_ID");
+      const std::string d = enemy->getById(id, "drop_ID").value_or("-1");
       if (d != "-1") {
         EXPECT_NE(drop->getById(d, "drop_ID1"), "-1") << "drop " << d;
       }

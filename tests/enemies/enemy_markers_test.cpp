@@ -13,10 +13,8 @@
 #include "engine/canvas_ui.h"
 #include "engine/render/render.h"
 #include "engine/tween/tween.h"
-#include "framework/data/table_view.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
-#include "framework/pools/pool_shipped_tables.h"
 #include "framework/pools/resouces_loading.h"
 #include "profile/player_data_manager.h"
 #include "support/installed_fake.h"
@@ -32,7 +30,6 @@ class MarkersTest : public TreeTest {
   void SetUp() override {
     TreeTest::SetUp();
     engine::canvas::RegisterCanvasComponents();
-    FrameworkTables::Set("PREFEB_CONFIG", testing_support::ShippedTable("PREFEB_CONFIG"));
     InstallEnemyMarkers();
     StepTo(1);
   }

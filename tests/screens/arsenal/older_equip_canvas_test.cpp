@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "combat/services/guide_mode_flags.h"
+#include "config/table_rows.h"
 #include "engine/audio.h"
 #include "engine/prefs.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/data/table_view.h"
 #include "engine/render/render.h"
 #include "meta/item_cells.h"
 #include "meta/reward_icons.h"
@@ -234,11 +234,10 @@ TEST_F(OlderEquipCanvasTest, TheLastLevelShowsMaxForTheNextColumn) {
 class OlderEquipEffectsTest : public OlderEquipCanvasTest {
  protected:
   void Tables() override {
-    FrameworkTables::Set("allAudio", std::make_shared<MemoryTable>(
-                                         "ID", std::vector<MemoryTable::Row>{{{"ID", "10"},
+    testing_support::SetTable("allAudio", "ID", std::vector<testing_support::TableRow>{{{"ID", "10"},
                                                                               {"name", "UI_levelup_wpn"},
                                                                               {"path", "audio/sound/UI_levelup_wpn"},
-                                                                              {"volume", "1"}}}));
+                                                                              {"volume", "1"}}});
     auto* bank = engine::Object::Create("AudioMgr");
     bank->AddComponent<engine::AudioSource>();
     bank->AddComponent<AudioMusicManager>();
@@ -246,7 +245,7 @@ class OlderEquipEffectsTest : public OlderEquipCanvasTest {
   engine::ParticleSystem* Particles(engine::Object* effect) {
     return effect ? effect->children().at(0)->GetComponent<engine::ParticleSystem>() : nullptr;
   }
-  void TearDown() override { FrameworkTables::Set("allAudio", nullptr); }
+  void TearDown() override {  }
   static size_t Sounds() { return engine::AudioOutput::CountOf("UI_levelup_wpn"); }
 };
 

@@ -20,13 +20,6 @@
 
 namespace lobby_test {
 
-// The battle scene of a level from table level, as the game installs it.
-struct TableLevels final : GlobalLevelTable {
-  std::string PlayScene(int level) const override {
-    return config::tables::level::Instance().getById(std::to_string(level), "playscene").value_or("-1");
-  }
-};
-
 class LobbyScreenTest : public screen_test::ScreenTest {
  protected:
   struct ModelPart : engine::Component {
@@ -39,7 +32,6 @@ class LobbyScreenTest : public screen_test::ScreenTest {
     // The model's own components belong to the arsenal screens.
     engine::ComponentRegistry::Register<ModelPart>("MainModelChange");
     engine::ComponentRegistry::Register<ModelPart>("Hand_R");
-    engine::Context::Current().Install<GlobalLevelTable>(std::make_shared<TableLevels>());
   }
   void SetUp() override {
     WeaponDataManager::Instance();
