@@ -34,6 +34,12 @@ class LobbyScreenTest : public screen_test::ScreenTest {
     engine::ComponentRegistry::Register<ModelPart>("Hand_R");
   }
   void SetUp() override {
+    // The managers answer the profile as in the game.
+    auto& context = engine::Context::Current();
+    context.Install<profile::WeaponStore, WeaponDataManager>();
+    context.Install<profile::ItemCounts, ItemManager>();
+    context.Install<profile::ObjectGrants, AddObjectManager>();
+    context.Install<profile::VipStatus, VipManage>();
     WeaponDataManager::Instance();
     ItemManager::instance();
     AddObjectManager::Instance();
