@@ -342,6 +342,7 @@ enemies = [
     (1021, "m009", 19, "ZombieWoman", 5, 4, -1, 1, -1, 1, 200, 20, 10),
     (1023, "m009", 21, "ShieldZombie", 5, 4, -1, 1, -1, 1, 400, 25, 20),
     (1025, "m007", 91, "Chaser", 3, 1, 2101001, 1, -1, 1, 200, 20, 20),
+    (1024, "m009", 23, "VenomThrower", 5, 7, -1, 1, -1, 1, 250, 20, 20),  # sprays venom from its covers
     # the hostage that guard levels escort: it stands the enemies' fire for a while
     (1026, "m005", 8, "Escort", 1, 8, -1, 1, -1, -1, 1500, 20, 0),
 ]
@@ -407,6 +408,7 @@ NEWCOMERS = [(2, (1, 2, 4), 1014, 0),  # the medic
              (3, (1, 2), 1028, 0),  # the machine gunner
              (3, (1,), 1021, 0), (3, (1,), 1009, 0),  # zombies
              (4, (1, 2), 1019, 0),  # the drone
+             (4, (1,), 1024, 0),  # the venom thrower
              (5, (1,), 1023, 0), (5, (1,), 1010, 0),  # the shield zombie, the bomb zombie
              (6, (1, 2), 1025, 0)]  # the chaser
 # The boss of each chapter's boss level (place 5); the others meet the shield king.

@@ -38,6 +38,7 @@ VARIABLES = (
        ("m_allBlindageTarget", "SharedVec3List"), ("m_allTargetDic", "SharedDicVec3")]
 )
 GLOBALS = [{"name": "m_allNextTarget", "type": "SharedVec3List"}]
+PLAYER_OBJECT = "Police"  # the player of a battle scene
 
 
 # --- node helpers ---------------------------------------------------------------------------
@@ -350,12 +351,13 @@ def trees():
                                       T("ZombieAcMove"), goto(2)))
     del boss1["children"][1]  # the plain set-up, replaced above
     t["N_zombie_boss1Ai"] = (boss1, "zombie boss: follows the player, strikes, and calls its storm or its summons")
-    thrower = Sel(state(0, T("SetAiAllTarget"), T("AcMove"), goto(2)),
+    aim_at_player = Ok(T("FindObject", variable="m_aimTarget", name=PLAYER_OBJECT))
+    thrower = Sel(state(0, T("SetAiAllTarget"), aim_at_player, T("AcMove"), goto(2)),
                   Seq(T("IsAiLoaded"),
                       Sel(state(2, T("IsAiArrived"), T("AcStop"), goto(1)),
-                          state(1, Ok(T("SetCdTimeBegin")), T("IsCdTimeOver"), Ok(T("AcAimOther")),
+                          state(1, Ok(T("SetCdTimeBegin")), T("IsCdTimeOver"), aim_at_player, Ok(T("AcAimOther")),
                                 T("AcSprayVenom"), Ok(T("AcMoveToNext")), T("AcMove"), goto(2)))))
-    t["N_zombie_throwAi"] = (thrower, "venom thrower: sprays venom at the object in m_aimTarget from its covers")
+    t["N_zombie_throwAi"] = (thrower, "venom thrower: sprays venom at the player (m_aimTarget) from its covers")
     escape_mode = Sel(state(0, T("SetAiAllTarget"), T("AcMove"), goto(2)),
                       Seq(T("IsAiLoaded"),
                           Sel(HIT,

@@ -168,6 +168,31 @@ class CopyVariable final : public Task {
   Variable* to_ = nullptr;
 };
 
+// Puts the active object of a name (or its transform) into an object or
+// transform variable: succeeds when there is one, else fails and leaves the
+// variable as it was.
+class FindObject final : public Task {
+ public:
+  void Bind(TaskFields& f) override {
+    var_ = RequiredVariable(f, "variable");
+    f.Field("name", name_);
+    if (name_.empty()) f.Error("needs the field 'name'");
+    if (var_ && var_->type().type != typeid(Handle<Object>) && var_->type().type != typeid(TransformRef))
+      f.Error("'variable' is neither an object nor a transform");
+  }
+  Status OnUpdate() override {
+    Object* found = var_ && !name_.empty() ? Object::FindByName(name_) : nullptr;
+    if (!found) return Status::Failure;
+    const bool transform = var_->type().type == typeid(TransformRef);
+    const std::any value = transform ? std::any(TransformRef{Handle<Object>(found)}) : std::any(Handle<Object>(found));
+    return var_->Assign(value) ? Status::Success : Status::Failure;
+  }
+
+ private:
+  Variable* var_ = nullptr;
+  std::string name_;
+};
+
 // Compares a variable with a value or another variable: succeeds when it holds.
 class CompareVariable final : public Task {
  public:
@@ -231,6 +256,7 @@ void RegisterStandardTasks() {
   TaskFactory::Register<Wait>("Wait");
   TaskFactory::Register<SetVariable>("SetVariable");
   TaskFactory::Register<CopyVariable>("CopyVariable");
+  TaskFactory::Register<FindObject>("FindObject");
   TaskFactory::Register<CompareVariable>("CompareVariable");
 }
 

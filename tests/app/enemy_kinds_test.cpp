@@ -45,6 +45,7 @@ using R = GlobalEventRegistry;
 struct Seen {
   std::set<int> states, acts;           // m_aiState and m_ActType values its tree took
   std::map<DamageType, int> hurt;       // its hits on the player, by kind
+  std::map<DamageType, int> blasts;     // hits on the player by blasts (no enemy their source) while it lives
   bool emptied = false, reloaded = false;  // its magazine ran dry, then was full again
   float walked = 0;                     // metres its body moved
   int grenades = 0;                     // grenade throws while it fought
@@ -137,6 +138,11 @@ TEST_P(EnemyKinds, DoesItsJobInItsLevelAndTheLevelIsWon) {
       police = p;
       R::RegisterTarget(police, EventName::DAMAGE, EventOwner(this), MethodTag("hurt"), [&](const DamageInfo& d) {
         if (ours(dynamic_cast<const EnemyModel*>(d.AttackSource()))) ++seen.hurt[d.Type()];
+        const bool living = std::any_of(watched.begin(), watched.end(), [](const auto& e) {
+          const EnemyModel* m = e.second.model.get();
+          return m && !m->m_dead;
+        });
+        if (living && !dynamic_cast<const EnemyModel*>(d.AttackSource())) ++seen.blasts[d.Type()];
       });
     }
     for (EnemyModel* m : Released(c.enemy))
@@ -212,6 +218,9 @@ const KindCase kKinds[] = {
     {"civilian", 12, "1016", "run to its last point", [](const Seen& s) { return s.states.count(9) > 0; }, true},
     {"escort", 22, "1026", "walk to its cover", [](const Seen& s) { return s.states.count(9) > 0; }, true},
     {"rocketeer", 21, "1004", "aim a rocket", [](const Seen& s) { return s.states.count(13) > 0; }},
+    // Its level has no bomb zombie: a zombie blast on the player is its venom pool's.
+    {"venomThrower", 16, "1024", "spray venom whose pool hurts the player",
+     [](const Seen& s) { return s.blasts.count(DamageType::ZombieExplosion) > 0; }},
     {"chaser", 26, "1025", "move on through its covers", [](const Seen& s) { return s.states.count(1) && s.walked > 3; }},
     {"shieldKing", 5, "1013", "use a skill", [](const Seen& s) { return Any(s.states, {21, 22, 23}); }},
     {"cowboy", 20, "1017", "use a skill", [](const Seen& s) { return Any(s.states, {31, 32, 33}); }},

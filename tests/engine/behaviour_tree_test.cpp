@@ -269,6 +269,24 @@ TEST_F(TreeTest, VariablesByNameAndTypeFromOutside) {
   EXPECT_EQ(t->Get<engine::Handle<Object>>("m_aimTarget")->get(), nullptr);
 }
 
+TEST_F(TreeTest, FindObjectPutsTheObjectOfANameIntoAnObjectOrTransformVariable) {
+  Tree("find", R"({"variables": [{"name": "aim", "type": "transform"}, {"name": "who", "type": "object"}],
+    "root": {"type": "Sequence", "children": [
+      {"type": "FindObject", "fields": {"variable": "aim", "name": "Player"}},
+      {"type": "FindObject", "fields": {"variable": "who", "name": "Player"}}]}})");
+  auto* t = Owner("find");
+  EXPECT_EQ(t->Tick(), Status::Failure);  // no such object yet: the variable stays empty
+  EXPECT_EQ(t->Get<bt::TransformRef>("aim")->get(), nullptr);
+  Object* player = Object::Create("Player");
+  EXPECT_EQ(t->Tick(), Status::Success);
+  EXPECT_EQ(t->Get<bt::TransformRef>("aim")->get(), &player->transform());
+  EXPECT_EQ(t->Get<engine::Handle<Object>>("who")->get(), player);
+  // Gone again: the next search fails and keeps what was found (a handle that now answers nothing).
+  Object::Destroy(player);
+  EXPECT_EQ(t->Tick(), Status::Failure);
+  EXPECT_EQ(t->Get<bt::TransformRef>("aim")->get(), nullptr);
+}
+
 TEST_F(TreeTest, OwnersOfOneAssetKeepSeparateStateAndShareGlobals) {
   Tree("count", R"({"variables": [{"name": "count", "type": "int"}],
     "globals": [{"name": "m_allNextTarget", "type": "int", "value": 0}],
@@ -374,6 +392,10 @@ TEST_F(TreeTest, BadTreesAreRefusedWithFileAndReason) {
        "already a int"},
       {"badcompare", R"({"variables": [{"name": "s", "type": "string"}], "root": {"type": "CompareVariable", "fields": {"variable": "s", "op": "greater", "value": "a"}}})",
        "has no order"},
+      {"findint", R"({"variables": [{"name": "n", "type": "int"}], "root": {"type": "FindObject", "fields": {"variable": "n", "name": "Player"}}})",
+       "neither an object nor a transform"},
+      {"findnoname", R"({"variables": [{"name": "o", "type": "object"}], "root": {"type": "FindObject", "fields": {"variable": "o"}}})",
+       "needs the field 'name'"},
   };
   for (const auto& c : cases) {
     if (!c.json.empty()) Tree(c.name, c.json);
