@@ -293,6 +293,12 @@ void InstallServices(engine::Context& context) {
   // tip opens the VIP present.
   context.Install<EnemyGameMode, GameModeAnswers>();
   context.Install<EnemyPresents, BossTipPresents>();
+  // What the player's side asks of the battle above it: the statistics it
+  // feeds, and the shake, HUD, level, result boards and tutorial step of the
+  // battle scene up (none while no battle runs).
+  InstallCombatServices(context);
+  InstallEnemyLevel(context);
+  InstallBattleFlowServices(context);
 }
 
 // Every component class the scenes and screens name.
@@ -344,8 +350,6 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   RankManager::Instance();
   // The server activities: the battle statistics and the daily first login reach them.
   UDActMgr::Instance();
-  // The battle statistics the player's controller and the enemies feed.
-  combat::Services::Instance().statistics = &context_.Emplace<BattleStatisticsService>();
   // What the enemies' homing rockets and aims turn to: the mode's target.
   EnemyTargets::Instance().target = [](int kind) { return GameModeManager::GetEnemyTarget(kind); };
   // The older pop-up boards answer the economy's dialogs and offers.

@@ -74,7 +74,6 @@ void SceneUI::Awake() {
   engine::Slot<LiveSceneUI>().live = engine::Handle<SceneUI>(this);
   // This canvas is the battle's HUD: the toolkit's would count each kill again.
   GUIManager::Hold(UINames::BATTLE_UI, true);
-  combat::Services::Instance().results = this;
   m_subscriptions += R::Subscribe(EventName::POPFAILBOARD, EventOwner(this), MethodTag("PopFailBoard"),
                                   [this] { PopFailBoard(); });
   BuildWidgets();
@@ -96,8 +95,6 @@ void SceneUI::OnDestroy() {
   m_logListener = 0;
   // The battle's last lines, which the next frame would have written.
   WriteLog();
-  auto& services = combat::Services::Instance();
-  if (services.results == this) services.results = nullptr;
   if (LiveSceneUI* s = engine::Context::Current().Find<LiveSceneUI>(); s && s->live.get() == this) {
     s->live.reset();
     GUIManager::Hold(UINames::BATTLE_UI, false);
@@ -225,7 +222,7 @@ void SceneUI::PopFailBoard() {
     rect->anchoredPosition = {0, 0};
     if (parent) rect->sizeDelta = parent->sizeDelta;
   }
-  if (auto* hud = combat::Services::Instance().hud) hud->HideEventMask(false, BattleUIManager::E_commom);
+  if (auto* hud = engine::Service<combat::BattleHud>()) hud->HideEventMask(false, BattleUIManager::E_commom);
 }
 
 void SceneUI::ShowSuccessBoard() {

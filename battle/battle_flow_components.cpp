@@ -1,4 +1,8 @@
 #include "battle/battle_flow_components.h"
+#include "battle/battle_canvas.h"
+#include "battle/game_statistics.h"
+#include "battle/older_guide.h"
+#include "engine/context.h"
 
 #include "battle/boss_warn_ui_mediator.h"
 #include "battle/buy_item_pop_mediator.h"
@@ -29,4 +33,11 @@ void RegisterBattleFlowComponents() {
   ComponentRegistry::Register<BuyItemPopMediator>(UINames::BUYITEMPOP_UI.mediatorClass);
   ComponentRegistry::Register<BossWarnUIMediator>(UINames::BOSSWARN_UI.mediatorClass);
   RegisterCanvasBattleComponents();
+}
+
+void InstallBattleFlowServices(engine::Context& context) {
+  context.Install<combat::BattleStatistics, BattleStatisticsService>();
+  context.InstallFound<combat::ResultBoards>([](engine::Context&) -> combat::ResultBoards* { return SceneUI::Live(); });
+  context.InstallFound<combat::TutorialStep>(
+      [](engine::Context&) -> combat::TutorialStep* { return battle::GuideManager::Live(); });
 }

@@ -6,3 +6,11 @@
 // purchase and the boss warning, and the components of the older canvas
 // battle layer.
 void RegisterBattleFlowComponents();
+
+namespace engine {
+class Context;
+}
+// Installs this layer's answers to the player's side: the battle statistics,
+// the older canvas's result boards and the older tutorial's step (none while
+// their scene or manager is not up).
+void InstallBattleFlowServices(engine::Context& context);

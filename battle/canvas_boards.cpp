@@ -25,13 +25,13 @@
 #include "framework/startup/main.h"
 #include "framework/time/pause_game_manager.h"
 #include "framework/time/timer_util.h"
-#include "meta/add_object_manager.h"
 #include "meta/advert_manager.h"
 #include "meta/buy_manager.h"
 #include "meta/pop_ui_manager.h"
 #include "meta/rank_manager.h"
 #include "meta/reward_icons.h"
 #include "meta/vip_manage.h"
+#include "profile/services.h"
 #include "profile/hero_data.h"
 #include "profile/luck_bag_manager.h"
 #include "profile/player_data_manager.h"
@@ -82,9 +82,7 @@ void TitleEffectLater(CanvasWidget* board) {
                 }));
 }
 
-void Grant(EN_ObjectType type, std::int32_t id, std::int32_t count) {
-  AddObjectManager::Instance().AddObjectByObjectInfo({type, id, count});
-}
+void Grant(EN_ObjectType type, std::int32_t id, std::int32_t count) { profile::Grant({type, id, count}); }
 
 std::int32_t DiamondDrops() {
   return DropItemDataManger::Instance().GetDropItemNumByType(static_cast<std::int32_t>(EN_DropItemType::e_diamond));
@@ -294,7 +292,7 @@ void ReBornManager::Start() {
   m_duringTime = m_rebornTime;
   SetText(object(), "PanelBg/ImageBg/rebornClock/clockTime", CountdownText());
   m_exeTime = engine::Time::realtimeSinceStartup();
-  if (auto* hud = combat::Services::Instance().hud) hud->HideEventMask(true, BattleUIManager::E_commom);
+  if (auto* hud = engine::Service<combat::BattleHud>()) hud->HideEventMask(true, BattleUIManager::E_commom);
 }
 
 void ReBornManager::Update() {

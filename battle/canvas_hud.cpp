@@ -195,7 +195,7 @@ void EnemyLevelTips::LateUpdate() {
   m_lastCheck = now;
   int left = 0, right = 0, leftBust = 0, rightBust = 0;
   const engine::Camera* camera = engine::Camera::main();
-  auto* level = combat::Services::Instance().level;
+  auto* level = engine::Service<combat::BattleLevel>();
   if (camera && level) {
     const float width = static_cast<float>(engine::Screen::width());
     for (engine::Transform* t : level->GetActiveEnemys()) {

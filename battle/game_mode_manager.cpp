@@ -212,7 +212,7 @@ void GameModeManager::ShowSucessBoard() {
 }
 
 void GameModeManager::WaitShow() {
-  if (combat::ResultBoards* boards = combat::Services::Instance().results) {
+  if (combat::ResultBoards* boards = engine::Service<combat::ResultBoards>()) {
     boards->ShowSuccessBoard();
     return;
   }
@@ -247,7 +247,7 @@ void GameModeManager::EventGameFall() {
   StopAllEnemys();
   DisableBattleUI(true);
   GlobalEventRegistry::Send(EventName::SETPLAYERHP);
-  if (combat::ResultBoards* boards = combat::Services::Instance().results) {
+  if (combat::ResultBoards* boards = engine::Service<combat::ResultBoards>()) {
     // The canvas revive board sends POPFAILBOARD itself when it runs out.
     boards->ShowReviveBoard();
     return;

@@ -111,11 +111,6 @@ void GameStatistics::ResetData() {
   d.m_only_weapon = only;
 }
 
-BattleStatisticsService::~BattleStatisticsService() {
-  if (!engine::Context::HasCurrent()) return;
-  if (auto* s = engine::Context::Current().Find<combat::Services>(); s && s->statistics == this) s->statistics = nullptr;
-}
-
 // ---- objectives ----------------------------------------------------------------
 
 std::string MissionInfo::NumberText(float value) {

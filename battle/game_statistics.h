@@ -67,7 +67,6 @@ class GameStatistics {
 // The statistics as the player's controller and the enemies feed them.
 class BattleStatisticsService final : public combat::BattleStatistics {
  public:
-  ~BattleStatisticsService() override;
   void setOnlyUseWeapon(bool isOnly) override { GameStatistics::setOnlyUseWeapon(isOnly); }
   void addKillEnemyCount(std::int32_t count) override { GameStatistics::addKillEnemyCount(count); }
   void addKill(bool head, std::int32_t enemyType) override { GameStatistics::addKill(head, enemyType); }

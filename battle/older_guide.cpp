@@ -91,7 +91,7 @@ std::int32_t GuideManager::IntCell(std::int32_t id, const char* column) const {
   return Table().getIntById(std::to_string(id), column);
 }
 
-void GuideManager::Publish() { combat::Services::Instance().guideStep = m_guideStep; }
+void GuideManager::Publish() { m_published = true; }
 
 void GuideManager::InitData() {
   if (!config::FunctionSwitch::Instance().m_isGuide) return;
@@ -352,7 +352,7 @@ bool GuideEffectManager::showGuide(std::int32_t id) {
   m_currentID = id;
   m_isTouch = false;
   if (g.IntCell(id, "pause") == 1) {
-    if (auto* hud = combat::Services::Instance().hud) hud->SetTouchEnable(false);
+    if (auto* hud = engine::Service<combat::BattleHud>()) hud->SetTouchEnable(false);
     m_stickPaused = true;
   }
   const bool masking = g.IntCell(id, "masking") == 1;
@@ -428,7 +428,7 @@ bool GuideEffectManager::showGuide(std::int32_t id) {
 void GuideEffectManager::RestoreButton() {
   if (m_stickPaused) {
     m_stickPaused = false;
-    if (auto* hud = combat::Services::Instance().hud) hud->SetTouchEnable(true);
+    if (auto* hud = engine::Service<combat::BattleHud>()) hud->SetTouchEnable(true);
   }
   if (m_cameraShown) {
     m_cameraShown = false;

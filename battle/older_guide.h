@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "combat/services/battle_services.h"
 #include "combat/services/guide_mode_flags.h"
 #include "engine/component.h"
 #include "engine/handle.h"
@@ -33,7 +34,7 @@ namespace battle {
 
 class GuideEffectManager;
 
-class GuideManager : public GuideModeFlags {
+class GuideManager : public GuideModeFlags, public combat::TutorialStep {
  public:
   static constexpr const char* m_id_level = "level";
   static constexpr std::int32_t kDebugStep = 42;
@@ -57,6 +58,8 @@ class GuideManager : public GuideModeFlags {
   void GuideFinish(std::int32_t kind);
 
   std::int32_t GetCurrentID() const { return m_guideStep; }
+  // The step as the battle reads it: -1 until the tutorial took its step.
+  std::int32_t GetCurrentStep() const override { return m_published ? m_guideStep : -1; }
   void SetCurrentID(std::int32_t id);
   bool isGuide() const { return is_guideing; }
   bool isShowActivity() const;
@@ -96,6 +99,7 @@ class GuideManager : public GuideModeFlags {
 
  private:
   void Publish();
+  bool m_published = false;
   void AcceptTouches(std::int32_t id);
   GuideEffectManager* Effect() const;
   bool m_paused = false;  // the nested pause level this step took

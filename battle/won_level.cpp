@@ -9,8 +9,8 @@
 #include "engine/prefs_batch.h"
 #include "framework/data/game_define.h"
 #include "framework/data/global_data.h"
-#include "meta/add_object_manager.h"
 #include "meta/vip_manage.h"
+#include "profile/services.h"
 #include "profile/luck_bag_manager.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
@@ -146,7 +146,7 @@ void LockLevel(const WonLevel& r) {
 }
 
 void Grant(GameDefine::EN_ObjectType type, std::int32_t id, std::int32_t count) {
-  if (count > 0) AddObjectManager::Instance().AddObjectByObjectInfo({type, id, count});
+  if (count > 0) profile::Grant({type, id, count});
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "engine/battle_components.h"
 #include "engine/canvas_ui.h"
 #include "engine/component.h"
+#include "engine/context.h"
 
 void RegisterCombatComponents() {
   if (!engine::ComponentRegistry::FirstCall(&RegisterCombatComponents)) return;
@@ -84,4 +85,9 @@ void RegisterCombatComponents() {
   RegisterBattleWidgets();
   ActionManager::RegisterAnimationEvents();
   RoleController::RegisterAnimationEvents();
+}
+
+void InstallCombatServices(engine::Context& context) {
+  context.InstallFound<combat::ShockScreen>([](engine::Context& c) -> combat::ShockScreen* { return c.Find<ShockScreenCtrl>(); });
+  context.InstallFound<combat::BattleHud>([](engine::Context&) -> combat::BattleHud* { return BattleUIManager::Live(); });
 }

@@ -77,7 +77,6 @@ void EnemyBornManager::Awake() {
   m_guard = EnemyServices::GameMode() == EnemyServices::GUARD;
   State().live = engine::Handle<EnemyBornManager>(this);
   m_level_wave = m_level_count = 0;
-  combat::Services::Instance().level = this;
   m_subscriptions += GlobalEventRegistry::Subscribe(EventName::ENEMYDEAD, EventOwner(this), MethodTag("EnemyDieEvent"),
                                                     [this](engine::Handle<EnemyModel> m) { EnemyDieEvent(m); });
   m_subscriptions +=
@@ -129,7 +128,6 @@ void EnemyBornManager::OnDestroy() {
   if (auto* trees = engine::Service<EnemyTrees>()) trees->ClearNextTargets();
   if (auto* markers = engine::Service<EnemyMarkers>()) markers->CloseAllCountDowns();
   if (ResoucesLoading::HasInstance()) ResoucesLoading::Instance()->RemoveAllDespawn();
-  if (combat::Services::Instance().level == this) combat::Services::Instance().level = nullptr;
   if (State().live.get() == this) State().live.reset();
 }
 
@@ -387,7 +385,7 @@ void EnemyBornManager::EnemyDieEvent(engine::Handle<EnemyModel> handle) {
   if (foesLeft || m_currentEnemyCount < rows - 1 || m_won) return;
   m_won = true;
   if (Endless()) {
-    if (combat::BattleHud* hud = combat::Services::Instance().hud) hud->HideEventMask(false, BattleUIManager::E_commom);
+    if (combat::BattleHud* hud = engine::Service<combat::BattleHud>()) hud->HideEventMask(false, BattleUIManager::E_commom);
     engine::Handle<EnemyBornManager> self(this);
     TimerUtil::In(kEndlessRestart, TimerUtil::Callback(EventOwner(this), "Init", [self] {
       if (EnemyBornManager* s = self.get()) s->Init();

@@ -8,6 +8,7 @@
 #include "enemies/enemy_model.h"
 #include "enemies/weapons/enemy_weapons.h"
 #include "engine/component.h"
+#include "engine/context.h"
 #include "engine/physics/physics.h"
 #include "framework/core/layers.h"
 
@@ -22,4 +23,8 @@ void RegisterEnemyComponents() {
   RegisterEnemyWeaponComponents();
   RegisterEnemyMarkerComponents();
   RegisterBossSkillComponents();
+}
+
+void InstallEnemyLevel(engine::Context& context) {
+  context.InstallFound<combat::BattleLevel>([](engine::Context&) -> combat::BattleLevel* { return EnemyBornManager::instance(); });
 }

@@ -412,7 +412,7 @@ void EnemyModel::PlayerKilledHand(std::int32_t iscrit, const DamageInfo& damage)
                    (hit && hit->GetComponent<HitPoint>() && hit->layer() == Layers::Enemy());
   GlobalEventRegistry::Send(EventName::ENEMYDEAD_SHOW, self, flag);
   GlobalEventRegistry::Send(EventName::ENEMYDEAD, self);
-  if (auto* stats = combat::Services::Instance().statistics) stats->addKill(flag == 1, enemy_type);
+  if (auto* stats = engine::Service<combat::BattleStatistics>()) stats->addKill(flag == 1, enemy_type);
   GlobalEventRegistry::Send(EventName::DROPITEM, m_eDropItem);
   GlobalEventRegistry::SendTarget(object(), EventName::DROPITEM, m_eDropItem);
   const DropItem& second = (iscrit == 2 || iscrit == 3) && t != DamageType::OilExplosion ? m_headItem : m_killItem;

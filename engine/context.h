@@ -122,6 +122,16 @@ class Context {
     answer->held = std::move(made);
     Set<detail::Answer<S>>(std::move(answer));
   }
+  // Installs `find` as the answer to S: it names the object that answers
+  // now (a live component of the scene, a slot once made), null while there
+  // is none.
+  template <class S>
+  void InstallFound(S* (*find)(Context&)) {
+    if (!find) throw std::invalid_argument(std::string("Context::InstallFound: null ") + typeid(S).name());
+    auto answer = std::make_shared<detail::Answer<S>>();
+    answer->find = find;
+    Set<detail::Answer<S>>(std::move(answer));
+  }
   // Removes the answer to S; Service<S> is null again.
   template <class S>
   void Uninstall() {

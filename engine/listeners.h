@@ -74,12 +74,12 @@ class [[nodiscard]] Subscription {
  public:
   Subscription() = default;
   explicit Subscription(std::weak_ptr<detail::ListenerLink> link) : link_(std::move(link)) {}
-  Subscription(Subscription&& o) noexcept : link_(std::move(o.link_)) { o.link_.reset(); }
+  // A moved-from weak_ptr is empty: the source ends nothing afterwards.
+  Subscription(Subscription&& o) noexcept = default;
   Subscription& operator=(Subscription&& o) noexcept {
     if (this != &o) {
       reset();
       link_ = std::move(o.link_);
-      o.link_.reset();
     }
     return *this;
   }
@@ -107,14 +107,8 @@ class Subscriptions {
  public:
   Subscriptions() = default;
   Subscriptions(Subscriptions&&) noexcept = default;
-  Subscriptions& operator=(Subscriptions&& o) noexcept {
-    if (this != &o) {
-      Clear();
-      items_ = std::move(o.items_);
-      o.items_.clear();
-    }
-    return *this;
-  }
+  // The subscriptions held before end with their old elements.
+  Subscriptions& operator=(Subscriptions&&) noexcept = default;
   ~Subscriptions() { Clear(); }
 
   void Add(Subscription s) { items_.push_back(std::move(s)); }

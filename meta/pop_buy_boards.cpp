@@ -11,10 +11,10 @@
 #include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
-#include "meta/add_object_manager.h"
 #include "meta/buy_energy_board.h"
 #include "meta/pop_ui_manager.h"
 #include "meta/reward_icons.h"
+#include "profile/services.h"
 #include "profile/player_data_manager.h"
 #include "profile/pref_keys.h"
 
@@ -43,10 +43,6 @@ std::int32_t MainGun() {
   return slot ? slot->LoadoutWeaponId() : 0;
 }
 
-void Grant(Obj type, std::int32_t id, std::int32_t count) {
-  AddObjectManager::Instance().AddObjectByObjectInfo(GameDefine::ObjectInfo{type, id, count});
-}
-
 }  // namespace
 
 bool BuyItemForDiamonds(std::int32_t price, std::int32_t item, std::int32_t count) {
@@ -58,7 +54,7 @@ bool BuyItemForDiamonds(std::int32_t price, std::int32_t item, std::int32_t coun
   {
     engine::PrefsBatch batch;
     if (!profile.DiamondsChange(-price)) return false;
-    Grant(Obj::ObjectItem, item, count);
+    profile::Grant({Obj::ObjectItem, item, count});
   }
   GlobalEventRegistry::Send(EventName::PLAYERDATACHANGE);
   return true;
@@ -155,7 +151,7 @@ bool BulletClipBuyBoard::Purchase() {
     // The charge and the lot are stored together.
     engine::PrefsBatch batch;
     if (!profile.MoneyChange(-price)) return false;
-    Grant(Obj::ObjectItem, m_clip.id, m_clip.number);
+    profile::Grant({Obj::ObjectItem, m_clip.id, m_clip.number});
   }
   GlobalEventRegistry::Send(EventName::BUYSPECIALBULLET);
   return true;

@@ -118,7 +118,6 @@ std::int32_t PopUiManager::exeLv() {
 void PopUiManager::SetExeLv(std::int32_t level) {
   m_exeLv = level;
   m_exeLvTaken = true;
-  combat::Services::Instance().popUpLevel = level;
 }
 
 void PopUiManager::ShowPopUI(EN_PopType type, bool isPause) {

@@ -59,8 +59,8 @@ class PopUiManager final : public meta::PresentBoards, public combat::ui::PopUps
 
   // The hero level the level-up board showed last (mirrored into the battle's
   // services); the profile's hero level when first read.
-  std::int32_t exeLv();
-  void SetExeLv(std::int32_t level);
+  std::int32_t exeLv() override;
+  void SetExeLv(std::int32_t level) override;
 
   bool m_isAssadult = true;
   bool m_isPause = false;

@@ -106,15 +106,8 @@ bool EquipUIData::CheckMater() const {
 }
 
 void EquipUIData::CostMater() const {
-  auto* objects = engine::Service<profile::ObjectGrants>();
-  for (const auto& m : m_nowData.m_request_maters) {
-    GameDefine::ObjectInfo info{GameDefine::EN_ObjectType::ObjectItem, m.m_id, -m.m_count};
-    if (objects) {
-      objects->AddObjectByObjectInfo(info);
-    } else {
-      LogSystem::Logger::LogWarning("no reward service: material " + std::to_string(m.m_id) + " not taken");
-    }
-  }
+  for (const auto& m : m_nowData.m_request_maters)
+    profile::Grant({GameDefine::EN_ObjectType::ObjectItem, m.m_id, -m.m_count});
 }
 
 void EquipUIData::LevelUp() {

@@ -61,6 +61,8 @@ class ObjectGrants {
   virtual ~ObjectGrants() = default;
   virtual void AddObjectByObjectInfo(const GameDefine::ObjectInfo& info) = 0;
 };
+// Hands one grant to the installed ObjectGrants (a warning when none is).
+void Grant(const GameDefine::ObjectInfo& info);
 
 // The daily mission flags, cleared by the daily reset (answered by
 // MissionManager). None installed: the daily reset clears no mission flags.

@@ -241,7 +241,7 @@ void ActionManager::AniEventSwapEnd() { SendUp(AE::Event_UpIdle); }
 void ActionManager::AniEventSucessEnd() { GlobalEventRegistry::Send(EventName::POPSUCESSBOARD); }
 
 void ActionManager::AniEventDieEnd() {
-  if (combat::ResultBoards* boards = combat::Services::Instance().results) {
+  if (combat::ResultBoards* boards = engine::Service<combat::ResultBoards>()) {
     if (m_reborn)
       boards->ShowReviveBoard();
     else

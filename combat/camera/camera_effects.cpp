@@ -54,11 +54,6 @@ void CameraShakeClip::Update() {
 
 ShockScreenCtrl& ShockScreenCtrl::Instance() { return engine::Slot<ShockScreenCtrl>(); }
 
-ShockScreenCtrl::~ShockScreenCtrl() {
-  if (auto* services = engine::FindInContext<combat::Services>(); services && services->shock == this)
-    services->shock = nullptr;
-}
-
 engine::Object* ShockScreenCtrl::CameraObject() {
   if (engine::Object* cam = m_cameraObject.get(); cam && m_effectObject) return cam;
   engine::Object* cam = engine::Object::FindByName("Main Camera");
@@ -538,7 +533,7 @@ void CloseUpManager::ShowWord(bool show) {
   text = text ? text->Find("closeUpText") : nullptr;
   if (!text) return;
   if (show) {
-    const std::string step = std::to_string(combat::Services::Instance().guideStep);
+    const std::string step = std::to_string(combat::GuideStep());
     const std::string word =
         config::ConfigManager::GetCsvData("guide").getById(step, "camera_word").value_or("-1");
     if (word != "-1")

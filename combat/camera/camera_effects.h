@@ -60,7 +60,6 @@ class ShockScreenCtrl final : public combat::ShockScreen {
   static constexpr const char* kTemplatesPath = "Camera/CameraEffect";
 
   static ShockScreenCtrl& Instance();
-  ~ShockScreenCtrl() override;
 
   void AddShock(std::int32_t id, std::int32_t type) override;
   void RemoveShock(std::int32_t id) override;

@@ -272,7 +272,7 @@ void CameraRootController::RotateToCenter() {
 
 void CameraRootController::FixedUpdate() {
   if (!m_IsSmoothRotate) return;
-  combat::BattleHud* hud = combat::Services::Instance().hud;
+  combat::BattleHud* hud = engine::Service<combat::BattleHud>();
   if (hud) hud->SetTouchEnable(false);
   const float dt = static_cast<float>(engine::Time::fixedDeltaTime());
   const glm::quat goal = engine::Transform::FromEuler(m_targetRotation);

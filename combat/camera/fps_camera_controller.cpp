@@ -69,8 +69,8 @@ void FPSCameraController::Awake() {
   m_subscriptions += R::Subscribe(EventName::BULLETTARGETDIS, this, &FPSCameraController::EventTargetDis);
   m_subscriptions += R::Subscribe(EventName::BULLETCLOSE, this, &FPSCameraController::EventGetClose);
   m_subscriptions += R::Subscribe(EventText::HideBooldTxt, this, &FPSCameraController::HideBooldTxt);
-  auto& services = combat::Services::Instance();
-  if (!services.shock) services.shock = &ShockScreenCtrl::Instance();
+  // The shakes run while a battle camera is up.
+  ShockScreenCtrl::Instance();
 }
 
 void FPSCameraController::OnDestroy() {

@@ -26,8 +26,7 @@ std::string ParentName(const engine::Object& o) { return o.parent() ? o.parent()
 
 // The level's factor on the player's blasts; a missing cell counts as 1.
 float ItemsMultiply() {
-  combat::Services& s = combat::Services::Instance();
-  const float m = s.LevelData().getFloatById(s.LevelId(), "items_multiply");
+  const float m = combat::CurrentLevelData().getFloatById(combat::CurrentLevelId(), "items_multiply");
   return m > 0 ? m : 1.0f;
 }
 }  // namespace
@@ -133,7 +132,7 @@ void SimpleDamage::Damage(const DamageInfo& damage) {
 void SimpleDamage::Die(std::int32_t /*iscrit*/) {
   if (!object()->activeInHierarchy() || !enabled()) return;
   if (object()->layer() == Layers::Crate()) {
-    if (combat::BattleStatistics* stats = combat::Services::Instance().statistics) stats->addCrateCount(1);
+    if (combat::BattleStatistics* stats = engine::Service<combat::BattleStatistics>()) stats->addCrateCount(1);
     const ItemUseData item = m_itemData;
     GlobalEventRegistry::SendTarget(object(), EventName::EXPLOSION_CREATE, DamageType::OilExplosion, item);
   }
@@ -160,10 +159,9 @@ void BlindageHP::Awake() {
 }
 
 void BlindageHP::ResetBlidage() {
-  combat::Services& s = combat::Services::Instance();
   const std::string parent = ParentName(*object());
-  if (parent == scene_names::kPlayerCoverParent) m_maxHp = s.LevelData().getFloatById(s.LevelId(), "player_blindageHP");
-  else if (parent == scene_names::kEnemyCoverParent) m_maxHp = s.LevelData().getFloatById(s.LevelId(), "enemy_blindageHP");
+  if (parent == scene_names::kPlayerCoverParent) m_maxHp = combat::CurrentLevelData().getFloatById(combat::CurrentLevelId(), "player_blindageHP");
+  else if (parent == scene_names::kEnemyCoverParent) m_maxHp = combat::CurrentLevelData().getFloatById(combat::CurrentLevelId(), "enemy_blindageHP");
   for (BlindageDamage* piece : object()->GetComponentsInChildren<BlindageDamage>(true)) {
     piece->object()->SetActive(true);
     piece->MaxHp(m_maxHp);

@@ -124,7 +124,7 @@ engine::Object* Cannon::UpdateTurret() {
 engine::Object* Cannon::LiveTarget() {
   engine::Object* target = m_scanTarget.get();
   if (!target) return nullptr;
-  if (combat::BattleLevel* level = combat::Services::Instance().level)
+  if (combat::BattleLevel* level = engine::Service<combat::BattleLevel>())
     for (engine::Transform* t : level->GetActiveEnemys())
       if (&t->object() == target) return target;
   // Killed since the scan (and perhaps back in the pool): no longer a target.
@@ -134,7 +134,7 @@ engine::Object* Cannon::LiveTarget() {
 
 engine::Object* Cannon::GetScanTarget() {
   m_AllTargets.clear();
-  if (combat::BattleLevel* level = combat::Services::Instance().level)
+  if (combat::BattleLevel* level = engine::Service<combat::BattleLevel>())
     for (engine::Transform* t : level->GetActiveEnemys()) m_AllTargets.emplace_back(&t->object());
   if (m_AllTargets.empty()) return nullptr;
   const glm::vec3 at = transform().position();
@@ -196,11 +196,11 @@ void CannonsManager::AddSceneCannons() {
     point->object()->SetActive(false);
     if (Cannon* turret = point->Turret()) turret->Loaded(false);
   }
-  combat::Services& s = combat::Services::Instance();
-  const std::string level = s.LevelId();
-  const std::vector<std::string> points = s.LevelData().getArrayById(level, "cannon_points");
+  config::CSVReader& data = combat::CurrentLevelData();
+  const std::string level = combat::CurrentLevelId();
+  const std::vector<std::string> points = data.getArrayById(level, "cannon_points");
   if (points.empty() || points.front() == "-1") return;
-  const std::string item = s.LevelData().getById(level, "cannon_ID").value_or("-1");
+  const std::string item = data.getById(level, "cannon_ID").value_or("-1");
   for (const std::string& tag : points) {
     auto it = m_barriers.find(tag);
     SceneCannon* point = it == m_barriers.end() ? nullptr : it->second.get();

@@ -36,8 +36,8 @@ void CoversManager::AddSceneCovers() {
   for (auto& [tag, cover] : m_barriers)
     if (SceneCover* c = cover.get()) c->object()->SetActive(false);
 
-  auto& services = combat::Services::Instance();
-  const std::vector<std::string> tags = services.LevelData().getArrayById(services.LevelId(), "player_move_point");
+  const std::vector<std::string> tags =
+      combat::CurrentLevelData().getArrayById(combat::CurrentLevelId(), "player_move_point");
   for (std::size_t i = 0; i < tags.size(); ++i) {
     auto found = m_barriers.find(tags[i]);
     SceneCover* cover = found == m_barriers.end() ? nullptr : found->second.get();

@@ -87,7 +87,7 @@ void PlayerRootController::EventRotateToCenter(std::int32_t tag) {
   m_relativePos = p - transform().position();
   if (glm::length(m_relativePos) > 0) m_targetRotation = combat::LookRotation(m_relativePos);
   else m_targetRotation = transform().rotation();
-  if (auto* hud = combat::Services::Instance().hud) hud->HideEventMask(false, 1);
+  if (auto* hud = engine::Service<combat::BattleHud>()) hud->HideEventMask(false, 1);
 }
 
 void PlayerRootController::FixedUpdate() {
@@ -100,7 +100,7 @@ void PlayerRootController::FixedUpdate() {
     if (m_RotateTag == 2)
       if (CameraRootController* rig = GlobalEventRegistry::Ask(EventName::GETCAMARE).get()) rig->RotateToCenter();
   }
-  if (auto* hud = combat::Services::Instance().hud) hud->SetTouchEnable(false);
+  if (auto* hud = engine::Service<combat::BattleHud>()) hud->SetTouchEnable(false);
 }
 
 void PlayerRootController::EventSniperAim(bool aim) {

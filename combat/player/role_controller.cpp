@@ -14,6 +14,7 @@
 #include "combat/player/player_root_controller.h"
 #include "combat/player/rotation.h"
 #include "combat/services/battle_services.h"
+#include "combat/ui/widget_services.h"
 #include "config/config_manager.h"
 #include "engine/anim/animator.h"
 #include "engine/audio.h"
@@ -82,10 +83,9 @@ void RoleController::Awake() {
 
   ChangeWeaponByCurID();
   RegisterAll();
-  auto& services = combat::Services::Instance();
-  if (services.statistics) services.statistics->setOnlyUseWeapon(true);
+  if (auto* stats = engine::Service<combat::BattleStatistics>()) stats->setOnlyUseWeapon(true);
   profile.m_gameState = GameState::E_GamePlay;
-  services.popUpLevel = profile.P_playerData.m_level;
+  if (auto* popUps = engine::Service<combat::ui::PopUps>()) popUps->SetExeLv(profile.P_playerData.m_level);
 }
 
 void RoleController::Start() {
@@ -352,7 +352,7 @@ void RoleController::RunStateRecover() {
                                          [] { GlobalEventRegistry::Send(EventText::GUIDE_START, 4); }));
   const std::int32_t count = CurrentCoverCount();
   GlobalEventRegistry::Send(EventName::RUNSIDE, curIndex == 0 ? 1 : curIndex == count - 1 ? 2 : 3);
-  const std::int32_t step = combat::Services::Instance().guideStep;
+  const std::int32_t step = combat::GuideStep();
   if (config::ConfigManager::GetCsvData("guide").getIntById(std::to_string(step), "conditions_start") == 2)
     GlobalEventRegistry::Send(EventText::GUIDE_START, 2);
   GlobalEventRegistry::Send(EventName::PLAYARRIVE);
@@ -446,7 +446,7 @@ void RoleController::SwapWeapon() {
     CameraMoveFirst(0);
   else
     CameraMoveThird();
-  if (auto* stats = combat::Services::Instance().statistics) stats->setOnlyUseWeapon(false);
+  if (auto* stats = engine::Service<combat::BattleStatistics>()) stats->setOnlyUseWeapon(false);
 }
 
 void RoleController::SwapWeapon(std::int32_t slot) {
@@ -752,13 +752,13 @@ void RoleController::AddShock() {
                   if (m_IsGameOver || PlayerDataManager::GetInstance().m_IsGameOver) return;
                   if (FPSCameraController* cam = CameraController.get()) cam->BeginDetlaShack();
                   m_IsShaking = true;
-                  if (auto* shock = combat::Services::Instance().shock) shock->AddShock(5001, 0);
+                  if (auto* shock = engine::Service<combat::ShockScreen>()) shock->AddShock(5001, 0);
                   TimerUtil::In(2.5, TimerUtil::Callback(EventOwner(this), "RemoveShock", [this] { RemoveShock(); }));
                 }));
 }
 
 void RoleController::RemoveShock() {
-  if (auto* shock = combat::Services::Instance().shock) shock->RemoveShock(5001);
+  if (auto* shock = engine::Service<combat::ShockScreen>()) shock->RemoveShock(5001);
   if (!m_IsShaking) return;
   m_IsShaking = false;
   if (FPSCameraController* cam = CameraController.get()) cam->EndDetlaShack();

@@ -8,13 +8,18 @@
 
 namespace combat {
 
-config::CSVReader& Services::LevelData() {
-  if (level) return level->GetLevelData();
+std::int32_t GuideStep() {
+  const TutorialStep* step = engine::Service<TutorialStep>();
+  return step ? step->GetCurrentStep() : -1;
+}
+
+config::CSVReader& CurrentLevelData() {
+  if (BattleLevel* level = engine::Service<BattleLevel>()) return level->GetLevelData();
   return config::ConfigManager::GetCsvData("level");
 }
 
-std::string Services::LevelId() {
-  if (level) return level->GetLevelId();
+std::string CurrentLevelId() {
+  if (BattleLevel* level = engine::Service<BattleLevel>()) return level->GetLevelId();
   return std::to_string(GlobalData::levelNum());
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // What the player's controller, root and cover list ask of the battle layers
 // above combat: the screen shake, the battle HUD, the battle statistics, the
-// result boards, the pop-up level, the tutorial step and the level in play.
-// Each is installed in the context by its owner (not owned; none installed:
-// nothing happens, and the level in play is read from table `level`).
+// result boards, the tutorial step and the level in play. Each is a service
+// installed in the context by the game (engine::Service<S>, null while none
+// answers: nothing happens, and the level in play is read from table `level`).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -86,22 +86,19 @@ class ResultBoards {
   virtual void ShowReviveBoard() = 0;
 };
 
-struct Services {
-  static Services& Instance() { return engine::Slot<Services>(); }
-
-  ShockScreen* shock = nullptr;
-  BattleHud* hud = nullptr;
-  BattleStatistics* statistics = nullptr;
-  // none: table `level` at the selected campaign level (GlobalData::levelNum)
-  BattleLevel* level = nullptr;
-  ResultBoards* results = nullptr;
-  // PopUiManager.m_exeLv: the player's level as the pop-up boards read it.
-  std::int32_t popUpLevel = 0;
-  // GuideManager.GetCurrentID: the tutorial step in play (a row of table guide).
-  std::int32_t guideStep = -1;
-
-  config::CSVReader& LevelData();
-  std::string LevelId();
+// GuideManager.GetCurrentID: the tutorial step in play (a row of table guide).
+class TutorialStep {
+ public:
+  virtual ~TutorialStep() = default;
+  // -1 while no step was taken.
+  virtual std::int32_t GetCurrentStep() const = 0;
 };
+
+// The tutorial step in play; -1 while none answers.
+std::int32_t GuideStep();
+// The level table in use: the level in play's, else table `level`.
+config::CSVReader& CurrentLevelData();
+// The row id of the level in play; else the selected campaign level (GlobalData::levelNum).
+std::string CurrentLevelId();
 
 }  // namespace combat

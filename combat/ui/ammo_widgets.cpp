@@ -42,8 +42,7 @@ std::int32_t ItemCount(std::int32_t id) {
 }
 
 void GrantItems(std::int32_t id, std::int32_t count) {
-  if (profile::ObjectGrants* objects = engine::Service<profile::ObjectGrants>())
-    objects->AddObjectByObjectInfo({GameDefine::EN_ObjectType::ObjectItem, id, count});
+  profile::Grant({GameDefine::EN_ObjectType::ObjectItem, id, count});
 }
 
 // One item out of the bag, counted among the day's used items.
@@ -78,7 +77,7 @@ void AddBulletButtonPress::Awake() {
 void AddBulletButtonPress::Start() {
   Player();
   auto& profile = PlayerDataManager::GetInstance();
-  const std::int32_t step = combat::Services::Instance().guideStep;
+  const std::int32_t step = combat::GuideStep();
   const bool tutorial = GlobalData::Instance().m_curModeType == EN_MODETYPE::E_Adventure &&
                         GlobalData::levelNum() == 1 && step >= 0 && step < kTutorialLastStep;
   for (std::size_t i = 0; i < m_maxBulletArr.size(); ++i) {
@@ -229,7 +228,7 @@ void SpecialBulletButtonPress::Start() {
   InitData();
   SetIsEnable(true);
   UpdateUI();
-  if (combat::BattleHud* hud = combat::Services::Instance().hud) hud->HideEventMask(false, BattleUIManager::E_commom);
+  if (combat::BattleHud* hud = engine::Service<combat::BattleHud>()) hud->HideEventMask(false, BattleUIManager::E_commom);
   SetIsVisiable(!LockedById(combat::ui::kLockFire));
   if (engine::Object* cost = FindUnder("CostText"))
     if (auto* rect = cost->GetComponent<engine::canvas::RectTransform>()) m_costTextOrgPos = rect->anchoredPosition;
@@ -474,7 +473,7 @@ void AddHpButton::OnPointerClick(const engine::PointerEvent&) {
 void AddHpButton::UIAddHp() {
   R::Send(EventText::GUIDE_FINISH, 27);
   minItemNum(kKitItem);
-  if (combat::BattleStatistics* stats = combat::Services::Instance().statistics) stats->addHpItemCount();
+  if (combat::BattleStatistics* stats = engine::Service<combat::BattleStatistics>()) stats->addHpItemCount();
   m_isCoolingTime = true;
   m_updateTime = 0;
   SetFill(object()->FindDescendant("coolingProgress"), 1);
@@ -649,7 +648,7 @@ void ThrowGrenades::Thrown() {
   ShowHeldCrosshair(false);
   m_isCatchGrenades = false;
   SetFill(FindUnder(kHoldBar), 0);
-  if (combat::BattleStatistics* stats = combat::Services::Instance().statistics) {
+  if (combat::BattleStatistics* stats = engine::Service<combat::BattleStatistics>()) {
     if (m_itemType == 1) stats->addRPGCount(1);
     else stats->addGreanadeCount(1);
   }

@@ -1,8 +1,21 @@
 #include "combat/ui/battle_ui_manager.h"
 
 #include "combat/ui/battle_widgets.h"
+#include "engine/context.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
+
+namespace {
+struct LiveBattleHud {
+  engine::Handle<BattleUIManager> live;
+};
+}  // namespace
+
+BattleUIManager* BattleUIManager::Live() {
+  if (!engine::Context::HasCurrent()) return nullptr;
+  LiveBattleHud* s = engine::Context::Current().Find<LiveBattleHud>();
+  return s ? s->live.get() : nullptr;
+}
 
 template <class T>
 T* BattleUIManager::Widget() const {
@@ -10,15 +23,15 @@ T* BattleUIManager::Widget() const {
 }
 
 void BattleUIManager::Awake() {
-  combat::Services::Instance().hud = this;
+  engine::Slot<LiveBattleHud>().live = engine::Handle<BattleUIManager>(this);
   if (engine::Object* mask = object()->FindDescendant("EventMask")) m_EventMask = engine::Handle<engine::Object>(mask);
   m_subscriptions += GlobalEventRegistry::Subscribe(EventName::GAMEOVER, this, &BattleUIManager::GameCount);
 }
 
 void BattleUIManager::OnDestroy() {
   if (engine::Context::HasCurrent()) {
-    auto& services = combat::Services::Instance();
-    if (services.hud == this) services.hud = nullptr;
+    LiveBattleHud* s = engine::Context::Current().Find<LiveBattleHud>();
+    if (s && s->live.get() == this) s->live.reset();
   }
 }
 

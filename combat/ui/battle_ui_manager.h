@@ -36,6 +36,8 @@ class BattleUIManager : public engine::Component, public combat::BattleHud {
   std::int32_t m_hideMaskType = E_Top;
   engine::Handle<engine::Object> m_EventMask;  // child "EventMask"
 
+  // The battle HUD of the scene up, or null.
+  static BattleUIManager* Live();
   void Awake() override;
   void OnDestroy() override;
 

@@ -77,12 +77,12 @@ void HPProgressUpdate::UpdateProgress(float hp) {
 void HPProgressUpdate::SetPlayerHp() {
   const engine::canvas::Image* image = m_hpImage.get();
   const float fill = image ? image->fillAmount : 0;
-  if (auto* stats = combat::Services::Instance().statistics)
+  if (auto* stats = engine::Service<combat::BattleStatistics>())
     stats->setHpPercent(static_cast<std::int32_t>(std::trunc(fill * 100)));
 }
 
 void HPProgressUpdate::Resurgence() {
-  auto* hud = dynamic_cast<BattleUIManager*>(combat::Services::Instance().hud);
+  auto* hud = dynamic_cast<BattleUIManager*>(engine::Service<combat::BattleHud>());
   if (hud && hud->m_hideMaskType > BattleUIManager::E_Arrive) hud->HideEventMask(true, BattleUIManager::E_commom);
 }
 

@@ -274,8 +274,7 @@ void PlaySkills::SkillRelease() {
   // The strike is paid when it is called; without one held nothing drops.
   if (ItemCount(m_ItemnID) < 1) return;
   m_curNum = std::max(0, m_curNum - 1);
-  if (profile::ObjectGrants* objects = engine::Service<profile::ObjectGrants>())
-    objects->AddObjectByObjectInfo({GameDefine::EN_ObjectType::ObjectItem, m_ItemnID, -1});
+  profile::Grant({GameDefine::EN_ObjectType::ObjectItem, m_ItemnID, -1});
   StartRoutine(FireDelay());
   UpdateUI();
 }

@@ -21,6 +21,9 @@ class PopUps {
  public:
   virtual ~PopUps() = default;
   virtual void ShowPopUI(std::int32_t id, bool show) = 0;
+  // PopUiManager.m_exeLv: the player's level as the pop-up boards read it.
+  virtual std::int32_t exeLv() = 0;
+  virtual void SetExeLv(std::int32_t level) = 0;
 };
 
 // Lock ids of the controls.

@@ -13,6 +13,7 @@
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "engine/logger.h"
+#include "profile/services.h"
 #include "profile/cost_row.h"
 #include "profile/player_data_manager.h"
 #include "profile/pref_keys.h"
@@ -60,15 +61,6 @@ constexpr auto kPartCostRow = profile::CostRow(&Part::m_reqestCount, &Part::m_re
 std::int32_t ItemCount(std::int32_t id) {
   auto* items = engine::Service<profile::ItemCounts>();
   return items ? items->getItemNumById(id) : 0;
-}
-
-void Grant(const GameDefine::ObjectInfo& info) {
-  if (auto* objects = engine::Service<profile::ObjectGrants>()) {
-    objects->AddObjectByObjectInfo(info);
-  } else {
-    LogSystem::Logger::LogWarning("no reward service: item " + std::to_string(info.objectId) + " change " +
-                                  std::to_string(info.objectNum) + " dropped");
-  }
 }
 
 const WeaponDataManager::CL_WEAPONINFO& LockedRecord() {
@@ -553,7 +545,7 @@ bool WeaponDataManager::GoldEnough(std::int32_t amount) const { return PDM::GetI
 
 void WeaponDataManager::CostMater() {
   for (const ST_WEAPONREQUESTINFO& m : m_curPartData.m_requestMaters)
-    Grant({GameDefine::EN_ObjectType::ObjectItem, m.m_id, -m.m_count});
+    profile::Grant({GameDefine::EN_ObjectType::ObjectItem, m.m_id, -m.m_count});
 }
 
 bool WeaponDataManager::CheckMater() const {

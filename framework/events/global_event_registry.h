@@ -243,11 +243,8 @@ class GlobalEventRegistry {
   // Registers a plain or answering callback under the descriptor's name.
   template <class... Sigs, class F>
   static void Register(const events::EventDef<Sigs...>& e, EventOwner owner, MethodTag tag, F&& fn) {
-    using Sig = typename events::GlobalSigOf<Sigs...>::type;
-    static_assert(!std::is_same_v<Sig, events::NoSig>, "this event has no global signature");
-    events::detail::CheckName(e.name);
-    auto& entry = events::detail::GlobalFor<Sig>(e.name, e.slot, "register");
-    entry.list.Insert(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
+    using Sig = GlobalSig<Sigs...>;
+    ListFor<Sig>(e.name, e.slot).Insert(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
   }
   // Registers a member function; its identity is (self, method).
   template <class... Sigs, class T, class R, class... A>
@@ -261,11 +258,8 @@ class GlobalEventRegistry {
   // clearing it; no Unregister is needed.
   template <class... Sigs, class F>
   static Subscription Subscribe(const events::EventDef<Sigs...>& e, EventOwner owner, MethodTag tag, F&& fn) {
-    using Sig = typename events::GlobalSigOf<Sigs...>::type;
-    static_assert(!std::is_same_v<Sig, events::NoSig>, "this event has no global signature");
-    events::detail::CheckName(e.name);
-    auto& entry = events::detail::GlobalFor<Sig>(e.name, e.slot, "register");
-    return entry.list.Subscribe(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
+    using Sig = GlobalSig<Sigs...>;
+    return ListFor<Sig>(e.name, e.slot).Subscribe(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
   }
   template <class... Sigs, class T, class R, class... A>
   static Subscription Subscribe(const events::EventDef<Sigs...>& e, T* self, R (T::*method)(A...)) {
@@ -370,16 +364,12 @@ class GlobalEventRegistry {
   template <class... A, class F>
   static void Register(std::string_view name, EventOwner owner, MethodTag tag, F&& fn) {
     using Sig = events::Plain<A...>;
-    events::detail::CheckName(name);
-    auto& entry = events::detail::GlobalFor<Sig>(name, nullptr, "register");
-    entry.list.Insert(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
+    ListFor<Sig>(name, nullptr).Insert(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
   }
   template <class... A, class F>
   static Subscription Subscribe(std::string_view name, EventOwner owner, MethodTag tag, F&& fn) {
     using Sig = events::Plain<A...>;
-    events::detail::CheckName(name);
-    auto& entry = events::detail::GlobalFor<Sig>(name, nullptr, "register");
-    return entry.list.Subscribe(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
+    return ListFor<Sig>(name, nullptr).Subscribe(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
   }
   template <class... A>
   static void Unregister(std::string_view name, EventOwner owner, const MethodTag& tag) {
@@ -397,16 +387,12 @@ class GlobalEventRegistry {
   template <class R, class... A, class F>
   static void RegisterAnswer(std::string_view name, EventOwner owner, MethodTag tag, F&& fn) {
     using Sig = events::Answer<R, A...>;
-    events::detail::CheckName(name);
-    auto& entry = events::detail::GlobalFor<Sig>(name, nullptr, "register");
-    entry.list.Insert(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
+    ListFor<Sig>(name, nullptr).Insert(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
   }
   template <class R, class... A, class F>
   static Subscription SubscribeAnswer(std::string_view name, EventOwner owner, MethodTag tag, F&& fn) {
     using Sig = events::Answer<R, A...>;
-    events::detail::CheckName(name);
-    auto& entry = events::detail::GlobalFor<Sig>(name, nullptr, "register");
-    return entry.list.Subscribe(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
+    return ListFor<Sig>(name, nullptr).Subscribe(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
   }
   template <class R, class... A>
   static void UnregisterAnswer(std::string_view name, EventOwner owner, const MethodTag& tag) {
@@ -466,6 +452,16 @@ class GlobalEventRegistry {
     entry.list.Remove(ListenerKey{owner, tag});
   }
 
+  // The global signature of a descriptor's events.
+  template <class... Sigs>
+  using GlobalSig = typename events::GlobalSigOf<Sigs...>::type;
+  // The listeners of global event `name` with signature Sig, made on first use.
+  template <class Sig>
+  static events::detail::ListenerList& ListFor(std::string_view name, events::EventSlot* slot) {
+    static_assert(!std::is_same_v<Sig, events::NoSig>, "this event has no global signature");
+    events::detail::CheckName(name);
+    return events::detail::GlobalFor<Sig>(name, slot, "register").list;
+  }
   template <class Sig>
   static events::detail::ListenerList& TargetListFor(EventTarget target, std::string_view name,
                                                      events::EventSlot* slot) {

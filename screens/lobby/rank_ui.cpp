@@ -16,7 +16,6 @@
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/title/loading_onces.h"
-#include "meta/add_object_manager.h"
 #include "meta/pop_buy_boards.h"
 #include "meta/rank_manager.h"
 #include "profile/services.h"
@@ -62,7 +61,7 @@ const ST_RANKAWARD* AwardAt(std::int32_t index) {
   return &awards[static_cast<size_t>(index - 1)];
 }
 void Grant(const std::vector<GameDefine::ObjectInfo>& rewards) {
-  for (const auto& r : rewards) AddObjectManager::Instance().AddObjectByObjectInfo(r);
+  for (const auto& r : rewards) profile::Grant(r);
 }
 }  // namespace
 

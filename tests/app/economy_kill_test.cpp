@@ -193,7 +193,7 @@ class EconomyKill : public ::testing::Test {
 TEST_F(EconomyKill, AKillWithItsHeadShot) {
   KillAtEveryWrite({.act = [](const std::function<void()>& arm) {
     arm();
-    combat::Services::Instance().statistics->addKill(true, 3);
+    engine::Service<combat::BattleStatistics>()->addKill(true, 3);
   }});
 }
 

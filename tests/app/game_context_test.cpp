@@ -108,7 +108,7 @@ TEST_F(GameSetup, TheShippedTablesTheStartNeedsAreSound) {
 TEST_F(GameSetup, TheBattleFlowIsAssembled) {
   app::GameContext game;
   engine::DataFiles::SetRoot(SP_TEST_DATA_DIR);
-  ASSERT_NE(combat::Services::Instance().statistics, nullptr);
+  ASSERT_NE(engine::Service<combat::BattleStatistics>(), nullptr);
   for (const char* name : {"GameModeManager", "EndModeS1", "EndModeF1", "EndModeF2", "FeatureUI", "EndlessCalculation"})
     EXPECT_TRUE(engine::ComponentRegistry::Has(name)) << name;
   EXPECT_TRUE(engine::Resources::Declares("actor/common/Feature", "FeatureUI"));

@@ -14,6 +14,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "battle/battle_canvas.h"
+#include "profile/services.h"
+#include "meta/add_object_manager.h"
+#include "engine/context.h"
 #include "battle/battle_flow_components.h"
 #include "battle/canvas_boards.h"
 #include "battle/canvas_hud.h"
@@ -63,6 +66,9 @@ class CanvasBattle : public testing_support::BattleTest {
   const char* SceneName() const override { return "PlayScene_Canvas"; }
   void BeforeScene() override {
     RegisterBattleFlowComponents();
+    // The result boards, statistics and rewards answer as the game installs them.
+    InstallBattleFlowServices(engine::Context::Current());
+    engine::Context::Current().Install<profile::ObjectGrants, AddObjectManager>();
     VipManage::GetInstance();
     SaveManager::Instance().saveLevelStatus(1, 1);
     Count(EventName::POPFAILBOARD, "PopFailBoard");

@@ -25,6 +25,7 @@
 #include "framework/data/global_data.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
+#include "support/installed_fake.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class CanvasHud : public testing_support::EconomyTest {
     engine::Random::InitState(3);
     RegisterCombatComponents();
     RegisterBattleFlowComponents();
-    combat::Services::Instance().statistics = &statistics_;
+    testing_support::InstallFake<combat::BattleStatistics>(statistics_);
     R::Register(EventText::GUIDE_START, EventOwner(this), MethodTag("codes"), [this](int c) { codes_.push_back(c); });
     R::Register(EventName::GAMEFAIL_NODEAD, EventOwner(this), MethodTag("nodead"), [this] { ++timeOuts_; });
     R::Register(EventName::GAMEFAIL_ROLEDEAD, EventOwner(this), MethodTag("dead"), [this] { ++deaths_; });
@@ -211,7 +212,7 @@ TEST_F(CanvasHud, OffScreenEnemiesBlinkTheirSideAndABustEnemyChangesThePicture) 
   camera->SetTag("MainCamera");
   camera->AddComponent<engine::Camera>();
   FakeLevel level;
-  combat::Services::Instance().level = &level;
+  testing_support::InstallFake<combat::BattleLevel>(level);
   auto enemy = [&](glm::vec3 at, int type) {
     Object* o = Object::Create("enemy");
     o->transform().SetPosition(at);
@@ -235,7 +236,7 @@ TEST_F(CanvasHud, OffScreenEnemiesBlinkTheirSideAndABustEnemyChangesThePicture) 
   enemy({-80, 0, 10}, EnemyLevelTips::kBust);
   StepFor(0.25);
   EXPECT_EQ(left->sprite, widget->tipSprites[1]);
-  combat::Services::Instance().level = nullptr;
+  engine::Context::Current().Uninstall<combat::BattleLevel>();
 
   struct Case {
     float t, alpha;

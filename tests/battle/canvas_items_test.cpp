@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "battle/battle_canvas.h"
+#include "profile/services.h"
+#include "meta/add_object_manager.h"
+#include "engine/context.h"
 #include "battle/battle_flow_components.h"
 #include "battle/canvas_boards.h"
 #include "battle/canvas_items.h"
@@ -61,6 +64,9 @@ class CanvasItems : public testing_support::BattleTest {
   const char* SceneName() const override { return "PlayScene_Canvas"; }
   void BeforeScene() override {
     RegisterBattleFlowComponents();
+    // The result boards, statistics and rewards answer as the game installs them.
+    InstallBattleFlowServices(engine::Context::Current());
+    engine::Context::Current().Install<profile::ObjectGrants, AddObjectManager>();
     VipManage::GetInstance();
     ItemManager::instance().initItems();
     SaveManager::Instance().saveLevelStatus(1, 1);

@@ -268,9 +268,9 @@ TEST_F(LevelObjectives, TextsAndAwardsComeFromTheLevelRowWithFallbacks) {
 
 TEST_F(Statistics, TheInstalledServiceFeedsTheBattleCounters) {
   BattleStatisticsService service;
-  combat::Services::Instance().statistics = &service;
-  combat::Services::Instance().statistics->setOnlyUseWeapon(true);
-  combat::Services::Instance().statistics->addKillEnemyCount(2);
+  testing_support::InstallFake<combat::BattleStatistics>(service);
+  engine::Service<combat::BattleStatistics>()->setOnlyUseWeapon(true);
+  engine::Service<combat::BattleStatistics>()->addKillEnemyCount(2);
   EXPECT_TRUE(GS::getIsOnlyWeapon());
   EXPECT_EQ(GS::GetKillEnemyCount(), 2);
 }

@@ -13,6 +13,7 @@
 #include "config/config_manager.h"
 #include "config/function_switch.h"
 #include "engine/canvas_ui.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/world.h"
@@ -59,6 +60,7 @@ class OlderGuide : public testing_support::EconomyTest {
     Replace("guide", std::string(kHeader) + kRows);
     RegisterCombatComponents();
     RegisterBattleFlowComponents();
+    InstallBattleFlowServices(engine::Context::Current());
     GlobalData::Instance().m_levelNum = 1;
     SaveManager::Instance().saveLevelStatus(1, 1);
     controls_ = engine::Object::Create("joyStickControl");
@@ -169,7 +171,7 @@ TEST_F(OlderGuide, StartAndFinishCodesWalkTheRows) {
   // Row 3 begins on code 1, which the finish sends itself.
   EXPECT_TRUE(g.isGuide());
   EXPECT_EQ(g.GetCurrentID(), 3);
-  EXPECT_EQ(combat::Services::Instance().guideStep, 3);
+  EXPECT_EQ(combat::GuideStep(), 3);
 }
 
 TEST_F(OlderGuide, ARowAlreadyLearnedIsPassedOver) {

@@ -68,7 +68,10 @@ class Locks final : public combat::ui::InterfaceLock {
 class PopUpLog final : public combat::ui::PopUps {
  public:
   void ShowPopUI(std::int32_t id, bool) override { opened.push_back(id); }
+  std::int32_t exeLv() override { return level; }
+  void SetExeLv(std::int32_t l) override { level = l; }
   std::vector<std::int32_t> opened;
+  std::int32_t level = 0;
 };
 
 class BattleWidgetsTest : public EconomyTest {
@@ -181,7 +184,7 @@ TEST_F(BattleWidgetsTest, TheCanvasCarriesEveryControlAndServesAsTheBattleHud) {
                            "addHpButton", "ReloadSpecialBullet", "wp_change", "skillButton", "itemManager/item_1",
                            "itemManager/item_2", "Crosshair/FireCrosshair/CrosshairImage"})
     EXPECT_NE(Element(path), nullptr) << path;
-  EXPECT_EQ(combat::Services::Instance().hud, control_->GetComponent<BattleUIManager>());
+  EXPECT_EQ(engine::Service<combat::BattleHud>(), control_->GetComponent<BattleUIManager>());
 }
 
 TEST_F(BattleWidgetsTest, HoldingFireShootsAtTheFireRateAndReleaseStops) {
@@ -410,7 +413,7 @@ TEST_F(BattleWidgetsTest, LookingNeedsAPointerDownOnTheDragArea) {
   Step();
   EXPECT_FALSE(drag->m_bDraging);
   // The HUD can switch touch off.
-  combat::Services::Instance().hud->SetTouchEnable(false);
+  engine::Service<combat::BattleHud>()->SetTouchEnable(false);
   engine::Pointer::Down(2, {640, 600});
   Step();
   engine::Pointer::Move(2, {740, 600});
@@ -458,7 +461,7 @@ TEST_F(BattleWidgetsTest, TheMoveButtonsFollowTheSideOfTheRoute) {
 
 class TutorialMagazineTest : public BattleWidgetsTest {
  protected:
-  void Loadout() override { combat::Services::Instance().guideStep = 5; }
+  void Loadout() override { SetGuideStep(5); }
 };
 
 TEST_F(TutorialMagazineTest, TheFirstLevelsTutorialGivesEveryClass999Bullets) {
@@ -818,7 +821,7 @@ class ItemButtonsTest : public BattleWidgetsTest {
  protected:
   void SetUp() override {
     BattleWidgetsTest::SetUp();
-    combat::Services::Instance().statistics = &stats_;
+    testing_support::InstallFake<combat::BattleStatistics>(stats_);
     R::Register(EventName::GRENADE_AIM, EventOwner(this), MethodTag("gaim"), [this] { log_.push_back("grenadeAim"); });
     R::Register(EventName::RPG_AIM, EventOwner(this), MethodTag("raim"), [this] { log_.push_back("rpgAim"); });
     R::Register(EventName::GRENADE_FIRE, EventOwner(this), MethodTag("gfire"),
@@ -831,7 +834,7 @@ class ItemButtonsTest : public BattleWidgetsTest {
     rocket_ = Element("itemManager/item_1")->GetComponent<ThrowGrenades>();
   }
   void TearDown() override {
-    combat::Services::Instance().statistics = nullptr;
+    engine::Context::Current().Uninstall<combat::BattleStatistics>();
     BattleWidgetsTest::TearDown();
   }
   float Fill(const std::string& path) const { return Element(path)->GetComponent<engine::canvas::Image>()->fillAmount; }

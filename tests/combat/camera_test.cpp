@@ -543,7 +543,7 @@ TEST_F(CameraTest, FadesReachTheirTargetAlpha) {
 
 TEST_F(CameraTest, ABigShakeWinsOverAMiddleOneOverASmallOne) {
   auto& shock = ShockScreenCtrl::Instance();
-  ASSERT_EQ(combat::Services::Instance().shock, &shock);
+  ASSERT_EQ(engine::Service<combat::ShockScreen>(), &shock);
   const glm::vec3 rest = camObject_->transform().localPosition();
   cam_->BeginDetlaShack();
   shock.AddShock(11, 2);  // small
@@ -730,7 +730,7 @@ TEST_F(CameraTest, TheTutorialCloseUpZoomsInShowsItsWordZoomsOutAndGivesTheSpeed
   auto* label = text->GetComponent<engine::canvas::Text>();
   ASSERT_NE(label, nullptr);
   EXPECT_FALSE(text->activeSelf());
-  combat::Services::Instance().guideStep = 3;  // a step with a camera word
+  SetGuideStep(3);  // a step with a camera word
   std::vector<int> guide;
   GlobalEventRegistry::Register(EventText::GUIDE_START, EventOwner(this), MethodTag("guide"),
                                 [&](int step) { guide.push_back(step); });

@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
+#include "support/installed_fake.h"
 
 namespace {
 
@@ -42,10 +43,10 @@ class CoversTest : public ::testing::Test {
   }
   void UseRoute(const std::string& route) {
     level_ = std::make_unique<RouteLevel>(route);
-    combat::Services::Instance().level = level_.get();
+    testing_support::InstallFake<combat::BattleLevel>(*level_);
     covers_->AddSceneCovers();
   }
-  void TearDown() override { combat::Services::Instance().level = nullptr; }
+  void TearDown() override { engine::Context::Current().Uninstall<combat::BattleLevel>(); }
 
   engine::Object* Cover(int tag) const { return barrier_->FindChild("blindage_" + std::to_string(tag)); }
 

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "combat/combat_components.h"
+#include "combat/services/battle_services.h"
 #include "combat/weapons/weapon_data_manager.h"
 #include "config/config_manager.h"
 #include "engine/context.h"
@@ -21,10 +23,18 @@
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 #include "profile/services.h"
+#include "support/installed_fake.h"
 #include "support/shared_store.h"
 #include "support/world_fixture.h"
 
 namespace testing_support {
+
+// The older tutorial's step as the battle reads it (the tutorial manager sits
+// above this layer).
+struct FixedTutorialStep final : combat::TutorialStep {
+  std::int32_t step = -1;
+  std::int32_t GetCurrentStep() const override { return step; }
+};
 
 class EconomyTest : public ::testing::Test {
  protected:
@@ -41,6 +51,8 @@ class EconomyTest : public ::testing::Test {
   virtual void InstallServices() {
     engine::Context::Current().Install<profile::WeaponStore, WeaponDataManager>();
     WeaponDataManager::Instance();
+    // The battle scene's shake and HUD answer the player's side as in the game.
+    InstallCombatServices(engine::Context::Current());
   }
 
   // Every manager and service of the run goes with its context; a new run
@@ -66,6 +78,12 @@ class EconomyTest : public ::testing::Test {
     StartProfile();
   }
 
+  // The tutorial step in play for this run.
+  void SetGuideStep(std::int32_t step) {
+    tutorialStep_.step = step;
+    InstallFake<combat::TutorialStep>(tutorialStep_);
+  }
+
   PlayerDataManager& profile() { return PlayerDataManager::GetInstance(); }
   WeaponDataManager& weapons() { return WeaponDataManager::Instance(); }
   void SetGold(std::int32_t v) { ASSERT_TRUE(profile().MoneyChange(v - profile().GoldMoney())); }
@@ -79,6 +97,7 @@ class EconomyTest : public ::testing::Test {
   int Seen(const std::string& name) { return seen_[name]; }
 
   std::map<std::string, int> seen_;
+  FixedTutorialStep tutorialStep_;
   engine::PrefMap stored_;                // what the runs stored
   std::unique_ptr<engine::Context> run_;  // the current run's managers and services
 };

@@ -31,6 +31,7 @@
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/pools/resouces_loading.h"
+#include "support/installed_fake.h"
 
 namespace testing_support {
 
@@ -90,8 +91,8 @@ class ItemsTest : public EconomyTest {
     testing_support::SetTable("enemy", "ID", {});
     testing_support::SetTable("enemy_endless", "ID", {});
     SetLevel("1,1.5,1000,30,-1,801");
-    combat::Services::Instance().level = &level_;
-    combat::Services::Instance().statistics = &stats_;
+    testing_support::InstallFake<combat::BattleLevel>(level_);
+    testing_support::InstallFake<combat::BattleStatistics>(stats_);
     ResoucesLoading::Instance();
     engine::Object* bank = engine::Object::Create("AudioMgr");
     bank->AddComponent<engine::AudioSource>();
@@ -102,8 +103,8 @@ class ItemsTest : public EconomyTest {
     Count(EventName::GRENADERBOOM, "boom");
   }
   void TearDown() override {
-    combat::Services::Instance().level = nullptr;
-    combat::Services::Instance().statistics = nullptr;
+    engine::Context::Current().Uninstall<combat::BattleLevel>();
+    engine::Context::Current().Uninstall<combat::BattleStatistics>();
     log_.reset();
     EconomyTest::TearDown();
   }

@@ -177,11 +177,11 @@ TEST_F(BattleTest, EndlessModeShowsTheInputMaskAtTheCommonLevelAfterTheLastDeath
     void HideEventMask(bool hide, std::int32_t type) override { masks.emplace_back(hide, type); }
     void SetTouchEnable(bool) override {}
   } hud;
-  combat::Services::Instance().hud = &hud;
+  testing_support::InstallFake<combat::BattleHud>(hud);
   StartEndless();
   spawner_->FirstArrived();
   KillTheSheet();
-  combat::Services::Instance().hud = nullptr;
+  engine::Context::Current().Uninstall<combat::BattleHud>();
   ASSERT_FALSE(hud.masks.empty());
   EXPECT_EQ(hud.masks.back(), std::make_pair(false, BattleUIManager::E_commom));
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "combat/services/battle_services.h"
+#include "combat/ui/widget_services.h"
 #include "engine/canvas_ui.h"
 #include "engine/context.h"
 #include "engine/object.h"
@@ -23,6 +24,7 @@ class PopUiTest : public testing_support::MetaTest {
  protected:
   void InstallServices() override {
     MetaTest::InstallServices();
+    engine::Context::Current().Install<combat::ui::PopUps, PopUiManager>();
     engine::canvas::RegisterCanvasComponents();
     RegisterPopUpComponents();
   }
@@ -373,7 +375,7 @@ TEST_F(PopUiTest, TheLevelUpBoardShowsBothLevelsAndClosesIntoTheTutorial) {
   EXPECT_EQ(text("lvUpBg/lvUpInfoBg/hpbeforfText"), std::to_string(hp1));
   EXPECT_EQ(text("lvUpBg/lvUpInfoBg/hpafterText"), std::to_string(hp2));
   EXPECT_EQ(pop().exeLv(), 2);
-  EXPECT_EQ(combat::Services::Instance().popUpLevel, 2);
+  EXPECT_EQ(engine::Service<combat::ui::PopUps>()->exeLv(), 2);
   board->Find("lvUpBg/CloseButton")->GetComponent<engine::canvas::Button>()->Click();
   EXPECT_EQ(steps, std::vector<int>{53});
   EXPECT_EQ(Pauses(), 0);
