@@ -295,6 +295,9 @@ def close_up():
     return [rig, text]
 
 
+JOYSTICK = {"name": "joyStickControl", "template": "ui/joyStickControl"}
+
+
 def canvas_hud():
     """The older canvas HUD and its pre-battle item choice; the touch
     controls' BattleUIManager adds the endless score and wave texts."""
@@ -318,14 +321,23 @@ def scene(number, p):
     objects.append(obj("Cam_1", position=(cx, cy, czz), rotation=rot))
     objects.append({"name": "Player", "template": PLAYER_TEMPLATE, "position": [0, 0, 0]})
     canvas = p.get("canvas", False)
-    objects += canvas_hud() if canvas else [hit_tips()]
+    # A finger meets the last canvas first: in a canvas scene the HUD's buttons
+    # and boards lie over the touch controls' full-screen look area. The HUD
+    # comes before the spawner, which asks for the toolkit's HUD that the
+    # canvas holds closed.
+    if canvas:
+        objects.append(JOYSTICK)
+        objects += canvas_hud()
+    else:
+        objects.append(hit_tips())
     objects.append(obj("bornPoint", children=[obj("spawnPoint_%d" % (i + 1), position=(x, 0, z), rotation=(0, 180, 0))
                                               for i, (x, z) in enumerate(p["spawns"])]))
     objects.append(obj("blindage", children=[enemy_cover(i + 1, x, z, i + 1 in crouch)
                                              for i, (x, z) in enumerate(p["enemy"])]))
     objects.append(obj("EnemyBornManager", components=[comp("EnemyBornManager")]))
     objects.append(obj("GameModeManager", components=[comp("GameModeManager")]))
-    objects.append({"name": "joyStickControl", "template": "ui/joyStickControl"})
+    if not canvas:
+        objects.append(JOYSTICK)
     objects.append(obj("cannons", children=[
         obj("cannon_%d" % (i + 1), position=(x, 0, z), components=[comp("SceneCannon", m_tag=i + 1)],
             children=[{"name": "turret", "template": "items/Cannon"}])
