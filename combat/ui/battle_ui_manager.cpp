@@ -1,6 +1,7 @@
 #include "combat/ui/battle_ui_manager.h"
 
 #include "combat/ui/battle_widgets.h"
+#include "framework/core/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 
@@ -11,7 +12,10 @@ T* BattleUIManager::Widget() const {
 
 void BattleUIManager::Awake() {
   combat::Services::Instance().hud = this;
+  if (!Widget<Joystick>()) LogSystem::Logger::Log("Get Joystick fail");
   if (engine::Object* mask = object()->FindDescendant("EventMask")) m_EventMask = engine::Handle<engine::Object>(mask);
+  if (m_hideMaskType > E_Arrive)
+    if (engine::Object* mask = m_EventMask.get()) mask->SetActive(false);
   GlobalEventRegistry::Register(EventName::GAMEOVER, this, &BattleUIManager::GameCount);
   m_registered = true;
 }
@@ -27,10 +31,11 @@ void BattleUIManager::OnDestroy() {
 }
 
 void BattleUIManager::HideEventMask(bool hide, std::int32_t type) {
-  // A mask shown at one level is hidden only at the same level or above.
-  if (hide && type < m_hideMaskType) return;
-  m_hideMaskType = type;
+  // A request above the current level waits for the one that holds the mask;
+  // a hidden mask is back at the common level.
+  if (type > m_hideMaskType) return;
   if (engine::Object* mask = m_EventMask.get()) mask->SetActive(!hide);
+  m_hideMaskType = hide ? E_commom : type;
 }
 
 void BattleUIManager::SetTouchEnable(bool enable) {
