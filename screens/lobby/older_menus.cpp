@@ -350,8 +350,10 @@ void MenuBack::Back() {
     engine::Object* menu = s.menus[K(kind)].get();
     if (!menu || !menu->activeSelf()) continue;
     engine::Object* target = menu;
+    // The equipment menu's panel "Panel" takes it when the canvas has one (a
+    // panel of that name deeper down belongs to another board).
     if (kind == MenuKind::Equip)
-      if (engine::Object* panel = menu->FindDescendant("Panel")) target = panel;
+      if (engine::Object* panel = menu->FindChild("Panel")) target = panel;
     GlobalEventRegistry::SendTarget(target, EventName::MAINMENUBACK);
   }
   // A sub-menu that only hid itself still hands the menu back.
@@ -637,6 +639,15 @@ void MainUiControl::Start() {
   OnClick(o->FindDescendant("presentBtn"), [] {
     Click();
     PopUiManager::GetInstance().ShowPopUI(Pop::e_OldMan, true);
+  });
+  // The activity centre is an object of the lobby, shown whole; its close button hides it.
+  OnClick(o->FindDescendant("activityBtn"), [] {
+    Click();
+    if (engine::Object* centre = SceneObject("ActivityCenter")) centre->SetActive(true);
+  });
+  OnClick(o->FindDescendant("giftCodeBtn"), [] {
+    Click();
+    PopUiManager::GetInstance().CreatePopUI("common/CdKeyBoard", EN_KindType::e_Null);
   });
   OnClick(o->FindDescendant("moreGameBtn"), [url = storeUrl] {
     Click();
