@@ -1,7 +1,8 @@
 #pragma once
-// The check of the content the game cannot play without, made once at start
-// before any scene: every behaviour tree, animator controller, object template
-// and scene the data folder ships must be readable and sound. A refused one
+// The check of the content the game cannot play without, made at start before
+// any scene: every behaviour tree, animator controller, object template and
+// scene the data folder ships is loaded once through its loader, which checks
+// it and keeps the result (or the refusal) for the game to use. A refused one
 // stops the start with the file and the reason, instead of a battle that goes
 // on without it.
 #include <string>
@@ -13,7 +14,7 @@ namespace app {
 constexpr int kExitContentRefused = 6;
 
 // The refused files of the data folder, one "<file>: <reason>" each; empty
-// when all are sound. Trees and controllers stay loaded (each is read once).
+// when all are sound.
 std::vector<std::string> RefusedContent();
 
 // Prints the refused files on standard error and answers kExitContentRefused,

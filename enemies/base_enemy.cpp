@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "combat/scene_names.h"
 #include "enemies/ai_behavior_tree_cache.h"
 #include "engine/anim/animator.h"
 #include "engine/object.h"
@@ -125,7 +126,7 @@ void PathManager::GetObjectByContainStr(const std::string& text) {
 }
 
 void PathManager::InitAllPoints() {
-  GetObjectByContainStr("blindage_");
+  GetObjectByContainStr(scene_names::kEnemyCoverPrefix);
   m_WayPointsTr = m_targetObj;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "combat/physics/collider_cache.h"
+#include "combat/scene_names.h"
 #include "combat/shooting/shooting.h"
 #include "combat/ui/battle_ui_manager.h"
 #include "config/config_manager.h"
@@ -44,8 +45,8 @@ void Place(EnemyModel& model, std::int32_t wave, std::int32_t spawn, std::vector
   model.m_wave = wave;
   model.spawn_pos = spawn;
   model.attack_pos = std::move(targets);
-  engine::Object* born = engine::Object::FindByName("bornPoint");
-  engine::Object* point = born ? born->FindChild("spawnPoint_" + std::to_string(spawn)) : nullptr;
+  engine::Object* born = engine::Object::FindByName(scene_names::kSpawnParent);
+  engine::Object* point = born ? born->FindChild(scene_names::kSpawnPrefix + std::to_string(spawn)) : nullptr;
   if (!point) {
     Logger::LogError("can not find spawnPoint_" + std::to_string(spawn));
     return;

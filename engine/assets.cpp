@@ -166,9 +166,8 @@ void Assets::Finish(const AssetHandle& h, LoadStatus status, std::string error) 
 }
 
 std::string Assets::RelativePath(const std::string& address) {
-  static const std::string kUi = "Assets/FGUI/Res/";
   static const std::string kAssets = "Assets/";
-  if (address.rfind(kUi, 0) == 0) return "ui/" + address.substr(kUi.size());
+  if (address.rfind(kUiAddress, 0) == 0) return "ui/" + address.substr(kUiAddress.size());
   if (address.rfind(kAssets, 0) == 0) return "assets/" + address.substr(kAssets.size());
   return "assets/" + address;
 }

@@ -110,6 +110,8 @@ class Assets {
   static bool Exists(const std::string& address);
   // The file an address maps to below a root ("ui/Hall_fui.bytes").
   static std::string RelativePath(const std::string& address);
+  // The addresses of the UI packages' files begin so; they map to "ui/".
+  static constexpr std::string_view kUiAddress = "Assets/FGUI/Res/";
 
   static void AddSearchRoot(const std::filesystem::path& root);
   static void AddLabel(const std::string& label, const std::string& address);

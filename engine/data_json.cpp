@@ -16,4 +16,14 @@ std::optional<Value> ReadDataJson(const std::string& relative, std::string* erro
   return v;
 }
 
+std::vector<std::string> LoadEachDataJson(std::string_view folder,
+                                          const std::function<bool(const std::string&, std::string*)>& load) {
+  std::vector<std::string> refused;
+  for (const std::string& name : DataFiles::List(folder, ".json")) {
+    std::string why;
+    if (!load(name, &why)) refused.push_back(why);
+  }
+  return refused;
+}
+
 }  // namespace engine

@@ -101,6 +101,20 @@ bool DataFiles::Exists(std::string_view relative) {
   return p && std::filesystem::is_regular_file(*p, ec);
 }
 
+std::vector<std::string> DataFiles::List(std::string_view folder, std::string_view extension) {
+  std::vector<std::string> names;
+  const auto root = Resolve(folder);
+  if (!root) return names;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(*root, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file(ec) || it->path().extension() != extension) continue;
+    names.push_back(it->path().lexically_relative(*root).replace_extension().generic_string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::optional<std::string> ReadFile(const std::filesystem::path& path) {
   // Non-blocking, so that a named pipe in the way is refused rather than waited on.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -25,6 +25,10 @@ class DataFiles {
   static std::optional<std::string> ReadText(std::string_view relative);
   static std::optional<std::vector<uint8_t>> ReadBytes(std::string_view relative);
   static bool Exists(std::string_view relative);
+  // The files of `extension` (".json") below `folder`, relative to the folder
+  // and without the extension, sorted ("enemy/Soldier" for
+  // "<folder>/enemy/Soldier.json"); empty when the folder is missing.
+  static std::vector<std::string> List(std::string_view folder, std::string_view extension);
 };
 
 // Whether `path`, with every symbolic link followed, still lies inside `root`

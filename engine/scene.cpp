@@ -244,21 +244,41 @@ const Value* SceneLoader::LoadTemplate(const std::string& path) {
 }
 
 std::string SceneLoader::CheckTemplate(const std::string& path) {
+  if (checked_.count(path)) return {};
+  if (auto known = templateProblems_.find(path); known != templateProblems_.end()) return known->second;
   std::vector<std::string> chain;
-  const std::string problem = CheckDescription(Value(Value::Object{{"template", Value(path)}}), chain, 0);
+  std::string problem = CheckDescription(Value(Value::Object{{"template", Value(path)}}), chain, 0);
+  if (!problem.empty()) templateProblems_.emplace(path, problem);
   return problem;
 }
 
 std::string SceneLoader::CheckScene(const std::string& name) {
   std::string error;
-  auto d = ReadScene(name, &error);
-  if (!d) return error;
-  if (d->has("objects") && !(*d)["objects"].isArray())
-    return "'objects' of the scene should be a list, not " + (*d)["objects"].ToJson();
-  std::vector<std::string> chain;
-  for (const auto& object : (*d)["objects"].asArray())
-    if (std::string problem = CheckDescription(object, chain, 0); !problem.empty()) return problem;
-  return {};
+  SceneFile* file = ReadScene(name, &error);
+  if (!file) return error;
+  if (!file->problem) {
+    const Value& d = *file->description;
+    std::string problem;
+    if (d.has("objects") && !d["objects"].isArray()) {
+      problem = "'objects' of the scene should be a list, not " + d["objects"].ToJson();
+    } else {
+      std::vector<std::string> chain;
+      for (const auto& object : d["objects"].asArray())
+        if (problem = CheckDescription(object, chain, 0); !problem.empty()) break;
+    }
+    file->problem = std::move(problem);
+  }
+  return *file->problem;
+}
+
+std::vector<std::string> SceneLoader::CheckAll() {
+  std::vector<std::string> refused;
+  for (const auto& [folder, check] : {std::pair{"scenes", &SceneLoader::CheckScene},
+                                      std::pair{"resources", &SceneLoader::CheckTemplate}})
+    for (const std::string& name : DataFiles::List(folder, ".json"))
+      if (std::string why = (this->*check)(name); !why.empty())
+        refused.push_back(std::string(folder) + "/" + name + ".json: " + why);
+  return refused;
 }
 
 std::string SceneLoader::CheckDescription(const Value& d, std::vector<std::string>& chain, int depth) {
@@ -309,6 +329,10 @@ bool SceneLoader::TemplateExists(const std::string& path) {
 
 void SceneLoader::AddTemplate(const std::string& path, Value description) {
   refused_.erase(path);
+  // What was found of the templates may have changed with this one.
+  checked_.clear();
+  templateProblems_.clear();
+  for (auto& [_, scene] : scenes_) scene.problem.reset();
   templates_[path] = std::move(description);
 }
 
@@ -344,29 +368,40 @@ Object* SceneLoader::InstantiateTemplate(const std::string& path, Object* parent
 
 bool SceneLoader::SceneExists(const std::string& name) const { return DataFiles::Exists("scenes/" + name + ".json"); }
 
-std::optional<Value> SceneLoader::ReadScene(const std::string& name, std::string* error) const {
+SceneLoader::SceneFile* SceneLoader::ReadScene(const std::string& name, std::string* error) {
   auto text = DataFiles::ReadText("scenes/" + name + ".json");
   if (!text) {
+    scenes_.erase(name);
     *error = "scene '" + name + "' not found";
-    return std::nullopt;
+    return nullptr;
   }
-  std::string err;
-  auto v = Value::ParseJson(*text, &err);
-  if (!v || !v->isObject()) {
-    *error = "scene '" + name + "' is broken: " + (v ? "not an object" : err);
-    return std::nullopt;
+  auto it = scenes_.find(name);
+  if (it == scenes_.end() || it->second.text != *text) {
+    SceneFile file;
+    std::string err;
+    auto v = Value::ParseJson(*text, &err);
+    if (v && v->isObject()) file.description = std::make_shared<const Value>(std::move(*v));
+    else file.error = "scene '" + name + "' is broken: " + (v ? "not an object" : err);
+    file.text = std::move(*text);
+    it = scenes_.insert_or_assign(name, std::move(file)).first;
   }
-  return v;
+  if (!it->second.description) {
+    *error = it->second.error;
+    return nullptr;
+  }
+  return &it->second;
 }
 
 bool SceneLoader::LoadScene(const std::string& name) {
   std::string err;
-  auto d = ReadScene(name, &err);
-  if (!d) {
+  SceneFile* file = ReadScene(name, &err);
+  if (!file) {
     Log::Error("LoadScene: " + err);
     return false;
   }
-  Activate(name, *d);
+  // Held while it activates: a hook may load the scene again.
+  const std::shared_ptr<const Value> description = file->description;
+  Activate(name, *description);
   return true;
 }
 
@@ -397,7 +432,7 @@ void SceneLoader::ProcessPending() {
       return;
     }
     std::string err;
-    op->description_ = ReadScene(op->sceneName_, &err);
+    if (SceneFile* file = ReadScene(op->sceneName_, &err)) op->description_ = file->description;
     if (!op->description_) {
       op->failed_ = true;
       op->error_ = err;

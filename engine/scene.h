@@ -49,7 +49,7 @@ class AsyncOperation {
   bool allowActivation_ = true;
   int framesLoaded_ = 0;
   int priority_ = 0;
-  std::optional<Value> description_;
+  std::shared_ptr<const Value> description_;
   std::string error_;
 };
 
@@ -83,8 +83,13 @@ class SceneLoader {
   // missing or broken, a member has the wrong kind, a component is unknown, a
   // template it uses is missing or it is part of a cycle. Empty when sound.
   std::string CheckTemplate(const std::string& path);
-  // The same for a scene's objects.
+  // The same for a scene's objects. Each file's answer is worked out once and
+  // kept (a template's while no template is added; a scene's while its file
+  // reads the same), and so is the parsed file, which loading then reuses.
   std::string CheckScene(const std::string& name);
+  // Checks every scene and every template of the data folder; one
+  // "<file>: <why>" for each refused.
+  std::vector<std::string> CheckAll();
   // Builds a template's objects and runs their creation hooks; null if missing.
   Object* Instantiate(const std::string& path, Object* parent = nullptr);
   Object* Instantiate(const std::string& path, const glm::vec3& position, const glm::quat& rotation,
@@ -116,7 +121,16 @@ class SceneLoader {
   Object* BuildWhole(const Value& description, Object* parent, const std::string& context, BuildBudget& budget);
   Object* BuildInactive(const Value& description, Object* parent, const std::string& context, int depth,
                         BuildBudget& budget);
-  std::optional<Value> ReadScene(const std::string& name, std::string* error) const;
+  // A scene file as read, parsed and (once asked) checked.
+  struct SceneFile {
+    std::string text;                          // to notice a file that changed
+    std::shared_ptr<const Value> description;  // null when the file is broken
+    std::string error;                         // why it is broken
+    std::optional<std::string> problem;        // the check's answer, once worked out
+  };
+  // The scene's file, read again only when its text changed; null with
+  // `error` set when it is missing or broken.
+  SceneFile* ReadScene(const std::string& name, std::string* error);
   std::string CheckDescription(const Value& d, std::vector<std::string>& chain, int depth);
 
   std::string activeScene_;
@@ -129,6 +143,8 @@ class SceneLoader {
   // Templates refused whole (a cycle, over the budget): decided once, not per instantiation.
   std::map<std::string, std::string, std::less<>> refused_;  // template -> why
   std::set<std::string, std::less<>> checked_;  // templates CheckTemplate found sound
+  std::map<std::string, std::string, std::less<>> templateProblems_;  // and those it refused, with why
+  std::map<std::string, SceneFile, std::less<>> scenes_;
 };
 
 // Resource-path access for game code.

@@ -19,10 +19,12 @@ namespace {
 // The date server's times are wall-clock times eight hours after UTC.
 constexpr int kDateServerOffsetMinutes = 8 * 60;
 
-// The time in a date-server answer, or none with the reason logged.
+// The time in a date-server answer, or none with the reason logged. No answer
+// at all is a player without a network, which is normal and only noted; a
+// server that answers wrongly is warned of.
 std::optional<engine::DateTime> ReadAnswer(const engine::HttpResult& result, std::string_view path) {
   if (!result.response) {
-    LogSystem::Logger::LogWarning("GetNetTime: no date server answer (" + result.error + ") for " +
+    LogSystem::Logger::Log("GetNetTime: no date server answer (" + result.error + ") for " +
                                   std::string(path) + "; the local clock stays in use");
     return std::nullopt;
   }

@@ -64,6 +64,11 @@ if(SP_PYTHON3)
 endif()
 sp_generated_test(guide_steps assets/Config/Dict "*.bytes" $<TARGET_FILE:pack_guide_steps>
                   ${CMAKE_SOURCE_DIR}/data/assets/Config/Dict/GuideStepInfo.json @OUT@/GuideStepInfo.bytes)
+# The names the code looks up, as the data check reads them, are the code's own.
+add_test(NAME generated.lookup_names_match_their_generator
+  COMMAND ${CMAKE_COMMAND} -DREFERENCE=${CMAKE_SOURCE_DIR}/tools -DPATTERN=lookup_names.json
+          -DOUT=${CMAKE_BINARY_DIR}/generated-check/lookup_names -P ${sp_check_generated}
+          $<TARGET_FILE:lookup_names> @OUT@/lookup_names.json)
 add_test(NAME generated.check_names_each_file_that_is_off
   COMMAND ${CMAKE_COMMAND} -DCHECKER=${sp_check_generated} -DSCRATCH=${CMAKE_BINARY_DIR}/generated-check/planted
           -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check_generated_test.cmake)
@@ -98,6 +103,12 @@ add_test(NAME app.play_1_with_the_tutorial_switch_on_passes_the_tutorial_and_win
 add_test(NAME app.main_job_and_level_2_log_no_warning_or_error
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/scripts/clean_run_test.sh ${SP_EXE} ${CMAKE_BINARY_DIR}/app-clean-run ${SP_DATA_DIR}
           $<TARGET_FILE:local_server>)
+
+# The scripts' start of the local server says so and ends when the server cannot start.
+add_test(NAME scripts.local_server_start_fails_with_a_reason
+  COMMAND sh -c ". \"$1\"; out=$(start_local_server /nonexistent/local_server \"$2\" 2>&1); code=$?
+                 echo \"$out\"; test $code -eq 1 && test \"$out\" = 'the local server /nonexistent/local_server did not start'"
+          sh ${CMAKE_SOURCE_DIR}/scripts/lib/local-server.sh ${SP_DATA_DIR})
 
 # The installed program (cmake --install into a scratch prefix) runs without the source tree.
 add_test(NAME app.installed_program_plays_level_1_from_another_folder

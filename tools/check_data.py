@@ -29,6 +29,11 @@ What is followed:
   the points of the enemy's body the tree hangs effects and weapons on;
 - chapter pictures of the hall (level_title `level_pic`, both states);
 - UI packages: their atlases, and the package items the code names by URL.
+
+The names the code looks up by itself (the scene's point and cover names, the
+melee task, the component fields that hold templates, each enemy kind's tree
+and controller, the address folders) are read from tools/lookup_names.json,
+which the lookup_names program writes from the code.
 """
 import csv
 import io
@@ -39,31 +44,22 @@ import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The names the code looks up, as the code has them (see the module's text).
+NAMES_FILE = os.path.join(ROOT, "tools", "lookup_names.json")
+NAMES_WHERE = "tools/lookup_names.json"
 
-# Scene names the battle code looks up.
-SPAWN_PARENT, SPAWN_PREFIX = "bornPoint", "spawnPoint_"
-ENEMY_COVER_PARENT, ENEMY_COVER_PREFIX = "blindage", "blindage_"
-PLAYER_COVER_PARENT, PLAYER_COVER_COMPONENT = "barrier", "SceneCover"
-# The task that places melee enemies beside the player's covers, and how far to
-# each side of a cover it spreads them (half the width of its spread).
-MELEE_TASK, MELEE_SPREAD = "SetAiBlindageAllTarget", 1.5
-TURRET_PARENT, TURRET_COMPONENT = "cannons", "SceneCannon"
-# The address prefix of the UI packages' files (ui/).
-UI_ADDRESS = "Assets/FGUI/Res/"
-# Where the hall's chapter pictures are addressed (Global::IconPath).
-ICON_FOLDER = "assets/Quib/AddressableRes/Icon/"
-# Component fields that hold a template path.
-TEMPLATE_FIELDS = {
-    "CureEnemy": ["m_curePrefeb"], "CurePolice": ["m_curePrefeb"],
-    "EquipManager": ["materTemplate", "bigEffect", "smallEffect"],
-    "AttendanceAdd": ["awardTemplate"], "AttendanceMonth": ["itemTemplate"],
-}
+
+def load_names(path=NAMES_FILE):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
 CODE_FOLDERS = ["app", "battle", "combat", "config", "enemies", "framework", "meta", "profile", "screens"]
+# Calls of the game's code that take a sound name or a template path (with the position of that
+# argument): their literal arguments are the names checked. The check fails when one is no longer called.
 SOUND_CALLS = ["PlayEffectByID", "Play3DEffectByID", "PlayEffectDefaultEmitter", "PlayEffectByIDSpecityTime",
                "PlayEffectByIDSpecityTimes", "StopEffectByID"]
-# Calls that take a template path, with the position of that argument.
-TEMPLATE_CALLS = {"Resources::Instantiate": 0, "Resources::Exists": 0, "Resources::CheckKind": 0,
-                  "Resources::Declares": 0, "MakeBeams": 2}
+TEMPLATE_CALLS = {"Resources::Instantiate": 0, "Resources::Exists": 0, "MakeBeams": 2}
 
 
 class Table:
@@ -90,9 +86,11 @@ def parts(cell):
 
 
 class Checker:
-    def __init__(self, data, source=None):
+    def __init__(self, data, source=None, names=None):
         self.data = data
         self.source = source
+        self.names = load_names() if names is None else names
+        self.scene = self.names["scene"]
         self.problems = []
         self.tables = {}
         self.templates = {}
@@ -174,7 +172,7 @@ class Checker:
                 self.need_controller(where, fields["controller"])
             if kind == "AudioSource" and fields.get("clip") and fields["clip"] not in self.clips():
                 self.report(where, "clip \"%s\" is not in audio/clips.json" % fields["clip"])
-            for field in TEMPLATE_FIELDS.get(kind, []):
+            for field in self.names["template_fields"].get(kind, []):
                 if fields.get(field):
                     self.need_template(where, fields[field])
 
@@ -244,6 +242,8 @@ class Checker:
         scene = self.scene_of(table_file, label, scene_name)
         names, tags = self.scene_names(scene) if isinstance(scene, dict) else ({}, {})
         points = list(points)
+        sc = self.scene
+        spawn, cover = (sc["spawn_parent"], sc["spawn_prefix"]), (sc["enemy_cover_parent"], sc["enemy_cover_prefix"])
         for w in sheet_rows:
             self.need_row(sheet.file, "wave %s enemy_ID" % w["ID"], "enemy", w["enemy_ID"])
             if w.get("pm_ID", "-1") != "-1":
@@ -255,10 +255,8 @@ class Checker:
                 continue
             where = "%s (scene %s)" % (sheet.file, scene_name)
             hostage = w.get("pm_ID", "-1") != "-1"
-            for column, parent, prefix in (("spawn_pos", SPAWN_PARENT, SPAWN_PREFIX),
-                                           ("attack_pos", ENEMY_COVER_PARENT, ENEMY_COVER_PREFIX),
-                                           ("pm_spawn", SPAWN_PARENT, SPAWN_PREFIX),
-                                           ("pm_move", ENEMY_COVER_PARENT, ENEMY_COVER_PREFIX)):
+            for column, (parent, prefix) in (("spawn_pos", spawn), ("attack_pos", cover),
+                                             ("pm_spawn", spawn), ("pm_move", cover)):
                 if column.startswith("pm_") and not hostage:
                     continue  # the hostage's points count only with a hostage
                 for p in parts(w.get(column, "-1")):
@@ -266,16 +264,16 @@ class Checker:
                         self.report(where, "wave %s %s names \"%s\", not under \"%s\""
                                     % (w["ID"], column, prefix + p, parent))
             for p in parts(w.get("cannon_points", "-1")):
-                if p not in tags.get((TURRET_PARENT, TURRET_COMPONENT), set()):
+                if p not in tags.get((sc["turret_parent"], sc["turret_component"]), set()):
                     self.report(where, "wave %s cannon_points names turret point %s, no %s under \"%s\" has it"
-                                % (w["ID"], p, TURRET_COMPONENT, TURRET_PARENT))
+                                % (w["ID"], p, sc["turret_component"], sc["turret_parent"]))
         if not isinstance(scene, dict):
             return
         for file, column, cell in points:
             if column == "cannon_points":
-                parent, component, what = TURRET_PARENT, TURRET_COMPONENT, "turret point"
+                parent, component, what = sc["turret_parent"], sc["turret_component"], "turret point"
             else:
-                parent, component, what = PLAYER_COVER_PARENT, PLAYER_COVER_COMPONENT, "player cover"
+                parent, component, what = sc["player_cover_parent"], sc["player_cover_component"], "player cover"
             for p in parts(cell):
                 if p not in tags.get((parent, component), set()):
                     self.report("%s (scene %s)" % (file, scene_name),
@@ -337,9 +335,9 @@ class Checker:
         chapters = self.table("level_title")
         for r in chapters.dicts() if chapters else []:
             for picture in (r["level_pic"] + ".png", r["level_pic"] + "(1).png"):
-                if not self.exists(ICON_FOLDER + picture):
+                if not self.exists(self.names["icon_folder"] + picture):
                     self.report(chapters.file, "chapter %s picture \"%s\" is not in %s"
-                                % (r["ID"], picture, ICON_FOLDER))
+                                % (r["ID"], picture, self.names["icon_folder"]))
 
     # ---------------------------------------------------------------- UI packages
     def packages(self):
@@ -355,8 +353,9 @@ class Checker:
 
     def check_packages(self):
         for _pid, (f, v) in sorted(self.packages().items()):
+            address, folder = self.names["ui_address"], self.names["ui_folder"]
             for atlas in v.get("atlases") or []:
-                rel = "ui/" + atlas[len(UI_ADDRESS):] if atlas.startswith(UI_ADDRESS) else None
+                rel = folder + atlas[len(address):] if atlas.startswith(address) else None
                 if rel is None or not self.exists(rel):
                     self.report("ui/" + f, "atlas \"%s\" is not in ui/" % atlas)
 
@@ -402,34 +401,35 @@ class Checker:
                     self.need_controller(rel, name)
             for m in re.finditer(r'"(ui://[^"/]+)"', text):
                 self.need_ui_item(rel, m.group(1))
-            if rel.endswith("animator_common.cpp"):
-                for m in re.finditer(r'return\s+"([^"]+)"\s*;', text):
-                    self.need_controller(rel, m.group(1))
-            if rel.endswith("ai_behavior_tree_cache.cpp"):
-                for m in re.finditer(r'\{\s*K::\w+\s*,\s*"\w+"\s*,\s*"([^"]+)"\s*\}', text):
-                    if not self.exists("trees/%s.json" % m.group(1)):
-                        self.report(rel, "behaviour tree \"%s\" is not in trees/" % m.group(1))
-        self.check_enemy_trees(files)
+        return files
 
-    def check_enemy_trees(self, files):
+    def check_calls_are_in_the_code(self, files):
+        """Each call the code is searched for is made somewhere: a call renamed in the code would
+        otherwise leave its names unchecked without a word."""
+        for call in SOUND_CALLS + list(TEMPLATE_CALLS) + ["SetController"]:
+            if not any(True for text in (t for _r, t in files) for _ in calls(text, [call])):
+                self.report("tools/check_data.py", "the code makes no call of %s; bring its list of calls up to date"
+                            % call)
+
+    def check_enemy_kinds(self):
+        """Each enemy kind's tree and animator controller (the code's, from the names file) exist."""
+        for value, k in sorted(self.names["enemy_kinds"].items(), key=lambda item: int(item[0])):
+            where = "%s enemy kind %s (%s)" % (NAMES_WHERE, value, k["name"])
+            if not self.exists("trees/%s.json" % k["tree"]):
+                self.report(where, "behaviour tree \"%s\" is not in trees/" % k["tree"])
+            self.need_controller(where, k["controller"])
+
+    def check_enemy_trees(self):
         """Each enemy's kind has a tree (the code's kind table), and the points the tree hangs effects and
         weapons on are objects of the enemy's body."""
-        kinds, trees = {}, {}
-        for rel, text in files:
-            if rel.endswith("ai_behavior_tree_cache.h"):
-                body = re.search(r"enum class E_ENEMY_TYPE[^{]*\{([^}]*)\}", text)
-                for m in re.finditer(r"(\w+)\s*=\s*(\d+)", body.group(1) if body else ""):
-                    kinds[m.group(2)] = m.group(1)
-            if rel.endswith("ai_behavior_tree_cache.cpp"):
-                for m in re.finditer(r'\{\s*K::(\w+)\s*,\s*"\w+"\s*,\s*"([^"]+)"\s*\}', text):
-                    trees[m.group(1)] = m.group(2)
+        kinds = {value: k["tree"] for value, k in self.names["enemy_kinds"].items()}
         enemies, pools = self.table("enemy"), self.table("PREFEB_CONFIG")
-        if not kinds or not trees or enemies is None or pools is None:
+        if enemies is None or pools is None:
             return
         pool_path = {pools.cell(r, "name"): pools.cell(r, "path") + pools.cell(r, "name") for r in pools.rows}
         for e in enemies.dicts():
             where, eid = enemies.file, e["enemy_ID"]
-            tree = trees.get(kinds.get(e["enemy_type"], ""))
+            tree = kinds.get(e["enemy_type"])
             if tree is None:
                 self.report(where, "enemy %s kind %s has no behaviour tree" % (eid, e["enemy_type"]))
                 continue
@@ -442,19 +442,20 @@ class Checker:
                 if point not in names:
                     self.report(where, "enemy %s tree %s hangs on \"%s\", which body \"%s\" lacks"
                                 % (eid, tree, point, body))
-        self.check_melee_points(kinds, trees)
+        self.check_melee_points(kinds)
 
-    def check_melee_points(self, kinds, trees):
+    def check_melee_points(self, kinds):
         """The points a melee row of `enemyAI` gives its enemies beside each player cover (`atk_distance`
-        beyond the cover's stand point, up to MELEE_SPREAD to each side) lie on the floor of every battle
-        scene and outside its blocks."""
+        beyond the cover's stand point, up to half the melee task's width to each side) lie on the floor of
+        every battle scene and outside its blocks."""
         enemies, ai = self.table("enemy"), self.table("enemyAI")
         if enemies is None or ai is None:
             return
+        melee = self.names["melee"]
         rows = {}
         for e in enemies.dicts():
-            tree = self.json_file("trees/%s.json" % trees.get(kinds.get(e["enemy_type"], ""), ""))
-            if isinstance(tree, dict) and MELEE_TASK in set(task_types(tree)):
+            tree = self.json_file("trees/%s.json" % kinds.get(e["enemy_type"], ""))
+            if isinstance(tree, dict) and melee["task"] in set(task_types(tree)):
                 rows.setdefault(e["enemyAI_ID"], []).append(e["enemy_ID"])
         distance = {r["ID"]: r.get("atk_distance", "-1") for r in ai.dicts()}
         scenes = sorted(f[:-5] for f in os.listdir(os.path.join(self.data, "scenes"))
@@ -465,14 +466,14 @@ class Checker:
             except ValueError:
                 continue
             if back == -1:
-                back = 3.0
+                back = melee["default_back"]
             for name in scenes:
                 scene = self.json_file("scenes/%s.json" % name)
                 if not isinstance(scene, dict):
                     continue
-                floors, blocks, covers = scene_ground(scene)
+                floors, blocks, covers = scene_ground(scene, self.scene["player_cover_component"])
                 for tag, point in covers:
-                    for x, z in melee_points(point, back):
+                    for x, z in melee_points(point, back, melee["width"] / 2):
                         if not any(inside(x, z, f) for f in floors) or any(inside(x, z, b) for b in blocks):
                             self.report(ai.file, "behaviour %s (enemy %s) stands at (%.1f, %.1f) beside player "
                                         "cover %s of %s, off its floor" % (row, " ".join(eids), x + 0.0, z + 0.0, tag, name))
@@ -506,8 +507,10 @@ class Checker:
         self.check_table_names()
         self.check_scenes_and_templates()
         self.check_packages()
+        self.check_enemy_kinds()
+        self.check_enemy_trees()
         if self.source:
-            self.check_code()
+            self.check_calls_are_in_the_code(self.check_code())
         return self.problems
 
 
@@ -528,7 +531,7 @@ def yaw_of(o):
     return math.radians(r[1]) if isinstance(r, list) and len(r) == 3 else 0.0
 
 
-def scene_ground(scene):
+def scene_ground(scene, cover_component):
     """The floors and blocks of a scene as (x, z, half width, half depth), and its player covers as
     (tag, (stand x, stand z, yaw)): the stand point lies three quarters of the cover's depth ahead of it."""
     floors, blocks, covers = [], [], []
@@ -547,7 +550,7 @@ def scene_ground(scene):
                 if kind in ("NavFloor", "NavObstacle") and isinstance(fields.get("size"), list):
                     box = (x, z, fields["size"][0] * scale[0] / 2, fields["size"][2] * scale[2] / 2)
                     (floors if kind == "NavFloor" else blocks).append(box)
-                if kind == PLAYER_COVER_COMPONENT:
+                if kind == cover_component:
                     ahead = scale[2] / 4 * 3
                     covers.append((fields.get("m_tag"), (x + math.sin(yaw) * ahead, z + math.cos(yaw) * ahead, yaw)))
             walk(o.get("children"), x, z, yaw)
@@ -556,13 +559,13 @@ def scene_ground(scene):
     return floors, blocks, covers
 
 
-def melee_points(cover, back):
+def melee_points(cover, back, side):
     """The centre and the two outermost points of a melee enemy beside a player cover: `back` behind the
-    cover's stand point (away from the player), up to MELEE_SPREAD to each side."""
+    cover's stand point (away from the player), up to `side` to each side."""
     x, z, yaw = cover
     bx, bz = -math.sin(yaw), -math.cos(yaw)  # the cover's backward direction
     rx, rz = math.cos(yaw), -math.sin(yaw)   # its right
-    return [(x + bx * back + rx * side, z + bz * back + rz * side) for side in (0.0, -MELEE_SPREAD, MELEE_SPREAD)]
+    return [(x + bx * back + rx * d, z + bz * back + rz * d) for d in (0.0, -side, side)]
 
 
 def inside(x, z, box):

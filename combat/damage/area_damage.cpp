@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "combat/scene_names.h"
 #include "combat/services/battle_services.h"
 #include "config/config_manager.h"
 #include "engine/audio.h"
@@ -174,8 +175,8 @@ void BlindageHP::OnDestroy() {
 void BlindageHP::ResetBlidage() {
   combat::Services& s = combat::Services::Instance();
   const std::string parent = ParentName(*object());
-  if (parent == "barrier") m_maxHp = s.LevelData().getFloatById(s.LevelId(), "player_blindageHP");
-  else if (parent == "blindage") m_maxHp = s.LevelData().getFloatById(s.LevelId(), "enemy_blindageHP");
+  if (parent == scene_names::kPlayerCoverParent) m_maxHp = s.LevelData().getFloatById(s.LevelId(), "player_blindageHP");
+  else if (parent == scene_names::kEnemyCoverParent) m_maxHp = s.LevelData().getFloatById(s.LevelId(), "enemy_blindageHP");
   for (BlindageDamage* piece : object()->GetComponentsInChildren<BlindageDamage>(true)) {
     piece->object()->SetActive(true);
     piece->MaxHp(m_maxHp);

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "combat/player/gun_markers.h"
+#include "combat/scene_names.h"
 #include "combat/services/battle_services.h"
 #include "combat/shooting/shooting.h"
 #include "combat/weapons/weapon_records.h"
@@ -182,7 +183,7 @@ void SceneCannon::Reflect(engine::Fields& f) { f.Field("m_tag", m_tag); }
 Cannon* SceneCannon::Turret() const { return GetComponentInChildren<Cannon>(true); }
 
 void CannonsManager::AddSceneCannons() {
-  engine::Object* root = engine::Object::FindByName("cannons");
+  engine::Object* root = engine::Object::FindByName(scene_names::kTurretParent);
   if (!root) return;
   if (!m_mapped) {
     for (SceneCannon* point : root->GetComponentsInChildren<SceneCannon>(true))

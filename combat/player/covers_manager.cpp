@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "combat/scene_names.h"
 #include "combat/services/battle_services.h"
 #include "config/csv_reader.h"
 #include "engine/anim/animator.h"
@@ -27,7 +28,7 @@ void CoversManager::OnDestroy() {
 
 void CoversManager::AddSceneCovers() {
   if (m_barriers.empty()) {
-    if (engine::Object* barrier = engine::Object::FindByName("barrier"))
+    if (engine::Object* barrier = engine::Object::FindByName(scene_names::kPlayerCoverParent))
       for (SceneCover* cover : barrier->GetComponentsInChildren<SceneCover>(true))
         m_barriers[std::to_string(cover->m_tag)] = engine::Handle<SceneCover>(cover);
   }

@@ -12,6 +12,7 @@
 #include "combat/damage/damage_info.h"
 #include "combat/items/item_use_data.h"
 #include "combat/items/rpg_gun.h"
+#include "combat/scene_names.h"
 #include "enemies/boss_skills.h"
 #include "enemies/enemy_born_manager.h"
 #include "enemies/enemy_markers.h"
@@ -528,8 +529,8 @@ class MoveToTarget final : public EnemyTask {
     const EnemyModel* m = model();
     if (!m || !m->m_loaded || m->attack_pos.empty()) return;
     // The spawner's cover root: the player's covers carry the same names.
-    const engine::Object* root = KeptObject("blindage");
-    const engine::Object* cover = root ? root->FindChild("blindage_" + m->attack_pos.front()) : nullptr;
+    const engine::Object* root = KeptObject(scene_names::kEnemyCoverParent);
+    const engine::Object* cover = root ? root->FindChild(scene_names::kEnemyCoverPrefix + m->attack_pos.front()) : nullptr;
     if (!cover) return;
     goal_ = cover->transform().position();
     target_.Set(goal_);

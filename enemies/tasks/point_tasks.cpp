@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "combat/player/covers_manager.h"
+#include "combat/scene_names.h"
 #include "enemies/ai_behavior_tree_cache.h"
 #include "enemies/enemy_model.h"
 #include "enemies/tasks/enemy_task.h"
+#include "enemies/tasks/melee_points.h"
 #include "engine/anim/animator.h"
 #include "engine/nav/nav.h"
 #include "engine/object.h"
@@ -90,7 +92,7 @@ class PointInit final : public PointTask {
     Points* points = all();
     if (points && points->empty()) {
       for (const std::string& pos : model()->attack_pos) {
-        const std::string name = "blindage_" + pos;
+        const std::string name = scene_names::kEnemyCoverPrefix + pos;
         if (engine::Object* cover = KeptObject(name)) points->push_back(cover->transform().position());
         else LogSystem::Logger::LogError(name + " is null");
       }
@@ -121,7 +123,7 @@ class FlyPointInit final : public PointTask {
     Points* points = all();
     if (points && points->empty() && model()) {
       for (const std::string& pos : model()->attack_pos) {
-        engine::Object* cover = KeptObject("blindage_" + pos);
+        engine::Object* cover = KeptObject(scene_names::kEnemyCoverPrefix + pos);
         if (!cover) continue;
         const auto& t = cover->transform();
         points->push_back(t.position() + t.rotation() * (kBack * back_));
@@ -179,10 +181,10 @@ class SetAiAllTarget final : public PointTask {
   void Build(Points& points, Points& first) {
     const auto& covers = model()->attack_pos;
     const int n = static_cast<int>(covers.size());
-    engine::Object* root = KeptObject("blindage");
+    engine::Object* root = KeptObject(scene_names::kEnemyCoverParent);
     for (int i = 0; i < n; ++i) {
       if (i > 0 && i == n - 2 && !points.empty()) lastTarget_.Set(points.back());
-      const std::string name = "blindage_" + covers[static_cast<size_t>(i)];
+      const std::string name = scene_names::kEnemyCoverPrefix + covers[static_cast<size_t>(i)];
       engine::Object* cover = root ? root->FindChild(name) : nullptr;
       if (!cover) {
         // Left out: it has no place to stand at.
@@ -242,7 +244,7 @@ class SetAiBlindageAllTarget final : public PointTask {
   Status OnUpdate() override {
     if (!Loaded()) return Status::Failure;
     const float atk = model()->GetAiFloatValue("atk_distance");
-    back_ = atk == -1 ? 3.0f : atk;
+    back_ = atk == -1 ? melee_points::kDefaultBack : atk;
     CoversManager* covers = CoversManager::Instance();
     if (!around_ || !covers) return Status::Success;
     Points& out = around_->Value();
@@ -259,7 +261,7 @@ class SetAiBlindageAllTarget final : public PointTask {
     return Status::Success;
   }
   int blindCount_ = 10;
-  float distance_ = 3, back_ = 1.8f;
+  float distance_ = melee_points::kDefaultWidth, back_ = 1.8f;
   VarRef<int> count_;
   VarRef<SharedVec3List> around_;
 };
@@ -504,7 +506,7 @@ class FixRotation final : public EnemyTask {
   Status OnUpdate() override {
     const EnemyModel* m = model();
     if (!m || m->attack_pos.empty()) return Status::Success;
-    if (engine::Object* cover = KeptObject("blindage_" + m->attack_pos.back()))
+    if (engine::Object* cover = KeptObject(scene_names::kEnemyCoverPrefix + m->attack_pos.back()))
       owner()->transform().SetRotation(cover->transform().rotation());
     return Status::Success;
   }
@@ -605,7 +607,7 @@ void RegisterPointTasks() {
   TaskFactory::Register<PointInit>("PointInit");
   TaskFactory::Register<FlyPointInit>("FlyPointInit");
   TaskFactory::Register<SetAiAllTarget>("SetAiAllTarget");
-  TaskFactory::Register<SetAiBlindageAllTarget>("SetAiBlindageAllTarget");
+  TaskFactory::Register<SetAiBlindageAllTarget>(melee_points::kTask);
   TaskFactory::Register<NextPoint<false>>("SetNextPoint");
   TaskFactory::Register<NextPoint<true>>("SetFlyNextPoint");
   TaskFactory::Register<SetNextPointByType>("SetNextPointByType");

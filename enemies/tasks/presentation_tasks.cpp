@@ -5,6 +5,7 @@
 
 #include "combat/camera/camera_effects.h"
 #include "combat/camera/fps_camera_controller.h"
+#include "combat/scene_names.h"
 #include "enemies/enemy_born_manager.h"
 #include "enemies/enemy_markers.h"
 #include "enemies/enemy_model.h"
@@ -81,8 +82,8 @@ class SendFovToCam final : public EnemyTask {
   void OnStart() override {
     const EnemyModel* m = model();
     if (target_.Get() != glm::vec3(0) || !m || m->attack_pos.empty()) return;
-    engine::Object* root = KeptObject("blindage");
-    engine::Object* cover = root ? root->FindChild("blindage_" + m->attack_pos.front()) : nullptr;
+    engine::Object* root = KeptObject(scene_names::kEnemyCoverParent);
+    engine::Object* cover = root ? root->FindChild(scene_names::kEnemyCoverPrefix + m->attack_pos.front()) : nullptr;
     if (cover) target_.Set(cover->transform().position());
   }
   Status OnUpdate() override {

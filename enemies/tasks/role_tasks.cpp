@@ -1,5 +1,6 @@
 // The tasks of the tree-driven roles (BaseEnemy on its PathManager route).
 #include "combat/player/role_behave.h"
+#include "combat/scene_names.h"
 #include "enemies/base_enemy.h"
 #include "enemies/tasks/enemy_task.h"
 #include "engine/nav/nav.h"
@@ -68,7 +69,7 @@ class RoleInit final : public RoleBaseAction {
     if (!all_) return Status::Success;
     auto& points = all_->Value();
     if (points.empty()) {
-      for (engine::Object* o : engine::Object::FindAllContaining("blindage_")) {
+      for (engine::Object* o : engine::Object::FindAllContaining(scene_names::kEnemyCoverPrefix)) {
         const auto& t = o->transform();
         points.push_back(t.position() + t.rotation() * (glm::vec3(0, 0, -1) * back_));
       }

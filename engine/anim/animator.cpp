@@ -21,6 +21,7 @@ struct AnimationSystem {
       if (Animator* a = h.get(); a && a->isActiveAndEnabled()) a->Tick(dt * a->speed);
   }
   std::map<std::string, AnimatorControllerRef, std::less<>> controllers;
+  std::map<std::string, std::string, std::less<>> refusals;  // path -> why, for the controllers refused
   HandleList<Animator> animators;
   std::map<std::string, std::vector<std::function<bool(Component*)>>, std::less<>> methods;
   FrameService service{FramePhase::Update, system_order::kAnimators, [this] { Tick(); }};
@@ -160,16 +161,23 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const Value& d, co
 AnimatorControllerRef AnimatorController::Load(const std::string& path, std::string* error) {
   auto& sys = Slot<AnimationSystem>();
   if (auto it = sys.controllers.find(path); it != sys.controllers.end()) {
-    if (!it->second && error) *error = "anim/" + path + ".json: could not be loaded";
+    if (!it->second && error) *error = sys.refusals[path];
     return it->second;
   }
   std::string why;
   std::shared_ptr<AnimatorController> c;
   if (auto v = ReadDataJson("anim/" + path + ".json", &why)) c = Parse(*v, path, &why);
-  if (!c) Log::Error("animator controller refused: " + why);
+  if (!c) {
+    Log::Error("animator controller refused: " + why);
+    sys.refusals[path] = why;
+  }
   if (error) *error = why;
   sys.controllers[path] = c;
   return c;
+}
+
+std::vector<std::string> AnimatorController::LoadAll() {
+  return LoadEachDataJson("anim", [](const std::string& path, std::string* why) { return Load(path, why) != nullptr; });
 }
 
 // --- animator -------------------------------------------------------------------------------

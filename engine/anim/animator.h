@@ -73,9 +73,12 @@ class AnimatorController {
   std::vector<AnimLayer> layers;
   std::vector<AnimParam> parameters;
 
-  // data/anim/<path>.json, read once per run; null (error logged with the
-  // file and the reason) when missing or malformed.
+  // data/anim/<path>.json, read and checked once per run; null (error logged
+  // with the file and the reason, once) when missing or malformed. A later
+  // call answers the first one's controller or refusal.
   static std::shared_ptr<const AnimatorController> Load(const std::string& path, std::string* error = nullptr);
+  // Loads every controller of the data folder; the refusals, one "<file>: <why>" each.
+  static std::vector<std::string> LoadAll();
   // Checks and reads a controller description; null with `error` set.
   static std::shared_ptr<AnimatorController> Parse(const Value& d, const std::string& path, std::string* error);
 };

@@ -34,6 +34,7 @@ struct TreeSystem {
   std::map<std::string, TaskFactory::Make, std::less<>> factories;
   bool standardTasks = false;
   std::map<std::string, TreeAssetRef, std::less<>> assets;
+  std::map<std::string, std::string, std::less<>> refusals;  // path -> why, for the assets refused
   Variables globals;
   HandleList<BehaviorTree> trees;
   FrameService service{FramePhase::Update, system_order::kBehaviourTrees, [this] { Tick(); }};
@@ -455,16 +456,23 @@ std::shared_ptr<const TreeAsset> TreeAsset::Parse(const Value& d, const std::str
 std::shared_ptr<const TreeAsset> TreeAsset::Load(const std::string& path, std::string* error) {
   auto& sys = System();
   if (auto it = sys.assets.find(path); it != sys.assets.end()) {
-    if (!it->second && error) *error = "trees/" + path + ".json: refused earlier";
+    if (!it->second && error) *error = sys.refusals[path];
     return it->second;
   }
   std::string why;
   std::shared_ptr<const TreeAsset> asset;
   if (auto v = ReadDataJson("trees/" + path + ".json", &why)) asset = Parse(*v, path, &why);
-  if (!asset) Log::Error("behaviour tree refused: " + why);
+  if (!asset) {
+    Log::Error("behaviour tree refused: " + why);
+    sys.refusals[path] = why;
+  }
   if (error) *error = why;
   sys.assets[path] = asset;
   return asset;
+}
+
+std::vector<std::string> TreeAsset::LoadAll() {
+  return LoadEachDataJson("trees", [](const std::string& path, std::string* why) { return Load(path, why) != nullptr; });
 }
 
 // --- tree component ------------------------------------------------------------------------

@@ -283,9 +283,12 @@ class TreeAsset {
   std::vector<VarDecl> variables;
   NodeDesc root;
 
-  // data/trees/<path>.json, read once per run; null (error logged with the
-  // file and the reason) when refused.
+  // data/trees/<path>.json, read and checked once per run; null (error logged
+  // with the file and the reason, once) when refused. A later call answers the
+  // first one's asset or refusal.
   static std::shared_ptr<const TreeAsset> Load(const std::string& path, std::string* error = nullptr);
+  // Loads every tree of the data folder; the refusals, one "<file>: <why>" each.
+  static std::vector<std::string> LoadAll();
   // Checks a description; `path` names it in errors.
   static std::shared_ptr<const TreeAsset> Parse(const Value& d, const std::string& path, std::string* error);
 };

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -246,6 +249,38 @@ TEST_F(FocusProcess, AStoppedGameIsPausedAndItsResumeMakesUpTheTimeAway) {
   EXPECT_EQ(Stored("EnergyData_lastConnetTime"), "2025-03-04 19:50:00");
   // The 3000 s away by the server's clock, and the few seconds online.
   EXPECT_NEAR(RegeneratedSeconds() - before, 3000, 15);
+}
+
+// Whether something on this machine listens on the TCP port of 127.0.0.1.
+bool Listened(uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(port);
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool taken = ::bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 && errno == EADDRINUSE;
+  ::close(fd);
+  return taken;
+}
+
+// A player without a network plays the main job as it is run directly: no
+// --date-server, and nothing at the default address. The date request of the
+// start fails, which is noted; nothing is warned of.
+TEST_F(GameProcess, TheMainJobOfflineNotesTheMissingDateServerAndWarnsOfNothing) {
+  if (Listened(8091)) GTEST_SKIP() << "something listens on the default date server's port 8091";
+  const Outcome r = Run({"--seed", "1", "--play", "1"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("play: level 1 won"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("GetNetTime: no date server answer ("), std::string::npos) << r.output;
+  std::string bad;
+  for (size_t at = 0; at < r.output.size();) {
+    const size_t end = std::min(r.output.find('\n', at), r.output.size());
+    const std::string line = r.output.substr(at, end - at);
+    if (line.starts_with("warning: ") || line.starts_with("error: ")) bad += line + "\n";
+    at = end + 1;
+  }
+  EXPECT_EQ(bad, "") << r.output;
 }
 
 TEST_F(GameProcess, AHallThatNeverOpensEndsTheRunAfter3600Frames) {

@@ -110,3 +110,68 @@ TEST_F(SceneRefusalTest, MembersOfTheWrongKindAreNamedWithTheSceneAndTheObject) 
 }
 
 }  // namespace
+
+namespace {
+
+// The start's check of every scene and template of the data folder: each
+// refused file named with its reason, scenes first, in file order.
+TEST_F(SceneRefusalTest, CheckAllNamesEachRefusedSceneAndTemplateOfTheDataFolder) {
+  WriteScene("Sound", R"({"objects": [{"name": "a", "template": "parts/leaf"}]})");
+  WriteScene("Broken", R"({"objects": [)");
+  WriteScene("Kinds", R"({"objects": [{"name": 5}]})");
+  WriteTemplate("parts/leaf", R"({"name": "leaf", "components": [{"type": "BoxCollider"}]})");
+  WriteTemplate("parts/odd", R"({"name": "odd", "components": [{"type": "Hovercraft"}]})");
+  WriteTemplate("parts/gone", R"({"name": "gone", "children": [{"template": "parts/none"}]})");
+  const std::vector<std::string> refused = world().scenes().CheckAll();
+  ASSERT_EQ(refused.size(), 4u) << ::testing::PrintToString(refused);
+  EXPECT_EQ(refused[0].rfind("scenes/Broken.json: scene 'Broken' is broken: ", 0), 0u) << refused[0];
+  EXPECT_EQ(refused[1], "scenes/Kinds.json: 'name' of an object should be a text, not 5");
+  EXPECT_EQ(refused[2], "resources/parts/gone.json: template 'parts/gone': template 'parts/none' is not there");
+  EXPECT_EQ(refused[3], "resources/parts/odd.json: template 'parts/odd': unknown component 'Hovercraft'");
+}
+
+// A scene is read, parsed and checked once while its file stays the same: the
+// check's answer is kept and loading builds from the parse the check made. A
+// file written anew is a new scene: checked and loaded as it now reads.
+TEST_F(SceneRefusalTest, ASceneIsCheckedOnceAndAgainOnlyWhenItsFileChanged) {
+  engine::SceneLoader& scenes = world().scenes();
+  WriteScene("Place", R"({"objects": [{"name": "first", "components": "BoxCollider"}]})");
+  const std::string refused = "'components' of an object should be a list, not \"BoxCollider\"";
+  EXPECT_EQ(scenes.CheckScene("Place"), refused);
+  EXPECT_EQ(scenes.CheckScene("Place"), refused);
+  WriteScene("Place", R"({"objects": [{"name": "second", "components": [{"type": "BoxCollider"}]}]})");
+  EXPECT_EQ(scenes.CheckScene("Place"), "");
+  ASSERT_TRUE(engine::SceneManager::LoadScene("Place"));
+  EXPECT_NE(engine::Object::FindByName("second"), nullptr);
+  EXPECT_EQ(engine::Object::FindByName("first"), nullptr);
+  // Checked sound, loaded again and again: built the same each time.
+  for (int load = 0; load < 3; ++load) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Place"));
+    Step();
+    EXPECT_NE(engine::Object::FindByName("second"), nullptr);
+  }
+  // Broken on disk after it was checked: the load sees the file as it is now.
+  WriteScene("Place", R"({"objects": [)");
+  EXPECT_FALSE(engine::SceneManager::LoadScene("Place"));
+  EXPECT_TRUE(log_.Contains("LoadScene: scene 'Place' is broken"));
+  EXPECT_EQ(scenes.CheckScene("Place").rfind("scene 'Place' is broken: ", 0), 0u);
+}
+
+// A template's check is decided once; a template added from memory (tests,
+// generated content) is checked anew, with what uses it.
+TEST_F(SceneRefusalTest, ATemplateCheckIsKeptUntilATemplateIsAdded) {
+  engine::SceneLoader& scenes = world().scenes();
+  WriteTemplate("outer", R"({"name": "outer", "children": [{"template": "inner"}]})");
+  WriteTemplate("inner", R"({"name": "inner", "components": [{"type": "Hovercraft"}]})");
+  WriteScene("Uses", R"({"objects": [{"template": "outer"}]})");
+  const std::string unknown = "template 'inner': unknown component 'Hovercraft'";
+  EXPECT_EQ(scenes.CheckTemplate("outer"), "template 'outer': " + unknown);
+  EXPECT_EQ(scenes.CheckTemplate("inner"), "template 'inner': unknown component 'Hovercraft'");
+  EXPECT_EQ(scenes.CheckScene("Uses"), "template 'outer': " + unknown);
+  scenes.AddTemplate("inner", *engine::Value::ParseJson(R"({"name": "inner"})"));
+  EXPECT_EQ(scenes.CheckTemplate("inner"), "");
+  EXPECT_EQ(scenes.CheckTemplate("outer"), "");
+  EXPECT_EQ(scenes.CheckScene("Uses"), "");
+}
+
+}  // namespace

@@ -70,6 +70,8 @@ struct BadReply {
   const char* name;
   ScriptedHttpTransport::Reply reply;
   const char* logged;
+  // No answer at all is a player offline, only noted; a wrong answer is warned of.
+  engine::LogType level = engine::LogType::Warning;
 };
 class NetTimeBadReplies : public NetTimeTest, public ::testing::WithParamInterface<BadReply> {};
 
@@ -85,8 +87,12 @@ TEST_P(NetTimeBadReplies, LeaveTheKeptTimeAndAnswerFalseWithALogLine) {
   ASSERT_EQ(times.size(), 1u);
   EXPECT_EQ(times[0].unixSeconds, engine::Clock::UnixSeconds());  // the device clock instead
   EXPECT_EQ(datas, (std::vector<int>{7}));
-  EXPECT_EQ(log_.Count(engine::LogType::Warning, "the local clock stays in use"), 2u);
-  EXPECT_TRUE(log_.Contains(GetParam().logged));
+  EXPECT_EQ(log_.Count(GetParam().level, "the local clock stays in use"), 2u);
+  EXPECT_EQ(log_.Count(GetParam().level, GetParam().logged), 2u);
+  const engine::LogType other =
+      GetParam().level == engine::LogType::Warning ? engine::LogType::Info : engine::LogType::Warning;
+  EXPECT_EQ(log_.Count(other, "the local clock stays in use"), 0u);
+  EXPECT_EQ(log_.Count(engine::LogType::Error, ""), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,8 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadReply{"Fraction", ScriptedHttpTransport::Body("12.5"), "not a count of seconds"},
                       BadReply{"Beyond32Bits", ScriptedHttpTransport::Body("4294967296"), "not a count of seconds"},
                       BadReply{"ServerError", ScriptedHttpTransport::Body("1", 500), "status 500"},
-                      BadReply{"TransportError", ScriptedHttpTransport::Error("refused"), "refused"},
-                      BadReply{"NoAnswer", ScriptedHttpTransport::Silence(), "timed out"}),
+                      BadReply{"TransportError", ScriptedHttpTransport::Error("refused"), "refused",
+                               engine::LogType::Info},
+                      BadReply{"NoAnswer", ScriptedHttpTransport::Silence(), "timed out", engine::LogType::Info}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetTimeTest, TheServerTimeAnswersAnEnergyGiftWithTheCallersData) {

@@ -238,15 +238,45 @@ CODE_CASES = [
      'battle/tip.cpp: template "common/NoSuchBoard" is not in resources/'),
     ("a laser template", ("combat/laser.cpp", 'void F() { MakeBeams(s, slot, "effect/NoLaser", true); }'),
      'combat/laser.cpp: template "effect/NoLaser" is not in resources/'),
-    ("an animator controller by enemy kind", ("enemies/animator_common.cpp",
-                                              'std::string F(int k) { switch (k) { default: return "no_anim"; } }'),
-     'enemies/animator_common.cpp: animator controller "no_anim" is not in anim/'),
     ("a package item by URL", ("screens/cost.cpp", 'void F() { icon->SetUrl("ui://ee4hz1whnoitem"); }'),
      'screens/cost.cpp: package item "ui://ee4hz1whnoitem" is in no package of ui/'),
-    ("a behaviour tree by enemy kind", ("enemies/ai_behavior_tree_cache.cpp",
-                                        'const Row kRows[] = {{K::NORMAL, "NORMAL", "N_NormalAi"}, '
-                                        '{K::CURE, "CURE", "NoSuchTreeAi"}};'),
-     'enemies/ai_behavior_tree_cache.cpp: behaviour tree "NoSuchTreeAi" is not in trees/'),
+]
+
+
+def names_with(change):
+    """The code's names (tools/lookup_names.json) with one changed, as if the code had changed it."""
+    names = check_data.load_names()
+    change(names)
+    return names
+
+
+def set_name(*path_and_value):
+    *path, value = path_and_value
+
+    def change(names):
+        for key in path[:-1]:
+            names = names[key]
+        names[path[-1]] = value
+    return change
+
+
+NAMES = "tools/lookup_names.json"
+# name, a name changed in the code, a pattern every new line matches, the least count of them.
+NAMES_CASES = [
+    ("a kind's tree the data lacks", set_name("enemy_kinds", "2", "tree", "NoSuchTreeAi"),
+     re.escape(NAMES + ' enemy kind 2 (CURE): behaviour tree "NoSuchTreeAi" is not in trees/'), 1),
+    ("a kind's controller the data lacks", set_name("enemy_kinds", "7", "controller", "no_anim"),
+     re.escape(NAMES + ' enemy kind 7 (BUST): animator controller "no_anim" is not in anim/'), 1),
+    ("a spawn parent the scenes lack", set_name("scene", "spawn_parent", "spawnRoot"),
+     r'tables/(level_\d+|endless_level_all)\.csv \(scene PlayScene_\w+\): wave [\d_]+ (spawn_pos|pm_spawn) names '
+     r'"spawnPoint_\d+", not under "spawnRoot"$', 40),
+    ("a player cover component the scenes lack", set_name("scene", "player_cover_component", "Wall"),
+     r'.*player_move_point names player cover \d+, no Wall under "barrier" has that m_tag$', 40),
+    ("an icon folder without the pictures", set_name("icon_folder", "assets/Elsewhere/"),
+     r'tables/level_title\.csv: chapter \d+ picture ".*" is not in assets/Elsewhere/$', 8),
+    # The sound sources' clips held to be templates: each is then looked for in resources/.
+    ("a component field that holds a template", set_name("template_fields", "AudioSource", ["clip"]),
+     r'^(scenes|resources)/.*\.json: template "audio/.*" is not in resources/$', 1),
 ]
 
 
@@ -292,6 +322,23 @@ class Planted(unittest.TestCase):
         for name, file, expected in CODE_CASES:
             with self.subTest(name):
                 self.assertEqual(check_data.Checker(self.clean, self.source([file])).run_code(), [expected])
+
+    def test_a_name_changed_in_the_code_is_followed(self):
+        for name, change, pattern, least in NAMES_CASES:
+            with self.subTest(name):
+                new = [line for line in check_data.Checker(self.clean, names=names_with(change)).run()
+                       if line not in self.baseline]
+                self.assertGreaterEqual(len(new), least, new)
+                for line in new:
+                    self.assertRegex(line, pattern)
+
+    def test_a_call_the_code_no_longer_makes_is_reported(self):
+        calls = check_data.SOUND_CALLS + list(check_data.TEMPLATE_CALLS) + ["SetController"]
+        made = "\n".join("void F%d() { %s(x, y, z); }" % (i, c) for i, c in enumerate(calls) if c != "SetController")
+        new = [line for line in check_data.Checker(self.clean, self.source([("combat/calls.cpp", made)])).run()
+               if line not in self.baseline]
+        self.assertEqual(new, ["tools/check_data.py: the code makes no call of SetController; "
+                               "bring its list of calls up to date"])
 
     def test_a_constant_of_the_header_names_the_template_of_its_source(self):
         root = self.source([("battle/board.h", 'static constexpr const char* kBoard = "common/NoBoard";'),

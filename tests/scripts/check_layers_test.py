@@ -74,6 +74,7 @@ class SmallTree(unittest.TestCase):
         ("bench/engine/prefs_bench.cpp", '#include "../config/bench_data.h"',
          "bench/engine must not include bench/config"),
         ("tools/gen.cpp", '#include "framework/core/logger.h"', "tools must not include framework, a higher layer"),
+        ("tools/gen.cpp", '#include "app/startup.h"', "tools must not include app, a higher layer"),
         # A header that does not exist yet is judged by its folder.
         ("framework/ui/view.cpp", '#include "battle/not_written_yet.h"',
          "framework must not include battle, a higher layer"),
@@ -100,6 +101,8 @@ class SmallTree(unittest.TestCase):
         ("tests/support/world_fixture.cpp", '#include "support/world_fixture.h"'),
         ("bench/config/csv_bench.cpp", '#include "bench_data.h"'),
         ("tools/gen.cpp", '#include "table_writer.h"'),
+        # A tool of tools/app reads the whole game.
+        ("tools/app/names.cpp", '#include "app/startup.h"'),
         ("engine/prefs.cpp", "#include <sqlite3.h>"),
         ("engine/prefs.cpp", '// #include "app/startup.h"'),
         # Not a source folder of a layer: not checked.

@@ -8,16 +8,10 @@
 set -u
 exe=$1 work=$2 data=$3 server=$4
 rm -rf "$work" && mkdir -p "$work" || exit 1
-mkfifo "$work/ports" || exit 1
-"$server" --data "$data" --game-port 0 --date-port 0 --gift-port 0 > "$work/ports" 2>/dev/null &
-pid=$!
-trap 'kill $pid 2>/dev/null' EXIT
-exec 3< "$work/ports"
-read -r ports <&3
-date_port=$(printf '%s\n' "$ports" | sed -n 's/.* date=\([0-9]*\).*/\1/p')
-[ -n "$date_port" ] || { echo "the local server did not start: $ports"; exit 1; }
+. "$(dirname "$0")/../../scripts/lib/local-server.sh"
+start_local_server "$server" "$data" || exit 1
 for level in 1 2; do
-  out=$("$exe" --fast --play $level --save "$work/save" --data "$data" --date-server "http://127.0.0.1:$date_port/" 2>&1) || { echo "$out"; echo "--play $level failed"; exit 1; }
+  out=$("$exe" --fast --play $level --save "$work/save" --data "$data" --date-server "http://127.0.0.1:$local_server_date_port/" 2>&1) || { echo "$out"; echo "--play $level failed"; exit 1; }
   echo "$out" | grep -Eq "^play: level $level won" || { echo "$out"; echo "--play $level was not won"; exit 1; }
   bad=$(echo "$out" | grep -E '^(warning|error): |加载失败')
   if [ -n "$bad" ]; then
