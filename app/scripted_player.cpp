@@ -17,6 +17,7 @@
 #include "battle/game_mode_manager.h"
 #include "config/guide_step_info.h"
 #include "combat/player/player_data.h"
+#include "combat/weapons/weapon_records.h"
 #include "combat/ui/battle_widgets.h"
 #include "enemies/enemy_born_manager.h"
 #include "enemies/enemy_model.h"
@@ -28,6 +29,7 @@
 #include "engine/prefs.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
+#include "framework/core/layers.h"
 #include "framework/data/global_data.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
@@ -156,7 +158,18 @@ struct Target {
   glm::vec3 aim{0};
   glm::vec2 screen{0};
   float distance = 0;
+  // Beside a hostage: single aimed head shots only.
+  bool careful = false;
+  // The angle the head's radius covers from the camera, in degrees.
+  float headDegrees = 0;
 };
+
+// The radius of the head's collider; a usual head without one.
+float HeadRadius(EnemyModel& m) {
+  engine::Object* head = m.m_hitPoint.get();
+  const auto* sphere = head ? head->GetComponent<engine::SphereCollider>() : nullptr;
+  return sphere ? sphere->radius() : 0.15f;
+}
 
 // The points to aim at, best first: the head, the body parts, the middle.
 std::vector<glm::vec3> AimPoints(EnemyModel& m) {
@@ -218,6 +231,8 @@ struct ScriptedPlayer::Impl {
   glm::vec2 lookAt = kLookHome;
   double fireSince = 0, keptAt = 0, releasedAt = -1e9, blockedSince = -1;
   glm::vec2 gain{0, 0};  // degrees of yaw and pitch per pixel of drag, learned
+  static constexpr float kLeastDrag[2] = {1.f, 1.5f};  // pixels: the least drag the touch area takes
+  glm::vec2 leastTurn{0, 0};  // degrees the least drag turned the view by, seen
   glm::vec2 lastDrag{0};
   glm::vec2 lastView{0};
   bool haveView = false;
@@ -230,7 +245,7 @@ struct ScriptedPlayer::Impl {
   double lastMoveAt = -1e9, lastKitAt = -1e9;
   int lastWave = 0;
   bool resultKnown = false;
-  bool listening = false;
+  engine::Subscriptions subscriptions;  // the battle events heard, ended by ~Impl
 
   Impl(PlayPlan p, Print out, const ScreenWatch* reported)
       : plan(p), print(out ? std::move(out) : Print([](const std::string& line) {
@@ -242,10 +257,10 @@ struct ScriptedPlayer::Impl {
     summary.level = plan.level;
     started = Now();
     phaseSince = started;
-    GlobalEventRegistry::Register(EventName::ENEMYDEAD_SHOW, EventOwner(this), MethodTag("road"),
-                                  [this](engine::Handle<EnemyModel>, int head) { Kill(head); });
-    GlobalEventRegistry::Register(EventName::GAME_END, EventOwner(this), MethodTag("road"), [this] { FightingEnded(); });
-    listening = true;
+    subscriptions += GlobalEventRegistry::Subscribe(EventName::ENEMYDEAD_SHOW, EventOwner(this), MethodTag("road"),
+                                                    [this](engine::Handle<EnemyModel>, int head) { Kill(head); });
+    subscriptions += GlobalEventRegistry::Subscribe(EventName::GAME_END, EventOwner(this), MethodTag("road"),
+                                                    [this] { FightingEnded(); });
     ListenForTheEnd();
     // A player who finds a battle under way (or its scene loading) fights it;
     // the profile is read now, before anything of it is granted.
@@ -258,14 +273,7 @@ struct ScriptedPlayer::Impl {
       phase = Phase::Arsenal;
     }
   }
-  ~Impl() {
-    if (listening && engine::Context::HasCurrent() && GlobalEventRegistry::ListenerCount(EventName::ENEMYDEAD_SHOW) > 0) {
-      GlobalEventRegistry::Unregister(EventName::ENEMYDEAD_SHOW, EventOwner(this), MethodTag("road"));
-      ForgetTheEnd();
-    }
-    if (listening && engine::Context::HasCurrent() && GlobalEventRegistry::ListenerCount(EventName::GAME_END) > 0)
-      GlobalEventRegistry::Unregister(EventName::GAME_END, EventOwner(this), MethodTag("road"));
-  }
+  ~Impl() { subscriptions.Clear(); }
 
   void Say(const std::string& line) { print(RoadLine(line)); }
 
@@ -744,7 +752,8 @@ struct ScriptedPlayer::Impl {
   // fighting tells why a lost battle was lost.
   void ListenForTheEnd() {
     using R = GlobalEventRegistry;
-    R::Register(EventName::GAMEFAIL_MODE, EventOwner(this), MethodTag("road"), [this](engine::Handle<EnemyModel> h) {
+    subscriptions +=
+        R::Subscribe(EventName::GAMEFAIL_MODE, EventOwner(this), MethodTag("road"), [this](engine::Handle<EnemyModel> h) {
       EnemyModel* m = h.get();
       if (!modeFailure.empty() || !m) return;
       // Modes that end on a hostage or a target; the others ignore the event.
@@ -753,20 +762,13 @@ struct ScriptedPlayer::Impl {
       if (mode != M::BUST && mode != M::SAVE_PEOPLE && mode != M::GUARD && mode != M::DARK_KILL) return;
       modeFailure = m->m_IsEscaped || m->enemy_type == EnemyModel::ESCAPEENMEY ? "target escaped" : "hostage killed";
     });
-    R::Register(EventName::NO_REBORN, EventOwner(this), MethodTag("road"), [this] { bombed = true; });
-    R::Register(EventName::GAMEFAIL_NODEAD, EventOwner(this), MethodTag("road"), [this] {
+    subscriptions += R::Subscribe(EventName::NO_REBORN, EventOwner(this), MethodTag("road"), [this] { bombed = true; });
+    subscriptions += R::Subscribe(EventName::GAMEFAIL_NODEAD, EventOwner(this), MethodTag("road"), [this] {
       if (endRoad.empty()) endRoad = "no death";
     });
-    R::Register(EventName::GAMEFAIL_ROLEDEAD, EventOwner(this), MethodTag("road"), [this] {
+    subscriptions += R::Subscribe(EventName::GAMEFAIL_ROLEDEAD, EventOwner(this), MethodTag("road"), [this] {
       if (endRoad.empty()) endRoad = "death";
     });
-  }
-  void ForgetTheEnd() {
-    using R = GlobalEventRegistry;
-    R::Unregister(EventName::GAMEFAIL_MODE, EventOwner(this), MethodTag("road"));
-    R::Unregister(EventName::NO_REBORN, EventOwner(this), MethodTag("road"));
-    R::Unregister(EventName::GAMEFAIL_NODEAD, EventOwner(this), MethodTag("road"));
-    R::Unregister(EventName::GAMEFAIL_ROLEDEAD, EventOwner(this), MethodTag("road"));
   }
   std::string LossReason() const {
     if (bombed) return "bomb";
@@ -943,13 +945,17 @@ struct ScriptedPlayer::Impl {
       Target t;
       t.enemy = m;
       std::vector<glm::vec3> points = AimPoints(*m);
-      // Behind a hostage the crown of the head shows first.
-      if (NearHostage(*m)) points.insert(points.begin(), points.front() + glm::vec3(0, 0.15f, 0));
-      t.aim = points[std::min(aimChoice, points.size() - 1)];
+      t.careful = NearHostage(*m, eye);
+      // Beside a hostage the first aim is the part of the head that shows past
+      // it: its middle, its crown or one of its sides, well inside its collider.
+      if (t.careful) points.insert(points.begin(), VisibleHead(t, eye));
+      // The aim point given up on is the aimed-at enemy's only.
+      t.aim = points[std::min(m == aimEnemy ? aimChoice : 0, points.size() - 1)];
       const glm::vec3 s = camera->WorldToScreenPoint(t.aim);
       if (s.z <= 0) continue;
       t.screen = {s.x, s.y};
       t.distance = glm::length(t.aim - eye);
+      t.headDegrees = glm::degrees(std::atan2(HeadRadius(*m), std::max(t.distance, 0.1f)));
       // The one nearest the crosshair first (the aim assist pulls there too),
       // then the nearer; of the urgent ones, the one under the aim keeps it
       // against others about as near.
@@ -1004,21 +1010,43 @@ struct ScriptedPlayer::Impl {
     return Under(t.enemy->object(), o) || (o && o->layer() == t.enemy->object()->layer());
   }
 
-  // Whether a live hostage stands within reach of a burst's spread around the enemy.
-  static bool NearHostage(const EnemyModel& enemy) {
+  // The middle of the target's head, or the first of its crown and its sides
+  // that a straight line from the eye reaches past a hostage.
+  static glm::vec3 VisibleHead(Target t, const glm::vec3& eye) {
+    const float half = 0.5f * HeadRadius(*t.enemy);
+    const glm::vec3 head = AimPoints(*t.enemy).front();
+    glm::vec3 side = glm::cross(glm::vec3(0, 1, 0), head - eye);
+    side = glm::length(side) > 1e-4f ? glm::normalize(side) * half : glm::vec3(half, 0, 0);
+    for (const glm::vec3& p : {head, head + glm::vec3(0, half, 0), head + side, head - side}) {
+      t.aim = p;
+      if (InSight(t)) return p;
+    }
+    return head;
+  }
+
+  // Whether a live hostage stands within reach of a burst's spread around the
+  // enemy, or near the line from the eye to it (before or behind it: a shot
+  // that misses flies on).
+  static bool NearHostage(const EnemyModel& enemy, const glm::vec3& eye) {
     EnemyBornManager* spawner = EnemyBornManager::instance();
     if (!spawner) return false;
-    for (const auto& h : spawner->m_peoples)
-      if (const EnemyModel* p = h.get(); p && !p->m_dead && p->Enemy_CurrentHp() > 0 &&
-                                         glm::length(p->transform().position() - enemy.transform().position()) < 2.5f)
-        return true;
+    const glm::vec3 at = enemy.transform().position();
+    for (const auto& h : spawner->m_peoples) {
+      const EnemyModel* p = h.get();
+      if (!p || p->m_dead || p->Enemy_CurrentHp() <= 0) continue;
+      const glm::vec3 hostage = p->transform().position();
+      if (glm::length(hostage - at) < 2.5f) return true;
+      const glm::vec2 a = Angles(at - eye), b = Angles(hostage - eye);
+      if (std::abs(Wrap(a.x - b.x)) < 4) return true;
+    }
     return false;
   }
 
-  // Whether the shot line, as the gun points now, first meets a hostage.
-  // The bullets leave the character's gun ("MuzzleFireOwer" under "Police")
-  // for the point the sight line meets: both lines are checked.
-  static bool HostageInFire() {
+  // Whether the shot line, as the gun points now, first meets a hostage, or a
+  // shot spread off it could. The bullets leave the character's gun
+  // ("MuzzleFireOwer" under "Police") for the point the sight line meets:
+  // both lines are checked.
+  bool HostageInFire() const {
     const engine::Transform* line = ShotLine();
     if (!line) return false;
     const auto hostageFirst = [](const glm::vec3& from, const glm::vec3& to, glm::vec3* at) {
@@ -1036,11 +1064,95 @@ struct ScriptedPlayer::Impl {
     if (!muzzle) return false;
     const glm::vec3 gun = muzzle->transform().position();
     // A little short of the point met, so that the target itself is not what stops the line.
-    return hostageFirst(gun, gun + (meets - gun) * 0.98f, nullptr);
+    if (hostageFirst(gun, gun + (meets - gun) * 0.98f, nullptr)) return true;
+    return HostageInSpread(*line) || RunningHostageNear(*line);
+  }
+
+  // Each live hostage where it was last seen, and its pace since.
+  struct Seen {
+    glm::vec3 at{0}, velocity{0};
+    double when = 0;
+  };
+  std::map<const EnemyModel*, Seen> hostages;
+
+  void WatchHostages() {
+    std::map<const EnemyModel*, Seen> next;
+    const double now = engine::Time::time();
+    if (EnemyBornManager* spawner = EnemyBornManager::instance())
+      for (const auto& h : spawner->m_peoples) {
+        const EnemyModel* p = h.get();
+        if (!p || !p->m_loaded || p->m_dead || p->Enemy_CurrentHp() <= 0) continue;
+        Seen seen{p->transform().position(), glm::vec3(0), now};
+        if (auto it = hostages.find(p); it != hostages.end() && now > it->second.when)
+          seen.velocity = (seen.at - it->second.at) / static_cast<float>(now - it->second.when);
+        next[p] = seen;
+      }
+    hostages.swap(next);
+  }
+
+  // Whether a hostage on the run (a freed one runs off) is, or is about to be,
+  // within a body's width of the spread round the shot line: a bullet on its
+  // way meets it where it runs to.
+  bool RunningHostageNear(const engine::Transform& line) const {
+    const glm::vec3 from = line.position(), forward = line.rotation() * glm::vec3(0, 0, 1);
+    const float spread = std::sqrt(2.f) * SpreadDegrees() + 0.2f;
+    for (const auto& [p, seen] : hostages) {
+      if (glm::length(seen.velocity) < 0.3f) continue;
+      for (float ahead : {0.f, 0.25f, 0.5f})
+        for (float height : {0.45f, 1.2f, 1.7f}) {  // legs, body, head
+          const glm::vec3 to = seen.at + seen.velocity * ahead + glm::vec3(0, height, 0) - from;
+          const float d = glm::length(to);
+          if (d < 0.5f) return true;
+          const float off = glm::degrees(std::acos(std::clamp(glm::dot(to / d, forward), -1.f, 1.f)));
+          if (off - glm::degrees(std::atan2(0.4f, d)) < spread) return true;
+        }
+    }
+    return false;
+  }
+
+  // How far from the aim, in degrees of yaw and of pitch, a shot may land
+  // now: the crosshair's spread, which opens as the shots follow each other.
+  static float SpreadDegrees() {
+    if (GlobalEventRegistry::ListenerCount(EventName::GETCROSSHAIRDISTANCE) == 0 ||
+        GlobalEventRegistry::ListenerCount(EventName::GETPLAYERDATA) == 0)
+      return 0;
+    PlayerData* player = GlobalEventRegistry::Ask(EventName::GETPLAYERDATA).get();
+    HeroWeaponData* w = player ? player->WeaponData() : nullptr;
+    if (!w) return 0;
+    const float k = GlobalEventRegistry::Ask(EventName::GETCROSSHAIRDISTANCE);
+    return w->accuracy_angle * (1.f - w->Weapon_accuracy()) * (k * w->para_1 + 1.f);
+  }
+
+  // Whether a shot within the spread round the shot line (a little wider, to
+  // spare) could first meet a live hostage: rays over the spread's square.
+  static bool HostageInSpread(const engine::Transform& line) {
+    const uint32_t kPastEnemies = engine::kAllLayers & ~(1u << Layers::Enemy()) & ~(1u << Layers::PlayerCover());
+    EnemyBornManager* spawner = EnemyBornManager::instance();
+    if (!spawner || std::none_of(spawner->m_peoples.begin(), spawner->m_peoples.end(), [](const auto& h) {
+          const EnemyModel* p = h.get();
+          return p && p->m_loaded && !p->m_dead && p->Enemy_CurrentHp() > 0;
+        }))
+      return false;
+    const float spread = SpreadDegrees() + 0.2f;
+    const glm::vec3 from = line.position();
+    const glm::vec3 euler = engine::Transform::ToEuler(line.rotation());
+    constexpr int kRays = 5;  // a side of the square
+    for (int i = 0; i < kRays; ++i)
+      for (int j = 0; j < kRays; ++j) {
+        const float dx = spread * (2.f * i / (kRays - 1) - 1), dy = spread * (2.f * j / (kRays - 1) - 1);
+        const glm::vec3 dir = engine::Transform::FromEuler(euler + glm::vec3(dx, dy, 0)) * glm::vec3(0, 0, 1);
+        // Through the enemies too: a shot that misses its target flies on.
+        engine::RaycastHit hit;
+        if (!engine::Physics::Linecast(from, from + dir * 200.f, &hit, kPastEnemies)) continue;
+        EnemyModel* body = BodyOf(hit.collider ? hit.collider->attachedObject() : nullptr);
+        if (body && Hostage(*body)) return true;
+      }
+    return false;
   }
 
   void Fight(GComponent* hud) {
     const double now = Now();
+    WatchHostages();
     std::optional<Target> target = Nearest();
     Look(target);
     Medical(hud, now);
@@ -1066,14 +1178,15 @@ struct ScriptedPlayer::Impl {
     const float error = target && line ? glm::length(AimError(*target, *line)) : 1e9f;
     // On target within the head's size seen from here (at least a degree).
     const float size = target ? std::max(1.f, glm::degrees(std::atan2(0.25f, target->distance))) : 0.f;
-    // Beside a hostage the shots are few and only on the head: the spread of
-    // a long burst would hit the hostage.
-    const bool careful = target && NearHostage(*target->enemy);
+    // Beside a hostage the shots are few and only on the head, each held for
+    // an aim well inside the head: the spread of a long burst would hit the
+    // hostage.
+    const bool careful = target && target->careful;
     // A runner does not stand still for an aimed head shot: a burst on its way is worth more.
     const bool running = target && target->enemy->enemy_type == EnemyModel::ESCAPEENMEY;
-    const float window = careful ? 0.6f * size : running ? std::max(4.f, 3 * size) : 1.5f * size;
+    const float window = careful ? 0.7f * target->headDegrees : running ? std::max(4.f, 3 * size) : 1.5f * size;
     const bool onTarget = seen && error < window && now - releasedAt > (careful ? 0.3 : 0);
-    const bool keep = seen && error < (careful ? 1.f * size : std::max(4.f, 4 * size));
+    const bool keep = seen && error < (careful ? 0.8f * target->headDegrees : std::max(4.f, 4 * size));
     if (fireDown) {
       // A burst lasts while the aim stays on the target, at most 2.5 s; it ends
       // on an empty magazine (the release reloads in cover) or once the aim has
@@ -1098,6 +1211,7 @@ struct ScriptedPlayer::Impl {
     // Blocked a while: the others are fought meanwhile, and from another cover if it can.
     const bool blocked = blockedSince >= 0 && now - blockedSince > 1.5;
     if (blocked) {
+      Say("hold fire on " + target->enemy->object()->name() + ": a hostage stands in the line of fire");
       givenUp[target->enemy] = now + 2;
       blockedSince = -1;
     }
@@ -1235,7 +1349,9 @@ struct ScriptedPlayer::Impl {
     if (lookDown && haveView) {
       const glm::vec2 turned{Wrap(view.x - lastView.x), view.y - lastView.y};
       for (int a = 0; a < 2; ++a)
-        if (std::abs(lastDrag[a]) >= 3 && std::abs(turned[a]) > 0.05f) {
+        if (std::abs(lastDrag[a]) == kLeastDrag[a] && std::abs(turned[a]) > 0.01f) {
+          leastTurn[a] = std::abs(turned[a]);
+        } else if (std::abs(lastDrag[a]) >= 3 && std::abs(turned[a]) > 0.05f) {
           const float g = turned[a] / lastDrag[a];
           if (std::abs(g) < 5) gain[a] = gain[a] == 0 ? g : 0.7f * gain[a] + 0.3f * g;
         }
@@ -1270,10 +1386,16 @@ struct ScriptedPlayer::Impl {
       }
     }
     glm::vec2 drag{0};
+    // Beside a hostage the aim settles within a fraction of the head. The touch area takes no drag under a thousandth of its width (720) and
+    // height (1280): the least drag turns the view by a step, and an error
+    // under half a step is as near as the finger gets.
     for (int a = 0; a < 2; ++a) {
-      if (std::abs(error[a]) < 0.2f) continue;
+      const float step = std::max(std::abs(gain[a]) * kLeastDrag[a], leastTurn[a]);
+      const float still = target->careful ? std::max(std::min(0.2f, 0.3f * target->headDegrees), 0.55f * step) : 0.2f;
+      if (std::abs(error[a]) < still) continue;
       const float d = gain[a] == 0 ? (error[a] > 0 ? 15.f : -15.f) : 0.5f * error[a] / gain[a];
       drag[a] = std::clamp(d, -80.f, 80.f);
+      if (std::abs(drag[a]) < kLeastDrag[a]) drag[a] = drag[a] < 0 ? -kLeastDrag[a] : kLeastDrag[a];
     }
     if (!lookDown) {
       engine::Pointer::Down(kLookFinger, kLookHome);

@@ -75,8 +75,8 @@ void SceneUI::Awake() {
   // This canvas is the battle's HUD: the toolkit's would count each kill again.
   GUIManager::Hold(UINames::BATTLE_UI, true);
   combat::Services::Instance().results = this;
-  R::Register(EventName::POPFAILBOARD, EventOwner(this), MethodTag("PopFailBoard"), [this] { PopFailBoard(); });
-  m_registered = true;
+  m_subscriptions += R::Subscribe(EventName::POPFAILBOARD, EventOwner(this), MethodTag("PopFailBoard"),
+                                  [this] { PopFailBoard(); });
   BuildWidgets();
   if (GlobalData::CurModeType() == EN_MODETYPE::E_Infinite) BuildEndless();
   for (const char* name : {"pauseButton", "resumeGame"}) {
@@ -102,13 +102,8 @@ void SceneUI::OnDestroy() {
     s->live.reset();
     GUIManager::Hold(UINames::BATTLE_UI, false);
   }
-  if (m_registered && R::ListenerCount(EventName::POPFAILBOARD) > 0)
-    R::Unregister(EventName::POPFAILBOARD, EventOwner(this), MethodTag("PopFailBoard"));
-  if (m_endless) {
-    if (R::ListenerCount(EventName::SCORE_SHOW) > 0) R::Unregister(EventName::SCORE_SHOW, EventOwner(this), MethodTag("ScoreShow"));
-    if (R::ListenerCount(EventName::NEWLEVEL) > 0) R::Unregister(EventName::NEWLEVEL, EventOwner(this), MethodTag("ShowNewLevel"));
-  }
-  m_registered = m_endless = false;
+  m_subscriptions.Clear();
+  m_endless = false;
 }
 
 // ---- the endless score --------------------------------------------------------------------
@@ -146,9 +141,11 @@ void SceneUI::BuildEndless() {
     if (auto* t = wave->GetComponentInChildren<engine::canvas::Text>(true)) t->text = "1";
   if (engine::Object* drops = object()->FindDescendant("DropBg")) Place(drops, -26);
   m_endless = true;
-  R::Register(EventName::SCORE_SHOW, EventOwner(this), MethodTag("ScoreShow"),
-              [this](engine::Handle<EnemyModel> e, int head, float score) { ScoreShow(e, head, score); });
-  R::Register(EventName::NEWLEVEL, EventOwner(this), MethodTag("ShowNewLevel"), [this] { ShowNewLevel(); });
+  m_subscriptions +=
+      R::Subscribe(EventName::SCORE_SHOW, EventOwner(this), MethodTag("ScoreShow"),
+                   [this](engine::Handle<EnemyModel> e, int head, float score) { ScoreShow(e, head, score); });
+  m_subscriptions += R::Subscribe(EventName::NEWLEVEL, EventOwner(this), MethodTag("ShowNewLevel"),
+                                  [this] { ShowNewLevel(); });
   m_score = StartScore(std::atoi(CurrentEndlessLevel().c_str()));
   ShowScore();
   R::Send(EventName::SETSCORE, static_cast<int>(m_score));

@@ -13,6 +13,7 @@
 #include "combat/services/battle_services.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "engine/log.h"
 
 class EnemyModel;
@@ -81,7 +82,7 @@ class SceneUI : public engine::Component, public combat::ResultBoards {
   void ShowScore();
   bool m_endless = false;
   engine::Object* Canvas() const;
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
   std::uint64_t m_logListener = 0;
   bool m_linesChanged = false;
   bool m_writeFailing = false;  // reported once until a write succeeds

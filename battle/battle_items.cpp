@@ -81,14 +81,9 @@ void BattleMediator::AttachItemHandlers() {
 }
 
 void BattleMediator::RegisterItemEvents() {
-  R::Register(EventName::UIADDHP, this, &BattleMediator::UIAddHp);
-  R::Register(EventName::PLAYERDATACHANGE, this, &BattleMediator::RefreshItemButtons);
-  R::Register(EventText::SkillAct, this, &BattleMediator::SkillAct);
-  m_unregisters.push_back([this] {
-    R::Unregister(EventName::UIADDHP, this, &BattleMediator::UIAddHp);
-    R::Unregister(EventName::PLAYERDATACHANGE, this, &BattleMediator::RefreshItemButtons);
-    R::Unregister(EventText::SkillAct, this, &BattleMediator::SkillAct);
-  });
+  m_subscriptions += R::Subscribe(EventName::UIADDHP, this, &BattleMediator::UIAddHp);
+  m_subscriptions += R::Subscribe(EventName::PLAYERDATACHANGE, this, &BattleMediator::RefreshItemButtons);
+  m_subscriptions += R::Subscribe(EventText::SkillAct, this, &BattleMediator::SkillAct);
 }
 
 void BattleMediator::HpClick() {

@@ -56,20 +56,17 @@ void Restart(const engine::ui::TransitionRef& t, std::function<void()> done) {
 
 template <class E, class M>
 void BattleMediator::On(const E& e, M method) {
-  R::Register(e, this, method);
-  m_unregisters.push_back([this, &e, method] { R::Unregister(e, this, method); });
+  m_subscriptions += R::Subscribe(e, this, method);
 }
 
 template <class E, class F>
 void BattleMediator::OnTag(const E& e, const char* tag, F&& fn) {
-  R::Register(e, EventOwner(this), MethodTag(tag), std::forward<F>(fn));
-  m_unregisters.push_back([this, &e, tag] { R::Unregister(e, EventOwner(this), MethodTag(tag)); });
+  m_subscriptions += R::Subscribe(e, EventOwner(this), MethodTag(tag), std::forward<F>(fn));
 }
 
 template <class... A, class F>
 void BattleMediator::OnText(const char* name, F&& fn) {
-  R::Register<A...>(name, EventOwner(this), MethodTag(name), std::forward<F>(fn));
-  m_unregisters.push_back([this, name] { R::Unregister<A...>(name, EventOwner(this), MethodTag(name)); });
+  m_subscriptions += R::Subscribe<A...>(name, EventOwner(this), MethodTag(name), std::forward<F>(fn));
 }
 
 Battle::UI_Battle* BattleMediator::view() const {
@@ -140,8 +137,7 @@ void BattleMediator::OnHide() {
 }
 
 void BattleMediator::RegisterEvents() {
-  if (m_registered) return;
-  m_registered = true;
+  if (!m_subscriptions.empty()) return;
   On(EventName::UPDATEPROGRESS, &BattleMediator::UpdateProgress);
   On(EventName::SETPLAYERHP, &BattleMediator::SetPlayerHp);
   OnTag(EventName::GAME_END, "GameEnd",
@@ -194,10 +190,7 @@ void BattleMediator::RegisterEvents() {
 }
 
 void BattleMediator::UnregisterEvents() {
-  if (!m_registered) return;
-  m_registered = false;
-  for (auto& undo : m_unregisters) undo();
-  m_unregisters.clear();
+  m_subscriptions.Clear();
 }
 
 void BattleMediator::ReSize() {

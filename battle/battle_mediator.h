@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/ui/ui.h"
@@ -154,8 +155,8 @@ class BattleMediator : public FGUIMediator {
   void OnText(const char* name, F&& fn);
 
   mutable Battle::UI_Battle* m_view = nullptr;
-  std::vector<std::function<void()>> m_unregisters;
-  bool m_shown = false, m_registered = false, m_attached = false;
+  engine::Subscriptions m_subscriptions;
+  bool m_shown = false, m_attached = false;
   Snipe m_snipe = Snipe::Off;
   double m_snipeAt = 0;
 };

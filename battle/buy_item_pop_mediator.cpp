@@ -30,9 +30,8 @@ void BuyItemPopMediator::OnShow() {
   auto* v = view();
   if (!v) return;
   FitToDesign({medicalWidget(), airBombWidget()});
-  if (!m_listening) {
-    m_listening = true;
-    R::Register(EventName::PLAYERDATACHANGE, this, &BuyItemPopMediator::RefreshCurrency);
+  if (m_subscriptions.empty()) {
+    m_subscriptions += R::Subscribe(EventName::PLAYERDATACHANGE, this, &BuyItemPopMediator::RefreshCurrency);
   }
   v->m_bgBtn->onClick.Set([this](engine::ui::EventContext&) { OnClickClose(); });
   SetBuyHandlers();
@@ -43,9 +42,8 @@ void BuyItemPopMediator::OnShow() {
 }
 
 void BuyItemPopMediator::OnHide() {
-  if (m_listening) {
-    m_listening = false;
-    R::Unregister(EventName::PLAYERDATACHANGE, this, &BuyItemPopMediator::RefreshCurrency);
+  if (!m_subscriptions.empty()) {
+    m_subscriptions.Clear();
   }
   RestoreTime();
 }

@@ -10,6 +10,7 @@
 // counter. When the pop-up closes, by itself or by anyone else, it gives back
 // what it took: scale 0 while the counter holds a pause, else the scale in
 // force when it opened (so a pausing tutorial step stays paused).
+#include "engine/listeners.h"
 #include "battle/battle_item_shop.h"
 
 namespace BuyItemPop {
@@ -35,7 +36,7 @@ class BuyItemPopMediator : public BattleItemShop {
   void StopTime();
   void RestoreTime();
   mutable BuyItemPop::UI_BuyItemPop* m_view = nullptr;
-  bool m_listening = false;
+  engine::Subscriptions m_subscriptions;
   bool m_holdingTime = false;
   double m_scaleBefore = 1;
 };

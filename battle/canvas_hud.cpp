@@ -38,11 +38,7 @@ std::string LoadedSprite(const std::string& name) {
 }
 }  // namespace
 
-void CanvasWidget::OnDestroy() {
-  if (!engine::Context::HasCurrent()) return;
-  for (auto& undo : m_unregister) undo();
-  m_unregister.clear();
-}
+void CanvasWidget::OnDestroy() { m_subscriptions.Clear(); }
 
 // ---- PlayTimeCount -----------------------------------------------------------------------
 

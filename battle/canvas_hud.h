@@ -38,13 +38,9 @@ class CanvasWidget : public engine::Component {
  protected:
   template <class E, class F>
   void On(const E& event, const char* tag, F&& fn) {
-    GlobalEventRegistry::Register(event, EventOwner(this), MethodTag(tag), std::forward<F>(fn));
-    m_unregister.push_back([this, &event, tag] {
-      if (GlobalEventRegistry::ListenerCount(event) > 0)
-        GlobalEventRegistry::Unregister(event, EventOwner(this), MethodTag(tag));
-    });
+    m_subscriptions += GlobalEventRegistry::Subscribe(event, EventOwner(this), MethodTag(tag), std::forward<F>(fn));
   }
-  std::vector<std::function<void()>> m_unregister;
+  engine::Subscriptions m_subscriptions;
 };
 
 // The level countdown "m : ss" on its own text; hidden in the endless mode.

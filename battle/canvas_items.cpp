@@ -313,13 +313,13 @@ void BuyItemTips::Awake() {
   m_oldFlag = profile.IsPopBuyUI();
   m_flagTaken = true;
   if (!m_oldFlag) profile.SetIsPopBuyUI(true);
-  R::RegisterTarget(EventTarget(object()), EventText::CreateBuyTips, EventOwner(this), MethodTag("CreateBuyTips"),
-                    [this](const ItemData& item) { CreateBuyTips(item); });
+  m_subscriptions +=
+      R::SubscribeTarget(EventTarget(object()), EventText::CreateBuyTips, EventOwner(this), MethodTag("CreateBuyTips"),
+                         [this](const ItemData& item) { CreateBuyTips(item); });
 }
 
 void BuyItemTips::OnDestroy() {
   if (!engine::Context::HasCurrent()) return;
-  R::UnregisterTarget<1>(EventTarget(object()), EventText::CreateBuyTips, EventOwner(this), MethodTag("CreateBuyTips"));
   if (!m_flagTaken) return;
   m_flagTaken = false;
   PlayerDataManager& profile = PlayerDataManager::GetInstance();

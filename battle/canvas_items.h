@@ -9,6 +9,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "engine/pointer.h"
 #include "meta/pop_buy_boards.h"
 
@@ -113,6 +114,7 @@ class BuyItemTips : public PopBuyBoard {
   ItemData m_item;
   bool m_flagTaken = false;
   bool m_oldFlag = true;
+  engine::Subscriptions m_subscriptions;
 };
 
 // The pause panel's look-speed buttons: "sensitivityDown" and

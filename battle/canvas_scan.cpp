@@ -29,12 +29,8 @@ engine::canvas::Text* TextAt(const engine::Object* o, std::string_view path) {
 // ---- ScanEnemyUI ---------------------------------------------------------------------------
 
 void ScanEnemyUI::Awake() {
-  R::Register(EventName::SCANENEMYTYPE, EventOwner(this), MethodTag("ScanEnemyType"),
-              [this] { return engine::Handle<engine::Object>(object()); });
-  m_unregister.push_back([this] {
-    if (R::ListenerCount(EventName::SCANENEMYTYPE) > 0)
-      R::Unregister(EventName::SCANENEMYTYPE, EventOwner(this), MethodTag("ScanEnemyType"));
-  });
+  m_subscriptions += R::Subscribe(EventName::SCANENEMYTYPE, EventOwner(this), MethodTag("ScanEnemyType"),
+                                  [this] { return engine::Handle<engine::Object>(object()); });
   On(EventName::ENEMYDEAD, "EnemyDead", [this](engine::Handle<EnemyModel>) { EnemyDead(); });
 }
 
@@ -106,18 +102,13 @@ void ScanEnemyUI::ShowKillText() {
 // ---- ScanEnemy -----------------------------------------------------------------------------
 
 void ScanEnemy::Awake() {
-  R::RegisterTarget(EventTarget(object()), EventName::ENEMY_SCAN_CREATE, EventOwner(this), MethodTag("EnemyScanCreate"),
-                    [this](engine::Handle<EnemyModel> e) { EnemyScanCreate(e); });
+  m_subscriptions += R::SubscribeTarget(EventTarget(object()), EventName::ENEMY_SCAN_CREATE, EventOwner(this),
+                                        MethodTag("EnemyScanCreate"),
+                                        [this](engine::Handle<EnemyModel> e) { EnemyScanCreate(e); });
 }
 
 void ScanEnemy::OnDestroy() {
-  if (engine::Context::HasCurrent()) {
-    TimerUtil::CancelAll(ScanName());
-    R::UnregisterTarget<1>(EventTarget(object()), EventName::ENEMY_SCAN_CREATE, EventOwner(this),
-                        MethodTag("EnemyScanCreate"));
-    if (engine::Object* enemy = m_sightTarget.get())
-      R::UnregisterTarget<1>(EventTarget(enemy), EventName::SIGHTENEMY, EventOwner(this), MethodTag("SightEnemy"));
-  }
+  if (engine::Context::HasCurrent()) TimerUtil::CancelAll(ScanName());
   CanvasWidget::OnDestroy();
 }
 
@@ -137,11 +128,8 @@ void ScanEnemy::EnemyScanCreate(engine::Handle<EnemyModel> enemy) {
   if (!model) return;
   engine::Object* head = model->object()->FindDescendant("Head");
   m_head = engine::Handle<engine::Object>(head ? head : model->object());
-  if (engine::Object* old = m_sightTarget.get())
-    R::UnregisterTarget<1>(EventTarget(old), EventName::SIGHTENEMY, EventOwner(this), MethodTag("SightEnemy"));
-  m_sightTarget = engine::Handle<engine::Object>(model->object());
-  R::RegisterTarget(EventTarget(model->object()), EventName::SIGHTENEMY, EventOwner(this), MethodTag("SightEnemy"),
-                    [this](int aimed) { SightEnemy(aimed); });
+  m_sight = R::SubscribeTarget(EventTarget(model->object()), EventName::SIGHTENEMY, EventOwner(this),
+                               MethodTag("SightEnemy"), [this](int aimed) { SightEnemy(aimed); });
 }
 
 bool ScanEnemy::SniperReady() {

@@ -11,6 +11,7 @@
 
 #include "battle/canvas_hud.h"
 #include "enemies/enemy_services.h"
+#include "engine/listeners.h"
 #include "engine/pointer.h"
 
 class PlayerData;
@@ -76,7 +77,7 @@ class ScanEnemy : public CanvasWidget {
   std::string ScanName() const;
   void ShowMark(ShowType type);
   bool SniperReady();
-  engine::Handle<engine::Object> m_sightTarget;
+  engine::Subscription m_sight;  // on the marked enemy
 };
 
 class BossKingBlood : public engine::Component {

@@ -25,18 +25,15 @@ EndlessCalculation* EndlessCalculation::Instance() {
 
 void EndlessCalculation::Awake() {
   engine::Slot<LiveEndless>().live = engine::Handle<EndlessCalculation>(this);
-  GlobalEventRegistry::Register(EventName::ENEMYDEAD_SHOW2, EventOwner(this), MethodTag("EventEnemyDead"),
-                                [this](engine::Handle<EnemyModel> m, int head, int count) { EventEnemyDead(m, head, count); });
-  GlobalEventRegistry::Register(EventName::SETSCORE, EventOwner(this), MethodTag("SetScore"),
-                                [this](int score) { SetScore(score); });
-  m_registered = true;
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::ENEMYDEAD_SHOW2, EventOwner(this), MethodTag("EventEnemyDead"),
+                                     [this](engine::Handle<EnemyModel> m, int head, int count) { EventEnemyDead(m, head, count); });
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::SETSCORE, EventOwner(this), MethodTag("SetScore"),
+                                                    [this](int score) { SetScore(score); });
 }
 
 void EndlessCalculation::OnDestroy() {
-  if (!m_registered || !engine::Context::HasCurrent()) return;
-  m_registered = false;
-  GlobalEventRegistry::Unregister(EventName::ENEMYDEAD_SHOW2, EventOwner(this), MethodTag("EventEnemyDead"));
-  GlobalEventRegistry::Unregister(EventName::SETSCORE, EventOwner(this), MethodTag("SetScore"));
+  if (!engine::Context::HasCurrent()) return;
   engine::Context& context = engine::Context::Current();
   if (LiveEndless* state = context.Find<LiveEndless>(); state && state->live.get() == this) state->live.reset();
   // The services are looked up, never made: a run that is ending has no ranking to feed.

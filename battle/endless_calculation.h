@@ -7,6 +7,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 
 class EnemyModel;
 
@@ -35,5 +36,5 @@ class EndlessCalculation : public engine::Component {
   std::int32_t m_comboMax = 0;
 
  private:
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };

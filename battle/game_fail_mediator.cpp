@@ -109,16 +109,13 @@ void GameFailMediator::AddListener() {
   on(v->m_btnCom->m_exitBtn.get(), [this] { OnClickExit(); });
   on(v->m_gunupBtn.get(), [this] { OnClickGunUp(); });
   on(v->m_heroupBtn.get(), [this] { OnClickHeroUp(); });
-  if (m_listening) return;
-  m_listening = true;
-  GlobalEventRegistry::Register(EventName::BUYSTATE, EventOwner(this), MethodTag("SetBuyState"),
-                                [this] { SetBuyState(); });
+  if (!m_subscriptions.empty()) return;
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::BUYSTATE, EventOwner(this), MethodTag("SetBuyState"),
+                                                    [this] { SetBuyState(); });
 }
 
 void GameFailMediator::RemoveListener() {
-  if (!m_listening) return;
-  m_listening = false;
-  GlobalEventRegistry::Unregister(EventName::BUYSTATE, EventOwner(this), MethodTag("SetBuyState"));
+  m_subscriptions.Clear();
 }
 
 void GameFailMediator::Update() {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/listeners.h"
 #include "framework/ui/gui_mediator.h"
 
 namespace GameFail {
@@ -62,6 +63,7 @@ class GameFailMediator : public FGUIMediator {
   void ShowButtons(int page);
   void Leave(const std::string& nextScene, std::function<void()> loaded);
   void RemoveListener();
-  bool m_shown = false, m_listening = false, m_leaving = false;
+  bool m_shown = false, m_leaving = false;
+  engine::Subscriptions m_subscriptions;
   mutable GameFail::UI_GameFail* m_view = nullptr;
 };

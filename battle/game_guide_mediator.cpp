@@ -132,10 +132,7 @@ void GameGuideMediator::OnShow() {
 }
 
 void GameGuideMediator::OnHide() {
-  if (!m_listening) return;
-  m_listening = false;
-  R::Unregister(EventText::UIWaitEvent, EventOwner(this), MethodTag("UIWaitEvent"));
-  R::Unregister(EventText::ReStartGuide, EventOwner(this), MethodTag("ReStartGuide"));
+  m_subscriptions.Clear();
 }
 
 void GameGuideMediator::ReSize() {
@@ -147,11 +144,11 @@ void GameGuideMediator::ReSize() {
 
 void GameGuideMediator::AddListener() {
   if (auto* v = view()) v->m_skipBtn->onClick.Set([this](engine::ui::EventContext&) { OnClickSkipBtn(); });
-  if (m_listening) return;
-  m_listening = true;
-  R::Register(EventText::UIWaitEvent, EventOwner(this), MethodTag("UIWaitEvent"),
-              [this](int id) { UIWaitEvent(id); });
-  R::Register(EventText::ReStartGuide, EventOwner(this), MethodTag("ReStartGuide"), [this] { ReStartGuide(); });
+  if (!m_subscriptions.empty()) return;
+  m_subscriptions += R::Subscribe(EventText::UIWaitEvent, EventOwner(this), MethodTag("UIWaitEvent"),
+                                  [this](int id) { UIWaitEvent(id); });
+  m_subscriptions +=
+      R::Subscribe(EventText::ReStartGuide, EventOwner(this), MethodTag("ReStartGuide"), [this] { ReStartGuide(); });
 }
 
 void GameGuideMediator::ShowPage(int page) {

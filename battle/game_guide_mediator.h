@@ -19,6 +19,7 @@
 #include "config/guide_step_info.h"
 #include "engine/assets.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "engine/routine.h"
 #include "engine/ui/ui.h"
 #include "framework/ui/gui_mediator.h"
@@ -104,7 +105,7 @@ class GameGuideMediator : public FGUIMediator {
 
   mutable GameGuide::UI_GameGuide* m_view = nullptr;
   engine::RoutineHandle m_step;
-  bool m_listening = false;
+  engine::Subscriptions m_subscriptions;
   // Whether the shown step stopped game time.
   bool m_paused = false;
   engine::AssetHandle m_effectLoad;

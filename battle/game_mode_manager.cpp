@@ -95,35 +95,28 @@ void GameModeManager::Awake() {
   }
   State().manager = engine::Handle<GameModeManager>(this);
   using R = GlobalEventRegistry;
-  R::Register(EventName::POPSUCESSBOARD, EventOwner(this), MethodTag("ShowSucessBoard"), [this] { ShowSucessBoard(); });
-  R::Register(EventName::POPFAILBOARD, EventOwner(this), MethodTag("ShowFailBoard"), [this] { ShowFailBoard(); });
-  R::Register(EventName::GAMEFAIL_NODEAD, EventOwner(this), MethodTag("EventGameFall"), [this] { EventGameFall(); });
-  R::Register(EventName::GAMEFAIL_MODE, EventOwner(this), MethodTag("EventGameFailMode"),
-              [this](engine::Handle<EnemyModel> e) { EventGameFailMode(e); });
-  R::Register(EventName::GAMESUCESS_MODE, EventOwner(this), MethodTag("EventGameSucessMode"),
-              [this](engine::Handle<EnemyModel> e) { EventGameSucessMode(e); });
-  R::Register(EventName::DISABLE_BATTLEUI, EventOwner(this), MethodTag("DisableBattleUI"),
-              [this](bool disable) { DisableBattleUI(disable); });
-  R::Register(EventName::ENDLESS_BOARD, EventOwner(this), MethodTag("ShowEndLessBoard"), [this] { ShowEndLessBoard(); });
-  R::Register(EventName::RESURGENCE, EventOwner(this), MethodTag("OnRevive"), [this] { OnRevive(); });
-  m_registered = true;
+  m_subscriptions +=
+      R::Subscribe(EventName::POPSUCESSBOARD, EventOwner(this), MethodTag("ShowSucessBoard"), [this] { ShowSucessBoard(); });
+  m_subscriptions +=
+      R::Subscribe(EventName::POPFAILBOARD, EventOwner(this), MethodTag("ShowFailBoard"), [this] { ShowFailBoard(); });
+  m_subscriptions +=
+      R::Subscribe(EventName::GAMEFAIL_NODEAD, EventOwner(this), MethodTag("EventGameFall"), [this] { EventGameFall(); });
+  m_subscriptions += R::Subscribe(EventName::GAMEFAIL_MODE, EventOwner(this), MethodTag("EventGameFailMode"),
+                                  [this](engine::Handle<EnemyModel> e) { EventGameFailMode(e); });
+  m_subscriptions += R::Subscribe(EventName::GAMESUCESS_MODE, EventOwner(this), MethodTag("EventGameSucessMode"),
+                                  [this](engine::Handle<EnemyModel> e) { EventGameSucessMode(e); });
+  m_subscriptions += R::Subscribe(EventName::DISABLE_BATTLEUI, EventOwner(this), MethodTag("DisableBattleUI"),
+                                  [this](bool disable) { DisableBattleUI(disable); });
+  m_subscriptions +=
+      R::Subscribe(EventName::ENDLESS_BOARD, EventOwner(this), MethodTag("ShowEndLessBoard"), [this] { ShowEndLessBoard(); });
+  m_subscriptions +=
+      R::Subscribe(EventName::RESURGENCE, EventOwner(this), MethodTag("OnRevive"), [this] { OnRevive(); });
   Init();
 }
 
 void GameModeManager::OnDestroy() {
   Forget(&ModeState::manager, this);
   ReleaseFailPause();
-  if (!m_registered) return;
-  m_registered = false;
-  using R = GlobalEventRegistry;
-  R::Unregister(EventName::POPSUCESSBOARD, EventOwner(this), MethodTag("ShowSucessBoard"));
-  R::Unregister(EventName::POPFAILBOARD, EventOwner(this), MethodTag("ShowFailBoard"));
-  R::Unregister(EventName::GAMEFAIL_NODEAD, EventOwner(this), MethodTag("EventGameFall"));
-  R::Unregister(EventName::GAMEFAIL_MODE, EventOwner(this), MethodTag("EventGameFailMode"));
-  R::Unregister(EventName::GAMESUCESS_MODE, EventOwner(this), MethodTag("EventGameSucessMode"));
-  R::Unregister(EventName::DISABLE_BATTLEUI, EventOwner(this), MethodTag("DisableBattleUI"));
-  R::Unregister(EventName::ENDLESS_BOARD, EventOwner(this), MethodTag("ShowEndLessBoard"));
-  R::Unregister(EventName::RESURGENCE, EventOwner(this), MethodTag("OnRevive"));
 }
 
 void GameModeManager::Init() {

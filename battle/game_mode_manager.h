@@ -16,6 +16,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "enemies/enemy_services.h"
 
 class EnemyModel;
@@ -68,7 +69,7 @@ class GameModeManager : public engine::Component {
  private:
   void OnRevive();
   void CountFight();
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
   bool m_fightingEnded = false;  // GameEnd ran
   bool m_successShown = false;   // the success board's counters moved
   bool m_failStarted = false;    // a failure road is under way (until a revive)

@@ -72,11 +72,7 @@ GuideManager* GuideManager::Live() {
   return engine::Context::HasCurrent() ? engine::Context::Current().Find<GuideManager>() : nullptr;
 }
 
-GuideManager::~GuideManager() {
-  if (!m_registered || !engine::Context::HasCurrent()) return;
-  R::Unregister(EventText::GUIDE_START, EventOwner(this), MethodTag("GuideStart"));
-  R::Unregister(EventText::GUIDE_FINISH, EventOwner(this), MethodTag("GuideFinish"));
-}
+GuideManager::~GuideManager() = default;
 
 bool GuideManager::is_guide_debug() {
   if constexpr (!kGuideDebugCompiled) return false;
@@ -104,10 +100,11 @@ void GuideManager::InitData() {
   m_guideStep = save.loadGuide(1);
   m_guideOrder = IntCell(m_guideStep, "guide_order");
   Publish();
-  if (m_registered) return;
-  R::Register(EventText::GUIDE_START, EventOwner(this), MethodTag("GuideStart"), [this](int k) { GuideStart(k); });
-  R::Register(EventText::GUIDE_FINISH, EventOwner(this), MethodTag("GuideFinish"), [this](int k) { GuideFinish(k); });
-  m_registered = true;
+  if (!m_subscriptions.empty()) return;
+  m_subscriptions += R::Subscribe(EventText::GUIDE_START, EventOwner(this), MethodTag("GuideStart"),
+                                  [this](int k) { GuideStart(k); });
+  m_subscriptions += R::Subscribe(EventText::GUIDE_FINISH, EventOwner(this), MethodTag("GuideFinish"),
+                                  [this](int k) { GuideFinish(k); });
 }
 
 void GuideManager::SetCurrentID(std::int32_t id) {
@@ -471,10 +468,10 @@ void Level3SkillGuid::Awake() {
     if (engine::Object* text = canvas->Find("guideSystem/normalSmallBoard_4/boardText"))
       if (auto* t = text->GetComponent<engine::canvas::Text>()) t->text = kText;
   }
-  R::Register(EventName::GUIDSKILL, EventOwner(this), MethodTag("GuidSkill"),
-              [this](const std::string& b) { GuidSkill(b); });
-  R::Register(EventName::RELEASSKILL, EventOwner(this), MethodTag("ReleasSkill"), [this] { ReleasSkill(); });
-  m_registered = true;
+  m_subscriptions += R::Subscribe(EventName::GUIDSKILL, EventOwner(this), MethodTag("GuidSkill"),
+                                  [this](const std::string& b) { GuidSkill(b); });
+  m_subscriptions +=
+      R::Subscribe(EventName::RELEASSKILL, EventOwner(this), MethodTag("ReleasSkill"), [this] { ReleasSkill(); });
 }
 
 void Level3SkillGuid::OnDestroy() {
@@ -482,10 +479,6 @@ void Level3SkillGuid::OnDestroy() {
     m_paused = false;
     PauseGameManager::Instance().ResumeGame();
   }
-  if (!m_registered || !engine::Context::HasCurrent()) return;
-  m_registered = false;
-  R::Unregister(EventName::GUIDSKILL, EventOwner(this), MethodTag("GuidSkill"));
-  R::Unregister(EventName::RELEASSKILL, EventOwner(this), MethodTag("ReleasSkill"));
 }
 
 void Level3SkillGuid::GuidSkill(const std::string& name) {

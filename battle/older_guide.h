@@ -17,6 +17,7 @@
 #include "combat/services/guide_manager.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "engine/pointer.h"
 
 #include <glm/vec3.hpp>
@@ -92,7 +93,7 @@ class GuideManager : public ::GuideManager {
   std::int32_t m_guideOrder = 0;
   engine::Handle<engine::Object> m_guideSystem;
   bool is_guideing = false;
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 
   // Called by the tutorial object when the step pauses (its tap delay).
   void PauseForStep();
@@ -148,7 +149,7 @@ class Level3SkillGuid : public engine::Component {
   void ReleasSkill();
 
  private:
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 }  // namespace battle

@@ -27,13 +27,10 @@ void ZombiAttackEffect::Awake() {
   m_image_rightBig = ImageOf(object(), "rightImageBig");
   for (auto* image : {m_image_left.get(), m_image_right.get(), m_image_leftBig.get(), m_image_rightBig.get()})
     if (image) image->color = {1, 1, 1, 0};
-  R::Register(EventName::SHOW_ZOMBIE_ATTACK, this, &ZombiAttackEffect::ShowZombieAttack);
-  m_registered = true;
+  m_subscriptions += R::Subscribe(EventName::SHOW_ZOMBIE_ATTACK, this, &ZombiAttackEffect::ShowZombieAttack);
 }
 
 void ZombiAttackEffect::OnDestroy() {
-  if (m_registered) R::Unregister(EventName::SHOW_ZOMBIE_ATTACK, this, &ZombiAttackEffect::ShowZombieAttack);
-  m_registered = false;
   for (auto& fade : m_fades)
     if (fade) fade->Kill();
 }

@@ -12,6 +12,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "engine/tween/tween.h"
 
 class EnemyModel;
@@ -34,7 +35,7 @@ class ZombiAttackEffect : public engine::Component {
 
  private:
   void Flash(engine::canvas::Image* image);
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
   // The running fade of each picture, in the order of the fields above.
   std::array<engine::tween::TweenPtr, 4> m_fades;
 };

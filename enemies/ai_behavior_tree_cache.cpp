@@ -75,19 +75,13 @@ void EnemyTreeAgent::Awake() {
   tree_ = engine::Handle<engine::bt::BehaviorTree>(t);
   // The movement tasks steer the body by its navigation agent.
   if (!object()->GetComponent<engine::NavMeshAgent>()) object()->AddComponent<engine::NavMeshAgent>();
-  GlobalEventRegistry::RegisterTarget(object(), EventName::ENEMYDEAD, EventOwner(this), MethodTag("ReleasePoint"),
-                                      [this](engine::Handle<EnemyModel>) {
-                                        ReleasePoint();
-                                        // A dead body walks no further.
-                                        if (auto* a = object()->GetComponent<engine::NavMeshAgent>()) a->ResetPath();
-                                      });
-  registered_ = true;
-}
-
-void EnemyTreeAgent::OnDestroy() {
-  if (registered_)
-    GlobalEventRegistry::UnregisterTarget<1>(object(), EventName::ENEMYDEAD, EventOwner(this), MethodTag("ReleasePoint"));
-  registered_ = false;
+  dead_ = GlobalEventRegistry::SubscribeTarget(object(), EventName::ENEMYDEAD, EventOwner(this),
+                                               MethodTag("ReleasePoint"), [this](engine::Handle<EnemyModel>) {
+                                                 ReleasePoint();
+                                                 // A dead body walks no further.
+                                                 if (auto* a = object()->GetComponent<engine::NavMeshAgent>())
+                                                   a->ResetPath();
+                                               });
 }
 
 void EnemyTreeAgent::StartLife(TreeAssetRef asset) {
@@ -117,14 +111,11 @@ engine::Object* EnemyTreeAgent::Link::GetObjectVariable(const char* name) {
 
 // --- the cache -----------------------------------------------------------------------------
 
-AIBehaviorTreeCache::AIBehaviorTreeCache() {
-  GlobalEventRegistry::Register(EventName::NEWLEVEL, EventOwner(this), MethodTag("ClearClaims"), [this] { ClearClaims(); });
-}
+AIBehaviorTreeCache::AIBehaviorTreeCache()
+    : m_newLevel(GlobalEventRegistry::Subscribe(EventName::NEWLEVEL, EventOwner(this), MethodTag("ClearClaims"),
+                                                [this] { ClearClaims(); })) {}
 
 AIBehaviorTreeCache::~AIBehaviorTreeCache() {
-  // A registry reset may already have dropped the handler.
-  if (GlobalEventRegistry::ListenerCount(EventName::NEWLEVEL) > 0)
-    GlobalEventRegistry::Unregister(EventName::NEWLEVEL, EventOwner(this), MethodTag("ClearClaims"));
   if (EnemyServices::Instance().trees == this) EnemyServices::Instance().trees = nullptr;
 }
 

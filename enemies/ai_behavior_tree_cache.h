@@ -14,6 +14,7 @@
 #include "engine/bt/bt.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 
 enum class E_ENEMY_TYPE : std::int32_t {
   NORMAL = 1,
@@ -61,7 +62,6 @@ std::string EnemyKindAsset(int kind);
 class EnemyTreeAgent : public engine::Component {
  public:
   void Awake() override;
-  void OnDestroy() override;
 
   // A new life on this tree: fresh tasks and variables, no point held.
   void StartLife(engine::bt::TreeAssetRef asset);
@@ -86,7 +86,7 @@ class EnemyTreeAgent : public engine::Component {
   };
   Link link_{*this};
   engine::Handle<engine::bt::BehaviorTree> tree_;
-  bool registered_ = false;
+  engine::Subscription dead_;
 };
 
 class AIBehaviorTreeCache final : public EnemyTrees {
@@ -115,6 +115,7 @@ class AIBehaviorTreeCache final : public EnemyTrees {
 
  private:
   void ClearClaims();
+  engine::Subscription m_newLevel;
 };
 
 // Empties the global claim list `m_allNextTarget` (a new battle starts).

@@ -223,8 +223,8 @@ void Level15BoosAk::Awake() {
       m_clickBound = true;
     }
   }
-  GlobalEventRegistry::Register(EventName::SENDPOP, EventOwner(this), MethodTag("SendPop"), [this] { SendPop(); });
-  m_registered = true;
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::SENDPOP, EventOwner(this), MethodTag("SendPop"), [this] { SendPop(); });
 }
 
 void Level15BoosAk::LateUpdate() {
@@ -250,19 +250,14 @@ void Level15BoosAk::SendPop() {
   if (EnemyPresents* presents = EnemyServices::Instance().presents) presents->ShowVipPresent();
 }
 
-void Level15BoosAk::OnDestroy() {
-  if (m_registered) GlobalEventRegistry::Unregister(EventName::SENDPOP, EventOwner(this), MethodTag("SendPop"));
-  m_registered = false;
-}
-
 // ---- healing -------------------------------------------------------------------------------
 
 void CureEnemy::Reflect(engine::Fields& f) { f.Field("m_curePrefeb", m_curePrefeb); }
 
 void CureEnemy::Start() {
-  GlobalEventRegistry::RegisterTarget(object(), EventName::ADDENEMYHP, EventOwner(this), MethodTag("AddHp"),
-                                      [this](float fraction) { AddHp(fraction); });
-  m_registered = true;
+  m_subscriptions +=
+      GlobalEventRegistry::SubscribeTarget(object(), EventName::ADDENEMYHP, EventOwner(this), MethodTag("AddHp"),
+                                           [this](float fraction) { AddHp(fraction); });
   m_enemyModel = engine::Handle<EnemyModel>(GetComponent<EnemyModel>());
   EnemyModel* m = m_enemyModel.get();
   engine::Object* head = m ? m->m_hitPoint.get() : nullptr;
@@ -281,18 +276,12 @@ void CureEnemy::AddHp(float fraction) {
   if (engine::Object* fx = m_cureObj.get()) fx->SetActive(true);
 }
 
-void CureEnemy::OnDestroy() {
-  if (m_registered)
-    GlobalEventRegistry::UnregisterTarget<1>(object(), EventName::ADDENEMYHP, EventOwner(this), MethodTag("AddHp"));
-  m_registered = false;
-}
-
 void CurePolice::Reflect(engine::Fields& f) { f.Field("m_curePrefeb", m_curePrefeb); }
 
 void CurePolice::Start() {
   engine::Handle<PlayerData> player = GlobalEventRegistry::Ask(EventName::GETPLAYERDATA);
-  GlobalEventRegistry::Register(EventName::SKILLADDHP, EventOwner(this), MethodTag("AddHp"), [this] { AddHp(); });
-  m_registered = true;
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::SKILLADDHP, EventOwner(this), MethodTag("AddHp"), [this] { AddHp(); });
   engine::Object* head = nullptr;
   if (PlayerData* p = player.get())
     if (auto* h = p->object()->GetComponentInChildren<HitPoint>(true)) head = h->object();
@@ -307,11 +296,6 @@ void CurePolice::Start() {
 
 void CurePolice::AddHp() {
   if (engine::Object* fx = m_cureObj.get()) fx->SetActive(true);
-}
-
-void CurePolice::OnDestroy() {
-  if (m_registered) GlobalEventRegistry::Unregister(EventName::SKILLADDHP, EventOwner(this), MethodTag("AddHp"));
-  m_registered = false;
 }
 
 void CureCtrl::Start() {

@@ -8,6 +8,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 
 class EnemyModel;
 class PlayerData;
@@ -81,7 +82,6 @@ class Level15BoosAk : public engine::Component {
 
   void Awake() override;
   void LateUpdate() override;
-  void OnDestroy() override;
   void SendGun();
   void SendPop();
 
@@ -92,7 +92,7 @@ class Level15BoosAk : public engine::Component {
   engine::Handle<engine::canvas::Button> m_bu;
 
  private:
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
   bool m_clickBound = false;
 };
 
@@ -101,7 +101,6 @@ class CureEnemy : public engine::Component {
  public:
   void Reflect(engine::Fields& f) override;
   void Start() override;
-  void OnDestroy() override;
   void AddHp(float fraction);
 
   std::string m_curePrefeb;  // resource path of the heal effect
@@ -109,7 +108,7 @@ class CureEnemy : public engine::Component {
   engine::Handle<EnemyModel> m_enemyModel;
 
  private:
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 // Shows the player's heal effect on SKILLADDHP (the healing is the controller's).
@@ -117,14 +116,13 @@ class CurePolice : public engine::Component {
  public:
   void Reflect(engine::Fields& f) override;
   void Start() override;
-  void OnDestroy() override;
   void AddHp();
 
   std::string m_curePrefeb;
   engine::Handle<engine::Object> m_cureObj;
 
  private:
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 // Hides the heal effect 3 s after it was last shown.

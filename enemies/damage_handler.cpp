@@ -39,24 +39,18 @@ bool IsLastKill(const EnemyModel& model) {
 }  // namespace
 
 void DamageHandler::Awake() {
-  GlobalEventRegistry::RegisterTarget(object(), EventName::DAMAGE, EventOwner(this), MethodTag("Damage"),
-                                      [this](const DamageInfo& d) { Damage(d); });
-  GlobalEventRegistry::RegisterTarget(object(), EventName::RESURGENCE, EventOwner(this), MethodTag("RestBlood"),
-                                      [this] { RestBlood(); });
-  GlobalEventRegistry::RegisterTarget(object(), EventName::LASTBULLETEND, EventOwner(this), MethodTag("DelaySend"),
-                                      [this](const std::any& msg) {
-                                        if (const auto* m = std::any_cast<MessageStu>(&msg)) DelaySend(*m);
-                                      });
-  m_registered = true;
+  m_subscriptions +=
+      GlobalEventRegistry::SubscribeTarget(object(), EventName::DAMAGE, EventOwner(this), MethodTag("Damage"),
+                                           [this](const DamageInfo& d) { Damage(d); });
+  m_subscriptions +=
+      GlobalEventRegistry::SubscribeTarget(object(), EventName::RESURGENCE, EventOwner(this), MethodTag("RestBlood"),
+                                           [this] { RestBlood(); });
+  m_subscriptions +=
+      GlobalEventRegistry::SubscribeTarget(object(), EventName::LASTBULLETEND, EventOwner(this), MethodTag("DelaySend"),
+                                           [this](const std::any& msg) {
+                                             if (const auto* m = std::any_cast<MessageStu>(&msg)) DelaySend(*m);
+                                           });
   RestBlood();
-}
-
-void DamageHandler::OnDestroy() {
-  if (!m_registered) return;
-  GlobalEventRegistry::UnregisterTarget<1>(object(), EventName::DAMAGE, EventOwner(this), MethodTag("Damage"));
-  GlobalEventRegistry::UnregisterTarget<0>(object(), EventName::RESURGENCE, EventOwner(this), MethodTag("RestBlood"));
-  GlobalEventRegistry::UnregisterTarget<1>(object(), EventName::LASTBULLETEND, EventOwner(this), MethodTag("DelaySend"));
-  m_registered = false;
 }
 
 void DamageHandler::RestBlood() {

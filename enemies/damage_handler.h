@@ -9,6 +9,7 @@
 #include "combat/damage/damage_info.h"
 #include "combat/physics/collider_cache.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "enemies/enemy_services.h"
 
 class EnemyModel;
@@ -24,7 +25,6 @@ class DamageHandler : public DamageReceiver {
   };
 
   void Awake() override;
-  void OnDestroy() override;
 
   void RestBlood();
   virtual void Damage(const DamageInfo& damage);
@@ -42,5 +42,5 @@ class DamageHandler : public DamageReceiver {
 
  private:
   void HitPlayerVoice();
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };

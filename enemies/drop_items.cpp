@@ -85,19 +85,13 @@ void DropItemHandle::Awake() {
     m_IconImage = item->GetComponent<engine::canvas::Image>();
     m_BeginPos = item->transform().localPosition();
   }
-  GlobalEventRegistry::Register(EventName::DROPITEM, EventOwner(this), MethodTag("RefreshItem"),
-                                [this](const DropItem& item) { RefreshItem(item); });
-  m_registered = true;
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::DROPITEM, EventOwner(this), MethodTag("RefreshItem"),
+                                                    [this](const DropItem& item) { RefreshItem(item); });
 }
 
 void DropItemHandle::Start() {
   m_shown = DropItemDataManger::Instance().GetDropItemNumByType(type);
   if (engine::canvas::Text* text = diamondText.get()) text->text = std::to_string(m_shown);
-}
-
-void DropItemHandle::OnDestroy() {
-  if (m_registered) GlobalEventRegistry::Unregister(EventName::DROPITEM, EventOwner(this), MethodTag("RefreshItem"));
-  m_registered = false;
 }
 
 void DropItemHandle::RefreshItem(const DropItem& item) {

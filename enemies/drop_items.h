@@ -10,6 +10,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 
 namespace engine::canvas {
 class Image;
@@ -79,7 +80,6 @@ class DropItemHandle : public engine::Component {
   void Reflect(engine::Fields& f) override { f.Field("type", type); }
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
   void RefreshItem(const DropItem& item);
   void RefreshDiamond();
 
@@ -92,5 +92,5 @@ class DropItemHandle : public engine::Component {
 
  private:
   void PlayDiamondAction();
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };

@@ -78,25 +78,30 @@ void EnemyBornManager::Awake() {
   State().live = engine::Handle<EnemyBornManager>(this);
   m_level_wave = m_level_count = 0;
   combat::Services::Instance().level = this;
-  GlobalEventRegistry::Register(EventName::ENEMYDEAD, EventOwner(this), MethodTag("EnemyDieEvent"),
-                                [this](engine::Handle<EnemyModel> m) { EnemyDieEvent(m); });
-  GlobalEventRegistry::Register(EventName::ISLASTENMEY, EventOwner(this), MethodTag("EventIsLastEnemy"),
-                                [this] { return EventIsLastEnemy(); });
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::ENEMYDEAD, EventOwner(this), MethodTag("EnemyDieEvent"),
+                                                    [this](engine::Handle<EnemyModel> m) { EnemyDieEvent(m); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::ISLASTENMEY, EventOwner(this), MethodTag("EventIsLastEnemy"),
+                                     [this] { return EventIsLastEnemy(); });
   if (m_guard)
-    GlobalEventRegistry::Register(EventName::PEOPLE_ARRIVED, EventOwner(this), MethodTag("ActiveEnemys"),
-                                  [this] { ActiveEnemys(); });
+    m_subscriptions +=
+        GlobalEventRegistry::Subscribe(EventName::PEOPLE_ARRIVED, EventOwner(this), MethodTag("ActiveEnemys"),
+                                       [this] { ActiveEnemys(); });
   else
-    GlobalEventRegistry::Register(EventName::ENEMY_TYPE_COUNT, EventOwner(this), MethodTag("GetEnemyCount"),
-                                  [this](int kind) { return GetEnemyCount(kind); });
+    m_subscriptions +=
+        GlobalEventRegistry::Subscribe(EventName::ENEMY_TYPE_COUNT, EventOwner(this), MethodTag("GetEnemyCount"),
+                                       [this](int kind) { return GetEnemyCount(kind); });
   // Guard mode too: its first group is placed on the first arrival and fights
   // once the hostage has arrived.
-  GlobalEventRegistry::Register(EventName::PLAYER_FIRST_ARRIVED, EventOwner(this), MethodTag("FirstArrived"),
-                                [this] { FirstArrived(); });
-  GlobalEventRegistry::Register(EventName::LEVEL1_GUID_OVER, EventOwner(this), MethodTag("showFade"),
-                                [this] { showFade(); });
-  GlobalEventRegistry::Register(EventName::PLAYER_DOWN_ACTION, EventOwner(this), MethodTag("playerDownAction"),
-                                [this] { playerDownAction(); });
-  m_registered = true;
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::PLAYER_FIRST_ARRIVED, EventOwner(this), MethodTag("FirstArrived"),
+                                     [this] { FirstArrived(); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::LEVEL1_GUID_OVER, EventOwner(this), MethodTag("showFade"),
+                                     [this] { showFade(); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::PLAYER_DOWN_ACTION, EventOwner(this), MethodTag("playerDownAction"),
+                                     [this] { playerDownAction(); });
 }
 
 void EnemyBornManager::Start() {
@@ -127,17 +132,6 @@ void EnemyBornManager::OnDestroy() {
   if (ResoucesLoading::HasInstance()) ResoucesLoading::Instance()->RemoveAllDespawn();
   if (combat::Services::Instance().level == this) combat::Services::Instance().level = nullptr;
   if (State().live.get() == this) State().live.reset();
-  if (!m_registered) return;
-  m_registered = false;
-  GlobalEventRegistry::Unregister(EventName::ENEMYDEAD, EventOwner(this), MethodTag("EnemyDieEvent"));
-  GlobalEventRegistry::Unregister(EventName::ISLASTENMEY, EventOwner(this), MethodTag("EventIsLastEnemy"));
-  if (m_guard)
-    GlobalEventRegistry::Unregister(EventName::PEOPLE_ARRIVED, EventOwner(this), MethodTag("ActiveEnemys"));
-  else
-    GlobalEventRegistry::Unregister(EventName::ENEMY_TYPE_COUNT, EventOwner(this), MethodTag("GetEnemyCount"));
-  GlobalEventRegistry::Unregister(EventName::PLAYER_FIRST_ARRIVED, EventOwner(this), MethodTag("FirstArrived"));
-  GlobalEventRegistry::Unregister(EventName::LEVEL1_GUID_OVER, EventOwner(this), MethodTag("showFade"));
-  GlobalEventRegistry::Unregister(EventName::PLAYER_DOWN_ACTION, EventOwner(this), MethodTag("playerDownAction"));
 }
 
 config::CSVReader& EnemyBornManager::GetLevelData() {

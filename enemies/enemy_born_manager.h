@@ -13,6 +13,7 @@
 #include "combat/services/battle_services.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "engine/routine.h"
 
 class EnemyModel;
@@ -109,7 +110,7 @@ class EnemyBornManager : public engine::Component, public combat::BattleLevel {
   void fadeOver();
   std::vector<engine::Transform*> m_activeEnemys;
   bool m_guard = false;  // guard mode: registered events and activation differ
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
   bool m_won = false;
   std::uint64_t m_sheetGeneration = 0;
   std::uint64_t m_loadedGeneration = 0;    // the sheet whose rows have bodies

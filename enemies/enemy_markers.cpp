@@ -196,16 +196,12 @@ engine::Object* EffectOnBody::GetEff(const std::string& id) const {
 }
 
 void EffectOnEnemy::Awake() {
-  GlobalEventRegistry::RegisterTarget(object(), EventName::ENEMY_EFFECT_INVICCIBLE, EventOwner(this),
-                                      MethodTag("SetInVicciBle"), [this](engine::Handle<EnemyModel> m, int state) {
-                                        SetInVicciBle(m.get(), state);
-                                      });
+  m_subscriptions +=
+      GlobalEventRegistry::SubscribeTarget(object(), EventName::ENEMY_EFFECT_INVICCIBLE, EventOwner(this),
+                                           MethodTag("SetInVicciBle"), [this](engine::Handle<EnemyModel> m, int state) {
+                                             SetInVicciBle(m.get(), state);
+                                           });
   Build(EnemyEffectSheet::EnemyEffctSheet(), /*invincible=*/true);
-}
-
-void EffectOnEnemy::OnDestroy() {
-  GlobalEventRegistry::UnregisterTarget<2>(object(), EventName::ENEMY_EFFECT_INVICCIBLE, EventOwner(this),
-                                           MethodTag("SetInVicciBle"));
 }
 
 void EffectOnEnemy::SetInVicciBle(EnemyModel* model, std::int32_t state) {
@@ -307,16 +303,12 @@ void RectangleWarn::DestroySelf() { engine::Object::Destroy(object()); }
 
 void HitHand::Awake() {
   m_model = engine::Handle<EnemyModel>(GetComponent<EnemyModel>());
-  GlobalEventRegistry::RegisterTarget(object(), EventName::PLAYERHITENEMY, EventOwner(this), MethodTag("Hit"),
-                                      [this](int iscrit, float damage, glm::vec3 at) { Hit(iscrit, damage, at); });
-  GlobalEventRegistry::RegisterTarget(object(), EventName::CHANGEENEMYHP, EventOwner(this), MethodTag("ChangeHp"),
-                                      [this](float hp) { ChangeHp(hp); });
-}
-
-void HitHand::OnDestroy() {
-  GlobalEventRegistry::UnregisterTarget<3>(object(), EventName::PLAYERHITENEMY, EventOwner(this), MethodTag("Hit"));
-  GlobalEventRegistry::UnregisterTarget<1>(object(), EventName::CHANGEENEMYHP, EventOwner(this),
-                                           MethodTag("ChangeHp"));
+  m_subscriptions +=
+      GlobalEventRegistry::SubscribeTarget(object(), EventName::PLAYERHITENEMY, EventOwner(this), MethodTag("Hit"),
+                                           [this](int iscrit, float damage, glm::vec3 at) { Hit(iscrit, damage, at); });
+  m_subscriptions +=
+      GlobalEventRegistry::SubscribeTarget(object(), EventName::CHANGEENEMYHP, EventOwner(this), MethodTag("ChangeHp"),
+                                           [this](float hp) { ChangeHp(hp); });
 }
 
 std::string HitHand::DamageText(float damage) { return std::to_string(static_cast<long long>(damage)); }
@@ -461,22 +453,9 @@ T* ChildComponent(engine::Object* root, std::initializer_list<const char*> names
 
 void NamePlate::Awake() {
   m_time = engine::Time::time();
-  GlobalEventRegistry::RegisterTarget(object(), EventName::ENEMY_NAME_CREATE, EventOwner(this), MethodTag("Create"),
-                                      [this](engine::Handle<EnemyModel> m) { Create(m.get()); });
-}
-
-void NamePlate::OnDestroy() {
-  GlobalEventRegistry::UnregisterTarget<1>(object(), EventName::ENEMY_NAME_CREATE, EventOwner(this),
-                                           MethodTag("Create"));
-  Unregister();
-}
-
-void NamePlate::Unregister() {
-  if (engine::Object* o = m_registeredOn.get()) {
-    GlobalEventRegistry::UnregisterTarget<1>(o, EventName::SIGHTENEMY, EventOwner(this), MethodTag("Aimed"));
-    GlobalEventRegistry::UnregisterTarget<1>(o, EventName::CHANGEENEMYHP, EventOwner(this), MethodTag("ChangeHP"));
-  }
-  m_registeredOn = {};
+  m_create = GlobalEventRegistry::SubscribeTarget(object(), EventName::ENEMY_NAME_CREATE, EventOwner(this),
+                                                  MethodTag("Create"),
+                                                  [this](engine::Handle<EnemyModel> m) { Create(m.get()); });
 }
 
 void NamePlate::Create(EnemyModel* model) {
@@ -503,12 +482,11 @@ void NamePlate::Create(EnemyModel* model) {
   eiconNotTarget = engine::Handle<engine::Object>(Path(panel, {"eiconNotTarget"}));
   eiconTarget = engine::Handle<engine::Object>(Path(panel, {"eiconTarget"}));
   if (engine::Object* cavPanel = Path(m_eiconbg.get(), {"EiconbgPanel"})) cavPanel->SetActive(iconKind);
-  Unregister();
-  m_registeredOn = engine::Handle<engine::Object>(model->object());
-  GlobalEventRegistry::RegisterTarget(model->object(), EventName::SIGHTENEMY, EventOwner(this), MethodTag("Aimed"),
-                                      [this](int aimed) { Aimed(aimed); });
-  GlobalEventRegistry::RegisterTarget(model->object(), EventName::CHANGEENEMYHP, EventOwner(this),
-                                      MethodTag("ChangeHP"), [this](float hp) { ChangeHP(hp); });
+  m_onModel.Clear();
+  m_onModel += GlobalEventRegistry::SubscribeTarget(model->object(), EventName::SIGHTENEMY, EventOwner(this),
+                                                    MethodTag("Aimed"), [this](int aimed) { Aimed(aimed); });
+  m_onModel += GlobalEventRegistry::SubscribeTarget(model->object(), EventName::CHANGEENEMYHP, EventOwner(this),
+                                                    MethodTag("ChangeHP"), [this](float hp) { ChangeHP(hp); });
   if (engine::canvas::Text* name = m_nameT.get()) name->text = model->enemy_name;
   if (engine::canvas::Text* level = m_levelT.get()) level->text = "Level " + model->enemy_LV;
   object()->SetActive(!(GlobalData::Instance().m_curModeType == EN_MODETYPE::E_Adventure && model->IsBoss()));

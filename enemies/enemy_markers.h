@@ -13,6 +13,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "enemies/enemy_services.h"
 
 class EnemyModel;
@@ -123,8 +124,10 @@ struct PlayEffectView {
 class EffectOnEnemy : public EffectOnBody {
  public:
   void Awake() override;
-  void OnDestroy() override;
   void SetInVicciBle(EnemyModel* model, std::int32_t state);
+
+ private:
+  engine::Subscriptions m_subscriptions;
 };
 
 // A warning strip from one world point to another on the line renderer of
@@ -149,7 +152,6 @@ class HitHand : public engine::Component {
   static constexpr float kFadeIn = 0.2f, kHold = 0.3f, kFadeOut = 0.5f;
 
   void Awake() override;
-  void OnDestroy() override;
   void Hit(std::int32_t iscrit, float damage, const glm::vec3& hitPos);
   void ChangeHp(float hp);
   // The number's text for a damage (its whole part).
@@ -161,6 +163,7 @@ class HitHand : public engine::Component {
  private:
   // The path and the fade of a number at its place (a pooled number's old ones end first).
   static void Float(engine::Object& number, engine::canvas::Text* text);
+  engine::Subscriptions m_subscriptions;
 };
 
 struct BehaviorUtil {
@@ -193,7 +196,6 @@ class NamePlate : public engine::Component {
   static constexpr float kRefresh = 0.1f, kLowHealth = 0.15f;
 
   void Awake() override;
-  void OnDestroy() override;
   void LateUpdate() override;
   void Create(EnemyModel* model);
   void Aimed(std::int32_t aimed);
@@ -217,6 +219,6 @@ class NamePlate : public engine::Component {
   bool SniperScopeOpen() const;
   void DarkKillRefresh(const EnemyModel& model, float hp);
   void ShowScanUI(EnemyState type) const;
-  void Unregister();
-  engine::Handle<engine::Object> m_registeredOn;
+  engine::Subscription m_create;
+  engine::Subscriptions m_onModel;  // on the body the plate shows
 };

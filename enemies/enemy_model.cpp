@@ -73,23 +73,18 @@ void EnemyModel::Awake() {
   for (engine::Rigidbody* r : object()->GetComponentsInChildren<engine::Rigidbody>(true)) {
     r->isKinematic = true;
     m_rigibodys.emplace_back(r);
+    m_restPoses.emplace_back(r->transform().localPosition(), r->transform().localRotation());
   }
   if (Layers::Enemy() >= 0) object()->SetLayer(Layers::Enemy());
   enemy_HP = enemy_CurrentHp = 100;
-  GlobalEventRegistry::RegisterTarget(object(), EventName::ENEMY_HIT_EFFECT, EventOwner(this), MethodTag("HitEffect"),
-                                      [this](engine::Handle<engine::Object> hit) { HitEffect(hit.get()); });
-  m_registered = true;
+  m_subscriptions +=
+      GlobalEventRegistry::SubscribeTarget(object(), EventName::ENEMY_HIT_EFFECT, EventOwner(this), MethodTag("HitEffect"),
+                                           [this](engine::Handle<engine::Object> hit) { HitEffect(hit.get()); });
 }
 
 void EnemyModel::Start() {
   m_started = true;
   if (EnemyMarkers* markers = EnemyServices::Instance().markers) markers->NameCreate(*this);
-}
-
-void EnemyModel::OnDestroy() {
-  if (m_registered)
-    GlobalEventRegistry::UnregisterTarget<1>(object(), EventName::ENEMY_HIT_EFFECT, EventOwner(this), MethodTag("HitEffect"));
-  m_registered = false;
 }
 
 void EnemyModel::InitBody(const std::string& enemyId) {
@@ -116,6 +111,13 @@ void EnemyModel::SetData(const std::string& enemyId) {
   m_dead = false;
   m_loaded = false;
   m_IsEscaped = false;
+  for (size_t i = 0; i < m_rigibodys.size() && i < m_restPoses.size(); ++i)
+    if (engine::Rigidbody* rb = m_rigibodys[i].get()) {
+      rb->isKinematic = true;
+      rb->velocity = rb->angularVelocity = glm::vec3(0);
+      rb->transform().SetLocalPosition(m_restPoses[i].first);
+      rb->transform().SetLocalRotation(m_restPoses[i].second);
+    }
   m_arrived = m_killed = m_guidfire = "-1";
   m_guideKilled = m_guidBlood1_guide = -1;
   m_guidBlood1 = -1;

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "combat/damage/damage_info.h"
@@ -19,6 +21,7 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/audio.h"
+#include "engine/listeners.h"
 #include "engine/physics/physics.h"
 #include "framework/pools/resouces_loading.h"
 #include "combat/physics/collider_cache.h"
@@ -48,7 +51,6 @@ class EnemyModel : public ReusedBody, public PooledEnemyBody, public EnemyAttack
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
   // PooledEnemyBody
   int PoolEnemyType() const override { return enemy_type; }
@@ -142,6 +144,9 @@ class EnemyModel : public ReusedBody, public PooledEnemyBody, public EnemyAttack
   engine::Handle<engine::Object> m_hitPoint, m_rhand, m_body;
   std::vector<engine::Handle<engine::Object>> m_bodys;
   std::vector<engine::Handle<engine::Rigidbody>> m_rigibodys;
+  // Where each of them stands in the body at rest: a body that fell apart
+  // in death is put together again when it is used anew.
+  std::vector<std::pair<glm::vec3, glm::quat>> m_restPoses;
   engine::Handle<Shooter> m_shooter;
   engine::Handle<LaserOwer> m_laserOwner;
   engine::Handle<MuzzleFlashOwer> m_MuzzleFlashOwer;
@@ -157,7 +162,7 @@ class EnemyModel : public ReusedBody, public PooledEnemyBody, public EnemyAttack
   ItemUseData m_itemData;
   float m_defHead = 0, m_defBody = 0, m_defLimbs = 0;
   double m_nextShot = 0;
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
   // Runs `fn` after `delay` unless the body was prepared for another life meanwhile.
   void InThisLife(double delay, const char* method, void (EnemyModel::*fn)());
   std::uint64_t m_life = 0;

@@ -78,6 +78,7 @@ void Context::Forget() {
 }
 
 void Context::Publish(const Context* c) {
+  ++s_cacheEpoch;
   s_cacheData = c ? c->cache_.data() : nullptr;
   s_cacheSize = c ? c->cache_.size() : 0;
 }

@@ -7,6 +7,7 @@
 // Contexts nest: a new context becomes the current one, and the one before it
 // is current again once it ends. Main thread only.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <typeinfo>
@@ -97,6 +98,10 @@ class Context {
   void Cache(std::size_t n, void* p);
   // Cached(n) of the current context (null when there is none), one index.
   static void* CachedInCurrent(std::size_t n) { return n < s_cacheSize ? s_cacheData[n] : nullptr; }
+  // Moves whenever CachedInCurrent may answer differently (another context
+  // became current, an entry was set or forgotten); never 0. A pointer read
+  // from CachedInCurrent may be kept while the epoch stays.
+  static std::uint64_t CacheEpoch() { return s_cacheEpoch; }
 
  private:
   template <class T>
@@ -120,6 +125,7 @@ class Context {
   // The current context's cache_, mirrored for CachedInCurrent.
   static inline void* const* s_cacheData = nullptr;
   static inline std::size_t s_cacheSize = 0;
+  static inline std::uint64_t s_cacheEpoch = 1;
 };
 
 // The current context's T, made on first use.

@@ -15,6 +15,10 @@
 // Such a key may also name a stamp (`static uint64_t LifeStamp()`) that moves
 // whenever a key that was alive may stop being so; while it stands still, a
 // dispatch does not ask keys it already found alive again.
+//
+// A Subscription ends one listener when it is reset or destroyed, so that a
+// listener lives exactly as long as the object holding its subscription. It
+// may outlive its list: it then does nothing.
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -40,56 +44,141 @@ concept StampedKey = LivingKey<Key> && requires {
   { Key::LifeStamp() } -> std::convertible_to<std::uint64_t>;
 };
 
+namespace detail {
+
+// What a subscription reaches of a list: its dispatch depth and its pending
+// removals. `compact` drops the removed nodes.
+struct ListenerCore {
+  int depth = 0;       // dispatches running
+  bool dirty = false;  // removed nodes wait for the end of the outermost dispatch
+  void (*compact)(ListenerCore&) = nullptr;
+};
+
+// The removal mark of a listener and the list it is in.
+struct ListenerLink {
+  bool removed = false;
+  ListenerCore* core = nullptr;  // valid while not removed
+
+  void End() {
+    if (removed) return;
+    removed = true;
+    core->dirty = true;
+    if (core->depth == 0) core->compact(*core);
+  }
+};
+
+}  // namespace detail
+
+// Ends one listener when reset or destroyed; movable, not copyable.
+class [[nodiscard]] Subscription {
+ public:
+  Subscription() = default;
+  explicit Subscription(std::weak_ptr<detail::ListenerLink> link) : link_(std::move(link)) {}
+  Subscription(Subscription&& o) noexcept : link_(std::move(o.link_)) { o.link_.reset(); }
+  Subscription& operator=(Subscription&& o) noexcept {
+    if (this != &o) {
+      reset();
+      link_ = std::move(o.link_);
+      o.link_.reset();
+    }
+    return *this;
+  }
+  Subscription(const Subscription&) = delete;
+  Subscription& operator=(const Subscription&) = delete;
+  ~Subscription() { reset(); }
+
+  // Removes the listener (also during a dispatch: it is not called again).
+  void reset() {
+    if (auto link = link_.lock()) link->End();
+    link_.reset();
+  }
+  // Whether its listener is still in a list.
+  bool active() const {
+    auto link = link_.lock();
+    return link && !link->removed;
+  }
+
+ private:
+  std::weak_ptr<detail::ListenerLink> link_;
+};
+
+// The subscriptions of one holder, ended together by Clear or on destruction.
+class Subscriptions {
+ public:
+  Subscriptions() = default;
+  Subscriptions(Subscriptions&&) noexcept = default;
+  Subscriptions& operator=(Subscriptions&& o) noexcept {
+    if (this != &o) {
+      Clear();
+      items_ = std::move(o.items_);
+      o.items_.clear();
+    }
+    return *this;
+  }
+  ~Subscriptions() { Clear(); }
+
+  void Add(Subscription s) { items_.push_back(std::move(s)); }
+  Subscriptions& operator+=(Subscription s) {
+    Add(std::move(s));
+    return *this;
+  }
+  // Ends every subscription held (a listener that Clear ends is not called again).
+  void Clear() {
+    auto old = std::move(items_);
+    items_.clear();
+    old.clear();  // in order of subscription
+  }
+  bool empty() const { return items_.empty(); }
+  size_t size() const { return items_.size(); }
+
+ private:
+  std::vector<Subscription> items_;
+};
+
 // One listener: its key and its removal mark. The callback lives in the
 // derived node type.
 template <class Key>
-struct ListenerNode {
+struct ListenerNode : detail::ListenerLink {
   using KeyType = Key;
   Key key{};
-  bool removed = false;
 };
 
 // A list over nodes of type Node (derived from ListenerNode). A node keeps its
 // address while a dispatch runs; removed nodes are freed once none runs.
 template <class Node>
-class ListenerList {
+class ListenerList : private detail::ListenerCore {
  public:
   using Key = typename Node::KeyType;
 
-  ListenerList() = default;
+  ListenerList() { compact = &CompactCore; }
   ListenerList(const ListenerList&) = delete;
   ListenerList& operator=(const ListenerList&) = delete;
   ~ListenerList() {
-    if (!core_ || core_->depth == 0) return;
-    // Destroyed by a listener: nobody else is called, and the outermost
-    // dispatch frees the nodes once its listener has returned.
-    for (auto& n : core_->items) n->removed = true;
-    core_->orphaned = true;
-    (void)core_.release();
+    for (auto& n : items_) n->removed = true;  // their subscriptions end nothing
+    if (!frames_) return;
+    // Destroyed by a listener: no running dispatch calls anybody else, and
+    // the outermost one keeps the nodes until its listener has returned.
+    Frame* outermost = frames_;
+    for (Frame* f = frames_; f; f = f->outer) {
+      f->dead = true;
+      outermost = f;
+    }
+    outermost->kept = std::move(items_);
   }
 
-  void Insert(std::unique_ptr<Node> node) {
-    if (!core_) core_ = std::make_unique<Core>();
-    Core& c = *core_;
-    if (c.depth == 0) {
-      if constexpr (LivingKey<Key>)
-        for (auto& n : c.items)
-          if (!n->removed && !n->key.alive()) Mark(c, *n);
-      if (c.dirty) Compact(c);
-    }
-    c.items.push_back(std::move(node));
-    c.aliveAt = kUnknown;  // the new key is not checked yet
-  }
+  void Insert(std::shared_ptr<Node> node) { (void)Add(std::move(node)); }
+  void Insert(std::unique_ptr<Node> node) { Insert(std::shared_ptr<Node>(std::move(node))); }
+
+  // Adds a listener that ends with the subscription answered.
+  Subscription Subscribe(std::shared_ptr<Node> node) { return Subscription(Add(std::move(node))); }
 
   // Removes the last listener with this key; false if there is none.
   bool Remove(const Key& key) {
-    if (!core_) return false;
-    Core& c = *core_;
-    for (auto it = c.items.rbegin(); it != c.items.rend(); ++it) {
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
       Node& n = **it;
       if (n.removed || !(n.key == key)) continue;
-      Mark(c, n);
-      if (c.depth == 0) Compact(c);
+      Mark(n);
+      if (depth == 0) Compact();
       return true;
     }
     return false;
@@ -98,76 +187,107 @@ class ListenerList {
   // Removes every listener whose key satisfies pred; answers how many.
   template <class Pred>
   size_t RemoveIf(Pred&& pred) {
-    if (!core_) return 0;
-    Core& c = *core_;
     size_t count = 0;
-    for (auto& n : c.items)
+    for (auto& n : items_)
       if (!n->removed && pred(std::as_const(n->key))) {
-        Mark(c, *n);
+        Mark(*n);
         ++count;
       }
-    if (count && c.depth == 0) Compact(c);
+    if (count && depth == 0) Compact();
     return count;
   }
 
   // Removes every listener.
   void Clear() {
-    if (!core_) return;
-    Core& c = *core_;
-    if (c.depth > 0) {
-      for (auto& n : c.items) Mark(c, *n);
-      return;
-    }
-    auto old = std::move(c.items);  // freed once the list is consistent again
-    c.items.clear();
-    c.dirty = false;
+    for (auto& n : items_) Mark(*n);
+    if (depth > 0) return;
+    auto old = std::move(items_);  // freed once the list is consistent again
+    items_.clear();
+    dirty = false;
   }
 
   // Whether a live listener's key satisfies pred.
   template <class Pred>
   bool AnyOf(Pred&& pred) const {
-    if (core_)
-      for (const auto& n : core_->items)
-        if (Live(*n) && pred(std::as_const(n->key))) return true;
+    for (const auto& n : items_)
+      if (Live(*n) && pred(std::as_const(n->key))) return true;
     return false;
   }
 
   // Live listeners.
   size_t size() const {
     size_t count = 0;
-    if (core_)
-      for (const auto& n : core_->items)
-        if (Live(*n)) ++count;
+    for (const auto& n : items_)
+      if (Live(*n)) ++count;
     return count;
   }
   bool empty() const { return !AnyOf([](const Key&) { return true; }); }
-  bool dispatching() const { return core_ && core_->depth > 0; }
+  bool dispatching() const { return depth > 0; }
 
   // Visits the live listeners present now, in order. A visit answering
-  // false ends the dispatch. Kept out of line: inlined into a large sender,
-  // the loop loses its registers to the sender's.
+  // false ends the dispatch.
   template <class Visit>
-  [[gnu::noinline]] void Dispatch(Visit&& visit) {
-    Core* c = core_.get();
-    if (!c) return;
-    const size_t count = c->items.size();
+  void Dispatch(Visit&& visit) {
+    const size_t count = items_.size();
     if (count == 0) return;
-    Scope scope(*c);
+    Frame frame{frames_};
+    frames_ = &frame;
+    ++depth;
+    struct Leave {
+      ListenerList& list;
+      Frame& frame;
+      ~Leave() {
+        if (frame.dead) return;  // the list is gone
+        list.frames_ = frame.outer;
+        if (--list.depth == 0 && list.dirty) list.Compact();
+      }
+    } leave{*this, frame};
+    Walk(frame, count, visit);
+  }
+
+ private:
+  static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
+  // A running dispatch, innermost first.
+  struct Frame {
+    Frame* outer = nullptr;
+    bool dead = false;                        // the list was destroyed meanwhile
+    std::vector<std::shared_ptr<Node>> kept;  // then the nodes, in the outermost
+  };
+
+  std::weak_ptr<detail::ListenerLink> Add(std::shared_ptr<Node> node) {
+    if (depth == 0) {
+      if constexpr (LivingKey<Key>)
+        for (auto& n : items_)
+          if (!n->removed && !n->key.alive()) Mark(*n);
+      if (dirty) Compact();
+    }
+    node->removed = false;
+    node->core = this;
+    std::weak_ptr<detail::ListenerLink> link = node;
+    items_.push_back(std::move(node));
+    aliveAt_ = kUnknown;  // the new key is not checked yet
+    return link;
+  }
+
+  // The loop of a dispatch, over the first `count` nodes (those present when
+  // it began). Nodes keep their addresses; the vector may grow meanwhile.
+  template <class Visit>
+  void Walk(const Frame& frame, size_t count, Visit& visit) {
     [[maybe_unused]] std::uint64_t stamp = 0;
     [[maybe_unused]] bool known = false;  // every key alive at the stamp
     if constexpr (StampedKey<Key>) {
       stamp = Key::LifeStamp();
-      known = c->aliveAt == stamp;
+      known = aliveAt_ == stamp;
     }
     for (size_t i = 0; i < count; ++i) {
-      Node& n = *c->items[i];
+      Node& n = *items_[i];
       if (n.removed) continue;
       if constexpr (LivingKey<Key>) {
         bool ask = true;
         // A listener may have ended a key: from then on each one is asked.
         if constexpr (StampedKey<Key>) ask = !known || Key::LifeStamp() != stamp;
         if (ask && !n.key.alive()) {
-          Mark(*c, n);
+          Mark(n);
           continue;
         }
       }
@@ -176,50 +296,32 @@ class ListenerList {
       } else {
         visit(n);
       }
+      if (frame.dead) [[unlikely]]
+        return;
     }
     // Every key asked or known alive, none ended since, none added meanwhile.
     if constexpr (StampedKey<Key>)
-      if (!known && Key::LifeStamp() == stamp && c->items.size() == count) c->aliveAt = stamp;
+      if (!known && Key::LifeStamp() == stamp && items_.size() == count) aliveAt_ = stamp;
   }
-
- private:
-  static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
-  struct Core {
-    std::vector<std::unique_ptr<Node>> items;
-    std::uint64_t aliveAt = kUnknown;  // the stamp at which every key was alive
-    int depth = 0;          // dispatches running
-    bool dirty = false;     // removed nodes wait for the end of the outermost dispatch
-    bool orphaned = false;  // the list was destroyed during a dispatch
-  };
-  struct Scope {
-    explicit Scope(Core& c) : core(c) { ++core.depth; }
-    ~Scope() {
-      if (--core.depth > 0) return;
-      if (core.orphaned)
-        delete &core;
-      else if (core.dirty)
-        Compact(core);
-    }
-    Scope(const Scope&) = delete;
-    Scope& operator=(const Scope&) = delete;
-    Core& core;
-  };
 
   static bool Live(const Node& n) {
     if (n.removed) return false;
     if constexpr (LivingKey<Key>) return n.key.alive();
     return true;
   }
-  static void Mark(Core& c, Node& n) {
+  void Mark(Node& n) {
     n.removed = true;
-    c.dirty = true;
+    dirty = true;
   }
-  static void Compact(Core& c) {
-    std::erase_if(c.items, [](const std::unique_ptr<Node>& n) { return n->removed; });
-    c.dirty = false;
+  void Compact() {
+    std::erase_if(items_, [](const std::shared_ptr<Node>& n) { return n->removed; });
+    dirty = false;
   }
+  static void CompactCore(detail::ListenerCore& c) { static_cast<ListenerList&>(c).Compact(); }
 
-  std::unique_ptr<Core> core_;  // made by the first listener
+  std::vector<std::shared_ptr<Node>> items_;
+  std::uint64_t aliveAt_ = kUnknown;  // the stamp at which every key was alive
+  Frame* frames_ = nullptr;           // the innermost running dispatch
 };
 
 template <class Fn, class Key>
@@ -233,22 +335,34 @@ class Listeners : public ListenerList<FunctionNode<Fn, Key>> {
  public:
   using Node = FunctionNode<Fn, Key>;
 
-  void Add(Key key, std::function<Fn> fn) {
-    auto n = std::make_unique<Node>();
-    n->key = std::move(key);
-    n->fn = std::move(fn);
-    this->Insert(std::move(n));
-  }
+  void Add(Key key, std::function<Fn> fn) { this->Insert(Make(std::move(key), std::move(fn))); }
   void Add(std::function<Fn> fn)
     requires std::is_same_v<Key, NoKey>
   {
     Add(NoKey{}, std::move(fn));
+  }
+  // Adds a listener that ends with the subscription answered.
+  Subscription Subscribe(Key key, std::function<Fn> fn) {
+    return ListenerList<Node>::Subscribe(Make(std::move(key), std::move(fn)));
+  }
+  Subscription Subscribe(std::function<Fn> fn)
+    requires std::is_same_v<Key, NoKey>
+  {
+    return Subscribe(NoKey{}, std::move(fn));
   }
 
   // Calls every listener with the same arguments.
   template <class... Args>
   void Send(Args&&... args) {
     this->Dispatch([&](Node& n) { n.fn(args...); });
+  }
+
+ private:
+  static std::shared_ptr<Node> Make(Key key, std::function<Fn> fn) {
+    auto n = std::make_shared<Node>();
+    n->key = std::move(key);
+    n->fn = std::move(fn);
+    return n;
   }
 };
 

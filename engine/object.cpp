@@ -41,6 +41,12 @@ void Transform::MarkStale() {
     if (!c->transform().stale_) c->transform().MarkStale();
 }
 
+void Object::SetLayer(int layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
+  if (transform_.watched()) World::Get().relayered_.emplace_back(this);
+}
+
 void Transform::SetPosition(const glm::vec3& p) {
   if (Object* parent = owner_.parent())
     localPosition_ = parent->transform().InverseTransformPoint(p);

@@ -77,6 +77,7 @@ class Transform {
   void Unwatch() {
     if (watchers_ > 0) --watchers_;
   }
+  bool watched() const { return watchers_ > 0; }
   // Clears the queued mark; answers whether it was set.
   bool TakeMoved() {
     const bool was = moved_;
@@ -127,7 +128,9 @@ class Object final : public Entity {
   const std::string& tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   int layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  // A watched object (Transform::Watch) whose layer changes is queued on its
+  // world's list of relayered objects (World::TakeRelayeredObjects).
+  void SetLayer(int layer);
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }

@@ -254,7 +254,7 @@ std::string SceneLoader::CheckTemplate(const std::string& path) {
 
 std::string SceneLoader::CheckScene(const std::string& name) {
   std::string error;
-  SceneFile* file = ReadScene(name, &error);
+  SceneFile* file = ReadScene(name, &error, false);
   if (!file) return error;
   if (!file->problem) {
     const Value& d = *file->description;
@@ -268,6 +268,8 @@ std::string SceneLoader::CheckScene(const std::string& name) {
     }
     file->problem = std::move(problem);
   }
+  // Only a scene that is loaded keeps its parse: the start checks them all.
+  if (!file->loaded) file->description.reset();
   return *file->problem;
 }
 
@@ -368,7 +370,7 @@ Object* SceneLoader::InstantiateTemplate(const std::string& path, Object* parent
 
 bool SceneLoader::SceneExists(const std::string& name) const { return DataFiles::Exists("scenes/" + name + ".json"); }
 
-SceneLoader::SceneFile* SceneLoader::ReadScene(const std::string& name, std::string* error) {
+SceneLoader::SceneFile* SceneLoader::ReadScene(const std::string& name, std::string* error, bool load) {
   auto text = DataFiles::ReadText("scenes/" + name + ".json");
   if (!text) {
     scenes_.erase(name);
@@ -378,23 +380,29 @@ SceneLoader::SceneFile* SceneLoader::ReadScene(const std::string& name, std::str
   auto it = scenes_.find(name);
   if (it == scenes_.end() || it->second.text != *text) {
     SceneFile file;
-    std::string err;
-    auto v = Value::ParseJson(*text, &err);
-    if (v && v->isObject()) file.description = std::make_shared<const Value>(std::move(*v));
-    else file.error = "scene '" + name + "' is broken: " + (v ? "not an object" : err);
     file.text = std::move(*text);
     it = scenes_.insert_or_assign(name, std::move(file)).first;
   }
-  if (!it->second.description) {
-    *error = it->second.error;
+  SceneFile& file = it->second;
+  // A check answered before needs no parse.
+  if (!load && file.problem) return &file;
+  if (!file.description && file.error.empty()) {
+    std::string err;
+    auto v = Value::ParseJson(file.text, &err);
+    if (v && v->isObject()) file.description = std::make_shared<const Value>(std::move(*v));
+    else file.error = "scene '" + name + "' is broken: " + (v ? "not an object" : err);
+  }
+  if (!file.description) {
+    *error = file.error;
     return nullptr;
   }
-  return &it->second;
+  file.loaded = file.loaded || load;
+  return &file;
 }
 
 bool SceneLoader::LoadScene(const std::string& name) {
   std::string err;
-  SceneFile* file = ReadScene(name, &err);
+  SceneFile* file = ReadScene(name, &err, true);
   if (!file) {
     Log::Error("LoadScene: " + err);
     return false;
@@ -432,7 +440,7 @@ void SceneLoader::ProcessPending() {
       return;
     }
     std::string err;
-    if (SceneFile* file = ReadScene(op->sceneName_, &err)) op->description_ = file->description;
+    if (SceneFile* file = ReadScene(op->sceneName_, &err, true)) op->description_ = file->description;
     if (!op->description_) {
       op->failed_ = true;
       op->error_ = err;

@@ -84,8 +84,8 @@ class SceneLoader {
   // template it uses is missing or it is part of a cycle. Empty when sound.
   std::string CheckTemplate(const std::string& path);
   // The same for a scene's objects. Each file's answer is worked out once and
-  // kept (a template's while no template is added; a scene's while its file
-  // reads the same), and so is the parsed file, which loading then reuses.
+  // kept: a template's while no template is added, a scene's while its file
+  // reads the same. A loaded scene's parse is kept too, for its next load.
   std::string CheckScene(const std::string& name);
   // Checks every scene and every template of the data folder; one
   // "<file>: <why>" for each refused.
@@ -124,13 +124,16 @@ class SceneLoader {
   // A scene file as read, parsed and (once asked) checked.
   struct SceneFile {
     std::string text;                          // to notice a file that changed
-    std::shared_ptr<const Value> description;  // null when the file is broken
-    std::string error;                         // why it is broken
+    std::shared_ptr<const Value> description;  // the parse, while it is kept
+    std::string error;                         // why the file is broken
     std::optional<std::string> problem;        // the check's answer, once worked out
+    bool loaded = false;                       // loaded once: its parse is kept
   };
-  // The scene's file, read again only when its text changed; null with
-  // `error` set when it is missing or broken.
-  SceneFile* ReadScene(const std::string& name, std::string* error);
+  // The scene's file with its parse, parsed again only when its text changed
+  // or the parse was not kept; null with `error` set when it is missing or
+  // broken. `load` keeps the parse for the scene's next load; without it, a
+  // file whose check was answered comes without its parse.
+  SceneFile* ReadScene(const std::string& name, std::string* error, bool load);
   std::string CheckDescription(const Value& d, std::vector<std::string>& chain, int depth);
 
   std::string activeScene_;

@@ -62,13 +62,16 @@ class FrameService {
 template <class T>
 class HandleList {
  public:
+  // Entries are matched by slot and generation, without resolving them.
   void Add(T* c) {
     for (auto& h : list_)
-      if (h.get() == c) return;
+      if (Same(h, c)) return;
+    // Entries of components gone without a disable are dropped now and then.
+    if (list_.size() >= 2 * pruned_ + 16) Prune();
     list_.push_back(Handle<T>(c));
   }
   void Remove(const T* c) {
-    list_.erase(std::remove_if(list_.begin(), list_.end(), [c](const Handle<T>& h) { return !h || h.get() == c; }),
+    list_.erase(std::remove_if(list_.begin(), list_.end(), [c](const Handle<T>& h) { return Same(h, c); }),
                 list_.end());
   }
   // A copy, so that the callee may add or remove while the caller walks it.
@@ -77,7 +80,15 @@ class HandleList {
   size_t size() const { return list_.size(); }
 
  private:
+  static bool Same(const Handle<T>& h, const T* c) {
+    return h.index() == c->slot() && h.generationId() == c->generation();
+  }
+  void Prune() {
+    list_.erase(std::remove_if(list_.begin(), list_.end(), [](const Handle<T>& h) { return !h; }), list_.end());
+    pruned_ = list_.size();
+  }
   std::vector<Handle<T>> list_;
+  size_t pruned_ = 0;
 };
 
 // The current context's T if it was made; null otherwise (also without a context).

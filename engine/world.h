@@ -104,6 +104,13 @@ class World {
     out.swap(moved_);
     moved_.clear();
   }
+  // The watched objects whose layer changed since they were last taken, in
+  // the order of the changes (an object may be listed more than once).
+  void TakeRelayeredObjects(std::vector<Handle<Object>>& out) {
+    out.swap(relayered_);
+    relayered_.clear();
+  }
+  bool anyRelayered() const { return !relayered_.empty(); }
 
   // Internal: slot lookup for handles.
   Entity* Resolve(uint32_t index, uint32_t generation) const;
@@ -172,6 +179,7 @@ class World {
   bool listsDirty_ = false;
   std::vector<Handle<Component>> startQueue_;
   std::vector<Handle<Object>> moved_;
+  std::vector<Handle<Object>> relayered_;
   std::vector<std::unique_ptr<RoutineState>> routines_;
   uint64_t nextRoutineId_ = 1;
   size_t liveObjects_ = 0;

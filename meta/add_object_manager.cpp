@@ -13,15 +13,10 @@ AddObjectManager& AddObjectManager::Instance() {
   return profile::InstalledSlot<AddObjectManager>(&profile::Services::objects);
 }
 
-AddObjectManager::AddObjectManager() {
-  GlobalEventRegistry::Register(EventName::CAN_GET_ENERGY, this, &AddObjectManager::OnCheckTime);
-}
+AddObjectManager::AddObjectManager()
+    : m_onCheckTime(GlobalEventRegistry::Subscribe(EventName::CAN_GET_ENERGY, this, &AddObjectManager::OnCheckTime)) {}
 
 AddObjectManager::~AddObjectManager() {
-  // A registry reset may already have dropped the handler; unregistering a name
-  // with no registration throws, which a destructor must not.
-  if (GlobalEventRegistry::ListenerCount(EventName::CAN_GET_ENERGY) > 0)
-    GlobalEventRegistry::Unregister(EventName::CAN_GET_ENERGY, this, &AddObjectManager::OnCheckTime);
   profile::Uninstall(&profile::Services::objects, this);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/clock.h"
+#include "engine/listeners.h"
 #include "framework/data/game_define.h"
 #include "profile/services.h"
 
@@ -25,4 +26,7 @@ class AddObjectManager final : public profile::AddObjectManager {
   // CAN_GET_ENERGY: inside 07:55-10:55, 11:55-14:55, 17:55-19:55 or 20:55-22:55
   // (ends included, on the device's current date) the unit's count of energy.
   void OnCheckTime(bool ok, engine::DateTime now, const std::any& data);
+
+ private:
+  engine::Subscription m_onCheckTime;
 };

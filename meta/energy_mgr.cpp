@@ -103,8 +103,6 @@ EnergyMgr& EnergyMgr::Instance() {
 
 EnergyMgr::~EnergyMgr() {
   if (!engine::Context::HasCurrent()) return;
-  if (m_listening && GlobalEventRegistry::ListenerCount(EventName::RETURNENERGYTIME) > 0)
-    GlobalEventRegistry::Unregister(EventName::RETURNENERGYTIME, this, &EnergyMgr::OnRequestTime);
   auto* services = engine::Context::Current().Find<meta::Services>();
   if (services && services->energy == this) services->energy = nullptr;
 }
@@ -128,10 +126,8 @@ void EnergyMgr::Init() {
     SaveEnergyTask();
   }
   Create();
-  if (!m_listening) {
-    GlobalEventRegistry::Register(EventName::RETURNENERGYTIME, this, &EnergyMgr::OnRequestTime);
-    m_listening = true;
-  }
+  if (!m_requestTime.active())
+    m_requestTime = GlobalEventRegistry::Subscribe(EventName::RETURNENERGYTIME, this, &EnergyMgr::OnRequestTime);
 }
 
 void EnergyMgr::SetEnergy(std::int64_t value) {

@@ -20,6 +20,7 @@
 
 #include "engine/clock.h"
 #include "engine/component.h"
+#include "engine/listeners.h"
 #include "meta/services.h"
 #include "meta/startup_services.h"
 
@@ -104,7 +105,7 @@ class EnergyMgr final : public meta::EnergyMgr, public meta::startup::EnergyMgr 
   void SetEnergy(std::int64_t value);
 
   std::unique_ptr<EnergyData> m_myData;
-  bool m_listening = false;
+  engine::Subscription m_requestTime;
 };
 
 // The scene object (with the network time component) that drives energy and the online time each frame, runs the

@@ -100,17 +100,11 @@ void MissionMediator::AddListener() {
     if (auto* main = v->m_missionTab->m_mainBtn.get())
       main->onChanged.Add(this, "OnMainTabChanged", [this](engine::ui::EventContext&) { OnMainTabChanged(); });
   }
-  if (!m_listening) {
-    GlobalEventRegistry::Register(EventName::GETNETTIMERESULT, this, &MissionMediator::AcceptNetTimeMsg);
-    m_listening = true;
-  }
+  if (!m_netTime.active())
+    m_netTime = GlobalEventRegistry::Subscribe(EventName::GETNETTIMERESULT, this, &MissionMediator::AcceptNetTimeMsg);
 }
 
-void MissionMediator::RemoveListener() {
-  if (!m_listening) return;
-  m_listening = false;
-  GlobalEventRegistry::Unregister(EventName::GETNETTIMERESULT, this, &MissionMediator::AcceptNetTimeMsg);
-}
+void MissionMediator::RemoveListener() { m_netTime.reset(); }
 
 const std::vector<STR_MissionContent>& MissionMediator::CurrentList() const {
   auto& missions = MissionManager::Instance();

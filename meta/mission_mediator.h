@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/clock.h"
+#include "engine/listeners.h"
 #include "framework/ui/gui_mediator.h"
 #include "meta/mission_manager.h"
 
@@ -63,7 +64,7 @@ class MissionMediator : public FGUIMediator {
   void ShowDialog();
   void AddListener();
   void RemoveListener();
-  bool m_listening = false;
+  engine::Subscription m_netTime;
   bool m_waitingNetTime = false;  // a collect press waits for GETNETTIMERESULT
   mutable Mission::UI_Mission* m_view = nullptr;
 };

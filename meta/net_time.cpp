@@ -76,19 +76,15 @@ std::optional<engine::DateTime> ParseDateServerReply(std::string_view body) {
 }
 
 void GetNetTime::OnEnable() {
-  if (m_registered) return;
-  m_registered = true;
-  GlobalEventRegistry::Register(EventName::GETNETTIME, this, &GetNetTime::GetNewTime);
-  GlobalEventRegistry::Register(EventName::ENERGYNETTIME, this, &GetNetTime::GetEnergyTime);
-  GlobalEventRegistry::Register(EventName::GET_ENERGY_TIME, this, &GetNetTime::OnRequestNetTime);
+  if (!m_subscriptions.empty()) return;
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::GETNETTIME, this, &GetNetTime::GetNewTime);
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::ENERGYNETTIME, this, &GetNetTime::GetEnergyTime);
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::GET_ENERGY_TIME, this, &GetNetTime::OnRequestNetTime);
 }
 
 void GetNetTime::OnDisable() {
-  if (!m_registered) return;
-  m_registered = false;
-  GlobalEventRegistry::Unregister(EventName::GETNETTIME, this, &GetNetTime::GetNewTime);
-  GlobalEventRegistry::Unregister(EventName::ENERGYNETTIME, this, &GetNetTime::GetEnergyTime);
-  GlobalEventRegistry::Unregister(EventName::GET_ENERGY_TIME, this, &GetNetTime::OnRequestNetTime);
+  if (m_subscriptions.empty()) return;
+  m_subscriptions.Clear();
   // A device-clock request stopped with the component; the next one may start.
   m_isRequesting = false;
 }

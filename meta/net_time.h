@@ -16,6 +16,7 @@
 #include "engine/clock.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 
 class NetTimeManager {
  public:
@@ -61,5 +62,5 @@ class GetNetTime : public engine::Component {
   engine::Routine DeviceClockAnswer();
   // Ends the device-clock ask: no time-out pending, no board shown.
   void EndDeviceClockAsk();
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };

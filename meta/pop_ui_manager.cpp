@@ -250,8 +250,8 @@ void PresentModel::Awake() {
     close->AddListener(this, &PresentModel::ClickButton);
   if (auto* close = ButtonAt(Child("CurUi/PreBoard/CloseButton")))
     close->AddListener(this, &PresentModel::ClickButton);
-  GlobalEventRegistry::Register(EventName::BUYSTATE, EventOwner(this), "SetBuyState", [this] { SetBuyState(); });
-  m_listening = true;
+  m_buyState =
+      GlobalEventRegistry::Subscribe(EventName::BUYSTATE, EventOwner(this), "SetBuyState", [this] { SetBuyState(); });
 }
 
 void PresentModel::CreateSingleModel(const BuyManager::KindsInfo& info) {
@@ -318,10 +318,6 @@ void PresentModel::Update() {
 }
 
 void PresentModel::OnDestroy() {
-  if (m_listening) {
-    m_listening = false;
-    GlobalEventRegistry::Unregister(EventName::BUYSTATE, EventOwner(this), MethodTag("SetBuyState"));
-  }
   BuyManager::GetInstance().ClearReturnBuy();
   for (const char* path : {"CurUi/GiftBoard/BuyButton", "CurUi/PreBoard/BuyButton"})
     if (auto* b = ButtonAt(Child(path))) b->onClick.Clear();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/listeners.h"
 #include "engine/value.h"
 #include "meta/buy_manager.h"
 #include "meta/services.h"
@@ -100,7 +101,7 @@ class PresentModel : public engine::Component {
  private:
   engine::Object* Child(std::string_view path) const;
   engine::Object* Board() const;
-  bool m_listening = false;
+  engine::Subscription m_buyState;
 };
 
 // A board component whose button (child path "button", from the board's

@@ -57,15 +57,8 @@ bool ChapterBox::Claim(int chapter, std::int32_t objectId) {
 engine::Object* StarAwardManager::Child(std::string_view path) const { return object()->Find(path); }
 
 void StarAwardManager::Awake() {
-  GlobalEventRegistry::Register(EventName::CURCHAPTER, EventOwner(this), "SetChapter",
-                                [this](int chapter) { SetChapter(chapter); });
-  m_listening = true;
-}
-
-void StarAwardManager::OnDestroy() {
-  if (!m_listening) return;
-  m_listening = false;
-  GlobalEventRegistry::Unregister(EventName::CURCHAPTER, EventOwner(this), MethodTag("SetChapter"));
+  m_setChapter = GlobalEventRegistry::Subscribe(EventName::CURCHAPTER, EventOwner(this), "SetChapter",
+                                               [this](int chapter) { SetChapter(chapter); });
 }
 
 void StarAwardManager::SetChapter(int chapter) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/listeners.h"
 
 class StarAwardPg;
 
@@ -40,7 +41,6 @@ class StarAwardManager : public engine::Component {
   static constexpr std::int32_t kChapterStars = 15;
 
   void Awake() override;
-  void OnDestroy() override;
 
   // CURCHAPTER: shows chapter `chapter` (from 1).
   void SetChapter(int chapter);
@@ -55,7 +55,7 @@ class StarAwardManager : public engine::Component {
 
  private:
   engine::Object* Child(std::string_view path) const;
-  bool m_listening = false;
+  engine::Subscription m_setChapter;
 };
 
 class StarAwardPg : public engine::Component {

@@ -57,39 +57,25 @@ PlayerDataManager::PlayerDataManager() {
   for (auto& w : m_weaponData) w = NewWeaponRecord();
 }
 
-PlayerDataManager::~PlayerDataManager() {
-  if (m_registered) {
-    try {
-      Destory();
-    } catch (...) {
-      // The registry was reset before the profile ended; nothing left to remove.
-    }
-  }
-}
+PlayerDataManager::~PlayerDataManager() = default;
 
 void PlayerDataManager::Init() {
   initPlayerData();
   initWeapenData(P_weaponData);
   initItemData();
-  if (!m_registered) {
-    GlobalEventRegistry::Register(EventName::GAMEOVER, EventOwner(this), "BattleOver", [this] { BattleOver(); });
-    GlobalEventRegistry::Register(EventName::MUSIC, EventOwner(this), "SwitchMusic",
-                                  [this](bool off) { SwitchMusic(off); });
-    GlobalEventRegistry::Register(EventName::EFFECT, EventOwner(this), "SwitchEffect",
-                                  [this](bool off) { SwitchEffect(off); });
-    m_registered = true;
+  if (m_subscriptions.empty()) {
+    m_subscriptions += GlobalEventRegistry::Subscribe(EventName::GAMEOVER, EventOwner(this), "BattleOver",
+                                                      [this] { BattleOver(); });
+    m_subscriptions += GlobalEventRegistry::Subscribe(EventName::MUSIC, EventOwner(this), "SwitchMusic",
+                                                      [this](bool off) { SwitchMusic(off); });
+    m_subscriptions += GlobalEventRegistry::Subscribe(EventName::EFFECT, EventOwner(this), "SwitchEffect",
+                                                      [this](bool off) { SwitchEffect(off); });
   }
   // The daily reset belongs to the start of every run.
   SaveManager::Instance().checkTodayDayOfYear();
 }
 
-void PlayerDataManager::Destory() {
-  if (!m_registered) return;
-  m_registered = false;
-  GlobalEventRegistry::Unregister(EventName::GAMEOVER, EventOwner(this), MethodTag("BattleOver"));
-  GlobalEventRegistry::Unregister(EventName::MUSIC, EventOwner(this), MethodTag("SwitchMusic"));
-  GlobalEventRegistry::Unregister(EventName::EFFECT, EventOwner(this), MethodTag("SwitchEffect"));
-}
+void PlayerDataManager::Destory() { m_subscriptions.Clear(); }
 
 void PlayerDataManager::StartUp() {
   // One stored group: the profile's saves are made key by key.

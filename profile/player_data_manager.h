@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/listeners.h"
 #include "framework/data/game_define.h"
 #include "profile/hero_data.h"
 #include "profile/services.h"
@@ -124,5 +125,5 @@ class PlayerDataManager {
   std::int32_t m_Diamonds = 0;
   bool m_IsPopBuyUI = true;
   bool m_isAssistAnim = true;
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };

@@ -104,6 +104,15 @@ add_test(NAME app.main_job_and_level_2_log_no_warning_or_error
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/scripts/clean_run_test.sh ${SP_EXE} ${CMAKE_BINARY_DIR}/app-clean-run ${SP_DATA_DIR}
           $<TARGET_FILE:local_server>)
 
+# The whole campaign is won on one save and logs no warning or error. About a
+# minute in a release build, far longer under the sanitizers: release only.
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  add_test(NAME app.the_whole_campaign_is_won_on_one_save
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/scripts/campaign_test.sh ${SP_EXE} ${CMAKE_BINARY_DIR}/app-campaign ${SP_DATA_DIR}
+            $<TARGET_FILE:local_server>)
+  set_tests_properties(app.the_whole_campaign_is_won_on_one_save PROPERTIES TIMEOUT 600 COST 2000 LABELS app)
+endif()
+
 # The scripts' start of the local server says so and ends when the server cannot start.
 add_test(NAME scripts.local_server_start_fails_with_a_reason
   COMMAND sh -c ". \"$1\"; out=$(start_local_server /nonexistent/local_server \"$2\" 2>&1); code=$?

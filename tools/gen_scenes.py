@@ -19,7 +19,8 @@ Names the game looks up:
   blindage/blindage_<n>     the enemies' covers, the only objects whose name
                             holds "blindage_"; <n> is an `attack_pos` or
                             `pm_move` entry of the level sheets
-  bornPoint/spawnPoint_<n>  spawn points (`spawn_pos`, `pm_spawn`)
+  bornPoint/spawnPoint_<n>  spawn points (`spawn_pos`, `pm_spawn`); spawnPoint_6
+                            is the kidnapper's and its captive's
   cannons/cannon_<n>        turret points (`cannon_points`)
   crates/oilDrum_<n>        drums that blow up when shot (layer Crate); the
                             first of the first place is "Pf_Crate01_Guide",
@@ -39,6 +40,7 @@ OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "data", "scenes")
 EMPTY, CRATE, PLAYER_COVER = 12, 13, 17
 OIL_DRUM_ITEM = "451"  # item_use row: hit points, blast range and damage
 PLAYER_TEMPLATE = "prefabs/Player"
+CAPTIVE_POINT = 6  # the spawn point of the save-people levels' kidnapper
 
 # ------------------------------------------------------------------ the places
 # Every place faces the player down +z from the origin.
@@ -50,6 +52,11 @@ PLAYER_TEMPLATE = "prefabs/Player"
 #              A cover listed in "crouch" is on the Empty layer: enemies
 #              crouch to fire there
 #   spawns     spawnPoint_1.., (x, z)
+#   captive    spawnPoint_6, where a kidnapper brings its captive: (x, z,
+#              facing); the kidnapper holds it from a step behind, so the
+#              captive is turned aside (facing, degrees about the up axis;
+#              180 faces the player) and the kidnapper's head shows beside
+#              its captive's from the covers before it
 #   blocks     walls and containers, (x, z, width, depth, height)
 #   drums      oil drums, (x, z)
 #   cannons    turret points cannon_1.., (x, z)
@@ -64,6 +71,7 @@ PLACES = {
         covers=[(1, -6, 6), (2, 0, 6), (3, 6, 6), (4, 12, 6)], stone=4,
         enemy=[(-6, 16), (0, 16), (6, 16), (12, 20), (-12, 22), (18, 26)],
         spawns=[(-4, 22), (4, 22), (12, 22), (-14, 28), (16, 28)],
+        captive=(0, 24, 140),
         blocks=[(-16, 18, 4, 2, 2.5), (20, 16, 3, 6, 2.5)],
         drums=[(3, 18)], guide=(6, 14),
         cannons=[(-9, 4), (9, 4)],
@@ -74,6 +82,7 @@ PLACES = {
         covers=[(1, -7, 6), (2, 0, 7), (3, 7, 6), (4, -12, 5)], stone=2,
         enemy=[(-8, 17), (0, 19), (8, 17), (-14, 24), (14, 24), (0, 30)],
         spawns=[(-10, 32), (0, 36), (10, 32), (-22, 28), (22, 28)],
+        captive=(5, 22, 140),
         blocks=[(-4, 24, 6, 2.4, 2.6), (6, 26, 6, 2.4, 2.6), (-18, 18, 2.4, 6, 2.6), (18, 19, 2.4, 6, 2.6)],
         drums=[(-4, 19), (10, 21)],
         cannons=[(-10, 3), (10, 3)],
@@ -84,6 +93,7 @@ PLACES = {
         covers=[(1, -5, 6), (2, 0, 5), (3, 5, 6), (4, 9, 8)], stone=1,
         enemy=[(-6, 15), (2, 17), (8, 15), (-3, 24), (7, 26), (-8, 32)],
         spawns=[(-6, 38), (4, 40), (10, 34), (-14, 30), (14, 42)],
+        captive=(-6, 23, 220),
         blocks=[(-16, 20, 8, 10, 4), (16, 22, 8, 8, 4), (2, 30, 8, 2, 3), (-12, 36, 6, 3, 3)],
         drums=[(4, 15), (-5, 26)],
         cannons=[(-8, 3), (8, 3)],
@@ -94,6 +104,7 @@ PLACES = {
         covers=[(1, -8, 6), (2, 0, 6), (3, 8, 6), (4, 16, 7)], stone=3,
         enemy=[(-10, 18), (0, 20), (10, 18), (-20, 26), (20, 26), (0, 34)],
         spawns=[(-16, 36), (0, 42), (16, 36), (-30, 30), (30, 30)],
+        captive=(-1, 28, 140),
         blocks=[(-6, 28, 5, 1.5, 1.8), (8, 30, 5, 1.5, 1.8), (-24, 20, 2, 5, 2.2), (24, 20, 2, 5, 2.2)],
         drums=[(5, 20), (-14, 22)],
         cannons=[(-12, 4), (12, 4)],
@@ -104,6 +115,7 @@ PLACES = {
         covers=[(1, -6, 6), (2, 0, 6), (3, 6, 6), (4, -12, 7)], stone=2,
         enemy=[(-9, 16), (0, 17), (9, 16), (-15, 25), (15, 25), (0, 28)],
         spawns=[(-12, 34), (0, 36), (12, 34), (-22, 20), (22, 20)],
+        captive=(0, 24, 140),
         blocks=[(-4, 23, 3, 5, 3), (5, 23, 3, 5, 3), (-20, 30, 6, 3, 3), (20, 30, 6, 3, 3), (0, 32, 4, 2, 2.5)],
         drums=[(-4, 17), (6, 18)],
         cannons=[(-9, 3), (9, 3)],
@@ -114,6 +126,7 @@ PLACES = {
         covers=[(1, -7, 7), (2, 0, 6), (3, 7, 7), (4, 13, 5)], stone=1,
         enemy=[(-8, 18), (1, 18), (9, 19), (-16, 24), (16, 23), (-2, 29)],
         spawns=[(-12, 36), (2, 38), (14, 35), (-26, 28), (26, 30)],
+        captive=(-7, 28, 220),
         blocks=[(-4, 24, 1.5, 1.5, 5), (5, 25, 1.5, 1.5, 5), (-12, 30, 4, 3, 2), (12, 30, 3, 4, 2),
                 (-20, 18, 1.5, 1.5, 5), (20, 17, 1.5, 1.5, 5)],
         drums=[(5, 19)],
@@ -125,6 +138,7 @@ PLACES = {
         covers=[(1, -8, 6), (2, -1, 7), (3, 6, 6), (4, 12, 7)], stone=3,
         enemy=[(-9, 19), (0, 21), (9, 19), (-18, 28), (18, 28), (0, 36)],
         spawns=[(-14, 40), (0, 44), (14, 40), (-28, 34), (28, 34)],
+        captive=(-2, 24, 140),
         blocks=[(-9, 27, 6, 4, 3), (9, 27, 6, 4, 3), (0, 31, 4, 2, 2), (-24, 22, 3, 6, 3), (24, 22, 3, 6, 3)],
         drums=[(-5, 21), (5, 22)],
         cannons=[(-11, 4), (11, 4)],
@@ -135,6 +149,7 @@ PLACES = {
         covers=[(1, -7, 6), (2, 0, 7), (3, 7, 6), (4, -13, 6)], stone=4,
         enemy=[(-8, 18), (0, 20), (8, 18), (-16, 27), (16, 27), (0, 34)],
         spawns=[(-12, 40), (0, 42), (12, 40), (-26, 32), (26, 32)],
+        captive=(0, 28, 140),
         blocks=[(-15, 23, 3, 3, 4), (15, 23, 3, 3, 4), (-6, 30, 5, 2, 3), (6, 30, 5, 2, 3),
                 (-22, 36, 6, 3, 4), (22, 36, 6, 3, 4)],
         drums=[(3, 19), (-10, 28)],
@@ -330,8 +345,12 @@ def scene(number, p):
         objects += canvas_hud()
     else:
         objects.append(hit_tips())
-    objects.append(obj("bornPoint", children=[obj("spawnPoint_%d" % (i + 1), position=(x, 0, z), rotation=(0, 180, 0))
-                                              for i, (x, z) in enumerate(p["spawns"])]))
+    points = [obj("spawnPoint_%d" % (i + 1), position=(x, 0, z), rotation=(0, 180, 0))
+              for i, (x, z) in enumerate(p["spawns"])]
+    if "captive" in p:
+        x, z, facing = p["captive"]
+        points.append(obj("spawnPoint_%d" % CAPTIVE_POINT, position=(x, 0, z), rotation=(0, facing, 0)))
+    objects.append(obj("bornPoint", children=points))
     objects.append(obj("blindage", children=[enemy_cover(i + 1, x, z, i + 1 in crouch)
                                              for i, (x, z) in enumerate(p["enemy"])]))
     objects.append(obj("EnemyBornManager", components=[comp("EnemyBornManager")]))
@@ -359,7 +378,9 @@ def check(number, p):
     tags = [t for t, _, _ in p["covers"]]
     assert len(set(tags)) == len(tags) and p["stone"] in tags, number
     width, depth, cz = p["floor"]
-    points = [(x, z) for _, x, z in p["covers"]] + p["enemy"] + p["spawns"] + p["drums"] + p["cannons"]
+    assert len(p["spawns"]) < CAPTIVE_POINT, number
+    captive = [p["captive"][:2]] if "captive" in p else []
+    points = [(x, z) for _, x, z in p["covers"]] + p["enemy"] + p["spawns"] + captive + p["drums"] + p["cannons"]
     for x, z in points:
         assert abs(x) < width / 2 - 1 and abs(z - cz) < depth / 2 - 1, (number, x, z)
     # Nothing stands inside a block, and the boss ground is open.

@@ -337,8 +337,9 @@ LEVEL_MODES = [1, 1, 3, 4, 6]  # normal, normal, save people, dark kill, boss
 LEVEL_WAVES = {
     1: [(1001, 1, 2), (1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1003, 2, 1)],
     2: [(1001, 1, 2), (1003, 1, 2), (1002, 2, 1), (1001, 2, 1), (1008, 2, 1), (1001, 3, 2)],
-    # the kidnapper brings its captive (pm_ID, pm_spawn, pm_delay, pm_move)
-    3: [(1006, 1, 1, (1011, 1, 0, 1)), (1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1008, 2, 2)],
+    # the kidnapper brings its captive (pm_ID, pm_spawn, pm_delay, pm_move) to
+    # the scenes' spawnPoint_6
+    3: [(1006, 1, 1, (1011, 6, 0, 1)), (1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1008, 2, 2)],
     # one runner, among the guards of the second wave: its death wins the level, whatever still stands
     4: [(1001, 1, 2), (1002, 1, 2), (1007, 2, 1), (1003, 2, 1), (1008, 2, 1)],
     5: [(1001, 1, 2), (1002, 1, 2), (1001, 2, 1), (1013, 3, 1), (1001, 3, 1)],
@@ -375,7 +376,9 @@ def wave_rows(level, waves, ids=None):
         # A row with a captive holds the hostage it brings.
         pm = list(captive[0]) if captive else [-1, -1, -1, -1]
         kidnap = "enemy%s" % rid if captive else -1
-        rows.append([rid, eid, wave, 1 + (k - 1) % 3, "1|2|3", 0.5 * (k - 1), number] + pm + [kidnap,
+        # A kidnapper comes in where its captive does.
+        spawn = captive[0][1] if captive else 1 + (k - 1) % 3
+        rows.append([rid, eid, wave, spawn, "1|2|3", 0.5 * (k - 1), number] + pm + [kidnap,
                      "0|0|20", "1|2|3", 1, 1000, 800, "1|2" if level == 3 else -1, 801 if level != 5 else 802])
     return rows
 

@@ -102,28 +102,16 @@ void ActionManager::Awake() {
   m_actUpIdle->OnStart();
   m_actIdle->OnStart();
 
-  GlobalEventRegistry::Register(EventName::ACTIONEVENT, this, &ActionManager::EventReceve);
-  GlobalEventRegistry::Register(EventName::UPACTIONEVENT, this, &ActionManager::EventReceve);
-  GlobalEventRegistry::Register(EventName::ROLEACTIONDIR, this, &ActionManager::EventSetRoleDir);
-  GlobalEventRegistry::Register(EventName::NO_REBORN, this, &ActionManager::NoReborn);
-  m_registered = true;
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::ACTIONEVENT, this, &ActionManager::EventReceve);
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::UPACTIONEVENT, this, &ActionManager::EventReceve);
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::ROLEACTIONDIR, this, &ActionManager::EventSetRoleDir);
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::NO_REBORN, this, &ActionManager::NoReborn);
   m_reborn = true;
 }
 
 void ActionManager::Start() { Bind(); }
 
 void ActionManager::OnDestroy() {
-  if (m_registered) {
-    m_registered = false;
-    if (GlobalEventRegistry::ListenerCount(EventName::ACTIONEVENT) > 0)
-      GlobalEventRegistry::Unregister(EventName::ACTIONEVENT, this, &ActionManager::EventReceve);
-    if (GlobalEventRegistry::ListenerCount(EventName::UPACTIONEVENT) > 0)
-      GlobalEventRegistry::Unregister(EventName::UPACTIONEVENT, this, &ActionManager::EventReceve);
-    if (GlobalEventRegistry::ListenerCount(EventName::ROLEACTIONDIR) > 0)
-      GlobalEventRegistry::Unregister(EventName::ROLEACTIONDIR, this, &ActionManager::EventSetRoleDir);
-    if (GlobalEventRegistry::ListenerCount(EventName::NO_REBORN) > 0)
-      GlobalEventRegistry::Unregister(EventName::NO_REBORN, this, &ActionManager::NoReborn);
-  }
   for (BaseAction* a : m_ActionList) a->OnDestory();
 }
 

@@ -17,6 +17,7 @@
 #include "combat/actions/base_action.h"
 #include "combat/actions/debug_keys.h"
 #include "engine/component.h"
+#include "engine/listeners.h"
 
 class ActionIdle;
 class ActionFire;
@@ -139,5 +140,5 @@ class ActionManager : public engine::Component {
   std::vector<std::unique_ptr<BaseAction>> m_owned;
   std::shared_ptr<ActionRecoveries> m_recoveries = std::make_shared<ActionRecoveries>();
   bool m_inStep = false;
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };

@@ -4,41 +4,24 @@
 #include "framework/events/global_event_registry.h"
 #include "framework/time/timer_util.h"
 
-namespace {
-
-// Removes a registration of this owner when the name still has callbacks (the
-// registry may have been emptied under a live action).
-template <class E>
-void Drop(const E& e, const void* owner, const char* tag) {
-  if (GlobalEventRegistry::ListenerCount(e) > 0) GlobalEventRegistry::Unregister(e, EventOwner(owner), MethodTag(tag));
-}
-
-}  // namespace
-
 BaseAction::BaseAction(engine::Animator* animator, RoleActionType type)
     : m_animator(animator), m_ActionType(type), m_alive(std::make_shared<BaseAction*>(this)) {
   const EventOwner owner(static_cast<const void*>(this));
-  GlobalEventRegistry::Register(EventName::ACTIONEVENT, owner, MethodTag("EventReceve"),
-                                [this](ActionEvent e, int role) { EventReceve(e, role); });
-  GlobalEventRegistry::Register(EventName::UPACTIONEVENT, owner, MethodTag("EventUpReceve"),
-                                [this](ActionEvent e, int role) { EventUpReceve(e, role); });
-  GlobalEventRegistry::Register(EventName::ACTIONBYID, owner, MethodTag("EventActionReceve"),
-                                [this](RoleActionType a, int role) { EventActionReceve(a, role); });
-  GlobalEventRegistry::Register(EventName::UPACTIONBYID, owner, MethodTag("EventUpActionReceve"),
-                                [this](RoleActionType a, int role) { EventUpActionReceve(a, role); });
-  m_registered = true;
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::ACTIONEVENT, owner, MethodTag("EventReceve"),
+                                                    [this](ActionEvent e, int role) { EventReceve(e, role); });
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::UPACTIONEVENT, owner, MethodTag("EventUpReceve"),
+                                                    [this](ActionEvent e, int role) { EventUpReceve(e, role); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::ACTIONBYID, owner, MethodTag("EventActionReceve"),
+                                     [this](RoleActionType a, int role) { EventActionReceve(a, role); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::UPACTIONBYID, owner, MethodTag("EventUpActionReceve"),
+                                     [this](RoleActionType a, int role) { EventUpActionReceve(a, role); });
 }
 
-BaseAction::~BaseAction() { OnDestory(); }
+BaseAction::~BaseAction() = default;
 
-void BaseAction::OnDestory() {
-  if (!m_registered) return;
-  m_registered = false;
-  Drop(EventName::ACTIONEVENT, this, "EventReceve");
-  Drop(EventName::UPACTIONEVENT, this, "EventUpReceve");
-  Drop(EventName::ACTIONBYID, this, "EventActionReceve");
-  Drop(EventName::UPACTIONBYID, this, "EventUpActionReceve");
-}
+void BaseAction::OnDestory() { m_subscriptions.Clear(); }
 
 void BaseAction::OnStart() {
   m_Act = true;

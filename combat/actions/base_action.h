@@ -10,6 +10,7 @@
 #include "combat/player/role_controller.h"
 #include "engine/anim/animator.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "framework/data/game_define.h"
 
 // The delayed returns ("StateRecover") scheduled by the actions of one
@@ -80,5 +81,5 @@ class BaseAction {
  private:
   std::shared_ptr<ActionRecoveries> m_recoveries = std::make_shared<ActionRecoveries>();
   std::shared_ptr<BaseAction*> m_alive;  // expires with the action
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };

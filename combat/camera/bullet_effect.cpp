@@ -33,12 +33,11 @@ bool KillCameraLink::WillPlay() {
 
 void BulletEffect::Awake() {
   using R = GlobalEventRegistry;
-  R::Register(EventName::BULLETTARGET, this, &BulletEffect::EventTarget);
-  R::Register(EventName::ENEMYTARGET, this, &BulletEffect::EventSetEnemy);
-  R::Register(EventName::LASTBULLET, this, &BulletEffect::EventLastbullet);
-  R::Register(EventName::LASTBULLETEND, this, &BulletEffect::EventLastbulletEnd);
-  R::Register(EventName::GETBULLET, this, &BulletEffect::EventBullet);
-  m_registered = true;
+  m_subscriptions += R::Subscribe(EventName::BULLETTARGET, this, &BulletEffect::EventTarget);
+  m_subscriptions += R::Subscribe(EventName::ENEMYTARGET, this, &BulletEffect::EventSetEnemy);
+  m_subscriptions += R::Subscribe(EventName::LASTBULLET, this, &BulletEffect::EventLastbullet);
+  m_subscriptions += R::Subscribe(EventName::LASTBULLETEND, this, &BulletEffect::EventLastbulletEnd);
+  m_subscriptions += R::Subscribe(EventName::GETBULLET, this, &BulletEffect::EventBullet);
   engine::Slot<LiveBullet>().bullet = this;
   m_BulletTransform = object()->FindChild("bullet");
   transform().SetRotation(engine::Transform::FromEuler(m_orgAngles));
@@ -54,17 +53,6 @@ void BulletEffect::Start() { m_TailObject = object()->FindChild("bulletTail"); }
 
 void BulletEffect::OnDestroy() {
   if (engine::Slot<LiveBullet>().bullet.get() == this) engine::Slot<LiveBullet>().bullet.reset();
-  if (!m_registered) return;
-  m_registered = false;
-  using R = GlobalEventRegistry;
-  try {
-    R::Unregister(EventName::BULLETTARGET, this, &BulletEffect::EventTarget);
-    R::Unregister(EventName::ENEMYTARGET, this, &BulletEffect::EventSetEnemy);
-    R::Unregister(EventName::LASTBULLET, this, &BulletEffect::EventLastbullet);
-    R::Unregister(EventName::LASTBULLETEND, this, &BulletEffect::EventLastbulletEnd);
-    R::Unregister(EventName::GETBULLET, this, &BulletEffect::EventBullet);
-  } catch (const EventRegistryError&) {
-  }
 }
 
 bool BulletEffect::WillPlay() { return m_parentTransform && isActiveAndEnabled(); }

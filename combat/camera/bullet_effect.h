@@ -12,6 +12,7 @@
 #include "combat/services/last_bullet_camera.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 
 // Reads the hit point out of the kill's message record (the damage code's
 // record, boxed); installed by the layer that knows the record.
@@ -56,7 +57,7 @@ class BulletEffect : public engine::Component, public LastBulletCamera {
  private:
   void ShootBullet();
   void Park();
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 // The enemy layer's kill camera: the BulletEffect of the scene in play.

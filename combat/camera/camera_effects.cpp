@@ -455,19 +455,8 @@ void CameraFeatureCtl::Awake() {
   if (!cam) cam = MainCamera();
   m_mainCam = cam;
   if (cam) m_localEuler = cam->transform().localEulerAngles();
-  GlobalEventRegistry::Register(EventName::CAMERA_FEATURE_BEGIN, this, &CameraFeatureCtl::Begin);
-  GlobalEventRegistry::Register(EventName::CAMERA_FEATURE_END, this, &CameraFeatureCtl::End);
-  m_registered = true;
-}
-
-void CameraFeatureCtl::OnDestroy() {
-  if (!m_registered) return;
-  m_registered = false;
-  try {
-    GlobalEventRegistry::Unregister(EventName::CAMERA_FEATURE_BEGIN, this, &CameraFeatureCtl::Begin);
-    GlobalEventRegistry::Unregister(EventName::CAMERA_FEATURE_END, this, &CameraFeatureCtl::End);
-  } catch (const EventRegistryError&) {
-  }
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::CAMERA_FEATURE_BEGIN, this, &CameraFeatureCtl::Begin);
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::CAMERA_FEATURE_END, this, &CameraFeatureCtl::End);
 }
 
 void CameraFeatureCtl::Begin(glm::vec3 point) {

@@ -19,6 +19,7 @@
 #include "combat/services/battle_services.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "engine/render/render.h"
 
 class FPSCameraController;
@@ -171,7 +172,6 @@ class CameraFeatureCtl : public engine::Component {
   enum class RoteType : std::int32_t { None = 0, RotTo = 1, Wait = 2, RotFrom = 3 };
   void Awake() override;
   void LateUpdate() override;
-  void OnDestroy() override;
   void Begin(glm::vec3 point);
   void End() { rotate = RoteType::RotFrom; }
 
@@ -182,7 +182,7 @@ class CameraFeatureCtl : public engine::Component {
   RoteType rotate = RoteType::None;
 
  private:
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 // The tutorial close-up of an object, on the close-up rig (child "Camera").

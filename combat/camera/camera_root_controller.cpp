@@ -50,22 +50,11 @@ void CameraRootController::Awake() {
   if (stored > 0) m_cameraMoveSpeed = static_cast<float>(stored);
   m_vectoyPosition = {-0.72f, -0.4f, 1};
   m_vectoyRotation = {-8, 0, 0};
-  GlobalEventRegistry::Register(EventName::SIGHTENEMY, this, &CameraRootController::Aimed);
-  GlobalEventRegistry::Register(EventName::GETCAMARE, EventOwner(this), MethodTag("GetCamera"),
-                                [this] { return engine::Handle<CameraRootController>(this); });
-  GlobalEventRegistry::Register(EventName::GAMESUCESS, this, &CameraRootController::EventGameSucess);
-  m_registered = true;
-}
-
-void CameraRootController::OnDestroy() {
-  if (!m_registered) return;
-  m_registered = false;
-  try {
-    GlobalEventRegistry::Unregister(EventName::SIGHTENEMY, this, &CameraRootController::Aimed);
-    GlobalEventRegistry::Unregister(EventName::GETCAMARE, EventOwner(this), MethodTag("GetCamera"));
-    GlobalEventRegistry::Unregister(EventName::GAMESUCESS, this, &CameraRootController::EventGameSucess);
-  } catch (const EventRegistryError&) {
-  }
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::SIGHTENEMY, this, &CameraRootController::Aimed);
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::GETCAMARE, EventOwner(this), MethodTag("GetCamera"),
+                                                    [this] { return engine::Handle<CameraRootController>(this); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::GAMESUCESS, this, &CameraRootController::EventGameSucess);
 }
 
 void CameraRootController::Start() {

@@ -14,6 +14,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 
 class FPSCameraController;
 class PlayerData;
@@ -58,7 +59,6 @@ class CameraRootController : public engine::Component {
   void Start() override;
   void LateUpdate() override;
   void FixedUpdate() override;
-  void OnDestroy() override;
 
   // One look step; delta in screen fractions.
   void UpDateCameraRoot(glm::vec2 delta);
@@ -110,7 +110,7 @@ class CameraRootController : public engine::Component {
   engine::Routine lerpRotation(float time);
   engine::Routine InterpolationChange(glm::vec3 position, float time);
   bool AssistOn() const;
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
   bool m_negated = false;
   std::int64_t m_lookFrame = -1;  // the frame of the last look input that moved
 };

@@ -33,17 +33,7 @@ void CrosshairColorChange::Awake() {
   m_fireRightSprite = ImageAt(object(), "FireCrosshair/CrosshairImage/crossFireRight");
   m_fireUpSprite = ImageAt(object(), "FireCrosshair/CrosshairImage/crossFireUp");
   m_fireDownSprite = ImageAt(object(), "FireCrosshair/CrosshairImage/crossFireDown");
-  GlobalEventRegistry::Register(EventName::GAMESUCESS, this, &CrosshairColorChange::Hide);
-  m_registered = true;
-}
-
-void CrosshairColorChange::OnDestroy() {
-  if (!m_registered) return;
-  m_registered = false;
-  try {
-    GlobalEventRegistry::Unregister(EventName::GAMESUCESS, this, &CrosshairColorChange::Hide);
-  } catch (const EventRegistryError&) {
-  }
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::GAMESUCESS, this, &CrosshairColorChange::Hide);
 }
 
 void CrosshairColorChange::crossHair(const glm::vec4& color) {
@@ -56,12 +46,13 @@ void CrosshairColorChange::crossHair(const glm::vec4& color) {
 
 void CrossHairSight::Awake() {
   using R = GlobalEventRegistry;
-  R::Register(EventName::GETSIGHTPOINT, EventOwner(this), MethodTag("GetSightPoint"), [this] { return GetSightPoint(); });
-  R::Register(EventName::ISFLOOR, EventOwner(this), MethodTag("IsFloor"), [this] { return IsFloor(); });
-  R::Register(EventName::GETUISLIP, this, &CrossHairSight::GetSelf);
-  R::Register(EventName::UIRIGHTSLIP, this, &CrossHairSight::aimAssist);
-  R::Register(EventName::UILEFTSLIP, this, &CrossHairSight::aimAssist);
-  m_registered = true;
+  m_subscriptions +=
+      R::Subscribe(EventName::GETSIGHTPOINT, EventOwner(this), MethodTag("GetSightPoint"), [this] { return GetSightPoint(); });
+  m_subscriptions +=
+      R::Subscribe(EventName::ISFLOOR, EventOwner(this), MethodTag("IsFloor"), [this] { return IsFloor(); });
+  m_subscriptions += R::Subscribe(EventName::GETUISLIP, this, &CrossHairSight::GetSelf);
+  m_subscriptions += R::Subscribe(EventName::UIRIGHTSLIP, this, &CrossHairSight::aimAssist);
+  m_subscriptions += R::Subscribe(EventName::UILEFTSLIP, this, &CrossHairSight::aimAssist);
 }
 
 void CrossHairSight::Start() {
@@ -72,17 +63,6 @@ void CrossHairSight::Start() {
 }
 
 void CrossHairSight::OnDestroy() {
-  if (!m_registered) return;
-  m_registered = false;
-  using R = GlobalEventRegistry;
-  try {
-    R::Unregister(EventName::GETSIGHTPOINT, EventOwner(this), MethodTag("GetSightPoint"));
-    R::Unregister(EventName::ISFLOOR, EventOwner(this), MethodTag("IsFloor"));
-    R::Unregister(EventName::GETUISLIP, this, &CrossHairSight::GetSelf);
-    R::Unregister(EventName::UIRIGHTSLIP, this, &CrossHairSight::aimAssist);
-    R::Unregister(EventName::UILEFTSLIP, this, &CrossHairSight::aimAssist);
-  } catch (const EventRegistryError&) {
-  }
   TimerUtil::CancelAll("ScanAim");
 }
 
@@ -156,21 +136,11 @@ void CrossHairSight::crossHairExit() {
 // ---- FireCrosshairEffect -----------------------------------------------------------
 
 void FireCrosshairEffect::Awake() {
-  GlobalEventRegistry::Register(EventName::GETCROSSHAIRDISTANCE, EventOwner(this), MethodTag("GetCrossHairDistance"),
-                                [this] { return GetCrossHairDistance(); });
-  GlobalEventRegistry::Register(EventName::PLAYER_GUN_ENEMY, this, &FireCrosshairEffect::GunFireHand);
-  m_registered = true;
-}
-
-void FireCrosshairEffect::OnDestroy() {
-  if (!m_registered) return;
-  m_registered = false;
-  try {
-    GlobalEventRegistry::Unregister(EventName::GETCROSSHAIRDISTANCE, EventOwner(this),
-                                    MethodTag("GetCrossHairDistance"));
-    GlobalEventRegistry::Unregister(EventName::PLAYER_GUN_ENEMY, this, &FireCrosshairEffect::GunFireHand);
-  } catch (const EventRegistryError&) {
-  }
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::GETCROSSHAIRDISTANCE, EventOwner(this), MethodTag("GetCrossHairDistance"),
+                                     [this] { return GetCrossHairDistance(); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::PLAYER_GUN_ENEMY, this, &FireCrosshairEffect::GunFireHand);
 }
 
 void FireCrosshairEffect::Start() {

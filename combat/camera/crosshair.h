@@ -12,6 +12,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "engine/physics/physics.h"
 
 class CameraRootController;
@@ -24,7 +25,6 @@ class RectTransform;
 class CrosshairColorChange : public engine::Component {
  public:
   void Awake() override;
-  void OnDestroy() override;
   // Tints all six crosshair images.
   void crossHair(const glm::vec4& color);
   void Hide() { object()->SetActive(false); }
@@ -33,7 +33,7 @@ class CrosshairColorChange : public engine::Component {
       m_fireUpSprite, m_fireDownSprite;
 
  private:
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 class CrossHairSight : public engine::Component {
@@ -69,7 +69,7 @@ class CrossHairSight : public engine::Component {
   void crossHairEnter(engine::Object* hit);
   void crossHairExit();
   static void GuideStep();
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 class FireCrosshairEffect : public engine::Component {
@@ -77,7 +77,6 @@ class FireCrosshairEffect : public engine::Component {
   void Awake() override;
   void Start() override;
   void FixedUpdate() override;
-  void OnDestroy() override;
 
   // A shot of a carbine or machine gun: starts or extends the kick.
   void FireEffect();
@@ -100,5 +99,5 @@ class FireCrosshairEffect : public engine::Component {
   float m_spread = 0;  // the limit taken at the last shot
 
  private:
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };

@@ -62,32 +62,18 @@ engine::Camera* FPSCameraController::camera() const { return object()->GetCompon
 void FPSCameraController::Awake() {
   m_bulletLerp = GameCommomHandle(this, kBulletLerpStep);
   using R = GlobalEventRegistry;
-  R::Register(EventName::MOVEDIR, this, &FPSCameraController::EventCameraMove);
-  R::Register(EventName::GAMESUCESS, this, &FPSCameraController::EventGameSucess);
-  R::Register(EventName::SHAKECAMERA, this, &FPSCameraController::EventExplosionShake);
-  R::Register(EventText::MessageType, this, &FPSCameraController::EventMessageHandle);
-  R::Register(EventName::BULLETTARGETDIS, this, &FPSCameraController::EventTargetDis);
-  R::Register(EventName::BULLETCLOSE, this, &FPSCameraController::EventGetClose);
-  R::Register(EventText::HideBooldTxt, this, &FPSCameraController::HideBooldTxt);
-  m_registered = true;
+  m_subscriptions += R::Subscribe(EventName::MOVEDIR, this, &FPSCameraController::EventCameraMove);
+  m_subscriptions += R::Subscribe(EventName::GAMESUCESS, this, &FPSCameraController::EventGameSucess);
+  m_subscriptions += R::Subscribe(EventName::SHAKECAMERA, this, &FPSCameraController::EventExplosionShake);
+  m_subscriptions += R::Subscribe(EventText::MessageType, this, &FPSCameraController::EventMessageHandle);
+  m_subscriptions += R::Subscribe(EventName::BULLETTARGETDIS, this, &FPSCameraController::EventTargetDis);
+  m_subscriptions += R::Subscribe(EventName::BULLETCLOSE, this, &FPSCameraController::EventGetClose);
+  m_subscriptions += R::Subscribe(EventText::HideBooldTxt, this, &FPSCameraController::HideBooldTxt);
   auto& services = combat::Services::Instance();
   if (!services.shock) services.shock = &ShockScreenCtrl::Instance();
 }
 
 void FPSCameraController::OnDestroy() {
-  if (!m_registered) return;
-  m_registered = false;
-  using R = GlobalEventRegistry;
-  try {
-    R::Unregister(EventName::MOVEDIR, this, &FPSCameraController::EventCameraMove);
-    R::Unregister(EventName::GAMESUCESS, this, &FPSCameraController::EventGameSucess);
-    R::Unregister(EventName::SHAKECAMERA, this, &FPSCameraController::EventExplosionShake);
-    R::Unregister(EventText::MessageType, this, &FPSCameraController::EventMessageHandle);
-    R::Unregister(EventName::BULLETTARGETDIS, this, &FPSCameraController::EventTargetDis);
-    R::Unregister(EventName::BULLETCLOSE, this, &FPSCameraController::EventGetClose);
-    R::Unregister(EventText::HideBooldTxt, this, &FPSCameraController::HideBooldTxt);
-  } catch (const EventRegistryError&) {
-  }
   RestoreCulling();
 }
 

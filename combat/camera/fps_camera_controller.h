@@ -10,6 +10,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "engine/render/render.h"
 #include "framework/effects/effect_components.h"
 
@@ -127,7 +128,7 @@ class FPSCameraController : public engine::Component {
   void UpdateTremor();
   void UpdateScope();
   void RestoreCulling();
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
   // The kill camera's ride to the bullet: a lerp of the camera's own, which
   // no other user of the shared helper can overwrite or cancel.
   GameCommomHandle m_bulletLerp;

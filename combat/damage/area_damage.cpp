@@ -42,8 +42,9 @@ float BreakableDamage(const DamageInfo& damage) {
 // ---- Explosion ---------------------------------------------------------------
 
 void Explosion::Awake() {
-  GlobalEventRegistry::RegisterTarget(object(), EventName::EXPLOSION_CREATE, EventOwner(this), MethodTag("Create"),
-                                      [this](DamageType t, const ItemUseData& item) { Create(t, item); });
+  m_subscriptions +=
+      GlobalEventRegistry::SubscribeTarget(object(), EventName::EXPLOSION_CREATE, EventOwner(this), MethodTag("Create"),
+                                           [this](DamageType t, const ItemUseData& item) { Create(t, item); });
 }
 
 void Explosion::Create(DamageType type, const ItemUseData& item) {
@@ -115,18 +116,11 @@ void SimpleDamage::Awake() {
   m_itemData.LoadDataById(m_itemId);
   m_MaxHealth = m_CurrentHealth = m_itemData.Item_HP();
   ColliderCache::Instance().Add(object(), object());
-  GlobalEventRegistry::RegisterTarget(object(), EventName::DAMAGE, EventOwner(this), MethodTag("Damage"),
-                                      [this](const DamageInfo& d) { Damage(d); });
-  GlobalEventRegistry::Register(EventName::NEWLEVEL, EventOwner(this), MethodTag("ResetBlidage"),
-                                [this] { ResetBlidage(); });
-  m_registered = true;
-}
-
-void SimpleDamage::OnDestroy() {
-  if (!m_registered) return;
-  GlobalEventRegistry::UnregisterTarget<1>(object(), EventName::DAMAGE, EventOwner(this), MethodTag("Damage"));
-  GlobalEventRegistry::Unregister(EventName::NEWLEVEL, EventOwner(this), MethodTag("ResetBlidage"));
-  m_registered = false;
+  m_subscriptions +=
+      GlobalEventRegistry::SubscribeTarget(object(), EventName::DAMAGE, EventOwner(this), MethodTag("Damage"),
+                                           [this](const DamageInfo& d) { Damage(d); });
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::NEWLEVEL, EventOwner(this), MethodTag("ResetBlidage"),
+                                                    [this] { ResetBlidage(); });
 }
 
 void SimpleDamage::Damage(const DamageInfo& damage) {
@@ -161,15 +155,8 @@ void SimpleDamage::ResetBlidage() {
 void BlindageHP::Reflect(engine::Fields& f) { f.Field("m_maxHp", m_maxHp); }
 
 void BlindageHP::Awake() {
-  GlobalEventRegistry::Register(EventName::NEWLEVEL, EventOwner(this), MethodTag("ResetBlidage"),
-                                [this] { ResetBlidage(); });
-  m_registered = true;
-}
-
-void BlindageHP::OnDestroy() {
-  if (!m_registered) return;
-  GlobalEventRegistry::Unregister(EventName::NEWLEVEL, EventOwner(this), MethodTag("ResetBlidage"));
-  m_registered = false;
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::NEWLEVEL, EventOwner(this), MethodTag("ResetBlidage"),
+                                                    [this] { ResetBlidage(); });
 }
 
 void BlindageHP::ResetBlidage() {
@@ -218,8 +205,9 @@ void BreakPiece(engine::Object& piece, engine::Object* smoke, engine::AudioSourc
 
 void BlindageDamage::Awake() {
   ColliderCache::Instance().Add(object(), object());
-  GlobalEventRegistry::RegisterTarget(object(), EventName::DAMAGE, EventOwner(this), MethodTag("Damage"),
-                                      [this](const DamageInfo& d) { Damage(d); });
+  m_subscriptions +=
+      GlobalEventRegistry::SubscribeTarget(object(), EventName::DAMAGE, EventOwner(this), MethodTag("Damage"),
+                                           [this](const DamageInfo& d) { Damage(d); });
 }
 
 void BlindageDamage::Start() {
@@ -242,9 +230,9 @@ void BlindageDamage::Damage(const DamageInfo& damage) {
 // ---- DebufDamage -------------------------------------------------------------
 
 void DebufDamage::Awake() {
-  GlobalEventRegistry::RegisterTarget(object(), EventName::DEBUFF_CREATE, EventOwner(this),
-                                      MethodTag("CreateDebuff"),
-                                      [this](const DamageInfo& d, const ItemUseData& item) { CreateDebuff(d, item); });
+  m_subscriptions += GlobalEventRegistry::SubscribeTarget(object(), EventName::DEBUFF_CREATE, EventOwner(this),
+                                                          MethodTag("CreateDebuff"),
+                                                          [this](const DamageInfo& d, const ItemUseData& item) { CreateDebuff(d, item); });
 }
 
 void DebufDamage::CreateDebuff(const DamageInfo& damage, const ItemUseData& item) {

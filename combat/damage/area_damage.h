@@ -17,6 +17,7 @@
 #include "combat/items/item_use_data.h"
 #include "combat/physics/collider_cache.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 
 namespace engine {
 class AudioSource;
@@ -47,6 +48,9 @@ class Explosion : public engine::Component {
   float m_Radius = 5;
   glm::quat m_rotation = engine::Transform::FromEuler({270, 0, 0});
   ItemUseData m_itemData;
+
+ private:
+  engine::Subscriptions m_subscriptions;
 };
 
 // A breakable prop; on the crate layer its break counts as a crate and blows
@@ -54,7 +58,6 @@ class Explosion : public engine::Component {
 class SimpleDamage : public DamageReceiver {
  public:
   void Awake() override;
-  void OnDestroy() override;
   void Reflect(engine::Fields& f) override;
 
   void Damage(const DamageInfo& damage);
@@ -70,7 +73,7 @@ class SimpleDamage : public DamageReceiver {
   std::vector<engine::Handle<engine::Renderer>> m_renders;
 
  private:
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 // The hit points of a cover built of pieces (its children), from the level:
@@ -79,7 +82,6 @@ class SimpleDamage : public DamageReceiver {
 class BlindageHP : public engine::Component {
  public:
   void Awake() override;
-  void OnDestroy() override;
   void Reflect(engine::Fields& f) override;
   void ResetBlidage();
   float MaxHp() const { return m_maxHp; }
@@ -87,7 +89,7 @@ class BlindageHP : public engine::Component {
 
  private:
   float m_maxHp = 100;
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 // The partner piece that breaks with a piece: "break_1" takes "break_2",
@@ -117,6 +119,7 @@ class BlindageDamage : public DamageReceiver {
   float m_maxHp = 0;
   float m_currentHp = 0;
   engine::Handle<engine::Object> m_boomEffect;
+  engine::Subscriptions m_subscriptions;
 };
 
 // The clock of a burn: it runs for a shot time, ticking at its first step
@@ -152,4 +155,5 @@ class DebufDamage : public engine::Component {
 
  private:
   DamageInfo m_damage;
+  engine::Subscriptions m_subscriptions;
 };

@@ -14,8 +14,9 @@
 
 void CannonDamage::Awake() {
   ColliderCache::Instance().Add(object(), object());
-  GlobalEventRegistry::RegisterTarget(object(), EventName::DAMAGE, EventOwner(this), MethodTag("Damage"),
-                                      [this](const DamageInfo& d) { Damage(d); });
+  m_subscriptions +=
+      GlobalEventRegistry::SubscribeTarget(object(), EventName::DAMAGE, EventOwner(this), MethodTag("Damage"),
+                                           [this](const DamageInfo& d) { Damage(d); });
   m_audio = engine::Handle<engine::AudioSource>(GetComponentInParent<engine::AudioSource>());
 }
 

@@ -6,6 +6,7 @@
 #include "combat/damage/damage_info.h"
 #include "combat/physics/collider_cache.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 
 namespace engine {
 class AudioSource;
@@ -29,4 +30,5 @@ class CannonDamage : public DamageReceiver {
 
  private:
   void HitSound();
+  engine::Subscriptions m_subscriptions;
 };

@@ -56,9 +56,8 @@ bool GrenadesTail::IsOn() const {
 // ---- MyBezier ----------------------------------------------------------------
 
 void MyBezier::Awake() {
-  GlobalEventRegistry::Register(EventName::GETBEZIER, EventOwner(this), MethodTag("GetBezier"),
-                                [this] { return Curve(); });
-  m_registered = true;
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::GETBEZIER, EventOwner(this), MethodTag("GetBezier"),
+                                                    [this] { return Curve(); });
   Yellowline = engine::Handle<engine::Object>(object()->FindChild("Yellowline"));
 }
 
@@ -78,12 +77,6 @@ void MyBezier::Update() {
   if (!r) return;
   for (int i = 1; i <= kPoints; ++i)
     r->SetPosition(i - 1, myBezier.GetPointAtTime(static_cast<float>(i) / kPoints));
-}
-
-void MyBezier::OnDestroy() {
-  if (!m_registered) return;
-  GlobalEventRegistry::Unregister(EventName::GETBEZIER, EventOwner(this), MethodTag("GetBezier"));
-  m_registered = false;
 }
 
 // ---- Grenades ----------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "combat/items/item_use_data.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "engine/render/render.h"
 #include "framework/core/bezier.h"
 
@@ -45,7 +46,6 @@ class MyBezier : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
   Bezier* Curve() { return &myBezier; }
 
   Bezier myBezier;
@@ -55,7 +55,7 @@ class MyBezier : public engine::Component {
   float hSliderValue1 = 0;
 
  private:
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 class Grenades : public engine::Component {

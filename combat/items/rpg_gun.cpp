@@ -25,10 +25,12 @@ void RPGTail::SetActivity(bool show) {
 // ---- RPGProjectile -----------------------------------------------------------
 
 void RPGProjectile::Awake() {
-  GlobalEventRegistry::RegisterTarget(object(), EventName::CREATE_RPG, EventOwner(this), MethodTag("SetData"),
-                                      [this](DamageType t, const ItemUseData& item) { SetData(t, item); });
-  GlobalEventRegistry::RegisterTarget(object(), EventName::RPG_FIRE, EventOwner(this), MethodTag("Fire"),
-                                      [this](glm::vec3 target) { Fire(target); });
+  m_subscriptions +=
+      GlobalEventRegistry::SubscribeTarget(object(), EventName::CREATE_RPG, EventOwner(this), MethodTag("SetData"),
+                                           [this](DamageType t, const ItemUseData& item) { SetData(t, item); });
+  m_subscriptions +=
+      GlobalEventRegistry::SubscribeTarget(object(), EventName::RPG_FIRE, EventOwner(this), MethodTag("Fire"),
+                                           [this](glm::vec3 target) { Fire(target); });
 }
 
 void RPGProjectile::Start() {

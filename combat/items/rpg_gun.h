@@ -14,6 +14,7 @@
 #include "combat/items/item_use_data.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 
 // The trail under a rocket, shown while it flies.
 class RPGTail : public engine::Component {
@@ -58,6 +59,9 @@ class RPGProjectile : public engine::Component {
   glm::vec3 m_target{0};
   engine::Handle<RPGTail> m_RPGTail;
   ItemUseData m_itemData;
+
+ private:
+  engine::Subscriptions m_subscriptions;
 };
 
 // A launcher in the hand with one rocket loaded from the pool.

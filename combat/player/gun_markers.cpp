@@ -10,15 +10,8 @@
 #include "profile/save_manager.h"
 
 void PlayerGun::Awake() {
-  GlobalEventRegistry::Register(EventText::PlayerGun, EventOwner(this), MethodTag("GetPlayerGun"),
-                                [this] { return engine::Handle<engine::Object>(GetPlayerGun()); });
-  m_registered = true;
-}
-
-void PlayerGun::OnDestroy() {
-  if (m_registered && GlobalEventRegistry::ListenerCount(EventText::PlayerGun) > 0)
-    GlobalEventRegistry::Unregister(EventText::PlayerGun, EventOwner(this), MethodTag("GetPlayerGun"));
-  m_registered = false;
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventText::PlayerGun, EventOwner(this), MethodTag("GetPlayerGun"),
+                                                    [this] { return engine::Handle<engine::Object>(GetPlayerGun()); });
 }
 
 void PlayerLaser::Reflect(engine::Fields& f) {

@@ -7,6 +7,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 
 namespace engine {
 class LineRenderer;
@@ -19,11 +20,10 @@ class PlayerGun : public engine::Component {
   float m_tag = 0;
   void Reflect(engine::Fields& f) override { f.Field("m_tag", m_tag); }
   void Awake() override;
-  void OnDestroy() override;
   engine::Object* GetPlayerGun() { return m_tag == 1.0f ? object() : nullptr; }
 
  private:
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 class LeftHand : public engine::Component {};

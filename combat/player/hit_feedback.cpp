@@ -44,14 +44,8 @@ void PlayerHitTips::Start() {
   middleEffect = MarkNamed("middleTips");
   rightOneEffect = MarkNamed("rightOneTips");
   rightTwoEffect = MarkNamed("rightTwoTips");
-  GlobalEventRegistry::Register(EventName::ENEMYHITPLAYER, this, &PlayerHitTips::EnemyHitPlayerEvent);
-  m_registered = true;
-}
-
-void PlayerHitTips::OnDestroy() {
-  if (m_registered && GlobalEventRegistry::ListenerCount(EventName::ENEMYHITPLAYER) > 0)
-    GlobalEventRegistry::Unregister(EventName::ENEMYHITPLAYER, this, &PlayerHitTips::EnemyHitPlayerEvent);
-  m_registered = false;
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::ENEMYHITPLAYER, this, &PlayerHitTips::EnemyHitPlayerEvent);
 }
 
 void PlayerHitTips::EnemyHitPlayerEvent(engine::Handle<engine::Object> enemy) {

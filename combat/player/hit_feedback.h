@@ -3,6 +3,7 @@
 // side an enemy's shot came, one mark that fades out, and the revive effect.
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 
 // One direction mark (an image on the same object): shown at full alpha,
 // hidden 2 s later.
@@ -20,14 +21,13 @@ class PlayerHitEffect : public engine::Component {
 class PlayerHitTips : public engine::Component {
  public:
   void Start() override;
-  void OnDestroy() override;
   void EnemyHitPlayerEvent(engine::Handle<engine::Object> enemy);
 
   engine::Handle<engine::Object> cameraTrans;
   engine::Handle<PlayerHitEffect> leftTwoEffect, leftOneEffect, middleEffect, rightOneEffect, rightTwoEffect;
 
  private:
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 // Shown for m_effecttime seconds each time it is enabled.

@@ -23,9 +23,8 @@ PlayerData::PlayerData() = default;
 PlayerData::~PlayerData() = default;
 
 void PlayerData::Awake() {
-  GlobalEventRegistry::Register(EventText::CurAngle, this, &PlayerData::SetCurAngles);
-  GlobalEventRegistry::Register(EventText::IsFirst, this, &PlayerData::SetIsFirst);
-  m_registered = true;
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventText::CurAngle, this, &PlayerData::SetCurAngles);
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventText::IsFirst, this, &PlayerData::SetIsFirst);
   m_PlayerRoleID = 0;
 }
 
@@ -37,15 +36,6 @@ void PlayerData::Start() {
   if (!slot) Logger::LogWarning("slot is null");
   else if (!m_weaponData) Logger::LogWarning("WeaponData is null when create laser!");
   else m_weaponData->CreateLaser(object(), slot->object());
-}
-
-void PlayerData::OnDestroy() {
-  if (!m_registered) return;
-  m_registered = false;
-  if (GlobalEventRegistry::ListenerCount(EventText::CurAngle) > 0)
-    GlobalEventRegistry::Unregister(EventText::CurAngle, this, &PlayerData::SetCurAngles);
-  if (GlobalEventRegistry::ListenerCount(EventText::IsFirst) > 0)
-    GlobalEventRegistry::Unregister(EventText::IsFirst, this, &PlayerData::SetIsFirst);
 }
 
 void PlayerData::initAll(const GameDefine::P_RoleData& role, std::span<const GameDefine::P_WeaponData> weapons,

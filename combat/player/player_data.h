@@ -19,6 +19,7 @@
 #include "combat/items/item_use_data.h"
 #include "combat/weapons/weapon_records.h"
 #include "engine/component.h"
+#include "engine/listeners.h"
 #include "framework/data/game_define.h"
 #include "profile/hero_data.h"
 
@@ -32,7 +33,6 @@ class PlayerData : public engine::Component {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
   // Fills the data for a battle; `items` is not used.
   void initAll(const GameDefine::P_RoleData& role, std::span<const GameDefine::P_WeaponData> weapons,
@@ -99,5 +99,5 @@ class PlayerData : public engine::Component {
   ItemUseData m_itemData1, m_itemData2, m_itemData3, m_itemData4;
   std::int32_t hero_CurHP = 0;
   std::int32_t m_heldWeaponId = 0;  // the id m_weaponData was loaded from
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };

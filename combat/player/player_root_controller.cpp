@@ -14,42 +14,26 @@
 #include "profile/player_data_manager.h"
 
 void BattleGroundCenter::Awake() {
-  GlobalEventRegistry::Register(EventName::BATTLEGROUNDCENTER, EventOwner(this), MethodTag("BattleGroundCenter"),
-                                [this] { return engine::Handle<engine::Object>(object()); });
-}
-
-void BattleGroundCenter::OnDestroy() {
-  if (GlobalEventRegistry::ListenerCount(EventName::BATTLEGROUNDCENTER) > 0)
-    GlobalEventRegistry::Unregister(EventName::BATTLEGROUNDCENTER, EventOwner(this), MethodTag("BattleGroundCenter"));
+  m_center = GlobalEventRegistry::Subscribe(EventName::BATTLEGROUNDCENTER, EventOwner(this),
+                                           MethodTag("BattleGroundCenter"),
+                                           [this] { return engine::Handle<engine::Object>(object()); });
 }
 
 void PlayerRootController::Awake() {
   agent = engine::Handle<engine::NavMeshAgent>(GetComponent<engine::NavMeshAgent>());
   if (engine::NavMeshAgent* a = agent.get()) a->updateRotation = false;
-  GlobalEventRegistry::Register(EventName::SNIPERAIM, this, &PlayerRootController::EventSniperAim);
-  GlobalEventRegistry::Register(EventName::SLIDEBEGIN, this, &PlayerRootController::EventSlideBegin);
-  GlobalEventRegistry::Register(EventName::SLIDEEND, this, &PlayerRootController::EventSlideEnd);
-  GlobalEventRegistry::Register(EventName::AGENTMOVE, this, &PlayerRootController::EventRun);
-  GlobalEventRegistry::Register(EventName::ROTATETOCENTER, this, &PlayerRootController::EventRotateToCenter);
-  m_registered = true;
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::SNIPERAIM, this, &PlayerRootController::EventSniperAim);
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::SLIDEBEGIN, this, &PlayerRootController::EventSlideBegin);
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::SLIDEEND, this, &PlayerRootController::EventSlideEnd);
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::AGENTMOVE, this, &PlayerRootController::EventRun);
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::ROTATETOCENTER, this, &PlayerRootController::EventRotateToCenter);
 }
 
 void PlayerRootController::Start() {
   m_RootOrignAngle = transform().localEulerAngles();
   m_playerdata = GlobalEventRegistry::Ask(EventName::GETPLAYERDATA);
-}
-
-void PlayerRootController::OnDestroy() {
-  if (!m_registered) return;
-  m_registered = false;
-  auto drop = [this](const auto& e, auto method) {
-    if (GlobalEventRegistry::ListenerCount(e) > 0) GlobalEventRegistry::Unregister(e, this, method);
-  };
-  drop(EventName::SNIPERAIM, &PlayerRootController::EventSniperAim);
-  drop(EventName::SLIDEBEGIN, &PlayerRootController::EventSlideBegin);
-  drop(EventName::SLIDEEND, &PlayerRootController::EventSlideEnd);
-  drop(EventName::AGENTMOVE, &PlayerRootController::EventRun);
-  drop(EventName::ROTATETOCENTER, &PlayerRootController::EventRotateToCenter);
 }
 
 void PlayerRootController::Update() {

@@ -9,6 +9,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "engine/routine.h"
 
 class PlayerData;
@@ -20,7 +21,9 @@ class NavMeshAgent;
 class BattleGroundCenter : public engine::Component {
  public:
   void Awake() override;
-  void OnDestroy() override;
+
+ private:
+  engine::Subscription m_center;
 };
 
 class PlayerRootController : public engine::Component {
@@ -34,7 +37,6 @@ class PlayerRootController : public engine::Component {
   void Start() override;
   void Update() override;
   void FixedUpdate() override;
-  void OnDestroy() override;
 
   virtual void EventSlideBegin() {}
   virtual void EventSlideEnd() {}
@@ -60,5 +62,5 @@ class PlayerRootController : public engine::Component {
  private:
   engine::Routine Sway(double duration);
   engine::RoutineHandle m_sway;
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };

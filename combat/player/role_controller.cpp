@@ -104,15 +104,12 @@ void RoleController::OnDestroy() {
 
 template <class E, class F>
 void RoleController::On(const E& event, F&& fn) {
-  const MethodTag tag("RoleController#" + std::to_string(m_unregister.size()));
-  GlobalEventRegistry::Register(event, EventOwner(this), tag, std::forward<F>(fn));
-  m_unregister.push_back([this, &event, tag] {
-    if (GlobalEventRegistry::ListenerCount(event) > 0) GlobalEventRegistry::Unregister(event, EventOwner(this), tag);
-  });
+  const MethodTag tag("RoleController#" + std::to_string(m_subscriptions.size()));
+  m_subscriptions += GlobalEventRegistry::Subscribe(event, EventOwner(this), tag, std::forward<F>(fn));
 }
 
 void RoleController::RegisterAll() {
-  if (!m_unregister.empty()) return;
+  if (!m_subscriptions.empty()) return;
   On(EventName::SWAPWEAPON, [this](int slot) { m_SwapPos = slot; });
   On(EventName::CROUCH, [this](bool crouch) { Act(crouch ? AE::Event_Crouch : AE::Event_Idle); });
   On(EventName::RELOADCLIP, [this](int type) {
@@ -165,11 +162,7 @@ void RoleController::RegisterAll() {
   });
 }
 
-void RoleController::UnregisterAll() {
-  auto steps = std::move(m_unregister);
-  m_unregister.clear();
-  for (auto& step : steps) step();
-}
+void RoleController::UnregisterAll() { m_subscriptions.Clear(); }
 
 void RoleController::Act(ActionEvent e) const { GlobalEventRegistry::Send(EventName::ACTIONEVENT, e, m_RoleID); }
 void RoleController::UpAct(ActionEvent e) const { GlobalEventRegistry::Send(EventName::UPACTIONEVENT, e, m_RoleID); }

@@ -18,6 +18,7 @@
 #include "combat/player/covers_manager.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "framework/data/game_define.h"
 
 class ActionManager;
@@ -185,5 +186,5 @@ class RoleController : public engine::Component {
   Grenades* HeldGrenade() const;
   std::int32_t CurrentCoverCount() const;
 
-  std::vector<std::function<void()>> m_unregister;
+  engine::Subscriptions m_subscriptions;
 };

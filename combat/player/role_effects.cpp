@@ -16,20 +16,13 @@
 // ---- hurt overlay -------------------------------------------------------------
 
 void PlayerHurtEffect::Awake() {
-  GlobalEventRegistry::Register(EventName::PLAYER_HURT, this, &PlayerHurtEffect::ShowEffectSingle);
-  m_registered = true;
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::PLAYER_HURT, this, &PlayerHurtEffect::ShowEffectSingle);
 }
 
 void PlayerHurtEffect::Start() {
   m_sprite = engine::Handle<engine::canvas::Image>(GetComponent<engine::canvas::Image>());
   if (engine::Object* bar = engine::Object::FindByName("hpProgress"))
     m_progressScript = engine::Handle<HPProgressUpdate>(bar->GetComponent<HPProgressUpdate>());
-}
-
-void PlayerHurtEffect::OnDestroy() {
-  if (m_registered && GlobalEventRegistry::ListenerCount(EventName::PLAYER_HURT) > 0)
-    GlobalEventRegistry::Unregister(EventName::PLAYER_HURT, this, &PlayerHurtEffect::ShowEffectSingle);
-  m_registered = false;
 }
 
 float PlayerHurtEffect::Alpha() const {
@@ -91,19 +84,8 @@ void EffectOnRole::Reflect(engine::Fields& f) {
 }
 
 void EffectOnRole::Awake() {
-  GlobalEventRegistry::Register(EventName::ROLEEFFECT, this, &EffectOnRole::RoleEffect);
-  GlobalEventRegistry::Register(EventName::ROLEEFFECTCLOSE, this, &EffectOnRole::RoleEffectClose);
-  m_registered = true;
-}
-
-void EffectOnRole::OnDestroy() {
-  if (m_registered) {
-    if (GlobalEventRegistry::ListenerCount(EventName::ROLEEFFECT) > 0)
-      GlobalEventRegistry::Unregister(EventName::ROLEEFFECT, this, &EffectOnRole::RoleEffect);
-    if (GlobalEventRegistry::ListenerCount(EventName::ROLEEFFECTCLOSE) > 0)
-      GlobalEventRegistry::Unregister(EventName::ROLEEFFECTCLOSE, this, &EffectOnRole::RoleEffectClose);
-  }
-  m_registered = false;
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::ROLEEFFECT, this, &EffectOnRole::RoleEffect);
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::ROLEEFFECTCLOSE, this, &EffectOnRole::RoleEffectClose);
 }
 
 void EffectOnRole::Start() {

@@ -9,6 +9,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "framework/data/game_define.h"
 
 namespace engine::canvas {
@@ -27,7 +28,6 @@ class PlayerHurtEffect : public engine::Component {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
   void FixedUpdate() override;
   // A hit: starts the flash unless one runs.
   void ShowEffectSingle();
@@ -46,7 +46,7 @@ class PlayerHurtEffect : public engine::Component {
   void showHurtEffect(float dt);
   void SetAlpha(float a);
   float Alpha() const;
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 // Shows one kind of effect on the player on ROLEEFFECT of its kind; the
@@ -60,7 +60,6 @@ class EffectOnRole : public engine::Component {
   void Reflect(engine::Fields& f) override;
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
   void RoleEffect(EffectType t);
   void RoleEffectClose(EffectType t);
   void AlphUpdate();
@@ -71,6 +70,6 @@ class EffectOnRole : public engine::Component {
   engine::Handle<engine::Object> m_effect;
 
  private:
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
   bool m_blinking = false;
 };

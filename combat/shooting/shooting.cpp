@@ -91,20 +91,14 @@ void LaserScope::Reflect(engine::Fields& f) {
 }
 
 void LaserScope::Awake() {
-  GlobalEventRegistry::RegisterTarget(object(), EventName::BULLET_LINE, EventOwner(this), MethodTag("SetNumber"),
-                                      [this](engine::Handle<engine::Object>, int n) { SetNumber(n); });
-  m_registered = true;
+  m_subscriptions +=
+      GlobalEventRegistry::SubscribeTarget(object(), EventName::BULLET_LINE, EventOwner(this), MethodTag("SetNumber"),
+                                           [this](engine::Handle<engine::Object>, int n) { SetNumber(n); });
   lRenderer = object()->GetComponent<engine::LineRenderer>();
   SetLine(false);
 }
 
 void LaserScope::Start() { m_enableTimeC = engine::Random::Range(0.2f, 0.4f); }
-
-void LaserScope::OnDestroy() {
-  if (m_registered)
-    GlobalEventRegistry::UnregisterTarget<2>(object(), EventName::BULLET_LINE, EventOwner(this), MethodTag("SetNumber"));
-  m_registered = false;
-}
 
 void LaserScope::SetLine(bool on) {
   m_lineOn = on;
@@ -159,15 +153,9 @@ void LaserOwer::Shoot(std::int32_t attackCount) {
 // ---- tracer ----------------------------------------------------------------
 
 void SimpleBullet::Awake() {
-  GlobalEventRegistry::RegisterTarget(object(), EventName::PROJECTEND, EventOwner(this), MethodTag("ProjectEnd"),
-                                      [this](glm::vec3 end) { ProjectEnd(end); });
-  m_registered = true;
-}
-
-void SimpleBullet::OnDestroy() {
-  if (m_registered)
-    GlobalEventRegistry::UnregisterTarget<1>(object(), EventName::PROJECTEND, EventOwner(this), MethodTag("ProjectEnd"));
-  m_registered = false;
+  m_subscriptions +=
+      GlobalEventRegistry::SubscribeTarget(object(), EventName::PROJECTEND, EventOwner(this), MethodTag("ProjectEnd"),
+                                           [this](glm::vec3 end) { ProjectEnd(end); });
 }
 
 void SimpleBullet::Start() { spawnTime = engine::Time::time(); }
@@ -221,19 +209,12 @@ void DecalManager::Clear() {
 // ---- hit-scan bullet -----------------------------------------------------------
 
 void HitScanBullet::Awake() {
-  GlobalEventRegistry::RegisterTarget(object(), EventName::CREATE_BULLET, EventOwner(this), MethodTag("SetDmp"),
-                                      [this](const std::any& source, int count) { SetDmp(source, count); });
-  GlobalEventRegistry::RegisterTarget(object(), EventName::SHOW_BULLETEFFECT, EventOwner(this), MethodTag("PlayEffect"),
-                                      [this](const DamageInfo& d) { PlayEffect(d); });
-  m_registered = true;
-}
-
-void HitScanBullet::OnDestroy() {
-  if (!m_registered) return;
-  GlobalEventRegistry::UnregisterTarget<2>(object(), EventName::CREATE_BULLET, EventOwner(this), MethodTag("SetDmp"));
-  GlobalEventRegistry::UnregisterTarget<1>(object(), EventName::SHOW_BULLETEFFECT, EventOwner(this),
-                                           MethodTag("PlayEffect"));
-  m_registered = false;
+  m_subscriptions +=
+      GlobalEventRegistry::SubscribeTarget(object(), EventName::CREATE_BULLET, EventOwner(this), MethodTag("SetDmp"),
+                                           [this](const std::any& source, int count) { SetDmp(source, count); });
+  m_subscriptions +=
+      GlobalEventRegistry::SubscribeTarget(object(), EventName::SHOW_BULLETEFFECT, EventOwner(this), MethodTag("PlayEffect"),
+                                           [this](const DamageInfo& d) { PlayEffect(d); });
 }
 
 void HitScanBullet::SetDmp(const std::any& source, std::int32_t count) {
@@ -324,16 +305,11 @@ void Shoot::Start() {
     if (auto* m = cam->object()->GetComponentInChildren<MuzzleFlashOwer>(true)) gun = engine::Handle<engine::Object>(m->object());
   if (auto* role = FindAmongChildren<RoleController>("Police"))
     if (auto* m = role->object()->GetComponentInChildren<MuzzleFireOwer>(true)) fire = engine::Handle<engine::Object>(m->object());
-  GlobalEventRegistry::Register(EventName::LASTBULLET, EventOwner(this), MethodTag("HideLine"), [this] {
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::LASTBULLET, EventOwner(this), MethodTag("HideLine"), [this] {
     if (engine::Object* line = m_line.get()) line->SetActive(false);
   });
-  m_registered = true;
   InitByData();
-}
-
-void Shoot::OnDestroy() {
-  if (m_registered) GlobalEventRegistry::Unregister(EventName::LASTBULLET, EventOwner(this), MethodTag("HideLine"));
-  m_registered = false;
 }
 
 void Shoot::InitByData() {

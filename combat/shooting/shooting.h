@@ -14,6 +14,7 @@
 #include "combat/damage/damage_info.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "framework/data/game_define.h"
 
 namespace engine {
@@ -68,7 +69,6 @@ class LaserScope : public engine::Component {
   void Awake() override;
   void Start() override;
   void LateUpdate() override;
-  void OnDestroy() override;
   void Shoot(std::int32_t attackCount);
   void SetNumber(std::int32_t n) { m_number = n; }
   bool LineOn() const { return m_lineOn; }
@@ -85,7 +85,7 @@ class LaserScope : public engine::Component {
 
  private:
   bool m_lineOn = false;
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 class LaserOwer : public engine::Component {
@@ -102,7 +102,6 @@ class SimpleBullet : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
   void OnEnable() override;
   void ProjectEnd(const glm::vec3& end);
 
@@ -112,7 +111,7 @@ class SimpleBullet : public engine::Component {
   double spawnTime = 0;
 
  private:
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 // Keeps the newest five bullet holes and five impact effects; older ones go back to the pool.
@@ -141,7 +140,6 @@ class HitScanBullet : public engine::Component {
   static constexpr float kRange = 200;  // shorter than the 600 of the aim ray: kept
 
   void Awake() override;
-  void OnDestroy() override;
   void SetDmp(const std::any& source, std::int32_t count);
   void DoHit();
   void PlayEffect(const DamageInfo& damage);
@@ -152,7 +150,7 @@ class HitScanBullet : public engine::Component {
   bool m_Initialized = false;
 
  private:
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 // The player's gun on the battle camera.
@@ -162,7 +160,6 @@ class Shoot : public engine::Component {
 
   void Reflect(engine::Fields& f) override;
   void Start() override;
-  void OnDestroy() override;
 
   void Fire();
   void InitByData();
@@ -186,7 +183,7 @@ class Shoot : public engine::Component {
  private:
   // Replaces an effect object: the old one is destroyed, never left running.
   static void Replace(engine::Handle<engine::Object>& slot, engine::Object* made);
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 // The gun of an enemy or turret.

@@ -153,7 +153,7 @@ void AddBulletButtonPress::UIAddBullet(int type) {
   m_updateTime = 0;
   SetActive(kStandCrossHair, false);
   SetActive(kAddBulletEffect, true);
-  m_invoke.Invoke("Reload", ReloadTime(), [this, type] {
+  Invoke("Reload", ReloadTime(), [this, type] {
     if (type == 0) addBulletSurcess();
     else ReloadBulletSucess();
   });
@@ -364,7 +364,7 @@ void SpecialBulletButtonPress::ShowCost() {
 void SpecialBulletButtonPress::UIAddBullet(int type) {
   if (type != 1) return;
   m_isAddBullet = true;
-  m_invoke.Invoke("ReloadBulletSucess", reloadSpeed, [this] { ReloadBulletSucess(); });
+  Invoke("ReloadBulletSucess", reloadSpeed, [this] { ReloadBulletSucess(); });
 }
 
 void SpecialBulletButtonPress::ChangeClips(int count) {
@@ -395,7 +395,7 @@ void SpecialBulletButtonPress::Shoot(float delay) {
     if (m_BulletClipnum <= 0) {
       if (BattleUIManager* hud = Hud()) hud->CommonBulletClick();
       m_IsReload = false;
-      m_invoke.Invoke("ReloadBulletDelay", delay, [] { R::Send(EventName::RELOADCLIP, 1); });
+      Invoke("ReloadBulletDelay", delay, [] { R::Send(EventName::RELOADCLIP, 1); });
       SetIsEnable(false);
       m_BulletClipnum = 0;
       m_IsLoadSpecialBullet = false;
@@ -403,7 +403,7 @@ void SpecialBulletButtonPress::Shoot(float delay) {
       UpdateSelectState();
     } else {
       m_IsReload = true;
-      m_invoke.Invoke("ReloadBulletDelay", delay, [] { R::Send(EventName::RELOADCLIP, 1); });
+      Invoke("ReloadBulletDelay", delay, [] { R::Send(EventName::RELOADCLIP, 1); });
       SetIsEnable(false);
     }
   }
@@ -480,7 +480,7 @@ void AddHpButton::UIAddHp() {
   m_isCoolingTime = true;
   m_updateTime = 0;
   SetFill(object()->FindDescendant("coolingProgress"), 1);
-  m_invoke.Invoke("CoolingEnding", kCoolingTime, [this] { m_isCoolingTime = false; });
+  Invoke("CoolingEnding", kCoolingTime, [this] { m_isCoolingTime = false; });
 }
 
 void AddHpButton::minItemNum(std::int32_t id) {

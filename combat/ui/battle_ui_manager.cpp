@@ -16,8 +16,7 @@ void BattleUIManager::Awake() {
   if (engine::Object* mask = object()->FindDescendant("EventMask")) m_EventMask = engine::Handle<engine::Object>(mask);
   if (m_hideMaskType > E_Arrive)
     if (engine::Object* mask = m_EventMask.get()) mask->SetActive(false);
-  GlobalEventRegistry::Register(EventName::GAMEOVER, this, &BattleUIManager::GameCount);
-  m_registered = true;
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::GAMEOVER, this, &BattleUIManager::GameCount);
 }
 
 void BattleUIManager::OnDestroy() {
@@ -25,9 +24,6 @@ void BattleUIManager::OnDestroy() {
     auto& services = combat::Services::Instance();
     if (services.hud == this) services.hud = nullptr;
   }
-  if (m_registered && GlobalEventRegistry::ListenerCount(EventName::GAMEOVER) > 0)
-    GlobalEventRegistry::Unregister(EventName::GAMEOVER, this, &BattleUIManager::GameCount);
-  m_registered = false;
 }
 
 void BattleUIManager::HideEventMask(bool hide, std::int32_t type) {

@@ -8,6 +8,7 @@
 #include "combat/services/battle_services.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 
 class AddBulletButtonPress;
 class ChangeWeapon;
@@ -53,7 +54,7 @@ class BattleUIManager : public engine::Component, public combat::BattleHud {
  private:
   template <class T>
   T* Widget() const;
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 // Registers the HUD manager and the widgets by their class names.

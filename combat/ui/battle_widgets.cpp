@@ -1,6 +1,9 @@
 #include "combat/ui/battle_widgets.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "combat/camera/camera_root_controller.h"
@@ -15,20 +18,70 @@
 #include "framework/data/global_data.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
+#include "framework/time/timer_util.h"
 
 using R = GlobalEventRegistry;
 
 // ---- BattleWidget ------------------------------------------------------------------
 
-void BattleWidget::OnDestroy() {
-  auto steps = std::move(m_unregister);
-  m_unregister.clear();
-  for (auto& step : steps) step();
+void BattleWidget::Update() { Step(); }
+
+namespace {
+// A call is due within this much of its time: frame times add up with
+// rounding, and a call 0.2 s ahead is due on the twelfth 1/60 s frame.
+constexpr double kDueSlack = 1e-9;
+}  // namespace
+
+// Per widget: the timers cancel and answer by name across all their users.
+std::string BattleWidget::TimerName(std::string_view name) const {
+  return std::string(name) + "#" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
 }
 
-void BattleWidget::Update() {
-  m_invoke.Tick(engine::Time::time());
-  Step();
+// The calls waiting under a name; none when the timers hold none of them
+// (they may have been dropped all at once).
+int& BattleWidget::Waiting(std::string_view name) {
+  auto it = m_waiting.find(name);
+  if (it == m_waiting.end()) it = m_waiting.emplace(std::string(name), 0).first;
+  if (!TimerUtil::IsPending(TimerName(name))) it->second = 0;
+  return it->second;
+}
+
+// A call no longer waits once it runs: asked from inside, the name answers
+// for the others.
+void BattleWidget::Invoke(std::string_view name, double delay, std::function<void()> fn) {
+  ++Waiting(name);
+  TimerUtil::Callback call(EventOwner(this), TimerName(name), [this, key = std::string(name), fn = std::move(fn)] {
+    if (auto it = m_waiting.find(key); it != m_waiting.end() && it->second > 0) --it->second;
+    fn();
+  });
+  TimerUtil::In(std::max(0.0, delay - kDueSlack), std::move(call));
+}
+
+void BattleWidget::InvokeRepeating(std::string_view name, double delay, double period, std::function<void()> fn) {
+  ++Waiting(name);
+  Repeat(TimerName(name), engine::Time::time() + delay, period, std::make_shared<std::function<void()>>(std::move(fn)));
+}
+
+// Each run schedules the next one from its own due time, so that the period
+// holds on average whatever the frame times; the next one is scheduled first,
+// which a cancel from inside the call ends too.
+void BattleWidget::Repeat(std::string timer, double due, double period, std::shared_ptr<std::function<void()>> fn) {
+  const double delay = std::max(0.0, due - engine::Time::time() - kDueSlack);
+  TimerUtil::Callback call(EventOwner(this), timer, [this, timer, due, period, fn] {
+    Repeat(timer, due + period, period, fn);
+    (*fn)();
+  });
+  TimerUtil::In(delay, std::move(call));
+}
+
+void BattleWidget::CancelInvoke(std::string_view name) {
+  TimerUtil::CancelAll(TimerName(name));
+  if (auto it = m_waiting.find(name); it != m_waiting.end()) it->second = 0;
+}
+
+bool BattleWidget::IsInvoking(std::string_view name) const {
+  auto it = m_waiting.find(name);
+  return it != m_waiting.end() && it->second > 0 && TimerUtil::IsPending(TimerName(name));
 }
 
 void BattleWidget::SetButtonStatus(bool status) {
@@ -113,7 +166,7 @@ void FireButtonPress::OnPointerDown(const engine::PointerEvent&) {
     const HeroWeaponData* w = Player() ? Player()->WeaponData() : nullptr;
     const float rate = w ? const_cast<HeroWeaponData*>(w)->Weapon_fire_rate() : 0;
     // A weapon without a usable fire rate fires once per press.
-    if (rate > 0) m_invoke.InvokeRepeating("Fire", 0.1, 1.0 / rate, [this] { Fire(); });
+    if (rate > 0) InvokeRepeating("Fire", 0.1, 1.0 / rate, [this] { Fire(); });
   }
   Fire();
 }
@@ -122,7 +175,7 @@ void FireButtonPress::OnPointerUp(const engine::PointerEvent&) {
   if (m_isGiveFire) {
     m_isGiveFire = false;
   } else if (m_isShowButton) {
-    m_invoke.Cancel("Fire");
+    CancelInvoke("Fire");
     FireUp();
   }
   const bool crouched = m_crouchScript && m_crouchScript->getCrouchStatus();
@@ -156,7 +209,7 @@ void FireButtonPress::Fire() {
     CrossHairSight* sight = sightObject ? sightObject->GetComponent<CrossHairSight>() : nullptr;
     R::Send(EventName::GRENADE_FIRE, sight ? sight->GetSightPoint() : R::Ask(EventName::GETSIGHTPOINT));
     m_fireDelay = true;
-    m_invoke.Invoke("FireDelay", 0.8, [this] { m_fireDelay = false; });
+    Invoke("FireDelay", 0.8, [this] { m_fireDelay = false; });
     StartReloadIfEmpty();
     return;
   }
@@ -174,10 +227,10 @@ void FireButtonPress::Fire() {
     return;
   }
   if (type == kWeaponSnipe) {
-    if (m_invoke.IsInvoking("snipeCloseDelay")) return;
+    if (IsInvoking("snipeCloseDelay")) return;
     if (loaded < 2) {
       m_isChangeWP = false;
-      m_invoke.Invoke("snipeCloseDelay", closeSnipeTime, [this] { snipeCloseDelay(); });
+      Invoke("snipeCloseDelay", closeSnipeTime, [this] { snipeCloseDelay(); });
     }
     if (special) m_SpecialBullet->Shoot(0.75f);
     else if (reload) reload->setCurrentBullet(reload->getCurrentBullet() - 1);
@@ -202,7 +255,7 @@ void FireButtonPress::Fire() {
 void FireButtonPress::StartReloadIfEmpty() {
   AddBulletButtonPress* reload = m_addBulletScript;
   if (reload && reload->getCurrentBullet() <= 0 && !reload->getAddBulletStatus() &&
-      !m_invoke.IsInvoking("snipeCloseDelay"))
+      !IsInvoking("snipeCloseDelay"))
     reload->addBullet();
 }
 
@@ -226,13 +279,13 @@ void FireButtonPress::FireUp() {
 
 void FireButtonPress::GiveFire() {
   m_isGiveFire = true;
-  m_invoke.Cancel("Fire");
+  CancelInvoke("Fire");
   FireUp();
 }
 
 void FireButtonPress::GiveUpFireUI() {
   m_isGiveFire = true;
-  m_invoke.Cancel("Fire");
+  CancelInvoke("Fire");
 }
 
 // ---- Joystick ----------------------------------------------------------------------
@@ -381,7 +434,7 @@ void DirectionButtonPress::Awake() {
 void DirectionButtonPress::Start() {
   setButtonStatus(m_isShow);
   ApplyLock(combat::ui::kLockMove);
-  m_invoke.Invoke("CheckCovers", 0.5, [this] {
+  Invoke("CheckCovers", 0.5, [this] {
     CoversManager* covers = CoversManager::Instance();
     if (!covers || covers->GetPosListCount() <= 1) SetButtonStatus(false);
   });

@@ -9,7 +9,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -17,7 +20,6 @@
 #include <glm/vec4.hpp>
 
 #include "combat/items/item_use_data.h"
-#include "combat/ui/invoker.h"
 #include "combat/weapons/weapon_records.h"
 #include "engine/component.h"
 #include "engine/handle.h"
@@ -55,10 +57,10 @@ class BattleWidget : public engine::Component, public engine::PointerHandler {
 
   // Locks (false) or unlocks the widget; the image shows its show colour or nothing.
   virtual void SetButtonStatus(bool status);
-  bool IsInvoking(const std::string& name) const { return m_invoke.IsInvoking(name); }
+  // Whether a call of this widget under the name waits.
+  bool IsInvoking(std::string_view name) const;
 
   void Update() override;
-  void OnDestroy() override;
 
  protected:
   // The canvas root above this widget (or the scene's "joyStickControl").
@@ -85,22 +87,30 @@ class BattleWidget : public engine::Component, public engine::PointerHandler {
   BattleUIManager* Hud() const;
   virtual void Step() {}
 
-  // Registers for the widget's life.
+  // Subscribes for the widget's life.
   template <class E, class F>
   void On(const E& event, F&& fn) {
-    const MethodTag tag(std::string(className()) + "#" + std::to_string(m_unregister.size()));
-    GlobalEventRegistry::Register(event, EventOwner(this), tag, std::forward<F>(fn));
-    m_unregister.push_back([this, &event, tag] {
-      if (GlobalEventRegistry::ListenerCount(event) > 0) GlobalEventRegistry::Unregister(event, EventOwner(this), tag);
-    });
+    const MethodTag tag(std::string(className()) + "#" + std::to_string(m_subscriptions.size()));
+    m_subscriptions += GlobalEventRegistry::Subscribe(event, EventOwner(this), tag, std::forward<F>(fn));
   }
 
+  // The widget's own calls on the shared timers (game time), known by name
+  // per widget: a call runs once after `delay`, a repeat first after `delay`
+  // and then every `period` of game time (at most once a frame), until
+  // cancelled or the widget goes.
+  void Invoke(std::string_view name, double delay, std::function<void()> fn);
+  void InvokeRepeating(std::string_view name, double delay, double period, std::function<void()> fn);
+  void CancelInvoke(std::string_view name);
+
   glm::vec4 m_showColor = kShown;
-  combat::ui::Invoker m_invoke;
   engine::Handle<PlayerData> m_playerData;
 
  private:
-  std::vector<std::function<void()>> m_unregister;
+  std::string TimerName(std::string_view name) const;
+  int& Waiting(std::string_view name);
+  void Repeat(std::string timer, double due, double period, std::shared_ptr<std::function<void()>> fn);
+  std::map<std::string, int, std::less<>> m_waiting;  // calls not yet run, by name
+  engine::Subscriptions m_subscriptions;
 };
 
 class AddBulletButtonPress;
@@ -469,10 +479,9 @@ class AvatarBomb : public engine::Component {
 
   void Awake() override;
   void Update() override;
-  void OnDestroy() override;
   void CreateAvaterBomb(DamageType type, const ItemUseData& item, glm::vec3 target);
 
  private:
   void DoExplosion();
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };

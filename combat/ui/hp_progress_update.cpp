@@ -29,11 +29,12 @@ void HPProgressUpdate::Awake() {
     m_effecfPosition = shine->transform().localPosition();
     shine->SetActive(false);
   }
-  R::Register(EventName::UPDATEPROGRESS, EventOwner(this), MethodTag("UpdateProgress"),
-              [this](float hp) { UpdateProgress(hp); });
-  R::Register(EventName::RESURGENCE, EventOwner(this), MethodTag("Resurgence"), [this] { Resurgence(); });
-  R::Register(EventName::SETPLAYERHP, EventOwner(this), MethodTag("SetPlayerHp"), [this] { SetPlayerHp(); });
-  m_registered = true;
+  m_subscriptions += R::Subscribe(EventName::UPDATEPROGRESS, EventOwner(this), MethodTag("UpdateProgress"),
+                                  [this](float hp) { UpdateProgress(hp); });
+  m_subscriptions +=
+      R::Subscribe(EventName::RESURGENCE, EventOwner(this), MethodTag("Resurgence"), [this] { Resurgence(); });
+  m_subscriptions +=
+      R::Subscribe(EventName::SETPLAYERHP, EventOwner(this), MethodTag("SetPlayerHp"), [this] { SetPlayerHp(); });
 }
 
 void HPProgressUpdate::Start() {
@@ -42,14 +43,6 @@ void HPProgressUpdate::Start() {
     if (HeroData* hero = data->HeroData1()) m_maxHP = static_cast<float>(hero->GetHeroMaxHP());
   // Without player data there is no maximum to show, and no death to report.
   if (m_maxHP > 0) UpdateProgress(m_maxHP);
-}
-
-void HPProgressUpdate::OnDestroy() {
-  if (!m_registered || !engine::Context::HasCurrent()) return;
-  m_registered = false;
-  R::Unregister(EventName::UPDATEPROGRESS, EventOwner(this), MethodTag("UpdateProgress"));
-  R::Unregister(EventName::RESURGENCE, EventOwner(this), MethodTag("Resurgence"));
-  R::Unregister(EventName::SETPLAYERHP, EventOwner(this), MethodTag("SetPlayerHp"));
 }
 
 void HPProgressUpdate::UpdateProgress(float hp) {

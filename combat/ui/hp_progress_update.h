@@ -6,6 +6,7 @@
 // (every report) and 43 (below 85 %).
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 
 #include <glm/vec3.hpp>
 
@@ -32,7 +33,6 @@ class HPProgressUpdate : public engine::Component {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
   // One hit-point report.
   void UpdateProgress(float hp);
@@ -42,5 +42,5 @@ class HPProgressUpdate : public engine::Component {
   virtual float GetHpPercent() const;
 
  private:
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };

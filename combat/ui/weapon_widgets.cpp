@@ -151,7 +151,7 @@ void ChangeWeapon::ClickChangeButton() {
 
 void ChangeWeapon::UIChangeWeapon(std::int32_t requested) {
   m_isChangeWeaponFinish = false;
-  m_invoke.Invoke("changeWeaponFinish", 0.2, [this] { m_isChangeWeaponFinish = true; });
+  Invoke("changeWeaponFinish", 0.2, [this] { m_isChangeWeaponFinish = true; });
   R::Send(EventText::GUIDE_FINISH, 34);
   if (auto* fire = InControl<FireButtonPress>()) fire->m_isChangeWP = true;
   // The slots follow the weapon the controller swapped to.
@@ -314,17 +314,11 @@ engine::Routine PlaySkills::FireDelay() {
 // ---- AvatarBomb ----------------------------------------------------------------------------
 
 void AvatarBomb::Awake() {
-  R::RegisterTarget(object(), EventName::CREATE_AVATARBOMB, EventOwner(this), MethodTag("CreateAvaterBomb"),
-                    [this](DamageType type, const ItemUseData& item, glm::vec3 target) {
-                      CreateAvaterBomb(type, item, target);
-                    });
-  m_registered = true;
-}
-
-void AvatarBomb::OnDestroy() {
-  if (m_registered)
-    R::UnregisterTarget<3>(object(), EventName::CREATE_AVATARBOMB, EventOwner(this), MethodTag("CreateAvaterBomb"));
-  m_registered = false;
+  m_subscriptions +=
+      R::SubscribeTarget(object(), EventName::CREATE_AVATARBOMB, EventOwner(this), MethodTag("CreateAvaterBomb"),
+                         [this](DamageType type, const ItemUseData& item, glm::vec3 target) {
+                           CreateAvaterBomb(type, item, target);
+                         });
 }
 
 void AvatarBomb::CreateAvaterBomb(DamageType type, const ItemUseData& item, glm::vec3 target) {

@@ -120,19 +120,14 @@ class DelayKill final : public EnemyTask {
 // The hostage's side: taken by WHOKIDNAP (state 2), freed (state 3) when the
 // kidnapper dies, which also closes the kidnapper's timer.
 class SurrenderInit final : public EnemyTask {
- public:
-  ~SurrenderInit() override { Forget(); }
-
  private:
   void AwakeTask() override {
     kidnapper_ = {};
     state_ = Use<int>(TV::m_aiState);
     kidnapGo_ = Use<ObjectHandle>(TV::KidnapGO);
-    self_ = ObjectHandle(owner());
     if (!owner()) return;
-    GlobalEventRegistry::RegisterTarget(owner(), EventName::WHOKIDNAP, EventOwner(this), MethodTag("Taken"),
-                                        [this](ModelHandle who, int state) { Taken(who, state); });
-    takenRegistered_ = true;
+    taken_ = GlobalEventRegistry::SubscribeTarget(owner(), EventName::WHOKIDNAP, EventOwner(this), MethodTag("Taken"),
+                                                  [this](ModelHandle who, int state) { Taken(who, state); });
   }
   void OnStart() override {
     if (engine::Object* go = kidnapGo_.Get().get())
@@ -142,34 +137,27 @@ class SurrenderInit final : public EnemyTask {
     if (state != 2 || !who.get()) return;
     kidnapper_ = who;
     deathOn_ = ObjectHandle(who->object());
-    GlobalEventRegistry::RegisterTarget(who->object(), EventName::ENEMYDEAD, EventOwner(this), MethodTag("KidnapperDead"),
-                                        [this](ModelHandle) { KidnapperDead(); });
+    kidnapperDeath_ = GlobalEventRegistry::SubscribeTarget(who->object(), EventName::ENEMYDEAD, EventOwner(this),
+                                                           MethodTag("KidnapperDead"),
+                                                           [this](ModelHandle) { KidnapperDead(); });
     state_.Set(2);
-    UnregisterTaken();
+    taken_.reset();
   }
   void KidnapperDead() {
     state_.Set(3);
     if (engine::Object* k = deathOn_.get()) CountDownCtrl::Instance().Close(k->name());
     Forget();
   }
-  void UnregisterTaken() {
-    if (!takenRegistered_) return;
-    takenRegistered_ = false;
-    if (engine::Object* self = self_.get())
-      GlobalEventRegistry::UnregisterTarget<2>(self, EventName::WHOKIDNAP, EventOwner(this), MethodTag("Taken"));
-  }
   void Forget() {
-    if (!engine::Context::HasCurrent()) return;
-    UnregisterTaken();
-    if (engine::Object* k = deathOn_.get())
-      GlobalEventRegistry::UnregisterTarget<1>(k, EventName::ENEMYDEAD, EventOwner(this), MethodTag("KidnapperDead"));
+    taken_.reset();
+    kidnapperDeath_.reset();
     deathOn_ = {};
   }
   VarRef<int> state_;
   VarRef<ObjectHandle> kidnapGo_;
   ModelHandle kidnapper_;
-  ObjectHandle self_, deathOn_;
-  bool takenRegistered_ = false;
+  ObjectHandle deathOn_;
+  engine::Subscription taken_, kidnapperDeath_;
 };
 
 // The carrier's bomb: it flashes when the countdown starts and explodes when
@@ -200,16 +188,17 @@ class PlantBomb final : public EnemyTask {
       });
     }
     // A death sends ENEMYDEAD to the carrier's object, which is where this listens.
-    const ObjectHandle carrier(owner());
-    GlobalEventRegistry::RegisterTarget(owner(), EventName::ENEMYDEAD, EventOwner(bm), MethodTag("BombClose"),
-                                        [handle, carrier, name](ModelHandle) {
-                                          BombModel* b = handle.get();
-                                          if (b) b->object()->SetActive(false);
-                                          CountDownCtrl::Instance().Close(name);
-                                          if (engine::Object* c = carrier.get(); c && b)
-                                            GlobalEventRegistry::UnregisterTarget<1>(c, EventName::ENEMYDEAD,
-                                                                                    EventOwner(b), MethodTag("BombClose"));
-                                        });
+    // It closes once: the body may live again with another bomb. The
+    // subscription is held by its own callback, so it lasts until it has
+    // run, its bomb is gone or the carrier's object is.
+    auto closing = std::make_shared<engine::Subscription>();
+    *closing = GlobalEventRegistry::SubscribeTarget(owner(), EventName::ENEMYDEAD, EventOwner(bm), MethodTag("BombClose"),
+                                                    [handle, name, closing](ModelHandle) {
+                                                      BombModel* b = handle.get();
+                                                      if (b) b->object()->SetActive(false);
+                                                      CountDownCtrl::Instance().Close(name);
+                                                      closing->reset();
+                                                    });
     return Status::Success;
   }
 };

@@ -183,9 +183,9 @@ void FireBomb::FixedUpdate() {
 // ---- venom -------------------------------------------------------------------
 
 void PathHandle::Awake() {
-  GlobalEventRegistry::RegisterTarget(
-      object(), EventName::DOPATHHANDLE, EventOwner(this), MethodTag("DoParabolicMove"),
-      [this](const PathHandleinfo& info, const ArgCallback& cb, const std::any& arg) { DoParabolicMove(info, cb, arg); });
+  m_subscriptions += GlobalEventRegistry::SubscribeTarget(
+                          object(), EventName::DOPATHHANDLE, EventOwner(this), MethodTag("DoParabolicMove"),
+                          [this](const PathHandleinfo& info, const ArgCallback& cb, const std::any& arg) { DoParabolicMove(info, cb, arg); });
 }
 
 void PathHandle::DoParabolicMove(const PathHandleinfo& info, const ArgCallback& callback, const std::any& argument) {
@@ -248,11 +248,11 @@ void CreateZombieBomb::CreateBomb(const BombInfo& info) {
 }
 
 void ZombieBomb::Awake() {
-  GlobalEventRegistry::RegisterTarget(object(), EventName::ZOMBIEEXPLOSION_CREATE, EventOwner(this),
-                                      MethodTag("CreateZombieBomb"),
-                                      [this](glm::vec3 p, DamageType t, const ItemUseData& item) {
-                                        CreateZombieBomb(p, t, item);
-                                      });
+  m_subscriptions += GlobalEventRegistry::SubscribeTarget(object(), EventName::ZOMBIEEXPLOSION_CREATE, EventOwner(this),
+                                                          MethodTag("CreateZombieBomb"),
+                                                          [this](glm::vec3 p, DamageType t, const ItemUseData& item) {
+                                                            CreateZombieBomb(p, t, item);
+                                                          });
 }
 
 void ZombieBomb::CreateZombieBomb(const glm::vec3& position, DamageType type, const ItemUseData& item) {
@@ -299,8 +299,9 @@ void BombModel::OpenExplode() {
 // ---- melee -------------------------------------------------------------------
 
 void HandAttack::Awake() {
-  GlobalEventRegistry::RegisterTarget(object(), EventName::HAND_ATTACK, EventOwner(this), MethodTag("SetDmp"),
-                                      [this](const std::any& model) { SetDmp(model); });
+  m_subscriptions +=
+      GlobalEventRegistry::SubscribeTarget(object(), EventName::HAND_ATTACK, EventOwner(this), MethodTag("SetDmp"),
+                                           [this](const std::any& model) { SetDmp(model); });
 }
 
 void HandAttack::SetDmp(const std::any& model) {

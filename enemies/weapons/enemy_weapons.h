@@ -16,6 +16,7 @@
 #include "combat/items/rpg_gun.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "framework/events/event_def.h"
 
 class EnemyModel;
@@ -119,6 +120,7 @@ class PathHandle : public engine::Component {
   std::any m_argument;
   float m_startDistance = 0;
   bool m_flying = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 // The thrower's landing callback: a venom pool where the ball came down.
@@ -144,6 +146,7 @@ class ZombieBomb : public engine::Component {
  private:
   ItemUseData m_itemData;
   DamageType m_damageType = DamageType::Unknown;
+  engine::Subscriptions m_subscriptions;
 };
 
 // The bomb planted beside a hostage (resource "actor/common/Bomb").
@@ -172,6 +175,7 @@ class HandAttack : public engine::Component {
 
  private:
   engine::Handle<engine::Component> m_attackSource;
+  engine::Subscriptions m_subscriptions;
 };
 
 // Registers the classes above for scene and template files.

@@ -214,13 +214,16 @@ class Task {
 
  private:
   friend class TreeBuilder;
+  // What a tick reads first, together.
+  bool running_ = false;
   Object* owner_ = nullptr;
   BehaviorTree* tree_ = nullptr;
-  std::string className_, name_;
-  bool running_ = false;
 
  protected:
   std::vector<std::unique_ptr<Task>> children_;
+
+ private:
+  std::string className_, name_;
 };
 
 class Composite : public Task {

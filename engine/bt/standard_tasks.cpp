@@ -9,39 +9,36 @@
 namespace engine::bt {
 namespace {
 
-// Children in turn until one fails (Sequence) or succeeds (Selector).
-template <Status Stop>
+// Children in turn until one fails (Sequence) or succeeds (Selector); in
+// the order of the asset, or in a new random order at each start.
+template <Status Stop, bool Shuffled = false>
 class Ordered : public Composite {
  protected:
   void OnStart() override {
     index_ = 0;
-    order_.resize(children_.size());
-    std::iota(order_.begin(), order_.end(), size_t{0});
-    Shuffle(order_);
+    if constexpr (Shuffled) {
+      order_.resize(children_.size());
+      std::iota(order_.begin(), order_.end(), size_t{0});
+      for (size_t i = order_.size(); i > 1; --i)
+        std::swap(order_[i - 1], order_[static_cast<size_t>(Random::Range(0, static_cast<int>(i)))]);
+    }
   }
-  virtual void Shuffle(std::vector<size_t>&) {}
   Status Run() override {
-    while (index_ < order_.size()) {
-      const Status s = children_[order_[index_]]->Tick();
+    const size_t n = children_.size();
+    while (index_ < n) {
+      const Status s = children_[Shuffled ? order_[index_] : index_]->Tick();
       if (s == Status::Running || s == Stop) return s;
       ++index_;
     }
     return Stop == Status::Failure ? Status::Success : Status::Failure;
   }
   size_t index_ = 0;
-  std::vector<size_t> order_;
+  std::vector<size_t> order_;  // when shuffled
 };
 
 class Sequence final : public Ordered<Status::Failure> {};
 class Selector final : public Ordered<Status::Success> {};
-
-class RandomSelector final : public Ordered<Status::Success> {
- protected:
-  void Shuffle(std::vector<size_t>& order) override {
-    for (size_t i = order.size(); i > 1; --i)
-      std::swap(order[i - 1], order[static_cast<size_t>(Random::Range(0, static_cast<int>(i)))]);
-  }
-};
+class RandomSelector final : public Ordered<Status::Success, true> {};
 
 // Every child each tick; fails as soon as one fails, succeeds when all have.
 class Parallel final : public Composite {

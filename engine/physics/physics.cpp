@@ -19,6 +19,7 @@ float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 float Positive(float v) { return std::isfinite(v) && v > 1e-4f ? v : 1e-4f; }
 
 bool LayerIn(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && ((mask >> layer) & 1u); }
+uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0u; }
 
 // Clamps a query's length; false when the query cannot hit anything.
 bool QueryLength(glm::vec3 direction, float maxDistance, glm::vec3* unit, float* length) {
@@ -32,7 +33,9 @@ bool QueryLength(glm::vec3 direction, float maxDistance, glm::vec3* unit, float*
 }  // namespace
 
 // A tree of boxes kept in one array, for rays: each leaf holds one body's
-// box widened by a margin, so that small moves leave the tree as it is.
+// box widened by a margin, so that small moves leave the tree as it is, and
+// its layer's bit; a node holds the bits of the leaves below it, so that a
+// ray skips what its mask leaves out.
 class RayTree {
  public:
   struct Box {
@@ -40,13 +43,21 @@ class RayTree {
   };
 
   // Answers the body's leaf.
-  int Insert(const int body, const Box& box) {
+  int Insert(const int body, const Box& box, uint32_t layers) {
     ++inserts_;
     const int leaf = NewNode();
     nodes_[leaf].box = Widened(box);
     nodes_[leaf].body = body;
+    nodes_[leaf].layers = layers;
     InsertLeaf(leaf);
     return leaf;
+  }
+  // The body's layer bits now.
+  void SetLayers(int leaf, uint32_t layers) {
+    if (nodes_[leaf].layers == layers) return;
+    nodes_[leaf].layers = layers;
+    for (int n = nodes_[leaf].parent; n >= 0; n = nodes_[n].parent)
+      nodes_[n].layers = nodes_[nodes_[n].left].layers | nodes_[nodes_[n].right].layers;
   }
   void Remove(int leaf) {
     RemoveLeaf(leaf);
@@ -96,10 +107,11 @@ class RayTree {
     inserts_ = 0;
   }
 
-  // Calls visit(body, limit) for each leaf whose box the ray (unit direction)
-  // meets within limit; visit may lower the limit.
+  // Calls visit(body, limit) for each leaf with a layer in `mask` whose box
+  // the ray (unit direction) meets within limit; visit may lower the limit.
+  // The nearer child is walked first, so that the limit falls early.
   template <class Visit>
-  void Ray(const btVector3& from, const btVector3& dir, btScalar length, Visit&& visit) const {
+  void Ray(const btVector3& from, const btVector3& dir, btScalar length, uint32_t mask, Visit&& visit) const {
     if (root_ < 0) return;
     Slab ray;
     for (int i = 0; i < 3; ++i) {
@@ -108,28 +120,48 @@ class RayTree {
       ray.far[i] = ray.inv[i] < 0;
     }
     btScalar limit = length;
-    int stack[128];
-    std::vector<int> more;
+    struct Entry {
+      int node;
+      btScalar enter;
+    };
+    Entry stack[128];
+    std::vector<Entry> more;
     int top = 0;
-    stack[top++] = root_;
+    const auto push = [&](const Entry& e) {
+      if (top < 128) stack[top++] = e;
+      else more.push_back(e);
+    };
+    btScalar enter;
+    if ((nodes_[root_].layers & mask) && Meets(nodes_[root_].box, ray, limit, &enter)) push({root_, enter});
     while (top > 0 || !more.empty()) {
-      int n;
+      Entry e;
       if (!more.empty()) {
-        n = more.back();
+        e = more.back();
         more.pop_back();
       } else {
-        n = stack[--top];
+        e = stack[--top];
       }
-      const Node& node = nodes_[n];
-      if (!Meets(node.box, ray, limit)) continue;
+      if (e.enter > limit) continue;  // met when pushed, beyond the limit now
+      const Node& node = nodes_[e.node];
       if (node.left < 0) {
         visit(node.body, limit);
         continue;
       }
-      for (int child : {node.right, node.left}) {
-        if (top < 128) stack[top++] = child;
-        else more.push_back(child);
+      Entry near{-1, 0}, far{-1, 0};
+      for (int child : {node.left, node.right}) {
+        const Node& c = nodes_[child];
+        if (!(c.layers & mask) || !Meets(c.box, ray, limit, &enter)) continue;
+        if (near.node < 0) {
+          near = {child, enter};
+        } else if (enter < near.enter) {
+          far = near;
+          near = {child, enter};
+        } else {
+          far = {child, enter};
+        }
       }
+      if (far.node >= 0) push(far);
+      if (near.node >= 0) push(near);
     }
   }
 
@@ -138,6 +170,7 @@ class RayTree {
     Box box;
     int parent = -1, left = -1, right = -1;
     int body = -1;
+    uint32_t layers = 0;
   };
   static constexpr btScalar kMargin = 0.05f;
 
@@ -161,7 +194,8 @@ class RayTree {
     btScalar inv[3], at[3];
     bool far[3];
   };
-  static bool Meets(const Box& b, const Slab& r, btScalar limit) {
+  // Whether the ray meets the box within limit, and where it enters it.
+  static bool Meets(const Box& b, const Slab& r, btScalar limit, btScalar* enter) {
     const btVector3* sides[2] = {&b.min, &b.max};
     btScalar lo = 0, hi = limit;
     for (int i = 0; i < 3; ++i) {
@@ -170,6 +204,7 @@ class RayTree {
       lo = std::max(lo, t0);
       hi = std::min(hi, t1);
     }
+    *enter = lo;
     return lo <= hi;
   }
   int NewNode() {
@@ -187,6 +222,7 @@ class RayTree {
     while (n >= 0) {
       Node& node = nodes_[n];
       node.box = Merge(nodes_[node.left].box, nodes_[node.right].box);
+      node.layers = nodes_[node.left].layers | nodes_[node.right].layers;
       n = node.parent;
     }
   }
@@ -267,6 +303,7 @@ class RayTree {
     nodes_[n].left = left;
     nodes_[n].right = right;
     nodes_[n].box = Merge(nodes_[left].box, nodes_[right].box);
+    nodes_[n].layers = nodes_[left].layers | nodes_[right].layers;
     return n;
   }
 
@@ -324,7 +361,7 @@ class PhysicsWorld {
     UpdateBody(b);
     world_.addCollisionObject(&b.object);
     b.active = true;
-    b.leaf = rays_.Insert(id, BoxOf(b));
+    b.leaf = rays_.Insert(id, BoxOf(b), LayerBit(c->object()->layer()));
     ++activeCount_;
   }
 
@@ -377,9 +414,11 @@ class PhysicsWorld {
   btCollisionWorld& world() { return world_; }
   // Calls visit(body, limit) for the bodies whose boxes the ray meets.
   template <class Visit>
-  void RayTest(const btVector3& from, const btVector3& dir, btScalar length, Visit&& visit) {
+  // `mask` may leave out bodies of other layers.
+  void RayTest(const btVector3& from, const btVector3& dir, btScalar length, uint32_t mask, Visit&& visit) {
+    TakeLayers();
     rays_.Rebalance([this](int id, int leaf) { bodies_[id]->leaf = leaf; });
-    rays_.Ray(from, dir, length, [&](int id, btScalar& limit) { visit(*bodies_[id], limit); });
+    rays_.Ray(from, dir, length, mask, [&](int id, btScalar& limit) { visit(*bodies_[id], limit); });
   }
   size_t activeCount() const { return activeCount_; }
   glm::vec3 gravity{0, -9.81f, 0};
@@ -390,6 +429,24 @@ class PhysicsWorld {
     for (auto& h : rigidbodies.snapshot())
       if (Rigidbody* r = h.get(); r && r->isActiveAndEnabled()) r->Integrate(dt, gravity);
     ++fixedSteps_;
+  }
+
+  // The ray tree learns the layers objects changed to, whenever a query comes.
+  void TakeLayers() {
+    World& world = World::Get();
+    if (!world.anyRelayered()) return;
+    world.TakeRelayeredObjects(relayered_);
+    for (const Handle<Object>& h : relayered_) {
+      Object* o = h.get();
+      if (!o) continue;
+      for (const auto& comp : o->components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (!c || c->body_ < 0 || c->body_ >= static_cast<int>(bodies_.size())) continue;
+        Body* b = bodies_[c->body_].get();
+        if (b && b->collider == c && b->leaf >= 0) rays_.SetLayers(b->leaf, LayerBit(o->layer()));
+      }
+    }
+    relayered_.clear();
   }
 
   static RayTree::Box BoxOf(const Body& b) {
@@ -457,7 +514,7 @@ class PhysicsWorld {
   std::vector<std::unique_ptr<Body>> bodies_;
   std::vector<int> free_;
   RayTree rays_;
-  std::vector<Handle<Object>> moved_;
+  std::vector<Handle<Object>> moved_, relayered_;
   uint64_t nextOrder_ = 0;
   size_t activeCount_ = 0;
   int64_t syncedFrame_ = -1;
@@ -792,7 +849,7 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, Rayca
   if (!QueryLength(direction, maxDistance, &dir, &length)) return false;
   PhysicsWorld& w = CurrentWorld();
   RayQuery q(mask, ToBt(origin), ToBt(dir), length, false);
-  w.RayTest(q.from, q.dir, q.length, q);
+  w.RayTest(q.from, q.dir, q.length, mask, q);
   if (!q.found) return false;
   if (hit) {
     const RayQuery::Hit& h = q.nearest;
@@ -812,7 +869,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::
   if (!QueryLength(direction, maxDistance, &dir, &length)) return out;
   PhysicsWorld& w = CurrentWorld();
   RayQuery q(mask, ToBt(origin), ToBt(dir), length, true);
-  w.RayTest(q.from, q.dir, q.length, q);
+  w.RayTest(q.from, q.dir, q.length, mask, q);
   std::sort(q.hits.begin(), q.hits.end(), [](const auto& a, const auto& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.collider->order() < b.collider->order();
   });

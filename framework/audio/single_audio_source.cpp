@@ -10,7 +10,7 @@ void SingleAudioSource::Reflect(engine::Fields& fields) {
 }
 
 void SingleAudioSource::Awake() {
-  GlobalEventRegistry::Register(EventName::MUSICSTOP, this, &SingleAudioSource::StopMusic);
+  m_stopMusic = GlobalEventRegistry::Subscribe(EventName::MUSICSTOP, this, &SingleAudioSource::StopMusic);
   m_audio = GetComponent<engine::AudioSource>();
 }
 
@@ -41,12 +41,5 @@ void SingleAudioSource::ChangeVolume(float volume) {
 }
 
 void SingleAudioSource::OnDestroy() {
-  // The registry may already have been reset (tests, shutdown); nothing is left to remove then.
-  if (GlobalEventRegistry::ListenerCount(EventName::MUSICSTOP) > 0) {
-    try {
-      GlobalEventRegistry::Unregister(EventName::MUSICSTOP, this, &SingleAudioSource::StopMusic);
-    } catch (const EventRegistryError&) {
-    }
-  }
   if (engine::AudioSource* a = m_audio.get()) a->Stop();
 }

@@ -5,6 +5,7 @@
 #include "engine/audio.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 
 class SingleAudioSource : public engine::Component {
  public:
@@ -24,4 +25,7 @@ class SingleAudioSource : public engine::Component {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+
+ private:
+  engine::Subscription m_stopMusic;
 };

@@ -43,15 +43,7 @@ void SelfRotataion::Awake() {
   glm::vec3 e = transform().localEulerAngles();
   e.x = -12;
   transform().SetLocalEulerAngles(e);
-  GlobalEventRegistry::Register(EventName::WEAPONUIREFRESH, this, &SelfRotataion::SetUiWeaponScale);
-}
-
-void SelfRotataion::OnDestroy() {
-  try {
-    if (GlobalEventRegistry::ListenerCount(EventName::WEAPONUIREFRESH) > 0)
-      GlobalEventRegistry::Unregister(EventName::WEAPONUIREFRESH, this, &SelfRotataion::SetUiWeaponScale);
-  } catch (const EventRegistryError&) {
-  }
+  m_weaponRefresh = GlobalEventRegistry::Subscribe(EventName::WEAPONUIREFRESH, this, &SelfRotataion::SetUiWeaponScale);
 }
 
 void SelfRotataion::SetUiWeaponScale() {

@@ -16,6 +16,7 @@
 
 #include "engine/canvas_ui.h"
 #include "engine/component.h"
+#include "engine/listeners.h"
 #include "engine/handle.h"
 #include "framework/events/event_owner.h"
 
@@ -36,7 +37,9 @@ class SelfRotataion : public engine::Component {
   // 0 -> 9, 1..2 -> 8, 3..5 -> 6, 6..8 -> 7; any other index leaves the scale.
   void SetUiWeaponScale();
   void Awake() override;
-  void OnDestroy() override;
+
+ private:
+  engine::Subscription m_weaponRefresh;
 };
 
 // Staged activation of three children of the older item-choice board.

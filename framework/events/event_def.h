@@ -49,6 +49,11 @@ struct Target {
 struct EventSlot {
   std::size_t global = 0;
   std::size_t target = 0;
+  // The current context's entries, while the context's cache epoch stays.
+  void* globalEntry = nullptr;
+  void* targetEntry = nullptr;
+  std::uint64_t globalEpoch = 0;
+  std::uint64_t targetEpoch = 0;
 };
 
 template <class... Sigs>

@@ -3,7 +3,7 @@
 // and the signatures it is sent and registered with.
 //
 //   GlobalEventRegistry::Send(EventName::CROUCH, true);
-//   GlobalEventRegistry::Register(EventName::CROUCH, this, &RoleController::Crouch);
+//   m_subscriptions += GlobalEventRegistry::Subscribe(EventName::CROUCH, this, &RoleController::Crouch);
 //
 // Constants that are defined but neither sent nor registered carry no arguments.
 // Written by hand in the order of the game's event list: a new event gets

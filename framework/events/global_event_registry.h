@@ -16,6 +16,9 @@
 // after their removal. A listener whose owner was destroyed is never called.
 // An exception thrown by a listener ends the send and reaches the sender.
 //
+// Game code subscribes (Subscribe, SubscribeTarget, SubscribeAnswer): the
+// callback ends with the subscription answered, held by its owner.
+//
 // Typed descriptors (EventName, EventText) check argument types at compile
 // time; the overloads taking a plain name check them at run time. Names,
 // signatures and callbacks belong to the current context.
@@ -54,9 +57,8 @@ struct EventTarget {
 namespace events::detail {
 
 // A registered callback; its signature is that of the table it was added to.
-struct ListenerBase : engine::ListenerNode<ListenerKey> {
-  virtual ~ListenerBase() = default;
-};
+// Made by make_shared as its derived type, which destroys it as such.
+struct ListenerBase : engine::ListenerNode<ListenerKey> {};
 template <class Fn>
 struct Listener final : ListenerBase {
   std::function<Fn> fn;
@@ -117,14 +119,28 @@ inline State& Registry() { return engine::Slot<State>(); }
 // slow path finds it by name and caches it there.
 GlobalEntry& GlobalSlow(std::string_view name, EventSlot* slot);
 TargetName& TargetNameSlow(std::string_view name, EventSlot* slot);
+// The descriptor also keeps its entry for as long as the context's cache
+// epoch stays, which spares a send the look into the cache.
+template <class Entry>
+Entry* FromCache(std::size_t number, void*& entry, std::uint64_t& epoch) {
+  const std::uint64_t now = engine::Context::CacheEpoch();
+  if (epoch == now) [[likely]]
+    return static_cast<Entry*>(entry);
+  void* cached = engine::Context::CachedInCurrent(number);
+  if (cached) {
+    entry = cached;
+    epoch = now;
+  }
+  return static_cast<Entry*>(cached);
+}
 inline GlobalEntry& Global(std::string_view name, EventSlot* slot) {
   if (slot)
-    if (void* cached = engine::Context::CachedInCurrent(slot->global)) return *static_cast<GlobalEntry*>(cached);
+    if (auto* e = FromCache<GlobalEntry>(slot->global, slot->globalEntry, slot->globalEpoch)) return *e;
   return GlobalSlow(name, slot);
 }
 inline TargetName& TargetNameOf(std::string_view name, EventSlot* slot) {
   if (slot)
-    if (void* cached = engine::Context::CachedInCurrent(slot->target)) return *static_cast<TargetName*>(cached);
+    if (auto* t = FromCache<TargetName>(slot->target, slot->targetEntry, slot->targetEpoch)) return *t;
   return TargetNameSlow(name, slot);
 }
 TargetEntry* TargetList(engine::Object* target, const TargetName& name, int arity, bool create);
@@ -188,8 +204,8 @@ TargetEntry& TargetFor(TargetEntry& e, const TargetName& t, const char* what) {
 }
 
 template <class Sig, class F>
-std::unique_ptr<ListenerBase> MakeListener(EventOwner owner, MethodTag tag, F&& fn) {
-  auto l = std::make_unique<Listener<typename Sig::Fn>>();
+std::shared_ptr<ListenerBase> MakeListener(EventOwner owner, MethodTag tag, F&& fn) {
+  auto l = std::make_shared<Listener<typename Sig::Fn>>();
   l->key = ListenerKey{owner, std::move(tag)};
   l->fn = std::forward<F>(fn);
   return l;
@@ -215,6 +231,8 @@ auto BindMember(T* self, R (T::*method)(A...)) {
 
 class GlobalEventRegistry {
  public:
+  using Subscription = engine::Subscription;
+
   // Target-send options (bit set).
   static constexpr int kNoReceiverRequired = 1;
   static constexpr int kReceiverRequired = 2;
@@ -235,6 +253,23 @@ class GlobalEventRegistry {
   template <class... Sigs, class T, class R, class... A>
   static void Register(const events::EventDef<Sigs...>& e, T* self, R (T::*method)(A...)) {
     Register(e, EventOwner(self), MethodTag::Of(method), events::detail::BindMember(self, method));
+  }
+
+  // As Register, but the callback lasts only as long as the subscription
+  // answered: its holder (usually the owner itself, in an
+  // engine::Subscriptions member) ends it by destroying, resetting or
+  // clearing it; no Unregister is needed.
+  template <class... Sigs, class F>
+  static Subscription Subscribe(const events::EventDef<Sigs...>& e, EventOwner owner, MethodTag tag, F&& fn) {
+    using Sig = typename events::GlobalSigOf<Sigs...>::type;
+    static_assert(!std::is_same_v<Sig, events::NoSig>, "this event has no global signature");
+    events::detail::CheckName(e.name);
+    auto& entry = events::detail::GlobalFor<Sig>(e.name, e.slot, "register");
+    return entry.list.Subscribe(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
+  }
+  template <class... Sigs, class T, class R, class... A>
+  static Subscription Subscribe(const events::EventDef<Sigs...>& e, T* self, R (T::*method)(A...)) {
+    return Subscribe(e, EventOwner(self), MethodTag::Of(method), events::detail::BindMember(self, method));
   }
 
   template <class... Sigs>
@@ -286,6 +321,23 @@ class GlobalEventRegistry {
                           events::detail::BindMember(self, method));
   }
 
+  // As RegisterTarget, for the life of the subscription answered.
+  template <class... Sigs, class F>
+  static Subscription SubscribeTarget(EventTarget target, const events::EventDef<Sigs...>& e, EventOwner owner,
+                                      MethodTag tag, F&& fn) {
+    using Pick = events::TargetSigFor<std::decay_t<F>, Sigs...>;
+    static_assert(Pick::matches == 1, "the callback must fit exactly one target signature of this event");
+    return SubscribeTargetAs<typename Pick::type>(target, e.name, e.slot, owner, std::move(tag), std::forward<F>(fn));
+  }
+  template <class... Sigs, class T, class... A>
+  static Subscription SubscribeTarget(EventTarget target, const events::EventDef<Sigs...>& e, T* self,
+                                      void (T::*method)(A...)) {
+    using Sig = typename events::TargetSigOf<int(sizeof...(A)), Sigs...>::type;
+    static_assert(std::is_same_v<Sig, events::Target<A...>>, "no target signature with these arguments");
+    return SubscribeTargetAs<Sig>(target, e.name, e.slot, EventOwner(self), MethodTag::Of(method),
+                                  events::detail::BindMember(self, method));
+  }
+
   // Removes a target callback; the number of arguments picks the table.
   template <int Arity, class... Sigs>
   static void UnregisterTarget(EventTarget target, const events::EventDef<Sigs...>& e, EventOwner owner,
@@ -322,6 +374,13 @@ class GlobalEventRegistry {
     auto& entry = events::detail::GlobalFor<Sig>(name, nullptr, "register");
     entry.list.Insert(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
   }
+  template <class... A, class F>
+  static Subscription Subscribe(std::string_view name, EventOwner owner, MethodTag tag, F&& fn) {
+    using Sig = events::Plain<A...>;
+    events::detail::CheckName(name);
+    auto& entry = events::detail::GlobalFor<Sig>(name, nullptr, "register");
+    return entry.list.Subscribe(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
+  }
   template <class... A>
   static void Unregister(std::string_view name, EventOwner owner, const MethodTag& tag) {
     UnregisterGlobal<events::Plain<A...>>(name, nullptr, owner, tag);
@@ -342,6 +401,13 @@ class GlobalEventRegistry {
     auto& entry = events::detail::GlobalFor<Sig>(name, nullptr, "register");
     entry.list.Insert(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
   }
+  template <class R, class... A, class F>
+  static Subscription SubscribeAnswer(std::string_view name, EventOwner owner, MethodTag tag, F&& fn) {
+    using Sig = events::Answer<R, A...>;
+    events::detail::CheckName(name);
+    auto& entry = events::detail::GlobalFor<Sig>(name, nullptr, "register");
+    return entry.list.Subscribe(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
+  }
   template <class R, class... A>
   static void UnregisterAnswer(std::string_view name, EventOwner owner, const MethodTag& tag) {
     UnregisterGlobal<events::Answer<R, A...>>(name, nullptr, owner, tag);
@@ -356,6 +422,11 @@ class GlobalEventRegistry {
   template <class... A, class F>
   static void RegisterTarget(EventTarget target, std::string_view name, EventOwner owner, MethodTag tag, F&& fn) {
     RegisterTargetAs<events::Target<A...>>(target, name, nullptr, owner, std::move(tag), std::forward<F>(fn));
+  }
+  template <class... A, class F>
+  static Subscription SubscribeTarget(EventTarget target, std::string_view name, EventOwner owner, MethodTag tag,
+                                      F&& fn) {
+    return SubscribeTargetAs<events::Target<A...>>(target, name, nullptr, owner, std::move(tag), std::forward<F>(fn));
   }
   template <class... A>
   static void UnregisterTarget(EventTarget target, std::string_view name, EventOwner owner, const MethodTag& tag) {
@@ -395,15 +466,27 @@ class GlobalEventRegistry {
     entry.list.Remove(ListenerKey{owner, tag});
   }
 
-  template <class Sig, class F>
-  static void RegisterTargetAs(EventTarget target, std::string_view name, events::EventSlot* slot,
-                               EventOwner owner, MethodTag tag, F&& fn) {
+  template <class Sig>
+  static events::detail::ListenerList& TargetListFor(EventTarget target, std::string_view name,
+                                                     events::EventSlot* slot) {
     events::detail::CheckName(name);
     if (!target.object) throw EventRegistryError("target event \"" + std::string(name) + "\": no target object");
     auto& t = events::detail::TargetNameOf(name, slot);
-    auto& entry = events::detail::TargetFor<Sig>(*events::detail::TargetList(target.object, t, Sig::arity, true), t,
-                                                 "register");
-    entry.list.Insert(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
+    return events::detail::TargetFor<Sig>(*events::detail::TargetList(target.object, t, Sig::arity, true), t,
+                                          "register")
+        .list;
+  }
+  template <class Sig, class F>
+  static void RegisterTargetAs(EventTarget target, std::string_view name, events::EventSlot* slot,
+                               EventOwner owner, MethodTag tag, F&& fn) {
+    auto& list = TargetListFor<Sig>(target, name, slot);
+    list.Insert(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
+  }
+  template <class Sig, class F>
+  static Subscription SubscribeTargetAs(EventTarget target, std::string_view name, events::EventSlot* slot,
+                                        EventOwner owner, MethodTag tag, F&& fn) {
+    auto& list = TargetListFor<Sig>(target, name, slot);
+    return list.Subscribe(events::detail::MakeListener<Sig>(owner, std::move(tag), std::forward<F>(fn)));
   }
 
   template <class Sig>

@@ -63,16 +63,13 @@ void EquipInfoMediator::AddListener() {
   info->m_btnClose->onClick.Set([this](auto&) { HideSelf(); });
   info->m_maxBtn->onClick.Set([this](auto&) { OnClickMaxBtn(); });
   info->m_levelUpBtn->onClick.Set([this](auto&) { OnClickLevelUpBtn(); });
-  if (m_listening) return;
-  m_listening = true;
-  GlobalEventRegistry::Register(EventText::EquipLevelUpMax, EventOwner(this), "OnEquipLevelUpMax",
-                                [this] { OnEquipLevelUpMax(); });
+  if (!m_subscriptions.empty()) return;
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventText::EquipLevelUpMax, EventOwner(this), "OnEquipLevelUpMax",
+                                                    [this] { OnEquipLevelUpMax(); });
 }
 
 void EquipInfoMediator::RemoveListener() {
-  if (!m_listening) return;
-  m_listening = false;
-  GlobalEventRegistry::Unregister(EventText::EquipLevelUpMax, EventOwner(this), MethodTag("OnEquipLevelUpMax"));
+  m_subscriptions.Clear();
 }
 
 std::string EquipExtraText(std::int32_t slot, const ST_EQUIPINFO& a, const ST_EQUIPINFO& b) {

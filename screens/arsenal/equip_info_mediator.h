@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "engine/object.h"
 #include "framework/ui/gui_mediator.h"
 #include "screens/arsenal/arsenal_common.h"
@@ -64,6 +65,6 @@ class EquipInfoMediator : public FGUIMediator {
   std::string ExtraText(const ST_EQUIPINFO& a, const ST_EQUIPINFO& b) const;
   void Succeeded();
   void PlayLevelUp();
-  bool m_listening = false;
+  engine::Subscriptions m_subscriptions;
   engine::Handle<engine::Object> m_effect;
 };

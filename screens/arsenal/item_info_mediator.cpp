@@ -50,9 +50,9 @@ void ItemInfoMediator::OnShow() {
   sell->m_maxBtn->onClick.Set([this](auto&) { OnClickMax(); });
   Root()->m_bgBtn2->onClick.Set([this](auto&) { OnClickCloseSellInfo(); });
   // A removal still pending from the last hide is void now (see OnHide).
-  if (!m_listening) {
-    GlobalEventRegistry::Register(EventName::ITEMUPDATEUI, EventOwner(this), "OnSellUpdate", [this] { OnSellUpdate(); });
-    m_listening = true;
+  if (m_subscriptions.empty()) {
+    m_subscriptions +=
+        GlobalEventRegistry::Subscribe(EventName::ITEMUPDATEUI, EventOwner(this), "OnSellUpdate", [this] { OnSellUpdate(); });
   }
 
   if (!data()) return;
@@ -78,9 +78,7 @@ void ItemInfoMediator::OnHide() {
 }
 
 void ItemInfoMediator::StopListening() {
-  if (!m_listening) return;
-  m_listening = false;
-  GlobalEventRegistry::Unregister(EventName::ITEMUPDATEUI, EventOwner(this), MethodTag("OnSellUpdate"));
+  m_subscriptions.Clear();
 }
 
 void ItemInfoMediator::OnClickClose() { HideSelf(); }

@@ -4,6 +4,7 @@
 // the owned count and shows the gold it brings.
 #include <cstdint>
 
+#include "engine/listeners.h"
 #include "framework/ui/gui_mediator.h"
 
 namespace ItemInfo {
@@ -43,7 +44,7 @@ class ItemInfoMediator : public FGUIMediator {
   void SetSellInfo();
   void StopListening();
 
-  bool m_listening = false;
+  engine::Subscriptions m_subscriptions;
   bool m_shown = false;
   // Counts hides: a delayed removal belongs to the hide that scheduled it.
   int m_hideCount = 0;

@@ -59,40 +59,25 @@ void UIPlayerController::Awake() {
   PlayerGun* gun = shown ? shown->GetComponentInChildren<PlayerGun>(true) : nullptr;
   if (!gun) gun = GetComponentInChildren<PlayerGun>(true);
   if (gun) m_UIplayerGun = gun->object();
-  m_listening = true;
   EventOwner me(this);
-  GlobalEventRegistry::Register(EventText::ChangeUIPlayerState, me, "ChangeUIPlayerState",
-                                [this] { ChangeUIPlayerState(); });
-  GlobalEventRegistry::Register(EventText::ChangeUIPlayerStateByID, me, "ChangeUIPlayerStateByID",
-                                [this](int id) { ChangeUIPlayerState(id); });
-  GlobalEventRegistry::Register(EventText::GetUIPlayer, me, "GetUIPlayer",
-                                [this] { return engine::Handle<engine::Object>(object()); });
-  GlobalEventRegistry::Register(EventName::WEAPONEQUIPCHANGE, me, "ChangeUIPlayerWeapon",
-                                [this] { ChangeUIPlayerWeapon(); });
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventText::ChangeUIPlayerState, me, "ChangeUIPlayerState",
+                                                    [this] { ChangeUIPlayerState(); });
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventText::ChangeUIPlayerStateByID, me, "ChangeUIPlayerStateByID",
+                                                    [this](int id) { ChangeUIPlayerState(id); });
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventText::GetUIPlayer, me, "GetUIPlayer",
+                                                    [this] { return engine::Handle<engine::Object>(object()); });
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::WEAPONEQUIPCHANGE, me, "ChangeUIPlayerWeapon",
+                                                    [this] { ChangeUIPlayerWeapon(); });
 }
 
 void UIPlayerController::OnEnable() {
-  if (m_enableListening) return;
-  m_enableListening = true;
+  // Made on the first enabling, kept while disabled.
+  if (!m_onEnabled.empty()) return;
   EventOwner me(this);
-  GlobalEventRegistry::Register(EventName::GOTOEQUIPUIMODEL, me, "ChangePlayerModel", [this] { ChangePlayerModel(); });
-  GlobalEventRegistry::Register(EventName::EXITEQUIPMODEL, me, "ResetPlayerModel", [this] { ResetPlayerModel(); });
-}
-
-void UIPlayerController::OnDestroy() {
-  EventOwner me(this);
-  if (m_listening) {
-    m_listening = false;
-    GlobalEventRegistry::Unregister(EventText::ChangeUIPlayerState, me, MethodTag("ChangeUIPlayerState"));
-    GlobalEventRegistry::Unregister(EventText::ChangeUIPlayerStateByID, me, MethodTag("ChangeUIPlayerStateByID"));
-    GlobalEventRegistry::Unregister(EventText::GetUIPlayer, me, MethodTag("GetUIPlayer"));
-    GlobalEventRegistry::Unregister(EventName::WEAPONEQUIPCHANGE, me, MethodTag("ChangeUIPlayerWeapon"));
-  }
-  if (m_enableListening) {
-    m_enableListening = false;
-    GlobalEventRegistry::Unregister(EventName::GOTOEQUIPUIMODEL, me, MethodTag("ChangePlayerModel"));
-    GlobalEventRegistry::Unregister(EventName::EXITEQUIPMODEL, me, MethodTag("ResetPlayerModel"));
-  }
+  m_onEnabled += GlobalEventRegistry::Subscribe(EventName::GOTOEQUIPUIMODEL, me, "ChangePlayerModel",
+                                                [this] { ChangePlayerModel(); });
+  m_onEnabled += GlobalEventRegistry::Subscribe(EventName::EXITEQUIPMODEL, me, "ResetPlayerModel",
+                                                [this] { ResetPlayerModel(); });
 }
 
 void UIPlayerController::InitPlayerModelInfo() {
@@ -233,20 +218,14 @@ void UIWeaponController::Awake() {
 }
 
 void UIWeaponController::OnEnable() {
-  if (m_listening) return;
-  m_listening = true;
-  GlobalEventRegistry::Register(EventText::GetUIWeapon, EventOwner(this), "GetUIWeapon",
-                                [this] { return engine::Handle<engine::Object>(object()); });
-  GlobalEventRegistry::Register(EventName::WEAPONUIREFRESH, EventOwner(this), "SetUiWeaponScale",
-                                [this] { SetUiWeaponScale(); });
+  if (!m_subscriptions.empty()) return;
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventText::GetUIWeapon, EventOwner(this), "GetUIWeapon",
+                                                    [this] { return engine::Handle<engine::Object>(object()); });
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::WEAPONUIREFRESH, EventOwner(this), "SetUiWeaponScale",
+                                                    [this] { SetUiWeaponScale(); });
 }
 
-void UIWeaponController::OnDisable() {
-  if (!m_listening) return;
-  m_listening = false;
-  GlobalEventRegistry::Unregister(EventText::GetUIWeapon, EventOwner(this), MethodTag("GetUIWeapon"));
-  GlobalEventRegistry::Unregister(EventName::WEAPONUIREFRESH, EventOwner(this), MethodTag("SetUiWeaponScale"));
-}
+void UIWeaponController::OnDisable() { m_subscriptions.Clear(); }
 
 void UIWeaponController::Update() {
   if (!m_isAutoRotate) return;
@@ -292,15 +271,8 @@ void DrogWeaponController::OnEndDrag(glm::vec2 pointer) {
 }
 
 void UIPlayercameracontroller::Awake() {
-  m_listening = true;
-  GlobalEventRegistry::Register(EventText::UICameraMoveFov, EventOwner(this), "MoveFov",
-                                [this](bool in) { MoveFov(in); });
-}
-
-void UIPlayercameracontroller::OnDestroy() {
-  if (!m_listening) return;
-  m_listening = false;
-  GlobalEventRegistry::Unregister(EventText::UICameraMoveFov, EventOwner(this), MethodTag("MoveFov"));
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventText::UICameraMoveFov, EventOwner(this), "MoveFov",
+                                                    [this](bool in) { MoveFov(in); });
 }
 
 void UIPlayercameracontroller::MoveFov(bool zoomIn) {

@@ -10,6 +10,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "engine/object.h"
 #include "engine/pointer.h"
 
@@ -28,7 +29,6 @@ class UIPlayerController : public engine::Component {
   void Reflect(engine::Fields& f) override { f.Field("players", players); }
   void Awake() override;
   void OnEnable() override;
-  void OnDestroy() override;
 
   void InitPlayerModelInfo();
   // Toggles idle and aim; back to idle the hero faces the viewer again.
@@ -69,8 +69,8 @@ class UIPlayerController : public engine::Component {
   engine::Handle<engine::Object> m_UIplayerGun;
   engine::Handle<engine::Object> m_gun;
   engine::Handle<engine::Object> m_animatorObject;
-  bool m_listening = false;
-  bool m_enableListening = false;
+  engine::Subscriptions m_subscriptions;
+  engine::Subscriptions m_onEnabled;
 };
 
 // The drag surface of the hero preview: forwards drags and drops to the
@@ -116,7 +116,7 @@ class UIWeaponController : public engine::Component {
   bool m_isAutoRotate = true;
 
  private:
-  bool m_listening = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 // The drag surface of the gun preview: forwards drags to the controller that
@@ -141,7 +141,6 @@ class DrogWeaponController : public engine::Component, public engine::PointerHan
 class UIPlayercameracontroller : public engine::Component {
  public:
   void Awake() override;
-  void OnDestroy() override;
   void Update() override;
   // True zooms in: over 0.5 s the field of view moves by the whole range,
   // clamped to [m_minfov, m_maxfov].
@@ -151,7 +150,7 @@ class UIPlayercameracontroller : public engine::Component {
   float m_minfov = 40;
 
  private:
-  bool m_listening = false;
+  engine::Subscriptions m_subscriptions;
   float m_speed = 0;     // degrees per second of the running zoom
   float m_zoomLeft = 0;  // seconds left of it
 };

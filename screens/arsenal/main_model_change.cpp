@@ -34,26 +34,21 @@ std::vector<engine::Object*> MainModelChange::PlayerList() const {
 }
 
 void MainModelChange::OnEnable() {
-  if (!m_listening) {
-    m_listening = true;
+  if (m_subscriptions.empty()) {
     EventOwner me(this);
-    GlobalEventRegistry::Register(EventText::SetAniTrigger, me, "SetAniTrigger",
-                                  [this](std::string t) { SetAniTrigger(t); });
-    GlobalEventRegistry::Register(EventText::ChangeHero, me, "RefreshCharacter", [this] { RefreshCharacter(); });
-    GlobalEventRegistry::Register(EventName::WEAPONEQUIPCHANGE, me, "ChangeUIPlayerWeapon",
-                                  [this] { ChangeUIPlayerWeapon(); });
+    m_subscriptions += GlobalEventRegistry::Subscribe(EventText::SetAniTrigger, me, "SetAniTrigger",
+                                                      [this](std::string t) { SetAniTrigger(t); });
+    m_subscriptions +=
+        GlobalEventRegistry::Subscribe(EventText::ChangeHero, me, "RefreshCharacter", [this] { RefreshCharacter(); });
+    m_subscriptions += GlobalEventRegistry::Subscribe(EventName::WEAPONEQUIPCHANGE, me, "ChangeUIPlayerWeapon",
+                                                      [this] { ChangeUIPlayerWeapon(); });
   }
   RefreshCharacter();
   ChangeUIPlayerWeapon();
 }
 
 void MainModelChange::OnDisable() {
-  if (!m_listening) return;
-  m_listening = false;
-  EventOwner me(this);
-  GlobalEventRegistry::Unregister(EventText::SetAniTrigger, me, MethodTag("SetAniTrigger"));
-  GlobalEventRegistry::Unregister(EventText::ChangeHero, me, MethodTag("RefreshCharacter"));
-  GlobalEventRegistry::Unregister(EventName::WEAPONEQUIPCHANGE, me, MethodTag("ChangeUIPlayerWeapon"));
+  m_subscriptions.Clear();
 }
 
 void MainModelChange::RefreshCharacter() {

@@ -7,6 +7,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "engine/object.h"
 
 // The wpn_model of the main weapon (loadout slot 0); empty when the slot is empty.
@@ -43,5 +44,5 @@ class MainModelChange : public engine::Component {
   void PlaceGun();
   engine::Handle<engine::Object> m_gunModel;
   engine::Handle<engine::Object> m_UIplayerGunTemp;
-  bool m_listening = false;
+  engine::Subscriptions m_subscriptions;
 };

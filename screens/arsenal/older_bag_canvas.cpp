@@ -68,10 +68,14 @@ engine::Object* ItemUiControl::Content() const { return older_canvas::Find(*this
 
 void ItemUiControl::Awake() {
   EventOwner me(this);
-  GlobalEventRegistry::Register(EventName::ITEMSHOWGET, me, MethodTag("showGet"), [this] { showGet(); });
-  GlobalEventRegistry::Register(EventName::ITEMSHOWSELL, me, MethodTag("showSell"), [this] { showSell(); });
-  GlobalEventRegistry::Register(EventName::ITEMUPDATEUI, me, MethodTag("UpdateUi"), [this] { UpdateUi(); });
-  GlobalEventRegistry::Register(EventName::ITEMSELLUPDATE, me, MethodTag("showByTyep"), [this] { showByTyep(); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::ITEMSHOWGET, me, MethodTag("showGet"), [this] { showGet(); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::ITEMSHOWSELL, me, MethodTag("showSell"), [this] { showSell(); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::ITEMUPDATEUI, me, MethodTag("UpdateUi"), [this] { UpdateUi(); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::ITEMSELLUPDATE, me, MethodTag("showByTyep"), [this] { showByTyep(); });
   older_canvas::SetActive(*this, "ItemGetUi", false);
   older_canvas::SetActive(*this, "ItemSellUi", false);
   if (auto* image = older_canvas::ImageAt(*this, kItemImage)) image->color.w = 0;
@@ -94,26 +98,20 @@ void ItemUiControl::Awake() {
 }
 
 void ItemUiControl::OnDestroy() {
-  EventOwner me(this);
-  GlobalEventRegistry::Unregister(EventName::ITEMSHOWGET, me, MethodTag("showGet"));
-  GlobalEventRegistry::Unregister(EventName::ITEMSHOWSELL, me, MethodTag("showSell"));
-  GlobalEventRegistry::Unregister(EventName::ITEMUPDATEUI, me, MethodTag("UpdateUi"));
-  GlobalEventRegistry::Unregister(EventName::ITEMSELLUPDATE, me, MethodTag("showByTyep"));
   for (auto* bag : Bags())
     for (auto& [id, member] : *bag) member.setControl({});
 }
 
 void ItemUiControl::OnEnable() {
-  GlobalEventRegistry::RegisterTarget(object(), EventName::MAINMENUBACK, EventOwner(this), MethodTag("backFromItem"),
-                                      [this] { backFromItem(); });
+  m_back = GlobalEventRegistry::SubscribeTarget(object(), EventName::MAINMENUBACK, EventOwner(this),
+                                                MethodTag("backFromItem"), [this] { backFromItem(); });
   changeShowType(0);
   UpdateUi();
 }
 
 void ItemUiControl::OnDisable() {
   older_canvas::SetActive(*this, "ItemGetUi", false);
-  GlobalEventRegistry::UnregisterTarget<0>(object(), EventName::MAINMENUBACK, EventOwner(this),
-                                           MethodTag("backFromItem"));
+  m_back.reset();
 }
 
 engine::Object* ItemUiControl::NewCell(const std::string& templ, int n) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/listeners.h"
 
 class ItemSingleControlView;
 namespace engine {
@@ -63,6 +64,8 @@ class ItemUiControl : public engine::Component {
   void Goto(const char* column);
   std::vector<engine::Object*> m_cells;
   std::vector<std::shared_ptr<ItemSingleControlView>> m_views;
+  engine::Subscriptions m_subscriptions;
+  engine::Subscription m_back;  // while enabled
 };
 
 class ItemSell : public engine::Component {

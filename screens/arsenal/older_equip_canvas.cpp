@@ -72,18 +72,21 @@ void EquipManager::Awake() {
   m_equipDatas.clear();
   for (std::int32_t slot = 0; slot < kEquipPieceCount; ++slot) m_equipDatas.push_back(SavedEquipData(slot));
   EventOwner me(this);
-  GlobalEventRegistry::Register(EventName::PLAYERDATACHANGE, me, MethodTag("Refresh"), [this] { Refresh(); });
-  GlobalEventRegistry::RegisterTarget(object(), EventName::MAINMENUBACK, me, MethodTag("Back"), [] {
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::PLAYERDATACHANGE, me, MethodTag("Refresh"), [this] { Refresh(); });
+  m_subscriptions += GlobalEventRegistry::SubscribeTarget(object(), EventName::MAINMENUBACK, me, MethodTag("Back"), [] {
     GlobalEventRegistry::Send(EventText::GUIDE_FINISH, kBackGuide);
     older_canvas::Back();
   });
-  GlobalEventRegistry::Register(EventName::SDKPAYHANDLE, me, MethodTag("OnPay"), [this](EN_KindType kind, EN_PAYSTATE state) {
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::SDKPAYHANDLE, me, MethodTag("OnPay"), [this](EN_KindType kind, EN_PAYSTATE state) {
     if (kind == EN_KindType::e_EQUIPALLMAX && state == EN_PAYSTATE::e_success) OnAllMaxBought();
   });
-  GlobalEventRegistry::Register(EventName::ITEMSOURCEOFGETOPEN, me, MethodTag("ShowItemSource"),
-                                [this](int id) { ShowItemSource(id); });
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::ITEMSOURCEOFGETOPEN, me, MethodTag("ShowItemSource"),
+                                                    [this](int id) { ShowItemSource(id); });
   // The bought maximum reaches the selected piece here.
-  GlobalEventRegistry::Register(EventText::EquipLevelUpMax, me, MethodTag("OnBoughtMax"), [this] { OnBoughtMax(); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventText::EquipLevelUpMax, me, MethodTag("OnBoughtMax"), [this] { OnBoughtMax(); });
 
   for (int slot = 0; slot < kEquipPieceCount; ++slot)
     older_canvas::OnClick(*this, "equipBg/equipSingleNormal_" + std::to_string(slot), [this, slot] { Select(slot); });
@@ -107,11 +110,6 @@ void EquipManager::Awake() {
 
 void EquipManager::OnDestroy() {
   EventOwner me(this);
-  GlobalEventRegistry::Unregister(EventName::PLAYERDATACHANGE, me, MethodTag("Refresh"));
-  GlobalEventRegistry::UnregisterTarget<0>(object(), EventName::MAINMENUBACK, me, MethodTag("Back"));
-  GlobalEventRegistry::Unregister(EventName::SDKPAYHANDLE, me, MethodTag("OnPay"));
-  GlobalEventRegistry::Unregister(EventName::ITEMSOURCEOFGETOPEN, me, MethodTag("ShowItemSource"));
-  GlobalEventRegistry::Unregister(EventText::EquipLevelUpMax, me, MethodTag("OnBoughtMax"));
 }
 
 void EquipManager::OnEnable() { Select(0); }

@@ -7,6 +7,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "profile/equip_ui_data.h"
 
 namespace engine {
@@ -95,6 +96,7 @@ class EquipManager : public engine::Component {
   void ShowTexts();
   void ShowMaterials();
   engine::Handle<engine::Object> m_big, m_small;
+  engine::Subscriptions m_subscriptions;
 };
 
 // Registers EquipManager and EquipMaterItem by their class names.

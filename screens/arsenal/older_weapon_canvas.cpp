@@ -100,11 +100,12 @@ void WeaponChange::Awake() {
 
 void WeaponChange::OnEnable() {
   Colour();
-  GlobalEventRegistry::Register(EventName::WEAPONLEFTRIGHT, EventOwner(this), MethodTag("Colour"), [this] { Colour(); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::WEAPONLEFTRIGHT, EventOwner(this), MethodTag("Colour"), [this] { Colour(); });
 }
 
 void WeaponChange::OnDisable() {
-  GlobalEventRegistry::Unregister(EventName::WEAPONLEFTRIGHT, EventOwner(this), MethodTag("Colour"));
+  m_subscriptions.Clear();
 }
 
 void WeaponChange::Colour() {
@@ -142,12 +143,13 @@ void WeaponchangeType::Awake() {
 void WeaponchangeType::OnEnable() {
   RefreshRedPoints();
   MoveHighlight();
-  GlobalEventRegistry::Register(EventName::PLAYERDATACHANGE, EventOwner(this), MethodTag("RefreshRedPoints"),
-                                [this] { RefreshRedPoints(); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::PLAYERDATACHANGE, EventOwner(this), MethodTag("RefreshRedPoints"),
+                                     [this] { RefreshRedPoints(); });
 }
 
 void WeaponchangeType::OnDisable() {
-  GlobalEventRegistry::Unregister(EventName::PLAYERDATACHANGE, EventOwner(this), MethodTag("RefreshRedPoints"));
+  m_subscriptions.Clear();
 }
 
 void WeaponchangeType::Tap(int tab) {
@@ -240,11 +242,12 @@ void WeponLevelUp::Hide() { SetActive(*this, effect, false); }
 
 void WeaponDataSingle::OnEnable() {
   updateUi();
-  GlobalEventRegistry::Register(EventName::WEAPONUIREFRESH, EventOwner(this), MethodTag("updateUi"), [this] { updateUi(); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::WEAPONUIREFRESH, EventOwner(this), MethodTag("updateUi"), [this] { updateUi(); });
 }
 
 void WeaponDataSingle::OnDisable() {
-  GlobalEventRegistry::Unregister(EventName::WEAPONUIREFRESH, EventOwner(this), MethodTag("updateUi"));
+  m_subscriptions.Clear();
 }
 
 void WeaponDataSingle::updateUi() {
@@ -295,11 +298,13 @@ void WeaponCanvasUI::Awake() {
 
 void WeaponCanvasUI::OnEnable() {
   EventOwner me(this);
-  GlobalEventRegistry::Register(EventName::WEAPONUIREFRESH, me, MethodTag("Redraw"), [this] { Redraw(); });
-  GlobalEventRegistry::Register(EventName::ITEMSOURCEOFGETOPEN, me, MethodTag("ShowItemSource"),
-                                [this](int id) { ShowItemSource(id); });
-  GlobalEventRegistry::RegisterTarget(object(), EventName::MAINMENUBACK, me, MethodTag("MainMenuBack"),
-                                      [this] { MainMenuBack(); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::WEAPONUIREFRESH, me, MethodTag("Redraw"), [this] { Redraw(); });
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::ITEMSOURCEOFGETOPEN, me, MethodTag("ShowItemSource"),
+                                                    [this](int id) { ShowItemSource(id); });
+  m_subscriptions +=
+      GlobalEventRegistry::SubscribeTarget(object(), EventName::MAINMENUBACK, me, MethodTag("MainMenuBack"),
+                                           [this] { MainMenuBack(); });
   Redraw();
   GlobalEventRegistry::Send(EventText::GUIDE_FINISH, kShownGuide);
   TimerUtil::In(kGuideDelay, TimerUtil::Callback(me, kGuideMethod, [] {
@@ -308,10 +313,7 @@ void WeaponCanvasUI::OnEnable() {
 }
 
 void WeaponCanvasUI::OnDisable() {
-  EventOwner me(this);
-  GlobalEventRegistry::Unregister(EventName::WEAPONUIREFRESH, me, MethodTag("Redraw"));
-  GlobalEventRegistry::Unregister(EventName::ITEMSOURCEOFGETOPEN, me, MethodTag("ShowItemSource"));
-  GlobalEventRegistry::UnregisterTarget<0>(object(), EventName::MAINMENUBACK, me, MethodTag("MainMenuBack"));
+  m_subscriptions.Clear();
   TimerUtil::CancelAll(kGuideMethod);
 }
 
@@ -425,12 +427,16 @@ void WeaponPartUI::Awake() {
 
 void WeaponPartUI::OnEnable() {
   EventOwner me(this);
-  GlobalEventRegistry::Register(EventName::PLAYERDATACHANGE, me, MethodTag("Redraw"), [this] { Redraw(); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::PLAYERDATACHANGE, me, MethodTag("Redraw"), [this] { Redraw(); });
   // The gun shown may change under the open panel.
-  GlobalEventRegistry::Register(EventName::WEAPONUIREFRESH, me, MethodTag("Redraw"), [this] { Redraw(); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::WEAPONUIREFRESH, me, MethodTag("Redraw"), [this] { Redraw(); });
   // The bought maximum reaches the part here, whichever screens the scene holds.
-  GlobalEventRegistry::Register(EventText::PartLevelUpMax, me, MethodTag("OnBoughtMax"), [this] { OnBoughtMax(); });
-  GlobalEventRegistry::Register(EventName::SDKPAYHANDLE, me, MethodTag("OnPay"), [this](EN_KindType kind, EN_PAYSTATE state) {
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventText::PartLevelUpMax, me, MethodTag("OnBoughtMax"), [this] { OnBoughtMax(); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::SDKPAYHANDLE, me, MethodTag("OnPay"), [this](EN_KindType kind, EN_PAYSTATE state) {
     if (kind == EN_KindType::e_WEAPONALLMAX && state == EN_PAYSTATE::e_success) OnAllMaxPaid();
   });
   SelectPart(part);
@@ -438,11 +444,7 @@ void WeaponPartUI::OnEnable() {
 }
 
 void WeaponPartUI::OnDisable() {
-  EventOwner me(this);
-  GlobalEventRegistry::Unregister(EventName::PLAYERDATACHANGE, me, MethodTag("Redraw"));
-  GlobalEventRegistry::Unregister(EventName::WEAPONUIREFRESH, me, MethodTag("Redraw"));
-  GlobalEventRegistry::Unregister(EventText::PartLevelUpMax, me, MethodTag("OnBoughtMax"));
-  GlobalEventRegistry::Unregister(EventName::SDKPAYHANDLE, me, MethodTag("OnPay"));
+  m_subscriptions.Clear();
 }
 
 void WeaponPartUI::SelectPart(int p) {
@@ -627,17 +629,17 @@ void WeaponMainUi::Awake() {
 
 void WeaponMainUi::OnEnable() {
   EventOwner me(this);
-  GlobalEventRegistry::Register(EventName::WEAPONUIREFRESH, me, MethodTag("Redraw"), [this] { Redraw(); });
-  GlobalEventRegistry::Register(EventName::WEAPONEQUIPCHANGE, me, MethodTag("Redraw"), [this] { Redraw(); });
-  GlobalEventRegistry::Register(EventName::PLAYERDATACHANGE, me, MethodTag("Redraw"), [this] { Redraw(); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::WEAPONUIREFRESH, me, MethodTag("Redraw"), [this] { Redraw(); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::WEAPONEQUIPCHANGE, me, MethodTag("Redraw"), [this] { Redraw(); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::PLAYERDATACHANGE, me, MethodTag("Redraw"), [this] { Redraw(); });
   Redraw();
 }
 
 void WeaponMainUi::OnDisable() {
-  EventOwner me(this);
-  GlobalEventRegistry::Unregister(EventName::WEAPONUIREFRESH, me, MethodTag("Redraw"));
-  GlobalEventRegistry::Unregister(EventName::WEAPONEQUIPCHANGE, me, MethodTag("Redraw"));
-  GlobalEventRegistry::Unregister(EventName::PLAYERDATACHANGE, me, MethodTag("Redraw"));
+  m_subscriptions.Clear();
 }
 
 void WeaponMainUi::Redraw() {

@@ -7,6 +7,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "engine/object.h"
 
 // Previous ("ButtonWpLeft") or next ("ButtonWpRight") weapon of the class;
@@ -20,6 +21,9 @@ class WeaponChange : public engine::Component {
   // Full white; dimmed where a step would stay on the gun shown.
   void Colour();
   void Click();
+
+ private:
+  engine::Subscriptions m_subscriptions;
 };
 
 // The class tabs "ImageWep0".."ImageWep4" with the highlight "selected" and a
@@ -38,6 +42,9 @@ class WeaponchangeType : public engine::Component {
   // The alpha the flashing tab 4 falls from (per frame, 0.01).
   float flashAlpha = 0;
   bool flashing = false;
+
+ private:
+  engine::Subscriptions m_subscriptions;
 };
 
 // "ButtonMaxComp" or "ButtonLevelComp": the compare mode.
@@ -77,6 +84,9 @@ class WeaponDataSingle : public engine::Component {
   void OnDisable() override;
   void Reflect(engine::Fields& f) override { f.Field("dataId", m_dataId); }
   void updateUi();
+
+ private:
+  engine::Subscriptions m_subscriptions;
 };
 
 // The weapon info panel "weaponInfoPanel" with the part upgrade panel
@@ -109,6 +119,7 @@ class WeaponCanvasUI : public engine::Component {
 
  private:
   std::int32_t m_modelWeapon = 0;
+  engine::Subscriptions m_subscriptions;
 };
 
 // The part upgrade panel of the weapon shown: a cell per part under
@@ -153,6 +164,7 @@ class WeaponPartUI : public engine::Component {
   void Raised(std::int32_t levels);
   void OnBoughtMax();
   void OnAllMaxPaid();
+  engine::Subscriptions m_subscriptions;
 };
 
 // The first-generation weapon panel: the gun shown with its model, texts and
@@ -176,6 +188,7 @@ class WeaponMainUi : public engine::Component {
 
  private:
   std::int32_t m_modelWeapon = 0;
+  engine::Subscriptions m_subscriptions;
 };
 
 // Registers the components above by their class names.

@@ -81,16 +81,13 @@ void UpgradeInfoMediator::AddListener() {
   info->m_btnClose->onClick.Set([this](auto&) { HideSelf(); });
   info->m_maxBtn->onClick.Set([this](auto&) { OnClickMaxBtn(); });
   info->m_levelUpBtn->onClick.Set([this](auto&) { OnClickLevelUpBtn(); });
-  if (m_listening) return;
-  m_listening = true;
-  GlobalEventRegistry::Register(EventText::PartLevelUpMax, EventOwner(this), "OnPartLevelUpMax",
-                                [this] { OnPartLevelUpMax(); });
+  if (!m_subscriptions.empty()) return;
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventText::PartLevelUpMax, EventOwner(this), "OnPartLevelUpMax",
+                                                    [this] { OnPartLevelUpMax(); });
 }
 
 void UpgradeInfoMediator::RemoveListener() {
-  if (!m_listening) return;
-  m_listening = false;
-  GlobalEventRegistry::Unregister(EventText::PartLevelUpMax, EventOwner(this), MethodTag("OnPartLevelUpMax"));
+  m_subscriptions.Clear();
 }
 
 std::string UpgradeInfoMediator::PartAttributeText(std::int32_t part, std::int32_t rowId) {

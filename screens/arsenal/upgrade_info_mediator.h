@@ -9,6 +9,7 @@
 
 #include "combat/weapons/weapon_data_manager.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "engine/object.h"
 #include "framework/ui/gui_mediator.h"
 
@@ -58,6 +59,6 @@ class UpgradeInfoMediator : public FGUIMediator {
   void RenderMaterial(int index, engine::ui::GObject* cell);
   void Succeeded();
   void PlayLevelUp();
-  bool m_listening = false;
+  engine::Subscriptions m_subscriptions;
   engine::Handle<engine::Object> m_effect;
 };

@@ -76,24 +76,20 @@ void WeaponInfoMediator::AddListener() {
   auto* picker = Root()->m_changeWeaponScaleCom->m_changeWeaponCom.get();
   picker->m_mainItem->onClick.Set([this](auto&) { OnSelectEquip(0); });
   picker->m_subItem->onClick.Set([this](auto&) { OnSelectEquip(1); });
-  if (m_listening) return;
-  m_listening = true;
+  if (!m_subscriptions.empty()) return;
   EventOwner me(this);
-  GlobalEventRegistry::Register(EventName::PLAYERDATACHANGE, me, "OnDataChange", [this] { InitBtnState(); });
-  GlobalEventRegistry::Register(EventName::WEAPONUIREFRESH, me, "OnDataChange", [this] { InitBtnState(); });
-  GlobalEventRegistry::Register(EventText::RefreshWeaponInfo, me, "RefreshWeaponInfo", [this] {
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::PLAYERDATACHANGE, me, "OnDataChange", [this] { InitBtnState(); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::WEAPONUIREFRESH, me, "OnDataChange", [this] { InitBtnState(); });
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventText::RefreshWeaponInfo, me, "RefreshWeaponInfo", [this] {
     SetATK();
     InitAttributeList();
   });
 }
 
 void WeaponInfoMediator::RemoveListener() {
-  if (!m_listening) return;
-  m_listening = false;
-  EventOwner me(this);
-  GlobalEventRegistry::Unregister(EventName::PLAYERDATACHANGE, me, MethodTag("OnDataChange"));
-  GlobalEventRegistry::Unregister(EventName::WEAPONUIREFRESH, me, MethodTag("OnDataChange"));
-  GlobalEventRegistry::Unregister(EventText::RefreshWeaponInfo, me, MethodTag("RefreshWeaponInfo"));
+  m_subscriptions.Clear();
 }
 
 void WeaponInfoMediator::SetATK() {

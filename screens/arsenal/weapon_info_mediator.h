@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/listeners.h"
 #include "framework/ui/gui_mediator.h"
 
 namespace WeaponInfo {
@@ -53,5 +54,5 @@ class WeaponInfoMediator : public FGUIMediator {
   void RemoveListener();
   void RenderRow(int index, engine::ui::GObject* cell);
   void FillSlotCell(engine::ui::GObject* cell, std::int32_t loadoutValue);
-  bool m_listening = false;
+  engine::Subscriptions m_subscriptions;
 };

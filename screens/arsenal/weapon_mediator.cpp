@@ -100,33 +100,26 @@ void WeaponMediator::AddListener() {
   }
   root->m_mainGun->onClick.Set([this](auto&) { OnClickMainWeapon(); });
   root->m_subGun->onClick.Set([this](auto&) { OnClickSubWeapon(); });
-  if (m_listening) return;
-  m_listening = true;
+  if (!m_subscriptions.empty()) return;
   EventOwner me(this);
-  GlobalEventRegistry::Register(EventName::ITEMUPDATEUI, me, "OnSellUpdate", [this] { OnSellUpdate(); });
-  GlobalEventRegistry::Register(EventName::PLAYERDATACHANGE, me, "OnDataChange", [this] {
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::ITEMUPDATEUI, me, "OnSellUpdate", [this] { OnSellUpdate(); });
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::PLAYERDATACHANGE, me, "OnDataChange", [this] {
     OnDataChange();
     InitEquipInfo();
   });
-  GlobalEventRegistry::Register(EventName::WEAPONUIREFRESH, me, "OnWeaponChange", [this] { InitWeapon(); });
-  GlobalEventRegistry::Register(EventText::RefreshRedPoint, me, "OnDataChange", [this] {
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::WEAPONUIREFRESH, me, "OnWeaponChange", [this] { InitWeapon(); });
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventText::RefreshRedPoint, me, "OnDataChange", [this] {
     OnDataChange();
     InitEquipInfo();
   });
-  GlobalEventRegistry::Register(EventText::GoWeapon, me, "GoWeapon", [this] { GoWeapon(); });
-  GlobalEventRegistry::Register(EventText::scrollView, me, "ScrollView", [this] { ScrollView(); });
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventText::GoWeapon, me, "GoWeapon", [this] { GoWeapon(); });
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventText::scrollView, me, "ScrollView", [this] { ScrollView(); });
 }
 
 void WeaponMediator::RemoveListener() {
-  if (!m_listening) return;
-  m_listening = false;
-  EventOwner me(this);
-  GlobalEventRegistry::Unregister(EventName::ITEMUPDATEUI, me, MethodTag("OnSellUpdate"));
-  GlobalEventRegistry::Unregister(EventName::PLAYERDATACHANGE, me, MethodTag("OnDataChange"));
-  GlobalEventRegistry::Unregister(EventName::WEAPONUIREFRESH, me, MethodTag("OnWeaponChange"));
-  GlobalEventRegistry::Unregister(EventText::RefreshRedPoint, me, MethodTag("OnDataChange"));
-  GlobalEventRegistry::Unregister(EventText::GoWeapon, me, MethodTag("GoWeapon"));
-  GlobalEventRegistry::Unregister(EventText::scrollView, me, MethodTag("ScrollView"));
+  m_subscriptions.Clear();
 }
 
 void WeaponMediator::InitEquipInfo() {

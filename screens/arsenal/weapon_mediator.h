@@ -11,6 +11,7 @@
 
 #include "combat/weapons/weapon_data_manager.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "engine/object.h"
 #include "framework/ui/gui_mediator.h"
 #include "meta/item_manager.h"
@@ -70,6 +71,6 @@ class WeaponMediator : public FGUIMediator {
   void OpenSlot(std::int32_t loadoutValue);
   int BagCount() const;
 
-  bool m_listening = false;
+  engine::Subscriptions m_subscriptions;
   engine::Handle<engine::Object> m_obj;
 };

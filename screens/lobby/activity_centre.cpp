@@ -71,12 +71,13 @@ void UIActItem::CancelSelect() { Show(object()->Find("Select"), false); }
 
 void UIActItem::OnEnable() {
   if (m_notice) return;
-  GlobalEventRegistry::Register(EventName::PLAYERDATACHANGE, EventOwner(this), MethodTag("UIActItem.Refresh"),
-                                [this] { Refresh(m_data); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::PLAYERDATACHANGE, EventOwner(this), MethodTag("UIActItem.Refresh"),
+                                     [this] { Refresh(m_data); });
 }
 void UIActItem::OnDisable() {
   if (m_notice) return;
-  GlobalEventRegistry::Unregister(EventName::PLAYERDATACHANGE, EventOwner(this), MethodTag("UIActItem.Refresh"));
+  m_subscriptions.Clear();
 }
 
 void UIGiftItem::Refresh(const UDGift& gift) {
@@ -113,21 +114,18 @@ void UIActivity::Awake() {
 }
 
 void UIActivity::OnEnable() {
-  GlobalEventRegistry::Register(EventName::PLAYERDATACHANGE, EventOwner(this), MethodTag("UIActivity.RefreshGifts"),
-                                [this] {
-                                  if (m_on[0]) RefreshGifts();
-                                });
-  m_registered = true;
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventName::PLAYERDATACHANGE, EventOwner(this), MethodTag("UIActivity.RefreshGifts"),
+                                     [this] {
+                                       if (m_on[0]) RefreshGifts();
+                                     });
   SetTab(0);
 }
 
 void UIActivity::OnDisable() {
   for (bool& on : m_on) on = false;
   if (m_curAct) m_curAct->CancelSelect();
-  if (m_registered)
-    GlobalEventRegistry::Unregister(EventName::PLAYERDATACHANGE, EventOwner(this),
-                                    MethodTag("UIActivity.RefreshGifts"));
-  m_registered = false;
+    m_subscriptions.Clear();
 }
 
 void UIActivity::SetTab(int tab) {

@@ -18,6 +18,7 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/http.h"
+#include "engine/listeners.h"
 #include "meta/ud_act.h"
 
 class UIActMode;
@@ -32,6 +33,9 @@ class UIActItem : public engine::Component {
   void OnDisable() override;
   UDAct m_data;
   bool m_notice = false;  // a notice entry has no claim mark
+
+ private:
+  engine::Subscriptions m_subscriptions;
 };
 
 class UIGiftItem : public engine::Component {
@@ -92,7 +96,7 @@ class UIActivity : public engine::Component {
   void BuildGifts();
   bool m_on[3] = {false, false, false};
   bool m_giftsBuilt = false;
-  bool m_registered = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 void RegisterActivityCentreComponents();

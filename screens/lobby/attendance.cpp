@@ -205,15 +205,12 @@ void AttendanceMonth::Awake() {
 }
 
 void AttendanceMonth::OnEnable() {
-  if (m_listening) return;
-  m_listening = true;
-  GlobalEventRegistry::Register(EventName::GETNETTIMERESULT, this, &AttendanceMonth::OnNetTime);
+  if (!m_subscriptions.empty()) return;
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::GETNETTIMERESULT, this, &AttendanceMonth::OnNetTime);
 }
 
 void AttendanceMonth::OnDisable() {
-  if (!m_listening) return;
-  m_listening = false;
-  GlobalEventRegistry::Unregister(EventName::GETNETTIMERESULT, this, &AttendanceMonth::OnNetTime);
+  m_subscriptions.Clear();
 }
 
 void AttendanceMonth::Start() { GlobalEventRegistry::Send(EventName::GETNETTIME, true); }

@@ -19,6 +19,7 @@
 #include "engine/clock.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "engine/tween/tween.h"
 #include "framework/data/game_define.h"
 
@@ -103,7 +104,7 @@ class AttendanceMonth : public engine::Component {
   engine::Handle<AttendanceAdd> m_addPage;
   engine::DateTime m_today;
   bool m_hasToday = false;
-  bool m_listening = false;
+  engine::Subscriptions m_subscriptions;
   bool m_contentSized = false;
 };
 

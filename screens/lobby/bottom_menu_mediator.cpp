@@ -62,13 +62,13 @@ void BottomMenuMediator::OnShow() {
     });
   }
   tab->m_fightBtn->onClick.Set([this](engine::ui::EventContext&) { OnClickFight(); });
-  if (!m_listening) {
-    m_listening = true;
-    GlobalEventRegistry::Register(EventText::RefreshRedPoint, EventOwner(this), "RefreshRedPoint",
-                                  [this] { RefreshRedPoint(); });
-    GlobalEventRegistry::Register(EventName::PLAYERDATACHANGE, EventOwner(this), "RefreshRedPoint",
-                                  [this] { RefreshRedPoint(); });
-    GlobalEventRegistry::Register(EventText::GoShop, EventOwner(this), "GoShop", [this] { GoShop(); });
+  if (m_subscriptions.empty()) {
+    m_subscriptions += GlobalEventRegistry::Subscribe(EventText::RefreshRedPoint, EventOwner(this), "RefreshRedPoint",
+                                                      [this] { RefreshRedPoint(); });
+    m_subscriptions += GlobalEventRegistry::Subscribe(EventName::PLAYERDATACHANGE, EventOwner(this), "RefreshRedPoint",
+                                                      [this] { RefreshRedPoint(); });
+    m_subscriptions +=
+        GlobalEventRegistry::Subscribe(EventText::GoShop, EventOwner(this), "GoShop", [this] { GoShop(); });
   }
   tab->m_c2->SetSelectedIndex(0);
   if (data()) {
@@ -83,11 +83,7 @@ void BottomMenuMediator::OnShow() {
 
 void BottomMenuMediator::OnHide() {
   _data.reset();
-  if (!m_listening) return;
-  m_listening = false;
-  GlobalEventRegistry::Unregister(EventText::RefreshRedPoint, EventOwner(this), MethodTag("RefreshRedPoint"));
-  GlobalEventRegistry::Unregister(EventName::PLAYERDATACHANGE, EventOwner(this), MethodTag("RefreshRedPoint"));
-  GlobalEventRegistry::Unregister(EventText::GoShop, EventOwner(this), MethodTag("GoShop"));
+  m_subscriptions.Clear();
 }
 
 void BottomMenuMediator::OnTabChange(int index) {

@@ -7,6 +7,7 @@
 // the lobby into the selected level's battle scene.
 #include <cstdint>
 
+#include "engine/listeners.h"
 #include "framework/ui/gui_mediator.h"
 #include "framework/ui/ui_key.h"
 
@@ -41,6 +42,6 @@ class BottomMenuMediator : public FGUIMediator {
   int selectTab = kMapTab;
 
  private:
-  bool m_listening = false;
+  engine::Subscriptions m_subscriptions;
   mutable BottomMenu::UI_BottomMenu* m_view = nullptr;
 };

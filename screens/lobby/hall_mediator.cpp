@@ -134,23 +134,20 @@ void HallMediator::AddListener() {
   root->m_packBtn->onClick.Set([](engine::ui::EventContext&) { OpenOffer(kCheapGiftPage); });
   root->m_leftBtn->onClick.Set([this](engine::ui::EventContext&) { OnClickLeft(); });
   root->m_rightBtn->onClick.Set([this](engine::ui::EventContext&) { OnClickRight(); });
-  if (m_listening) return;
-  m_listening = true;
-  GlobalEventRegistry::Register(EventText::UpdateCountdown, EventOwner(this), "UpdateCountdown", [this] {
+  if (!m_subscriptions.empty()) return;
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventText::UpdateCountdown, EventOwner(this), "UpdateCountdown", [this] {
     ++countdownTicks;
     UpdateCountdown();
   });
-  GlobalEventRegistry::Register(EventName::PLAYERDATACHANGE, EventOwner(this), "OnPlayerDataChange",
-                                [this] { ShowOfferButtons(); });
-  GlobalEventRegistry::Register(EventText::AutoPopValuePackage, EventOwner(this), "AutoPop", [this] { AutoPop(); });
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::PLAYERDATACHANGE, EventOwner(this), "OnPlayerDataChange",
+                                                    [this] { ShowOfferButtons(); });
+  m_subscriptions +=
+      GlobalEventRegistry::Subscribe(EventText::AutoPopValuePackage, EventOwner(this), "AutoPop", [this] { AutoPop(); });
 }
 
 void HallMediator::OnHide() {
-  if (!m_listening) return;
-  m_listening = false;
-  GlobalEventRegistry::Unregister(EventText::UpdateCountdown, EventOwner(this), MethodTag("UpdateCountdown"));
-  GlobalEventRegistry::Unregister(EventName::PLAYERDATACHANGE, EventOwner(this), MethodTag("OnPlayerDataChange"));
-  GlobalEventRegistry::Unregister(EventText::AutoPopValuePackage, EventOwner(this), MethodTag("AutoPop"));
+  m_subscriptions.Clear();
 }
 
 void HallMediator::Update() {

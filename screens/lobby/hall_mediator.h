@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "engine/object.h"
 #include "framework/ui/gui_mediator.h"
 
@@ -95,7 +96,7 @@ class HallMediator : public FGUIMediator {
   void ShowPageDots();
   void ShowOfferButtons();
   void AddListener();
-  bool m_listening = false;
+  engine::Subscriptions m_subscriptions;
   engine::Handle<engine::Object> m_obj;
   engine::Handle<engine::Object> m_vipEffect;
   mutable Hall::UI_Hall* m_view = nullptr;

@@ -141,14 +141,9 @@ void MainFunc::Start() {
   // The first button of a menu scene starts the menu and holds its registration.
   if (s.starter.get()) return;
   s.starter = engine::Handle<MainFunc>(this);
-  GlobalEventRegistry::Register(EventName::MAINUI_ANIM, EventOwner(this), "Anim",
-                                [](EN_MODETYPE mode) { OnModeAnim(static_cast<std::int32_t>(mode)); });
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::MAINUI_ANIM, EventOwner(this), "Anim",
+                                                    [](EN_MODETYPE mode) { OnModeAnim(static_cast<std::int32_t>(mode)); });
   StartMenu();
-}
-
-void MainFunc::OnDestroy() {
-  if (OlderMenuState::Get().starter.get() != this) return;
-  GlobalEventRegistry::Unregister(EventName::MAINUI_ANIM, EventOwner(this), MethodTag("Anim"));
 }
 
 void MainFunc::StartMenu() {
@@ -364,16 +359,10 @@ void MenuBack::Back() {
 }
 
 void MenuBackTarget::OnEnable() {
-  if (m_listening) return;
-  m_listening = true;
-  GlobalEventRegistry::RegisterTarget(object(), EventName::MAINMENUBACK, this, &MenuBackTarget::Back);
+  if (!m_back.active()) m_back = GlobalEventRegistry::SubscribeTarget(object(), EventName::MAINMENUBACK, this, &MenuBackTarget::Back);
 }
 
-void MenuBackTarget::OnDisable() {
-  if (!m_listening) return;
-  m_listening = false;
-  GlobalEventRegistry::UnregisterTarget(object(), EventName::MAINMENUBACK, this, &MenuBackTarget::Back);
-}
+void MenuBackTarget::OnDisable() { m_back.reset(); }
 
 void MenuBackTarget::OnBack() { MainFunc::back(); }
 
@@ -392,15 +381,8 @@ void BottomBtn::Awake() {
   m_redpoint = engine::Handle<engine::Object>(self->Find("redpoint"));
   btnIndex = self->siblingIndex();
   ::OnClick(this, self, &BottomBtn::OnClick);
-  m_listening = true;
-  GlobalEventRegistry::Register(EventText::bottomBtnClick, EventOwner(this), "OnBtnClick",
-                                [this](int index) { OnBtnClick(index); });
-}
-
-void BottomBtn::OnDestroy() {
-  if (!m_listening) return;
-  m_listening = false;
-  GlobalEventRegistry::Unregister(EventText::bottomBtnClick, EventOwner(this), MethodTag("OnBtnClick"));
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventText::bottomBtnClick, EventOwner(this), "OnBtnClick",
+                                                    [this](int index) { OnBtnClick(index); });
 }
 
 void BottomBtn::OnClick() { GlobalEventRegistry::Send(EventText::bottomBtnClick, btnIndex); }
@@ -477,17 +459,11 @@ void MainUiTop::Start() {
   OnClick(this, object()->FindDescendant("noAdsBtn"), &MainUiTop::NoAds);
   // Read once: a purchase made while the strip shows hides the button at its next start.
   m_noAdsShown = ArchiveData::GetInstance().GetIsCostMoney() == 0;
-  if (!m_listening) {
-    m_listening = true;
-    GlobalEventRegistry::Register(EventName::PLAYERDATACHANGE, EventOwner(this), "Refresh", [this] { Refresh(); });
+  if (m_subscriptions.empty()) {
+    m_subscriptions +=
+        GlobalEventRegistry::Subscribe(EventName::PLAYERDATACHANGE, EventOwner(this), "Refresh", [this] { Refresh(); });
   }
   Refresh();
-}
-
-void MainUiTop::OnDestroy() {
-  if (!m_listening) return;
-  m_listening = false;
-  GlobalEventRegistry::Unregister(EventName::PLAYERDATACHANGE, EventOwner(this), MethodTag("Refresh"));
 }
 
 void MainUiTop::Refresh() {
@@ -543,17 +519,11 @@ std::int32_t MainWeaponData::SlotValue() const {
 }
 
 void MainWeaponData::Start() {
-  if (!m_listening) {
-    m_listening = true;
-    GlobalEventRegistry::Register(EventName::WEAPONUIREFRESH, EventOwner(this), "Refresh", [this] { Refresh(); });
+  if (m_subscriptions.empty()) {
+    m_subscriptions +=
+        GlobalEventRegistry::Subscribe(EventName::WEAPONUIREFRESH, EventOwner(this), "Refresh", [this] { Refresh(); });
   }
   Refresh();
-}
-
-void MainWeaponData::OnDestroy() {
-  if (!m_listening) return;
-  m_listening = false;
-  GlobalEventRegistry::Unregister(EventName::WEAPONUIREFRESH, EventOwner(this), MethodTag("Refresh"));
 }
 
 void MainWeaponData::Refresh() {
@@ -657,10 +627,11 @@ void MainUiControl::Start() {
     Click();
     engine::Application::Quit();
   });
-  if (!m_listening) {
-    m_listening = true;
-    GlobalEventRegistry::Register(EventName::PLAYERDATACHANGE, EventOwner(this), "Offers", [this] { RefreshOffers(); });
-    GlobalEventRegistry::Register(EventText::RefreshRedPoint, EventOwner(this), "Red", [this] { RefreshRedPoints(); });
+  if (m_subscriptions.empty()) {
+    m_subscriptions +=
+        GlobalEventRegistry::Subscribe(EventName::PLAYERDATACHANGE, EventOwner(this), "Offers", [this] { RefreshOffers(); });
+    m_subscriptions +=
+        GlobalEventRegistry::Subscribe(EventText::RefreshRedPoint, EventOwner(this), "Red", [this] { RefreshRedPoints(); });
   }
   PushManager::Instance().PushPoint("enterPush", "all");
   RefreshRedPoints();
@@ -669,13 +640,6 @@ void MainUiControl::Start() {
 }
 
 void MainUiControl::OnEnable() { GlobalEventRegistry::Send(EventText::ChangeUIPlayerStateByID, 0); }
-
-void MainUiControl::OnDestroy() {
-  if (!m_listening) return;
-  m_listening = false;
-  GlobalEventRegistry::Unregister(EventName::PLAYERDATACHANGE, EventOwner(this), MethodTag("Offers"));
-  GlobalEventRegistry::Unregister(EventText::RefreshRedPoint, EventOwner(this), MethodTag("Red"));
-}
 
 void MainUiControl::Update() { RefreshOnline(); }
 

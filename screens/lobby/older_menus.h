@@ -12,6 +12,7 @@
 #include "engine/canvas_ui.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "engine/pointer.h"
 
 namespace engine {
@@ -68,7 +69,6 @@ class MainFunc : public engine::Component, public engine::PointerHandler {
  public:
   std::string m_objName;
   void Start() override;
-  void OnDestroy() override;
   void OnPointerDown(const engine::PointerEvent& e) override;
   void OnPointerUp(const engine::PointerEvent& e) override;
 
@@ -95,6 +95,7 @@ class MainFunc : public engine::Component, public engine::PointerHandler {
   static void SetCurrent(engine::Object* menu);
   static void initEnterLevel();
   static void OnModeAnim(std::int32_t mode);
+  engine::Subscriptions m_subscriptions;  // the starter's
 };
 
 // The back button.
@@ -114,7 +115,7 @@ class MenuBackTarget : public engine::Component {
 
  private:
   void Back() { OnBack(); }
-  bool m_listening = false;
+  engine::Subscription m_back;
 };
 
 // The hero sub-menu: back leaves the equipment pose first.
@@ -150,7 +151,6 @@ class MainUiTop : public engine::Component {
   bool is_Develop = false;
   void Reflect(engine::Fields& f) override;
   void Start() override;
-  void OnDestroy() override;
   void Refresh();
   // 0 diamonds, 1 gold, 2 energy.
   void BuyClick(std::int32_t index);
@@ -158,7 +158,7 @@ class MainUiTop : public engine::Component {
   bool noAdsShown() const { return m_noAdsShown; }
 
  private:
-  bool m_listening = false;
+  engine::Subscriptions m_subscriptions;
   bool m_noAdsShown = false;
 };
 
@@ -168,13 +168,12 @@ class MainWeaponData : public engine::Component {
   std::int32_t m_weaponIndexId = 0;
   void Reflect(engine::Fields& f) override;
   void Start() override;
-  void OnDestroy() override;
   void Refresh();
   // The slot's value: weapon row id x 1000 + level; 0 when empty.
   std::int32_t SlotValue() const;
 
  private:
-  bool m_listening = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 // A slot's level-up and switch buttons.
@@ -196,14 +195,13 @@ class MainUiControl : public engine::Component {
   void Reflect(engine::Fields& f) override { f.Field("storeUrl", storeUrl); }
   void Start() override;
   void OnEnable() override;
-  void OnDestroy() override;
   void Update() override;
   void RefreshRedPoints();
   void RefreshOffers();
   void RefreshOnline();
 
  private:
-  bool m_listening = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 class AudioPlayEffect : public engine::Component {
@@ -223,7 +221,6 @@ class BottomBtn : public engine::Component {
   static constexpr glm::vec4 defaultColor{0.80784315f, 0.92941177f, 1, 1};
   static constexpr float kFadeSeconds = 0.2f;
   void Awake() override;
-  void OnDestroy() override;
   void OnClick();
   void OnBtnClick(std::int32_t index);
   std::int32_t btnIndex = 0;
@@ -232,7 +229,7 @@ class BottomBtn : public engine::Component {
   engine::Handle<engine::canvas::Text> m_text;
   engine::Handle<engine::canvas::Image> m_line, m_icon;
   engine::Handle<engine::Object> m_redpoint;  // found, not switched
-  bool m_listening = false;
+  engine::Subscriptions m_subscriptions;
 };
 
 // Registers the menus' components by class name.

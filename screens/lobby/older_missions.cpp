@@ -115,10 +115,10 @@ void MissionUIManager::Awake() {
 }
 
 void MissionUIManager::OnEnable() {
-  if (!m_listening) {
-    m_listening = true;
-    R::Register(EventName::GETNETTIMERESULT, this, &MissionUIManager::AcceptNetTimeMsg);
-    R::RegisterTarget(object(), EventName::MISSIONRECEIVEAWARD, this, &MissionUIManager::ReceiveAward);
+  if (m_subscriptions.empty()) {
+    m_subscriptions += R::Subscribe(EventName::GETNETTIMERESULT, this, &MissionUIManager::AcceptNetTimeMsg);
+    m_subscriptions +=
+        R::SubscribeTarget(object(), EventName::MISSIONRECEIVEAWARD, this, &MissionUIManager::ReceiveAward);
   }
   m_waitingNetTime = false;
   RefreshAll();
@@ -127,10 +127,7 @@ void MissionUIManager::OnEnable() {
 }
 
 void MissionUIManager::OnDisable() {
-  if (!m_listening) return;
-  m_listening = false;
-  R::Unregister(EventName::GETNETTIMERESULT, this, &MissionUIManager::AcceptNetTimeMsg);
-  R::UnregisterTarget(object(), EventName::MISSIONRECEIVEAWARD, this, &MissionUIManager::ReceiveAward);
+  m_subscriptions.Clear();
 }
 
 void MissionUIManager::ClickButton(int index) {

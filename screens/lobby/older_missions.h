@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/listeners.h"
 #include "meta/mission_manager.h"
 
 namespace engine {
@@ -66,7 +67,7 @@ class MissionUIManager : public engine::Component {
   void ShowAwards(const std::vector<GameDefine::ObjectInfo>& rewards);
   STR_MissionContent m_pending;
   bool m_waitingNetTime = false;
-  bool m_listening = false;
+  engine::Subscriptions m_subscriptions;
   int m_current = 0;
 };
 

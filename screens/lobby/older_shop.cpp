@@ -170,20 +170,17 @@ void GoodScollManager::Build() {
 
 void GoodScollManager::OnEnable() {
   Build();
-  if (!m_listening) {
-    m_listening = true;
-    GlobalEventRegistry::Register(EventName::PLAYERDATACHANGE, EventOwner(this), "Refresh", [this] { Refresh(); });
-    GlobalEventRegistry::Register(EventName::SCOLLCLICK, EventOwner(this), "Show",
-                                  [this](int type) { ShowCurrentScoll(type); });
+  if (m_subscriptions.empty()) {
+    m_subscriptions +=
+        GlobalEventRegistry::Subscribe(EventName::PLAYERDATACHANGE, EventOwner(this), "Refresh", [this] { Refresh(); });
+    m_subscriptions += GlobalEventRegistry::Subscribe(EventName::SCOLLCLICK, EventOwner(this), "Show",
+                                                      [this](int type) { ShowCurrentScoll(type); });
   }
   Refresh();
 }
 
 void GoodScollManager::OnDisable() {
-  if (!m_listening) return;
-  m_listening = false;
-  GlobalEventRegistry::Unregister(EventName::PLAYERDATACHANGE, EventOwner(this), MethodTag("Refresh"));
-  GlobalEventRegistry::Unregister(EventName::SCOLLCLICK, EventOwner(this), MethodTag("Show"));
+  m_subscriptions.Clear();
 }
 
 void GoodScollManager::Refresh() {

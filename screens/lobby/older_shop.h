@@ -9,6 +9,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "screens/lobby/older_menus.h"
 #include "screens/lobby/shop_mediator.h"
 
@@ -90,7 +91,7 @@ class GoodScollManager : public engine::Component {
   std::vector<std::int32_t> m_ids[kTypes];
   std::vector<UGoodData> m_goods[kTypes];
   bool m_built = false;
-  bool m_listening = false;
+  engine::Subscriptions m_subscriptions;
   int m_current = 1;
 };
 

@@ -43,9 +43,9 @@ void PopInfoMediator::OnShow() {
   info->m_buyBtn->onClick.Set([this](engine::ui::EventContext&) { OnClickBuy(); });
   // Removed at once when hidden: the registry lets a listener go while
   // BUYSTATE is being sent to it.
-  if (!m_listening) {
-    m_listening = true;
-    GlobalEventRegistry::Register(EventName::BUYSTATE, EventOwner(this), "OnBuyState", [this] { HideSelf(); });
+  if (m_subscriptions.empty()) {
+    m_subscriptions +=
+        GlobalEventRegistry::Subscribe(EventName::BUYSTATE, EventOwner(this), "OnBuyState", [this] { HideSelf(); });
   }
   if (!data()) return;
   selectType = data()->mainIndex;
@@ -55,9 +55,7 @@ void PopInfoMediator::OnShow() {
 }
 
 void PopInfoMediator::OnHide() {
-  if (!m_listening) return;
-  m_listening = false;
-  GlobalEventRegistry::Unregister(EventName::BUYSTATE, EventOwner(this), MethodTag("OnBuyState"));
+  m_subscriptions.Clear();
 }
 
 bool PopInfoMediator::OnClickBuy() {

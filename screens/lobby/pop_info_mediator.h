@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/listeners.h"
 #include "framework/ui/gui_mediator.h"
 #include "meta/buy_manager.h"
 
@@ -36,6 +37,6 @@ class PopInfoMediator : public FGUIMediator {
 
  private:
   // BUYSTATE is heard while shown.
-  bool m_listening = false;
+  engine::Subscriptions m_subscriptions;
   mutable PopInfo::UI_PopInfo* m_view = nullptr;
 };

@@ -134,7 +134,7 @@ void RankUI::OnEnable() {
   Bind("root/notice/firstBattleButton", &RankUI::GotoBattle);
   Bind("root/notice/continueButton", &RankUI::ContinuBattle);
   Bind("root/getPowerAward/closeButton", &RankUI::GetPowerAward);
-  GlobalEventRegistry::RegisterTarget(object(), EventName::MAINMENUBACK, this, &RankUI::OnBackMain);
+  m_subscriptions += GlobalEventRegistry::SubscribeTarget(object(), EventName::MAINMENUBACK, this, &RankUI::OnBackMain);
 }
 
 void RankUI::OnDisable() {
@@ -143,7 +143,7 @@ void RankUI::OnDisable() {
                            "root/notice/firstBattleButton", "root/notice/continueButton",
                            "root/getPowerAward/closeButton"})
     if (auto* b = ButtonAt(object(), path)) b->onClick.Clear();
-  GlobalEventRegistry::UnregisterTarget(object(), EventName::MAINMENUBACK, this, &RankUI::OnBackMain);
+  m_subscriptions.Clear();
 }
 
 void RankUI::UpdateUI() {

@@ -9,6 +9,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "framework/data/game_define.h"
 #include "profile/save_manager.h"
 
@@ -55,6 +56,7 @@ class RankUI : public engine::Component {
   void Show(std::string_view path, bool shown) const;
   void Bind(std::string_view path, void (RankUI::*method)());
   void RefreshStages();
+  engine::Subscriptions m_subscriptions;
 };
 
 class RankItem : public engine::Component {

@@ -79,18 +79,16 @@ void ShopMediator::ReSize() {
 }
 
 void ShopMediator::OnShow() {
-  if (!m_listening) {
-    m_listening = true;
-    GlobalEventRegistry::Register(EventName::PLAYERDATACHANGE, EventOwner(this), "Refresh", [this] { Refresh(); });
+  if (m_subscriptions.empty()) {
+    m_subscriptions +=
+        GlobalEventRegistry::Subscribe(EventName::PLAYERDATACHANGE, EventOwner(this), "Refresh", [this] { Refresh(); });
   }
   InitData();
   InitList();
 }
 
 void ShopMediator::OnHide() {
-  if (!m_listening) return;
-  m_listening = false;
-  GlobalEventRegistry::Unregister(EventName::PLAYERDATACHANGE, EventOwner(this), MethodTag("Refresh"));
+  m_subscriptions.Clear();
 }
 
 void ShopMediator::Refresh() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/listeners.h"
 #include "framework/ui/gui_mediator.h"
 #include "meta/buy_manager.h"
 
@@ -74,6 +75,6 @@ class ShopMediator : public FGUIMediator {
  private:
   void ReSize();
   void Refresh();
-  bool m_listening = false;
+  engine::Subscriptions m_subscriptions;
   mutable Shop::UI_Shop* m_view = nullptr;
 };

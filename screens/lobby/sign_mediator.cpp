@@ -86,19 +86,15 @@ void SignMediator::OnHide() { RemoveListener(); }
 void SignMediator::AddListener() {
   if (auto* v = view(); v && v->m_closeBtn)
     v->m_closeBtn->onClick.Set([](engine::ui::EventContext&) { GUIManager::Call(UINames::SIGN_UI, false); });
-  if (m_listening) return;
-  m_listening = true;
-  GlobalEventRegistry::Register(EventText::UpdateCountdown, EventOwner(this), "UpdateCountdown",
-                                [this] { RefreshList(); });
-  GlobalEventRegistry::Register(EventName::PLAYERDATACHANGE, EventOwner(this), "RefreshMoney",
-                                [this] { RefreshMoney(); });
+  if (!m_subscriptions.empty()) return;
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventText::UpdateCountdown, EventOwner(this), "UpdateCountdown",
+                                                    [this] { RefreshList(); });
+  m_subscriptions += GlobalEventRegistry::Subscribe(EventName::PLAYERDATACHANGE, EventOwner(this), "RefreshMoney",
+                                                    [this] { RefreshMoney(); });
 }
 
 void SignMediator::RemoveListener() {
-  if (!m_listening) return;
-  m_listening = false;
-  GlobalEventRegistry::Unregister(EventText::UpdateCountdown, EventOwner(this), MethodTag("UpdateCountdown"));
-  GlobalEventRegistry::Unregister(EventName::PLAYERDATACHANGE, EventOwner(this), MethodTag("RefreshMoney"));
+  m_subscriptions.Clear();
 }
 
 void SignMediator::RefreshMoney() {

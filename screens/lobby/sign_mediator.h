@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/listeners.h"
 #include "framework/ui/gui_mediator.h"
 
 namespace Sign {
@@ -38,6 +39,6 @@ class SignMediator : public FGUIMediator {
   void Fly(engine::ui::GObject* from, engine::ui::GObject* to, const std::string& item, int count);
   void AddListener();
   void RemoveListener();
-  bool m_listening = false;
+  engine::Subscriptions m_subscriptions;
   mutable Sign::UI_Sign* m_view = nullptr;
 };

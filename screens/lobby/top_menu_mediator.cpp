@@ -63,13 +63,13 @@ void TopMenuMediator::OnShow() {
   if (root == nullptr) return;
   lobby::FitToDesign(root->m_leftCom.get());
   lobby::FitToDesign(root->m_rightCom.get());
-  if (!m_listening) {
-    m_listening = true;
-    GlobalEventRegistry::Register(EventName::PLAYERDATACHANGE, EventOwner(this), "UpdateUi", [this] { UpdateUi(); });
-    GlobalEventRegistry::Register(EventText::SetBackBtn, EventOwner(this), "SetBackBtn",
-                                  [this](bool show) { SetBackBtn(show); });
-    GlobalEventRegistry::Register(EventText::ChangeHero, EventOwner(this), "RefreshCharacter",
-                                  [this] { RefreshCharacter(); });
+  if (m_subscriptions.empty()) {
+    m_subscriptions +=
+        GlobalEventRegistry::Subscribe(EventName::PLAYERDATACHANGE, EventOwner(this), "UpdateUi", [this] { UpdateUi(); });
+    m_subscriptions += GlobalEventRegistry::Subscribe(EventText::SetBackBtn, EventOwner(this), "SetBackBtn",
+                                                      [this](bool show) { SetBackBtn(show); });
+    m_subscriptions += GlobalEventRegistry::Subscribe(EventText::ChangeHero, EventOwner(this), "RefreshCharacter",
+                                                      [this] { RefreshCharacter(); });
   }
   auto* right = root->m_rightCom.get();
   right->m_backBtn->onClick.Set([this](engine::ui::EventContext&) { OnClickBack(); });
@@ -93,11 +93,7 @@ void TopMenuMediator::OnShow() {
 
 void TopMenuMediator::OnHide() {
   _data.reset();
-  if (!m_listening) return;
-  m_listening = false;
-  GlobalEventRegistry::Unregister(EventName::PLAYERDATACHANGE, EventOwner(this), MethodTag("UpdateUi"));
-  GlobalEventRegistry::Unregister(EventText::ChangeHero, EventOwner(this), MethodTag("RefreshCharacter"));
-  GlobalEventRegistry::Unregister(EventText::SetBackBtn, EventOwner(this), MethodTag("SetBackBtn"));
+  m_subscriptions.Clear();
 }
 
 void TopMenuMediator::RefreshCharacter() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/handle.h"
+#include "engine/listeners.h"
 #include "engine/object.h"
 #include "framework/ui/gui_mediator.h"
 
@@ -40,7 +41,7 @@ class TopMenuMediator : public FGUIMediator {
   engine::Object* vipEffect() const { return m_vipEffect.get(); }
 
  private:
-  bool m_listening = false;
+  engine::Subscriptions m_subscriptions;
   engine::Handle<engine::Object> m_vipEffect;
   mutable TopMenu::UI_TopMenu* m_view = nullptr;
 };

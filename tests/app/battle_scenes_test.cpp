@@ -108,6 +108,24 @@ class SceneGame : public app_test::GameProcessTest {
     for (int f = 0; f < 600 && engine::Assets::runningCount() > 0; ++f) Step();
     Step(2);
   }
+  // The battle of the scene's first level of `mode` under way, the player
+  // unhurt by it; `level` gets the level.
+  void StartLevelOfMode(int scene, GameModeManager::E_MODE mode, int* level = nullptr) {
+    int found = 0;
+    for (int l : LevelsOf(scene))
+      if (config::ConfigManager::GetCsvData("level").getIntById(std::to_string(l), "level_mode") ==
+          static_cast<int>(mode)) {
+        found = l;
+        break;
+      }
+    ASSERT_GT(found, 0) << "the scene has a level of mode " << static_cast<int>(mode);
+    if (level) *level = found;
+    ASSERT_NO_FATAL_FAILURE(LoadFor(found));
+    ASSERT_NE(EnemyBornManager::instance(), nullptr);
+    GameModeManager::GameMode(static_cast<std::int32_t>(mode));
+    GlobalEventRegistry::Send(EventName::NEWLEVEL);
+    PlayerDataManager::GetInstance().m_gameState = GameDefine::E_GameState::E_God;
+  }
   // Warnings and errors about the scene's own content.
   std::vector<std::string> ContentComplaints() const {
     std::vector<std::string> out;
@@ -255,19 +273,8 @@ TEST_P(BattleScenes, CoversBreakWithTheLevelsHitPointsAndADrumCanBeShot) {
 TEST_P(BattleScenes, TheFirstWaveSpawnsOnTheMeshAndTakesItsCovers) {
   const int scene = GetParam();
   ASSERT_NO_FATAL_FAILURE(ToHall());
-  int level = 0;
-  for (int l : LevelsOf(scene))
-    if (config::ConfigManager::GetCsvData("level").getIntById(std::to_string(l), "level_mode") == 1) {
-      level = l;
-      break;
-    }
-  ASSERT_GT(level, 0);
-  ASSERT_NO_FATAL_FAILURE(LoadFor(level));
+  ASSERT_NO_FATAL_FAILURE(StartLevelOfMode(scene, GameModeManager::E_MODE::NORMAL));
   EnemyBornManager* spawner = EnemyBornManager::instance();
-  ASSERT_NE(spawner, nullptr);
-  GameModeManager::GameMode(static_cast<std::int32_t>(GameModeManager::E_MODE::NORMAL));
-  GlobalEventRegistry::Send(EventName::NEWLEVEL);
-  PlayerDataManager::GetInstance().m_gameState = GameDefine::E_GameState::E_God;
 
   // Every enemy of the first wave, once out, stands on the mesh; then it takes
   // one of its covers (it may leave it again later).
@@ -307,6 +314,60 @@ TEST_P(BattleScenes, TheFirstWaveSpawnsOnTheMeshAndTakesItsCovers) {
     EXPECT_TRUE(at) << "an enemy of the first wave never reached a cover; it stands at " << p.x << "," << p.z;
   }
   EXPECT_EQ(ContentComplaints(), std::vector<std::string>{});
+}
+
+// The save-people level of each scene: once the kidnapper holds its captive, a
+// shot at the kidnapper's head from some cover of the level meets that head
+// first and passes the captive's head well clear (the width of two heads),
+// so a careful player can free the captive. Before, in PlayScene_2 the
+// captive's head or a container hid the kidnapper from every cover.
+TEST_P(BattleScenes, TheKidnapperShowsBesideItsCaptiveFromACover) {
+  const int scene = GetParam();
+  ASSERT_NO_FATAL_FAILURE(ToHall());
+  int level = 0;
+  ASSERT_NO_FATAL_FAILURE(StartLevelOfMode(scene, GameModeManager::E_MODE::SAVE_PEOPLE, &level));
+  EnemyBornManager* spawner = EnemyBornManager::instance();
+
+  // The kidnapper stands a step behind its captive once it holds it.
+  EnemyModel* kidnapper = nullptr;
+  EnemyModel* captive = nullptr;
+  const auto holds = [&] {
+    if (!kidnapper || !captive || !kidnapper->m_loaded || !captive->m_loaded) return false;
+    const glm::vec3 behind = captive->transform().position() + captive->transform().rotation() * glm::vec3(0, 0, -1);
+    return glm::distance(Flat(kidnapper->transform().position()), Flat(behind)) < 0.3f;
+  };
+  for (int f = 0; f < 60 * 20 && !holds(); ++f) {
+    Step();
+    for (auto& h : spawner->m_enemys)
+      if (EnemyModel* e = h.get(); e && e->enemy_type == EnemyModel::KIDNAP) kidnapper = e;
+    for (auto& h : spawner->m_peoples)
+      if (EnemyModel* p = h.get()) captive = p;
+  }
+  ASSERT_TRUE(holds()) << "the kidnapper took its captive";
+  // Where the player's eye is at each cover: the camera stands as far off his
+  // position as at the cover he has run to.
+  for (int f = 0; f < 60 * 5; ++f) Step();
+  CoversManager* covers = CoversManager::Instance();
+  ASSERT_NE(covers, nullptr);
+  const glm::vec3 police = engine::Object::FindByName("Police")->transform().position();
+  const glm::vec3 eyeOffset = engine::Camera::main()->transform().position() - police;
+  const glm::vec3 head = kidnapper->m_hitPoint->transform().position();
+  const glm::vec3 captiveHead = captive->m_hitPoint->transform().position();
+  // Two heads' width between the captive's head and the line to the kidnapper's.
+  const float clear = 4 * captive->m_hitPoint->GetComponent<engine::SphereCollider>()->radius();
+  std::vector<std::string> seenFrom;
+  for (const auto& point : covers->points()) {
+    const glm::vec3 eye = point.targetPosition + eyeOffset;
+    engine::RaycastHit hit;
+    const bool meets = engine::Physics::Linecast(eye, head + glm::normalize(head - eye) * 0.2f, &hit) &&
+                       hit.collider && hit.collider->attachedObject() == kidnapper->m_hitPoint.get();
+    const glm::vec3 line = glm::normalize(head - eye);
+    const glm::vec3 toCaptive = captiveHead - eye;
+    const float off = glm::length(toCaptive - line * glm::dot(toCaptive, line));
+    if (meets && off > clear) seenFrom.push_back(std::to_string(point.index));
+  }
+  EXPECT_FALSE(seenFrom.empty()) << "level " << level << ": the kidnapper at " << head.x << "," << head.z
+                                 << " hides behind its captive or a wall from every cover";
 }
 
 // Every battle scene that ships, those of no level too: a lookup by the name

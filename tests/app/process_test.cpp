@@ -671,16 +671,20 @@ TEST_P(WonLevels, AreWonFromTheHall) {
 INSTANTIATE_TEST_SUITE_P(Cases, WonLevels,
                          // Levels 4 and 5 in scene PlayScene_1, then one level or more in each
                          // of PlayScene_2..8 (five levels a chapter, a chapter a scene), every
-                         // mode among them.
+                         // mode among them, and the save-people level of every scene.
                          ::testing::Values(std::pair<int, const char*>{4, "dark kill"},
                                            std::pair<int, const char*>{5, "boss"},
                                            std::pair<int, const char*>{7, "normal"},
+                                           std::pair<int, const char*>{8, "save people"},
+                                           std::pair<int, const char*>{13, "save people"},
                                            std::pair<int, const char*>{14, "dark kill"},
                                            std::pair<int, const char*>{18, "save people"},
                                            std::pair<int, const char*>{20, "boss"},
                                            std::pair<int, const char*>{21, "normal"},
                                            std::pair<int, const char*>{23, "save people"},
                                            std::pair<int, const char*>{27, "normal"},
+                                           std::pair<int, const char*>{28, "save people"},
+                                           std::pair<int, const char*>{33, "save people"},
                                            std::pair<int, const char*>{34, "dark kill"},
                                            std::pair<int, const char*>{38, "save people"},
                                            std::pair<int, const char*>{40, "boss"}),

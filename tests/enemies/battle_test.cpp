@@ -500,5 +500,40 @@ TEST_F(BattleTest, AShotAfterAnEnemyMovedHitsItWhereItNowStands) {
   EXPECT_LT(m->Enemy_CurrentHp(), afterFirst);
 }
 
+// A body killed falls apart (its parts are thrown and fall), goes back to the
+// pool and is handed out again for a later enemy of its kind: it comes whole,
+// every part where it stands in the body. Before, the parts kept their fallen
+// places, so a later soldier had his torso under the ground and could only be
+// hit in the head.
+TEST_F(BattleTest, ABodyUsedAgainAfterADeathComesWhole) {
+  Arrive();
+  StepFor(1.2);
+  EnemyModel* m = Live().front();
+  std::vector<std::pair<engine::Rigidbody*, glm::vec3>> rest;
+  for (engine::Rigidbody* rb : m->object()->GetComponentsInChildren<engine::Rigidbody>(true))
+    rest.emplace_back(rb, rb->transform().localPosition());
+  ASSERT_FALSE(rest.empty());
+  for (int i = 0; i < 200 && m->Enemy_CurrentHp() > 0; ++i) {
+    FireAt(Head(m));
+    Step();
+  }
+  ASSERT_TRUE(m->m_dead);
+  StepFor(3);
+  const auto moved = [&] {
+    return std::any_of(rest.begin(), rest.end(), [](const auto& r) {
+      return glm::distance(r.first->transform().localPosition(), r.second) > 0.5f;
+    });
+  };
+  ASSERT_TRUE(moved()) << "the dead body fell apart";
+  const std::string kind = m->enemy_ID;
+  EnemyModel* again = dynamic_cast<EnemyModel*>(ResoucesLoading::Instance()->GetAndSetEnemy(kind));
+  ASSERT_EQ(again, m) << "the pool hands out the body it got back";
+  for (const auto& [rb, at] : rest) {
+    EXPECT_LT(glm::distance(rb->transform().localPosition(), at), 1e-4f) << rb->object()->name();
+    EXPECT_TRUE(rb->isKinematic) << rb->object()->name();
+    EXPECT_EQ(rb->velocity, glm::vec3(0)) << rb->object()->name();
+  }
+}
+
 }  // namespace
 

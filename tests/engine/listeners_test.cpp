@@ -278,4 +278,83 @@ TEST(Listeners, AVisitAnsweringFalseEndsTheDispatch) {
   EXPECT_FALSE(list.dispatching());
 }
 
+// ---- subscriptions ----------------------------------------------------------------
+
+TEST(Subscriptions, EndTheirListenerWhenResetDestroyedOrClearedAndOutliveTheirList) {
+  Named list;
+  Names log;
+  auto add = [&](const std::string& name) {
+    return list.Subscribe(name, [&log, name] { log.push_back(name); });
+  };
+  auto a = add("a");
+  engine::Subscriptions held;
+  held += add("b");
+  held += add("c");
+  {
+    auto scoped = add("d");
+    EXPECT_TRUE(scoped.active());
+    list.Send();
+  }  // d ends with its scope
+  EXPECT_EQ(log, (Names{"a", "b", "c", "d"}));
+  EXPECT_EQ(list.size(), 3u);
+
+  auto moved = std::move(a);  // the listener stays; the moved-from one ends nothing
+  a.reset();
+  EXPECT_FALSE(a.active());
+  EXPECT_TRUE(moved.active());
+  held.Clear();
+  log.clear();
+  list.Send();
+  EXPECT_EQ(log, (Names{"a"}));
+
+  // Assigning over a subscription ends what it held.
+  moved = add("e");
+  log.clear();
+  list.Send();
+  EXPECT_EQ(log, (Names{"e"}));
+
+  auto outliving = std::make_unique<Named>();
+  auto late = outliving->Subscribe("x", [] {});
+  outliving.reset();
+  EXPECT_FALSE(late.active());
+  late.reset();  // the list is gone: nothing to end
+}
+
+TEST(Subscriptions, EndedDuringADispatchTheyAreNotCalledAfterwards) {
+  Named list;
+  Names log;
+  engine::Subscription b, c;
+  auto a = list.Subscribe("a", [&] {
+    log.push_back("a");
+    c.reset();  // later in this dispatch: skipped
+  });
+  b = list.Subscribe("b", [&] {
+    log.push_back("b");
+    b.reset();  // the running one: this call finishes, no other follows
+  });
+  c = list.Subscribe("c", [&] { log.push_back("c"); });
+  list.Send();
+  EXPECT_EQ(log, (Names{"a", "b"}));
+  EXPECT_FALSE(list.dispatching());
+  EXPECT_EQ(list.size(), 1u);
+  log.clear();
+  list.Send();
+  EXPECT_EQ(log, (Names{"a"}));
+}
+
+TEST(Subscriptions, AListDestroyedDuringADispatchLeavesItsSubscriptionsHarmless) {
+  auto list = std::make_unique<Named>();
+  engine::Subscription second;
+  Names log;
+  auto first = list->Subscribe("a", [&] {
+    list.reset();
+    second.reset();  // its list is gone: nothing to end, nothing freed twice
+    log.push_back("a");
+  });
+  second = list->Subscribe("b", [&] { log.push_back("b"); });
+  list->Send();
+  EXPECT_EQ(log, (Names{"a"}));
+  EXPECT_FALSE(first.active());
+}
+
 }  // namespace

@@ -420,6 +420,79 @@ TEST_F(PhysicsTest, AShotAfterAColliderMovedHitsItWhereItNowStands) {
   }
 }
 
+// Rays skip the parts of the world no layer of their mask is in: a collider
+// whose layer changed is found under its new layer at once (in the same frame,
+// no sync between), and no longer under its old one.
+TEST_F(PhysicsTest, AMaskedRaySeesTheLayerEachColliderHasNow) {
+  struct Case {
+    const char* what;
+    void (*change)(SphereCollider& target, std::vector<SphereCollider*>& crowd);
+    uint32_t mask;
+    const char* want;  // null: no hit
+    float distance;
+  };
+  const Case cases[] = {
+      {"before any change", [](SphereCollider&, std::vector<SphereCollider*>&) {}, engine::LayerMask({4}), "target",
+       59},
+      {"the target went to layer 5: found there",
+       [](SphereCollider& t, std::vector<SphereCollider*>&) { t.object()->SetLayer(5); }, engine::LayerMask({5}),
+       "target", 59},
+      {"the target went to layer 5: gone from layer 4",
+       [](SphereCollider& t, std::vector<SphereCollider*>&) { t.object()->SetLayer(5); }, engine::LayerMask({4}),
+       nullptr, 0},
+      {"changed twice: the last layer counts",
+       [](SphereCollider& t, std::vector<SphereCollider*>&) {
+         t.object()->SetLayer(5);
+         t.object()->SetLayer(6);
+       },
+       engine::LayerMask({5, 4}), nullptr, 0},
+      {"changed while switched off, then on",
+       [](SphereCollider& t, std::vector<SphereCollider*>&) {
+         t.SetEnabled(false);
+         t.object()->SetLayer(6);
+         t.SetEnabled(true);
+       },
+       engine::LayerMask({6}), "target", 59},
+      {"a layer outside the mask bits: never hit",
+       [](SphereCollider& t, std::vector<SphereCollider*>&) { t.object()->SetLayer(40); }, engine::kAllLayers,
+       "crowd", 4},
+      {"the whole crowd joined the target's layer",
+       [](SphereCollider&, std::vector<SphereCollider*>& crowd) {
+         for (SphereCollider* c : crowd) c->object()->SetLayer(4);
+       },
+       engine::LayerMask({4}), "crowd", 4},
+      {"one of the crowd, far behind the others, joined it",
+       [](SphereCollider&, std::vector<SphereCollider*>& crowd) { crowd[150]->object()->SetLayer(4); },
+       engine::LayerMask({4}), "target", 59},
+      {"one of the crowd, before the target, joined it",
+       [](SphereCollider&, std::vector<SphereCollider*>& crowd) { crowd[20]->object()->SetLayer(4); },
+       engine::LayerMask({4}), "crowd", 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Context run;
+    // A crowd of layer 3 along the line of fire (one each metre from z = 5),
+    // and the target of layer 4 among them at z = 60.
+    std::vector<SphereCollider*> crowd;
+    for (int i = 0; i < 200; ++i) crowd.push_back(Sphere("crowd", {0, 0, 5.0f + float(i)}, 1, 3));
+    SphereCollider* target = Sphere("target", {0, 0, 60}, 1, 4);
+    for (int i = 0; i < 300; ++i) Sphere("elsewhere", {-200.0f + float(i), 50, 0}, 0.4f, 3 + i % 3);
+    world().Step(1.0 / 60);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, kForward, 300));  // everything synced and built once
+    c.change(*target, crowd);
+    RaycastHit hit;
+    const bool got = Physics::Raycast({0, 0, 0}, kForward, &hit, 300, c.mask);
+    ASSERT_EQ(got, c.want != nullptr);
+    if (!got) continue;
+    EXPECT_EQ(hit.object()->name(), c.want);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3);
+    // RaycastAll agrees on the nearest.
+    const auto all = Physics::RaycastAll({0, 0, 0}, kForward, 300, c.mask);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.front().collider, hit.collider);
+  }
+}
+
 // An object that moved and was then destroyed before the next sync leaves
 // nothing behind; the others that moved with it are still taken up.
 TEST_F(PhysicsTest, AMovedObjectDestroyedBeforeTheSyncIsDropped) {

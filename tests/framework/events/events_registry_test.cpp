@@ -559,4 +559,61 @@ TEST_F(RegistryTest, ARegistryThatEndsIsNeverReachedThroughTheCache) {
   EXPECT_EQ(got, (std::vector<int>{1, 3, 4}));
 }
 
+// ---- subscriptions ----------------------------------------------------------------
+
+TEST_F(RegistryTest, ASubscriptionEndsItsCallbackGlobalAnsweringOrTargetWhenItsHolderGoes) {
+  auto* target = engine::Object::Create("target");
+  std::string calls;
+  {
+    engine::Subscriptions held;
+    held += R::Subscribe(EventName::SETSCORE, &owner_, "s", [&](int) { calls += 's'; });
+    held += R::Subscribe<int>("Plain", &owner_, "p", [&](int) { calls += 'p'; });
+    held += R::SubscribeAnswer<int>("Asked", &owner_, "a", [] { return 7; });
+    held += R::SubscribeTarget(target, EventName::ADDENEMYHP, &owner_, "t", [&](float) { calls += 't'; });
+    R::Send(EventName::SETSCORE, 1);
+    R::Send("Plain", 1);
+    R::SendTarget(target, EventName::ADDENEMYHP, 1.0f);
+    EXPECT_EQ(R::Ask<int>("Asked"), 7);
+    EXPECT_EQ(R::SignatureOf("Plain"), "global (int)");
+  }
+  R::Send(EventName::SETSCORE, 1);
+  R::Send("Plain", 1);
+  R::SendTarget(target, EventName::ADDENEMYHP, 1.0f);
+  EXPECT_EQ(calls, "spt");
+  EXPECT_EQ(R::Ask<int>("Asked"), 0);
+  EXPECT_EQ(R::ListenerCount(EventName::SETSCORE), 0u);
+  EXPECT_EQ(R::TargetListenerCount(target, "ADDENEMYHP", 1), 0u);
+  // The names are free again for another signature.
+  R::Send("Plain", true);
+}
+
+TEST_F(RegistryTest, ASubscriptionEndedDuringASendIsNotCalledAfterwards) {
+  std::string calls;
+  engine::Subscription second;
+  auto first = R::Subscribe(EventName::SETSCORE, &owner_, "a", [&](int) {
+    calls += 'a';
+    second.reset();
+  });
+  second = R::Subscribe(EventName::SETSCORE, &other_, "b", [&](int) { calls += 'b'; });
+  R::Send(EventName::SETSCORE, 1);
+  R::Send(EventName::SETSCORE, 2);
+  EXPECT_EQ(calls, "aa");
+  EXPECT_EQ(R::ListenerCount(EventName::SETSCORE), 1u);
+}
+
+TEST_F(RegistryTest, ASubscriptionOutlivingItsRegistryOrTargetEndsNothing) {
+  engine::Subscription global, target;
+  {
+    engine::Context run;
+    global = R::Subscribe(EventName::SETSCORE, &owner_, "g", [](int) {});
+    auto* obj = engine::Object::Create("target");
+    target = R::SubscribeTarget(obj, EventName::ADDENEMYHP, &owner_, "t", [](float) {});
+    EXPECT_TRUE(global.active());
+  }
+  EXPECT_FALSE(global.active());
+  EXPECT_FALSE(target.active());
+  global.reset();
+  target.reset();
+}
+
 }  // namespace
