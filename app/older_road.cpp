@@ -199,7 +199,11 @@ struct OlderRoad::Impl {
   void Battle() {
     player->Step();
     if (!player->done()) return;
-    if (!player->problem().empty()) return Stop(player->problem());
+    if (!player->problem().empty()) {
+      // The player has said why it stopped.
+      problem = player->problem();
+      return Go(Phase::Done);
+    }
     if (!plan.endless) {
       // The battle's result screen led back to the hall: the road ends there.
       return Go(Phase::Done);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "planted_progress.h"
 #include "road_lines.h"
 #include "table_cells.h"
 #include "support/local_server.h"
@@ -37,9 +38,10 @@ class OlderRoadProcess : public ::testing::Test {
     std::filesystem::copy(SP_TEST_DATA_DIR, data(), std::filesystem::copy_options::recursive);
   }
   std::filesystem::path data() const { return dir_.path() / "data"; }
+  std::filesystem::path save() const { return dir_.path() / "save"; }
   testing_support::CommandOutcome Run(const std::vector<std::string>& args) const {
     std::string command = Quoted(SP_BINARY_DIR "/app/strikepoint") + " --fast --data " + Quoted(data().string()) +
-                          " --save " + Quoted((dir_.path() / "save").string()) + " --date-server " +
+                          " --save " + Quoted(save().string()) + " --date-server " +
                           Quoted(server_.DateUrl());
     for (const auto& a : args) command += " " + Quoted(a);
     return testing_support::RunCommand(command + " 2>&1");
@@ -87,6 +89,31 @@ TEST_F(OlderRoadProcess, TheEndlessModeIsPlayedFromTheTitleUntilThePlayerFalls) 
   const auto ranking = app_test::LinesStarting(r.output, "road: ");
   ASSERT_FALSE(ranking.empty());
   EXPECT_EQ(After(ranking.back(), "ranking: highest score "), After(line, ", score ")) << r.output;
+}
+
+// From the title through the mode choice and the level map's difficult half
+// into a campaign level the profile has reached (the map selects it), fought on the battle screen
+// of the start from "Enter", and through its result screen back to the hall.
+TEST_F(OlderRoadProcess, ADifficultLevelIsPlayedFromTheTitleAndBack) {
+  ASSERT_TRUE(server_.running());
+  ASSERT_EQ(Run({}).status, 0) << "the first run makes the save";
+  app_test::PlantProgressTo(data(), save(), 41);
+  if (HasFatalFailure()) return;
+  const testing_support::CommandOutcome r = Run({"--seed", "3", "TitleScene", "--play", "41"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Complaints(r.output), std::vector<std::string>{}) << r.output;
+  std::vector<size_t> at;
+  for (const char* step : {" s] tap title start", " s] tap mode adventure", " s] tap level map difficult",
+                           " s] tap level map fight", " s] screen Battle open",
+                           " s] battle of level 41 in scene PlayScene_", " s] result: level 41 won",
+                           " s] tap level complete quit", " s] screen Hall open", " s] level 41 passed"}) {
+    at.push_back(r.output.find(step, at.empty() || at.back() == std::string::npos ? 0 : at.back()));
+    EXPECT_NE(at.back(), std::string::npos) << "in order: " << step << "\n" << r.output;
+  }
+  const auto summary = app_test::LinesStarting(r.output, "play: level 41 ");
+  ASSERT_EQ(summary.size(), 1u) << r.output;
+  EXPECT_EQ(summary[0].rfind("play: level 41 won, ", 0), 0u) << summary[0];
+  EXPECT_EQ(r.output.find("stopped: "), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/ui_names.h"
 #include "profile/save_manager.h"
+#include "planted_progress.h"
 #include "road_lines.h"
 #include "table_cells.h"
 #include "support/local_server.h"
@@ -605,25 +606,7 @@ class PlayedLevels : public GameProcess {
   // to `level` (excluded), as if played: the levels before it passed, `level` open.
   void PlantProgressTo(int level) {
     ASSERT_EQ(Run({}).status, 0);
-    {
-      app::GameContext game;
-      engine::Log::SetEcho(false);
-      engine::DataFiles::SetRoot(data().string());
-      ASSERT_TRUE(engine::PrefsBatch::UseSqlite(save().string()));
-      ASSERT_TRUE(engine::SceneManager::LoadScene("Enter"));
-      for (int f = 0; f < 1200 && !(Main::instance() && Main::instance()->startupDone() &&
-                                    GUIManager::isOpen(UINames::HALL_UI) && engine::Assets::runningCount() == 0);
-           ++f)
-        engine::World::Get().Step(1.0 / 60);
-      ASSERT_TRUE(GUIManager::isOpen(UINames::HALL_UI));
-      for (int l = 1; l < level; ++l) {
-        SaveManager::Instance().saveLevelStatus(l, 2);
-        SaveManager::Instance().saveLevelStar(l, 1);
-      }
-      SaveManager::Instance().saveLevelStatus(level, 1);
-      engine::World::Get().Step(1.0 / 60);
-      engine::World::Get().SendQuit();
-    }
+    app_test::PlantProgressTo(data(), save(), level);
   }
 };
 
