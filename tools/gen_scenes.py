@@ -168,6 +168,8 @@ ENDLESS = dict(  # training yard, open all round
     drums=[(4, 19)],
     cannons=[],
     centre=(0, 22), boss=(2, 4),
+    # the centre points of the endless waves (1, 2, 3 in turn): the middle, then either side
+    centres=[(0, 22), (-8, 21), (8, 21)],
     camera=((4.0, 3.0, -2.0), (15.0, -20.0, 0.0)),
     canvas=True)
 # The player's cover: its size (a point three quarters of its depth behind it
@@ -332,6 +334,7 @@ def scene(number, p):
     objects.append(obj("barrier", children=[player_cover(t, x, z, t == p["stone"]) for t, x, z in p["covers"]]))
     x, z = p["centre"]
     objects.append(obj("BattleGroundCenter", position=(x, 0, z), components=[comp("BattleGroundCenter")]))
+    objects += [obj("CenterPoint_%d" % (i + 1), position=(x, 0, z)) for i, (x, z) in enumerate(p.get("centres", ()))]
     (cx, cy, czz), rot = p["camera"]
     objects.append(obj("Cam_1", position=(cx, cy, czz), rotation=rot))
     objects.append({"name": "Player", "template": PLAYER_TEMPLATE, "position": [0, 0, 0]})
