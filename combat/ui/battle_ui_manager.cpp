@@ -1,7 +1,7 @@
 #include "combat/ui/battle_ui_manager.h"
 
 #include "combat/ui/battle_widgets.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 
