@@ -470,14 +470,11 @@ table("endless_level_all2", "endless waves of the current level", wave_keys, [])
 table("endless_level", "endless levels", ["ID", "reward_coin", "player_move_point", "items_multiply",
                                           "player_blindageHP", "enemy_blindageHP", "cannon_points", "cannon_ID"],
       [[L, 50 * L, "1|2|3", 1 + 0.1 * L, 1000, 800 + 50 * (L - 1), -1, 801] for L in range(1, ENDLESS_LEVELS + 1)])
-# The bodies made before the first endless level: as many of each kind as one
-# level brings at most.
-endless_most = {}
-for L in range(1, ENDLESS_LEVELS + 1):
-    for eid in set(w[0] for w in endless_waves(L)):
-        endless_most[eid] = max(endless_most.get(eid, 0), sum(1 for w in endless_waves(L) if w[0] == eid))
+# The bodies made before the first endless level (made at every start, so
+# that the first endless wave needs none made); the later levels' further
+# bodies are made when their rows load.
 table("enemy_endless", "endless pool", ["ID", "enemy_ID", "enemy_nub"],
-      [[k, eid, endless_most[eid]] for k, eid in enumerate(sorted(endless_most), start=1)])
+      [[1, 1001, 4], [2, 1002, 2], [3, 1009, 4], [4, 1010, 2], [5, 1003, 1]])
 # The score an endless run starts from: by its level rounded down to ten.
 table("endless_point", "endless points", ["ID", "endless_level", "level_point"],
       [[L, L, 150 * L] for L in range(0, ENDLESS_LEVELS + 1, 10)])

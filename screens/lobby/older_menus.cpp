@@ -28,6 +28,7 @@
 #include "profile/archive_data.h"
 #include "profile/equip_ui_data.h"
 #include "profile/player_data_manager.h"
+#include "profile/player_detail.h"
 #include "profile/save_manager.h"
 #include "screens/lobby/animation_position.h"
 #include "screens/lobby/bottom_menu_mediator.h"
@@ -589,10 +590,26 @@ void MainUiControl::Start() {
     Click();
     if (engine::Object* panel = SceneObject("SettingPanel")) panel->SetActive(!panel->activeSelf());
   });
-  OnClick(o->FindDescendant("heroDetailBtn"), [] {
+  // The hero detail button shows or hides the hero sheet beside the hero, who aims while it shows.
+  engine::Handle<engine::Object> detail(o->FindChild("PlayerDetail"));
+  OnClick(o->FindDescendant("heroDetailBtn"), [detail] {
     Click();
     GlobalEventRegistry::Send(EventText::ChangeUIPlayerState);
+    if (engine::Object* d = detail.get()) d->SetActive(!d->activeSelf());
   });
+  if (engine::Object* d = detail.get()) {
+    auto* sheet = d->GetComponent<PlayerDetail>();
+    for (auto [path, tab] : {std::pair{"roleInfoBoard/propertyBtn", 0}, std::pair{"roleInfoBoard/statisBtn", 1}})
+      OnClick(d->Find(path), [sheet = engine::Handle<PlayerDetail>(sheet), tab = tab] {
+        Click();
+        if (PlayerDetail* s = sheet.get()) s->ShowCurInfo(tab);
+      });
+    OnClick(d->Find("roleInfoBoard/closeBtn"), [detail] {
+      Click();
+      GlobalEventRegistry::Send(EventText::ChangeUIPlayerState);
+      if (engine::Object* panel = detail.get()) panel->SetActive(false);
+    });
+  }
   for (EN_KindType kind : {EN_KindType::e_NewBiePre, EN_KindType::e_BestPre, EN_KindType::e_JJPre,
                            EN_KindType::e_TJPre, EN_KindType::e_CheapGift})
     OnClick(o->FindDescendant("offer_" + std::to_string(static_cast<int>(kind))), [kind] {
@@ -708,6 +725,7 @@ void RegisterOlderMenuComponents() {
   engine::ComponentRegistry::Register<MainWeaponLevelUp>("MainWeaponLevelUp");
   engine::ComponentRegistry::Register<MianWeaponSwitch>("MianWeaponSwitch");
   engine::ComponentRegistry::Register<MainUiControl>("MainUiControl");
+  engine::ComponentRegistry::Register<PlayerDetail>("PlayerDetail");
   engine::ComponentRegistry::Register<AudioPlayEffect>("AudioPlayEffect");
   engine::ComponentRegistry::Register<FootPoint>("FootPoint");
   RegisterOlderShopComponents();

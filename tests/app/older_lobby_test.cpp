@@ -18,7 +18,9 @@
 #include "meta/cd_key_manager.h"
 #include "meta/net_time.h"
 #include "meta/ud_act_mgr.h"
+#include "profile/hero_data.h"
 #include "profile/player_data_manager.h"
+#include "profile/player_detail.h"
 #include "profile/save_manager.h"
 #include "screens/arsenal/older_bag_canvas.h"
 #include "screens/arsenal/older_equip_canvas.h"
@@ -145,6 +147,45 @@ TEST_F(OlderLobby, TheSettingsButtonTogglesTheSwitches) {
   EXPECT_TRUE(panel->activeSelf());
   ASSERT_TRUE(Tap(Object::FindByName("settingBtn")));
   EXPECT_FALSE(panel->activeSelf());
+}
+
+// The hero detail button shows the hero sheet over the main menu: the
+// property tab first, the statistics tab from its button with the profile's
+// counts, and the property tab again whenever the sheet is opened anew.
+TEST_F(OlderLobby, TheHeroDetailButtonShowsTheHeroSheet) {
+  ToOlderLobby();
+  if (HasFatalFailure()) return;
+  PlayerDataManager::GetInstance().P_gameData.m_KillNum = 17;
+  Object* sheet = Object::FindByName("MainCanvas")->FindChild("PlayerDetail");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_FALSE(sheet->activeSelf());
+  auto* detail = sheet->GetComponent<PlayerDetail>();
+  ASSERT_NE(detail, nullptr) << "the sheet's component is registered";
+  const auto text = [sheet](std::string_view path) {
+    Object* o = sheet->Find(path);
+    return o ? o->GetComponent<engine::canvas::Text>()->text : std::string("missing");
+  };
+  Object* property = sheet->Find(PlayerDetail::kProperPanel);
+  Object* statistics = sheet->Find(PlayerDetail::kStatisPanel);
+  ASSERT_TRUE(Tap(Object::FindByName("heroDetailBtn"))) << Over(Object::FindByName("heroDetailBtn")) << " lies there";
+  ASSERT_TRUE(sheet->activeInHierarchy());
+  EXPECT_TRUE(property->activeSelf());
+  EXPECT_FALSE(statistics->activeSelf());
+  EXPECT_NE(text(PlayerDetail::kFightInfo), "0") << "the loadout's combat power";
+  EXPECT_EQ(text("roleInfoBoard/PanelPropertyInfo/TextHp/hpInfoPanel/greenInfo"),
+            std::to_string(PlayerDataManager::GetInstance().m_playerData->hero_total_HP));
+  ASSERT_TRUE(Tap(sheet->Find("roleInfoBoard/statisBtn")));
+  EXPECT_FALSE(property->activeSelf());
+  EXPECT_TRUE(statistics->activeSelf());
+  EXPECT_EQ(text("roleInfoBoard/PanelStatisInfo/TextKill/killInfoPanel/greenInfo"), "17");
+  ASSERT_TRUE(Tap(sheet->Find("roleInfoBoard/closeBtn")));
+  EXPECT_FALSE(sheet->activeSelf());
+  ASSERT_TRUE(Tap(Object::FindByName("heroDetailBtn")));
+  EXPECT_TRUE(property->activeSelf()) << "opened anew on the property tab";
+  EXPECT_FALSE(statistics->activeSelf());
+  ASSERT_TRUE(Tap(Object::FindByName("heroDetailBtn")));
+  EXPECT_FALSE(sheet->activeSelf());
+  for (const auto& e : log_->entries()) EXPECT_EQ(e.type, engine::LogType::Info) << e.text;
 }
 
 // The hard campaign on the level map: the difficulty switch shows levels
