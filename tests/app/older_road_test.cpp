@@ -66,10 +66,7 @@ class OlderRoadProcess : public ::testing::Test {
 // older lobby shows the new highest score.
 TEST_F(OlderRoadProcess, TheEndlessModeIsPlayedFromTheTitleUntilThePlayerFalls) {
   ASSERT_TRUE(server_.running());
-  // The shipped endless levels past the fifth repeat it, and the finger
-  // outlasts them; heroes of 150 hit points fall within a dozen waves.
-  for (const char* hero : {"1", "2", "3"}) app_test::SetCell(data() / "tables" / "hero.csv", hero, "hero_HP", "150");
-  if (HasFatalFailure()) return;
+  // The shipped game: the endless levels grow until the finger falls.
   const testing_support::CommandOutcome r = Run({"--seed", "3", "--play", "endless"});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(Complaints(r.output), std::vector<std::string>{}) << r.output;
