@@ -92,7 +92,9 @@ namespace {
 
 class SaveState final : public GlobalSaveState {
  public:
-  int MaxLevelCount() const override { return SaveManager::Instance().m_maxLevelCount; }
+  // Both difficulties: the save manager counts the levels of one (1 to 40,
+  // the hard ones 41 to 80 after them), the level arithmetic halves the whole.
+  int MaxLevelCount() const override { return 2 * SaveManager::Instance().m_maxLevelCount; }
   int MaxReachedLevel() const override { return SaveManager::Instance().GetMaxLevel(); }
   ModeData* ModeGroupEntry(int mode) override {
     auto& save = SaveManager::Instance();

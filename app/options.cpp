@@ -67,6 +67,8 @@ std::string Usage() {
          "  --seed N      seed of the random source (default: a fresh one per run, printed at the start)\n"
          "  --frames N    stop after N frames\n"
          "  --play N      from the open hall, play level N through touches, back to the hall\n"
+         "  --play endless  from scene TitleScene (the default for it): the older lobby's mode choice,\n"
+         "                the ranking and the endless battle, fought until the player falls\n"
          "  --play A-B    play levels A to B in order on one save, spending the gold earned on\n"
          "                weapon upgrades in the arsenal between levels\n"
          "  --fast        step frames as fast as possible instead of at the target frame rate\n"
@@ -80,6 +82,8 @@ std::string Usage() {
          "is open, which needs the main object of scene Enter; it fails after 3600 frames without the hall.\n"
          "With --play N the run goes on from the hall: a scripted finger opens level N, fights it and\n"
          "returns through the result screen to the hall, printing the road and a summary line.\n"
+         "From scene TitleScene, --play N goes the older road instead: the title, the older lobby's\n"
+         "mode choice, the level map, the level N battle and back to the hall.\n"
          "With --play A-B each level prints one line (level, mode, result, stars, kills, time) and the\n"
          "run ends with a line that counts the wins and losses.\n"
          "Exit status:\n"
@@ -172,8 +176,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
     } else if (a == "--play") {
       auto v = value("--play");
       if (!v) return std::nullopt;
-      if (!ParsePlay(*v, o.play, o.playLast)) {
-        *error = "--play needs a level number of 1 or more, or a range A-B with 1 <= A <= B, not '" +
+      o.playEndless = *v == "endless";
+      if (o.playEndless) {
+        o.play = o.playLast = 0;
+      } else if (!ParsePlay(*v, o.play, o.playLast)) {
+        *error = "--play needs a level number of 1 or more, a range A-B with 1 <= A <= B, or endless, not '" +
                  std::string(*v) + "'";
         return std::nullopt;
       }
@@ -182,12 +189,22 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
       return std::nullopt;
     }
   }
-  if (o.play > 0 && o.frames >= 0) {
+  const bool playing = o.play > 0 || o.playEndless;
+  if (playing && o.frames >= 0) {
     *error = "--play and --frames do not go together: the road ends by itself";
     return std::nullopt;
   }
-  if (o.play > 0 && o.scene != "Enter") {
-    *error = "--play starts at scene Enter, not '" + o.scene + "'";
+  if (o.playEndless && !sceneSet) o.scene = "TitleScene";
+  if (o.playEndless && o.scene != "TitleScene") {
+    *error = "--play endless starts at scene TitleScene, not '" + o.scene + "'";
+    return std::nullopt;
+  }
+  if (o.play > 0 && o.scene == "TitleScene" && o.playLast > 0) {
+    *error = "--play A-B starts at scene Enter: from TitleScene --play takes one level";
+    return std::nullopt;
+  }
+  if (o.play > 0 && o.scene != "Enter" && o.scene != "TitleScene") {
+    *error = "--play starts at scene Enter or TitleScene, not '" + o.scene + "'";
     return std::nullopt;
   }
   return o;

@@ -15,6 +15,9 @@ struct Options {
   int64_t frames = -1;  // -1: until the game quits
   int play = 0;         // 0: stop at the open hall; N: play level N from the hall and come back
   int playLast = 0;     // with --play A-B: B, the levels A to B one after the other on one save; else 0
+  // --play endless: from the title scene through the older lobby's mode
+  // choice and the ranking into the endless battle, fought until death.
+  bool playEndless = false;
   bool fast = false;
   bool help = false;
   bool version = false;
@@ -33,6 +36,8 @@ std::string DefaultDataDir();
 bool IsGameDataFolder(const std::string& dir);
 // "strikepoint 1.2.3"
 std::string VersionLine();
+// The older road: --play endless, or --play N from scene TitleScene.
+inline bool TakesOlderRoad(const Options& o) { return o.playEndless || (o.play > 0 && o.scene == "TitleScene"); }
 // None with an error text on unknown options or bad values.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error);
 std::string Usage();

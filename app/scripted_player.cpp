@@ -10,12 +10,15 @@
 
 #include <glm/glm.hpp>
 
+#include "app/canvas_finger.h"
 #include "app/screen_watch.h"
+#include "battle/battle_canvas.h"
 #include "battle/game_guide_mediator.h"
 #include "battle/game_mode_manager.h"
 #include "config/guide_step_info.h"
 #include "combat/player/player_data.h"
 #include "combat/weapons/weapon_records.h"
+#include "combat/ui/battle_widgets.h"
 #include "enemies/enemy_born_manager.h"
 #include "enemies/enemy_model.h"
 #include "engine/assets.h"
@@ -272,12 +275,7 @@ struct ScriptedPlayer::Impl {
   }
   ~Impl() { subscriptions.Clear(); }
 
-  // Each line is led by the game time.
-  void Say(const std::string& line) {
-    char time[32];
-    std::snprintf(time, sizeof time, "[%.2f s] ", engine::World::Get().time());
-    print("road: " + (time + line));
-  }
+  void Say(const std::string& line) { print(RoadLine(line)); }
 
   void Go(Phase next) {
     phase = next;
@@ -339,9 +337,7 @@ struct ScriptedPlayer::Impl {
   // A tap on an element of the older canvas layer, whose buttons share the battle screen.
   bool TapCanvas(engine::Object* o, const std::string& label) {
     if (tap.down || !o || !o->activeInHierarchy()) return false;
-    glm::vec2 at{0, 0};
-    for (const engine::Object* p = o; p; p = p->parent())
-      if (const auto* r = p->GetComponent<engine::canvas::RectTransform>()) at += r->anchoredPosition;
+    const glm::vec2 at = CanvasPoint(*o);
     if (engine::Pointer::HitTest(at) != o) return false;
     engine::Pointer::Down(kTapFinger, at);
     tap = {true, at};
@@ -440,10 +436,9 @@ struct ScriptedPlayer::Impl {
 
   // The HUD's hit-point bar, said when its whole percent changes.
   void Health(GComponent* hud) {
-    GObject* bar = Child(hud, "battleTopCom.hpProg");
-    engine::ui::GProgressBar* hp = bar ? bar->asProgress() : nullptr;
+    const std::optional<double> hp = HealthPercent(hud);
     if (!hp) return;
-    const int percent = static_cast<int>(std::lround(hp->value()));
+    const int percent = static_cast<int>(std::lround(*hp));
     if (percent == shownHealth) return;
     shownHealth = percent;
     Say("health " + std::to_string(percent) + "%");
@@ -584,8 +579,12 @@ struct ScriptedPlayer::Impl {
   }
 
   void ToBattle() {
-    if (ScreenRoot(UINames::BATTLE_UI) && !screens.loading()) {
-      Say("battle of level " + std::to_string(plan.level) + " in scene " + engine::SceneManager::ActiveSceneName());
+    // The older battle canvas takes the place of the battle screen in the scenes that carry it.
+    onCanvas = !ScreenRoot(UINames::BATTLE_UI) && SceneUI::Live() && CanvasControl();
+    if ((ScreenRoot(UINames::BATTLE_UI) || onCanvas) && !screens.loading() && engine::Assets::runningCount() == 0) {
+      Say((GlobalData::CurModeType() == EN_MODETYPE::E_Infinite ? std::string("endless battle")
+                                                                 : "battle of level " + std::to_string(plan.level)) +
+          " in scene " + engine::SceneManager::ActiveSceneName() + (onCanvas ? " on the canvas controls" : ""));
       summary.mode = ModeName(GameModeManager::GameMode());
       battleStartedAt = engine::Time::time();
       return Go(Phase::Battle);
@@ -817,17 +816,11 @@ struct ScriptedPlayer::Impl {
 
   void Battle() {
     Waves();
+    if (onCanvas) return CanvasBattle();
     const bool won = ScreenRoot(UINames::GAMESUCCESS_UI) != nullptr;
     const bool lost = ScreenRoot(UINames::GAMEFAIL_UI) != nullptr;
     if (won || lost) {
-      // A loss ends no fighting: what follows the fail screen is its grant.
-      FightingEnded();
-      ReleaseBattleFingers();
-      summary.result = won ? "won" : "lost";
-      summary.battleSeconds = engine::Time::time() - battleStartedAt;
-      if (lost) summary.lostBecause = LossReason();
-      Say("result: level " + std::to_string(plan.level) + " " + summary.result + " after " +
-          std::to_string(summary.kills) + " kills");
+      Ended(won);
       return Go(Phase::Result);
     }
     if (Now() - phaseSince > plan.battleLimit) return Stop("the battle did not end");
@@ -846,6 +839,62 @@ struct ScriptedPlayer::Impl {
       return;
     }
     Fight(hud);
+  }
+
+  // ---- the older battle canvas
+
+  bool onCanvas = false;
+  int endlessPassed = 0;  // the endless waves passed, as last said
+
+  // The canvas battle controls ("joyStickControl"); null without them.
+  static engine::Object* CanvasControl() {
+    engine::Object* control = engine::Object::FindByName(BattleWidget::kControlName);
+    return control && control->activeInHierarchy() ? control : nullptr;
+  }
+  static engine::Object* CanvasWidget(std::string_view name) {
+    engine::Object* control = CanvasControl();
+    return control ? control->FindDescendant(name) : nullptr;
+  }
+  static bool Showing(std::string_view name) {
+    engine::Object* o = engine::Object::FindByName(name);
+    return o && o->activeInHierarchy();
+  }
+
+  // The canvas battle ends on its boards: the level-complete board, the fail
+  // board, or in the endless mode its score board. The road of such a battle
+  // ends at the board; what leads on from it is the caller's.
+  void CanvasBattle() {
+    if (const int passed = GlobalData::Instance().InfiniteLevelCount;
+        GlobalData::CurModeType() == EN_MODETYPE::E_Infinite && passed > endlessPassed) {
+      endlessPassed = passed;
+      Say("endless wave " + std::to_string(passed) + " passed");
+    }
+    const bool won = Showing("resultSucessImage");
+    const bool lost = Showing("resultFail") || Showing("resultSucessImage2");
+    if (won || lost) {
+      Ended(won);
+      summary.realSeconds = Now() - started;
+      return Go(Phase::Done);
+    }
+    if (Now() - phaseSince > plan.battleLimit) return Stop("the battle did not end");
+    // The revive offer runs out by itself: the fingers stay off the glass meanwhile.
+    if (Showing("rebornBoard") || !CanvasControl()) return ReleaseBattleFingers();
+    Health(nullptr);
+    Fight(nullptr);
+  }
+
+  // The battle's end as its result screen or board shows it.
+  void Ended(bool won) {
+    // A loss ends no fighting: what follows the fail screen is its grant.
+    FightingEnded();
+    ReleaseBattleFingers();
+    summary.result = won ? "won" : "lost";
+    summary.battleSeconds = engine::Time::time() - battleStartedAt;
+    if (!won) summary.lostBecause = LossReason();
+    Say("result: " +
+        (GlobalData::CurModeType() == EN_MODETYPE::E_Infinite ? std::string("endless battle ended")
+                                                               : "level " + std::to_string(plan.level) + " " + summary.result) +
+        " after " + std::to_string(summary.kills) + " kills");
   }
 
   void Waves() {
@@ -1108,8 +1157,7 @@ struct ScriptedPlayer::Impl {
     Look(target);
     Medical(hud, now);
 
-    GObject* fire = Child(hud, "firePressBtn");
-    if (fire) fireSpot = ScreenPoint(*fire);
+    const bool fire = FireButton(hud);
     const int bullets = Magazine(hud);
     if (bullets == 0 && !emptyCounted) {
       emptyCounted = true;
@@ -1150,10 +1198,10 @@ struct ScriptedPlayer::Impl {
         fireDown = false;
         releasedAt = now;
       }
-    } else if (plan.fire && onTarget && bullets != 0 && fire && Shows(fire) && HostageInFire()) {
+    } else if (plan.fire && onTarget && bullets != 0 && fire && HostageInFire()) {
       // The hostage stands in the line of fire: from another cover, if it lasts.
       if (blockedSince < 0) blockedSince = now;
-    } else if (plan.fire && onTarget && bullets != 0 && fire && Shows(fire)) {
+    } else if (plan.fire && onTarget && bullets != 0 && fire) {
       blockedSince = -1;
       engine::Pointer::Down(kFireFinger, fireSpot);
       fireDown = true;
@@ -1175,8 +1223,43 @@ struct ScriptedPlayer::Impl {
     }
   }
 
+  // Where the fire button is, when it shows.
+  bool FireButton(GComponent* hud) {
+    if (onCanvas) {
+      engine::Object* fire = CanvasWidget("fireButton");
+      if (!fire || !fire->activeInHierarchy()) return false;
+      fireSpot = CanvasPoint(*fire);
+      return true;
+    }
+    GObject* fire = Child(hud, "firePressBtn");
+    if (fire) fireSpot = ScreenPoint(*fire);
+    return fire && Shows(fire);
+  }
+
+  // The hit points in per cent of the HUD's bar (the canvas shows "hp/max").
+  std::optional<double> HealthPercent(GComponent* hud) const {
+    if (onCanvas) {
+      engine::Object* o = engine::Object::FindByName("hpProgressText");
+      auto* text = o ? o->GetComponent<engine::canvas::Text>() : nullptr;
+      const size_t slash = text ? text->text.find('/') : std::string::npos;
+      if (slash == std::string::npos) return std::nullopt;
+      const int hp = LeadingCount(text->text), max = LeadingCount(text->text.substr(slash + 1));
+      if (hp < 0 || max <= 0) return std::nullopt;
+      return 100.0 * hp / max;
+    }
+    GObject* bar = Child(hud, "battleTopCom.hpProg");
+    engine::ui::GProgressBar* hp = bar ? bar->asProgress() : nullptr;
+    if (!hp) return std::nullopt;
+    return hp->value();
+  }
+
   // The count of the selected gun's button ("12/30"); -1 when unreadable.
-  static int Magazine(GComponent* hud) {
+  int Magazine(GComponent* hud) const {
+    if (onCanvas) {
+      engine::Object* count = CanvasWidget("reloadbulletNum");
+      auto* text = count ? count->GetComponent<engine::canvas::Text>() : nullptr;
+      return text ? LeadingCount(text->text) : -1;
+    }
     for (const char* gun : {"mainGunCom", "subGunCom"}) {
       GObject* button = Child(hud, gun);
       if (button && Page(button, "c1") == 1)
@@ -1189,13 +1272,12 @@ struct ScriptedPlayer::Impl {
   // Low on hit points: the HUD's medical-kit button, or the canvas layer's
   // when the HUD's one did not heal the last time.
   void Medical(GComponent* hud, double now) {
-    GObject* bar = Child(hud, "battleTopCom.hpProg");
-    engine::ui::GProgressBar* hp = bar ? bar->asProgress() : nullptr;
+    const std::optional<double> hp = HealthPercent(hud);
     if (!hp) return;
-    if (kitTapped && hp->value() > kitFrom + 1) kitWorked = true;
-    if (hp->value() >= kLowHealth || hp->value() <= 0 || now - lastKitAt < 3) return;
-    if (kitTapped && !kitWorked) useCanvasKit = true;
-    const std::string label = "medical kit at " + std::to_string(static_cast<int>(hp->value())) + "% hit points";
+    if (kitTapped && *hp > kitFrom + 1) kitWorked = true;
+    if (*hp >= kLowHealth || *hp <= 0 || now - lastKitAt < 3) return;
+    if (onCanvas || (kitTapped && !kitWorked)) useCanvasKit = true;
+    const std::string label = "medical kit at " + std::to_string(static_cast<int>(*hp)) + "% hit points";
     bool tapped = false;
     if (useCanvasKit) {
       engine::Object* kit = engine::Object::FindByName("addHpButton");
@@ -1215,7 +1297,7 @@ struct ScriptedPlayer::Impl {
       lastKitAt = now;
       kitTapped = true;
       kitWorked = false;
-      kitFrom = hp->value();
+      kitFrom = *hp;
     }
   }
   bool kitTapped = false, kitWorked = false, useCanvasKit = false;
@@ -1235,16 +1317,26 @@ struct ScriptedPlayer::Impl {
     // the target is out of reach from there).
     if (movesTowards == (left ? -2 : 2)) left = !left;
     movesTowards = std::clamp(movesTowards + (left ? -1 : 1), -2, 2);
+    if (onCanvas) {
+      for (bool way : {left, !left}) {
+        engine::Object* arrow = CanvasWidget(way ? "leftDirection" : "rightDirection");
+        auto* press = arrow ? arrow->GetComponent<DirectionButtonPress>() : nullptr;
+        if (press && press->m_isShow && TapCanvas(arrow, way ? "move left" : "move right")) return Moved();
+      }
+      return;
+    }
     GObject* first = Child(hud, left ? "leftArrowBtn" : "rightArrowBtn");
     GObject* other = Child(hud, left ? "rightArrowBtn" : "leftArrowBtn");
     for (GObject* arrow : {first, other})
-      if (arrow && arrow->enabled() && Tap(arrow, std::string("move ") + (arrow == Child(hud, "leftArrowBtn") ? "left" : "right"))) {
-        ++summary.moves;
-        lastMoveAt = Now();
-        unseenSince = -1;
-        aimEnemy = nullptr;  // from the next cover every aim point is tried again
-        return;
-      }
+      if (arrow && arrow->enabled() && Tap(arrow, std::string("move ") + (arrow == Child(hud, "leftArrowBtn") ? "left" : "right")))
+        return Moved();
+  }
+
+  void Moved() {
+    ++summary.moves;
+    lastMoveAt = Now();
+    unseenSince = -1;
+    aimEnemy = nullptr;  // from the next cover every aim point is tried again
   }
 
   // Drags the look finger so that the target comes under the crosshair (the
@@ -1326,6 +1418,12 @@ struct ScriptedPlayer::Impl {
     lastDrag = drag;
   }
 };
+
+std::string RoadLine(const std::string& what) {
+  char time[32];
+  std::snprintf(time, sizeof time, "[%.2f s] ", engine::World::Get().time());
+  return "road: " + (time + what);
+}
 
 ScriptedPlayer::ScriptedPlayer(PlayPlan plan, Print print, const ScreenWatch* reported)
     : impl_(std::make_unique<Impl>(plan, std::move(print), reported)) {}

@@ -52,6 +52,9 @@ struct PlaySummary {
   int upgrades = 0;  // part levels bought in the arsenal before the level
 };
 
+// A road line, led by the game time: "road: [12.35 s] tap hall play".
+std::string RoadLine(const std::string& what);
+
 class ScriptedPlayer {
  public:
   using Print = std::function<void(const std::string&)>;

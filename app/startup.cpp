@@ -10,6 +10,7 @@
 #include "app/campaign.h"
 #include "app/platform_focus.h"
 #include "app/content_check.h"
+#include "app/older_road.h"
 #include "app/save_folder.h"
 #include "app/save_watch.h"
 #include "app/screen_watch.h"
@@ -93,14 +94,21 @@ int Run(const Options& options, GameContext& game) {
   }
   // Without a frame count the run ends once the hall is open, which only the
   // main object leads to: a first scene without it would run for ever.
-  if (options.frames < 0 && Main::instance() == nullptr) {
+  std::unique_ptr<OlderRoad> road;  // the older road, from the title scene
+  if (TakesOlderRoad(options)) {
+    OlderPlan plan;
+    plan.level = options.play;
+    plan.endless = options.playEndless;
+    road = std::make_unique<app::OlderRoad>(plan);
+  }
+  if (!road && options.frames < 0 && Main::instance() == nullptr) {
     std::fprintf(stderr,
                  "strikepoint: scene '%s' has no main object, so the hall never opens; "
                  "give --frames N to run it for N frames\n",
                  options.scene.c_str());
     return 1;
   }
-  const bool untilHall = options.frames < 0;
+  const bool untilHall = options.frames < 0 && !road;
 
   ScreenWatch watch("start-up");
   auto next = Clock::now();
@@ -120,8 +128,17 @@ int Run(const Options& options, GameContext& game) {
     focus.Poll(world);
     world.Step(dt);
     ++frames;
-    if (!player && !campaign) watch.Poll();
+    if (!player && !campaign && !road) watch.Poll();
     save.Poll();
+    if (road) {
+      road->Step();
+      if (road->done()) {
+        std::printf("%s\n", road->SummaryLine().c_str());
+        if (!road->problem().empty()) code = 1;
+        break;
+      }
+      continue;
+    }
     if (!hallAnnounced && HallReached(watch)) {
       hallAnnounced = true;
       std::printf("start-up: hall open after %lld frames\n", static_cast<long long>(frames));

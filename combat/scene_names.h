@@ -14,5 +14,8 @@ inline constexpr const char* kEnemyCoverPrefix = "blindage_";
 inline constexpr const char* kPlayerCoverParent = "barrier";
 // The turret points (SceneCannon, by `m_tag`) below kTurretParent.
 inline constexpr const char* kTurretParent = "cannons";
+// The battle centre of a wave: kCenterPointPrefix + the number in the wave's
+// cell BattleGroundCenter, anywhere in the scene.
+inline constexpr const char* kCenterPointPrefix = "CenterPoint_";
 
 }  // namespace scene_names

@@ -46,6 +46,8 @@ class EnemyBornManager : public engine::Component, public combat::BattleLevel {
   // combat::BattleLevel
   config::CSVReader& GetLevelData() override;
   std::string GetLevelId() override;
+  const config::CSVReader* WaveSheet() override { return m_levelData; }
+  std::int32_t CurrentWave() override { return LastWave(); }
 
   void Init();
   void LoadOneEnemy(int index);

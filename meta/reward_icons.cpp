@@ -71,8 +71,11 @@ engine::AssetPtr IconManager::GetSpriteOfItemByItemId(std::int32_t id) const {
 }
 
 engine::AssetPtr IconManager::GetSpriteByImgName(const std::string& name) const {
-  engine::AssetPtr sprite = engine::Assets::Exists(name) ? engine::Assets::LoadNow(name) : nullptr;
-  if (sprite && sprite->kind == engine::AssetKind::Texture) return sprite;
+  // A sprite is named as a resource is, without its file's extension.
+  for (const std::string& address : {name, name + ".png"}) {
+    engine::AssetPtr sprite = engine::Assets::Exists(address) ? engine::Assets::LoadNow(address) : nullptr;
+    if (sprite && sprite->kind == engine::AssetKind::Texture) return sprite;
+  }
   LogSystem::Logger::LogError("can not load " + name);
   return nullptr;
 }

@@ -43,7 +43,7 @@ class IconManager {
   // The picture name of an object id; an item's `items_pic` otherwise.
   std::string GetItemNameByItemId(std::int32_t id) const;
   engine::AssetPtr GetSpriteOfItemByItemId(std::int32_t id) const;
-  // The picture stored under that path; none (logged "can not load " + name)
+  // The picture stored under that path, given with or without its ".png"; none (logged "can not load " + name)
   // when missing or not a picture. Nothing is cached.
   engine::AssetPtr GetSpriteByImgName(const std::string& name) const;
   engine::AssetPtr GetSpriteOfDiamond() const { return GetSpriteByImgName("z_diamond1"); }

@@ -55,6 +55,7 @@ foreach(gen tables:*.csv trees:*.json scenes:PlayScene_[0-9B]*.json)
 endforeach()
 if(SP_PYTHON3)
   sp_generated_test(icons assets/Quib/AddressableRes/Icon "*.png" ${SP_PYTHON3} -B ${CMAKE_SOURCE_DIR}/tools/gen_icons.py @OUT@)
+  sp_generated_test(kill_pictures assets/battleUI "*.png" ${SP_PYTHON3} -B ${CMAKE_SOURCE_DIR}/tools/gen_kill_pictures.py @OUT@)
   # Every name the content and the code look up exists; a planted broken name of each kind is reported.
   add_test(NAME data.every_name_looked_up_exists
     COMMAND ${SP_PYTHON3} -B ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check_data_test.py ${CMAKE_SOURCE_DIR} shipped)

@@ -263,6 +263,10 @@ class Checker:
                     if prefix + p not in names.get(parent, set()):
                         self.report(where, "wave %s %s names \"%s\", not under \"%s\""
                                     % (w["ID"], column, prefix + p, parent))
+            centre = w.get("BattleGroundCenter", "-1")
+            if centre.isdigit() and sc["centre_prefix"] + centre not in set().union(*names.values()):
+                self.report(where, "wave %s BattleGroundCenter names \"%s\", no such object"
+                            % (w["ID"], sc["centre_prefix"] + centre))
             for p in parts(w.get("cannon_points", "-1")):
                 if p not in tags.get((sc["turret_parent"], sc["turret_component"]), set()):
                     self.report(where, "wave %s cannon_points names turret point %s, no %s under \"%s\" has it"

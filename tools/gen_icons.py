@@ -47,8 +47,9 @@ def png(width, height, rgb):
             chunk(b"IEND", b""))
 
 
-os.makedirs(OUT, exist_ok=True)
-for name, colour in CHAPTERS:
-    for file, rgb in ((name + ".png", colour), (name + "(1).png", grey(colour))):
-        with open(os.path.join(OUT, file), "wb") as f:
-            f.write(png(SIZE[0], SIZE[1], rgb))
+if __name__ == "__main__":
+    os.makedirs(OUT, exist_ok=True)
+    for name, colour in CHAPTERS:
+        for file, rgb in ((name + ".png", colour), (name + "(1).png", grey(colour))):
+            with open(os.path.join(OUT, file), "wb") as f:
+                f.write(png(SIZE[0], SIZE[1], rgb))

@@ -168,6 +168,8 @@ ENDLESS = dict(  # training yard, open all round
     drums=[(4, 19)],
     cannons=[],
     centre=(0, 22), boss=(2, 4),
+    # the centre points of the endless waves (1, 2, 3 in turn): the middle, then either side
+    centres=[(0, 22), (-8, 21), (8, 21)],
     camera=((4.0, 3.0, -2.0), (15.0, -20.0, 0.0)),
     canvas=True)
 # The player's cover: its size (a point three quarters of its depth behind it
@@ -310,6 +312,9 @@ def close_up():
     return [rig, text]
 
 
+JOYSTICK = {"name": "joyStickControl", "template": "ui/joyStickControl"}
+
+
 def canvas_hud():
     """The older canvas HUD and its pre-battle item choice; the touch
     controls' BattleUIManager adds the endless score and wave texts."""
@@ -329,11 +334,20 @@ def scene(number, p):
     objects.append(obj("barrier", children=[player_cover(t, x, z, t == p["stone"]) for t, x, z in p["covers"]]))
     x, z = p["centre"]
     objects.append(obj("BattleGroundCenter", position=(x, 0, z), components=[comp("BattleGroundCenter")]))
+    objects += [obj("CenterPoint_%d" % (i + 1), position=(x, 0, z)) for i, (x, z) in enumerate(p.get("centres", ()))]
     (cx, cy, czz), rot = p["camera"]
     objects.append(obj("Cam_1", position=(cx, cy, czz), rotation=rot))
     objects.append({"name": "Player", "template": PLAYER_TEMPLATE, "position": [0, 0, 0]})
     canvas = p.get("canvas", False)
-    objects += canvas_hud() if canvas else [hit_tips()]
+    # A finger meets the last canvas first: in a canvas scene the HUD's buttons
+    # and boards lie over the touch controls' full-screen look area. The HUD
+    # comes before the spawner, which asks for the toolkit's HUD that the
+    # canvas holds closed.
+    if canvas:
+        objects.append(JOYSTICK)
+        objects += canvas_hud()
+    else:
+        objects.append(hit_tips())
     points = [obj("spawnPoint_%d" % (i + 1), position=(x, 0, z), rotation=(0, 180, 0))
               for i, (x, z) in enumerate(p["spawns"])]
     if "captive" in p:
@@ -344,7 +358,8 @@ def scene(number, p):
                                              for i, (x, z) in enumerate(p["enemy"])]))
     objects.append(obj("EnemyBornManager", components=[comp("EnemyBornManager")]))
     objects.append(obj("GameModeManager", components=[comp("GameModeManager")]))
-    objects.append({"name": "joyStickControl", "template": "ui/joyStickControl"})
+    if not canvas:
+        objects.append(JOYSTICK)
     objects.append(obj("cannons", children=[
         obj("cannon_%d" % (i + 1), position=(x, 0, z), components=[comp("SceneCannon", m_tag=i + 1)],
             children=[{"name": "turret", "template": "items/Cannon"}])

@@ -512,20 +512,59 @@ table("level_title", "chapters", ["ID", "level_name", "level_pic", "level_unlock
 table("mode", "game modes", ["ID", "ModeName", "LevelCount", "LockState"],
       [[1, "Campaign", 80, 0], [2, "Endless", 0, 1]])
 
-# endless mode: 5 endless levels of 5 rows each, keyed "<level>_<k>"
-endless_waves = [(1001, 1, 2), (1002, 1, 2), (1009, 2, 2), (1010, 2, 1), (1003, 3, 1)]
+# endless mode: endless levels that grow harder one after the other (past the
+# last the spawner plays the last two in turn), their rows keyed "<level>_<k>",
+# at most 20 a level. Each wave is fought round a centre point of the endless
+# scene ("CenterPoint_<n>", its number in BattleGroundCenter).
+ENDLESS_LEVELS = 20
+
+
+def endless_waves(level):
+    """One more soldier and zombie every three levels, a bomb zombie more from
+    level 5, a gunner from 4, a rocketeer from 6, and from 5 soldiers with the
+    sniper; every four levels one more of the wave before still stands when a
+    wave comes (the release threshold `enemy_number`)."""
+    more = min((level - 1) // 3, 4)
+    press = min(1 + (level - 1) // 4, 4)
+    waves = [(1001, 1, press)] * (2 + more) + [(1002, 1, press)]
+    waves += [(1009, 2, press)] * (1 + more) + [(1010, 2, press)] * (1 + (level >= 5))
+    if level >= 4:
+        waves.append((1008, 2, press))
+    waves += [(1003, 3, press)] + ([(1004, 3, press)] if level >= 6 else []) + [(1001, 3, press)] * min(level // 5, 3)
+    assert len(waves) <= 20, level
+    return waves
+
+
+def endless_rows(level):
+    waves = endless_waves(level)
+    rows = wave_rows(0, waves, ids=["%d_%d" % (level, k) for k in range(1, len(waves) + 1)])
+    first = {}
+    for k, row in enumerate(rows):
+        wave = row[wave_keys.index("wave")]
+        first.setdefault(wave, k)
+        # Within a wave the enemies come half a second apart.
+        row[wave_keys.index("spawn_delay")] = 0.5 * (k - first[wave])
+        row[wave_keys.index("BattleGroundCenter")] = 1 + (wave - 1) % ENDLESS_CENTRES
+    return rows
+
+
+ENDLESS_CENTRES = 3  # the endless scene's centre points
 all_rows = []
-for L in range(1, 6):
-    all_rows += wave_rows(0, endless_waves, ids=["%d_%d" % (L, k) for k in range(1, 6)])
+for L in range(1, ENDLESS_LEVELS + 1):
+    all_rows += endless_rows(L)
 table("endless_level_all", "endless waves", wave_keys, all_rows)
 table("endless_level_all2", "endless waves of the current level", wave_keys, [])
 table("endless_level", "endless levels", ["ID", "reward_coin", "player_move_point", "items_multiply",
                                           "player_blindageHP", "enemy_blindageHP", "cannon_points", "cannon_ID"],
-      [[L, 50 * L, "1|2|3", 1 + 0.1 * L, 1000, 800, -1, 801] for L in range(1, 6)])
+      [[L, 50 * L, "1|2|3", 1 + 0.1 * L, 1000, 800 + 50 * (L - 1), -1, 801] for L in range(1, ENDLESS_LEVELS + 1)])
+# The bodies made before the first endless level (made at every start, so
+# that the first endless wave needs none made); the later levels' further
+# bodies are made when their rows load.
 table("enemy_endless", "endless pool", ["ID", "enemy_ID", "enemy_nub"],
       [[1, 1001, 4], [2, 1002, 2], [3, 1009, 4], [4, 1010, 2], [5, 1003, 1]])
+# The score an endless run starts from: by its level rounded down to ten.
 table("endless_point", "endless points", ["ID", "endless_level", "level_point"],
-      [[L, L, 100 * L] for L in range(1, 6)])
+      [[L, L, 150 * L] for L in range(0, ENDLESS_LEVELS + 1, 10)])
 
 # ---------------------------------------------------------------- hero and equipment
 table("hero", "heroes", ["hero_ID", "hero_model", "hero_name", "hero_HP", "hero_speed", "hero_crit", "hero_wpn",

@@ -1,10 +1,16 @@
 #include "combat/player/player_root_controller.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 #include "combat/player/player_data.h"
 #include "combat/player/rotation.h"
+#include "combat/scene_names.h"
 #include "combat/services/battle_services.h"
+#include "config/csv_reader.h"
+#include "config/csv_text.h"
 #include "engine/nav/nav.h"
 #include "engine/random.h"
 #include "engine/world.h"
@@ -16,7 +22,33 @@
 void BattleGroundCenter::Awake() {
   m_center = GlobalEventRegistry::Subscribe(EventName::BATTLEGROUNDCENTER, EventOwner(this),
                                            MethodTag("BattleGroundCenter"),
-                                           [this] { return engine::Handle<engine::Object>(object()); });
+                                           [this] { return engine::Handle<engine::Object>(Center()); });
+}
+
+void BattleGroundCenter::CollectPoints() {
+  m_collected = true;
+  const std::string_view prefix = scene_names::kCenterPointPrefix;
+  for (engine::Object* o : engine::Object::FindAllContaining(prefix)) {
+    const std::string& name = o->name();
+    if (name.rfind(prefix, 0) != 0) continue;
+    if (std::optional<int> n = config::ParseInt(std::string_view(name).substr(prefix.size())))
+      m_points.emplace(*n, engine::Handle<engine::Object>(o));
+  }
+}
+
+engine::Object* BattleGroundCenter::Center() {
+  if (!m_collected) CollectPoints();
+  combat::BattleLevel* level = engine::Service<combat::BattleLevel>();
+  const config::CSVReader* sheet = level ? level->WaveSheet() : nullptr;
+  if (!sheet || m_points.empty()) return object();
+  const int wave = std::max(1, level->CurrentWave());
+  for (int i = 0; i < sheet->num(); ++i) {
+    if (sheet->getInt(i, "wave") != wave) continue;
+    const std::optional<int> n = config::ParseInt(sheet->get(i, "BattleGroundCenter").value_or(""));
+    auto it = n ? m_points.find(*n) : m_points.end();
+    return it != m_points.end() && it->second.get() ? it->second.get() : object();
+  }
+  return object();
 }
 
 void PlayerRootController::Awake() {

@@ -3,6 +3,7 @@
 // target of the player data, reports the arrival, turns towards the battle
 // centre when a stage begins and sways while the sniper scope is open.
 #include <cstdint>
+#include <map>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -17,13 +18,22 @@ namespace engine {
 class NavMeshAgent;
 }
 
-// The battle-centre marker of a scene: answers BATTLEGROUNDCENTER with its object.
+// The battle-centre marker of a scene: answers BATTLEGROUNDCENTER with the
+// scene's point "CenterPoint_<n>" of the current wave, n the cell
+// BattleGroundCenter of the wave's first row in the sheet. A cell that names
+// no such point (the campaign sheets hold coordinates there) answers the
+// marker's own object, the scene's one centre.
 class BattleGroundCenter : public engine::Component {
  public:
   void Awake() override;
+  engine::Object* Center();
 
  private:
+  void CollectPoints();
+
   engine::Subscription m_center;
+  bool m_collected = false;
+  std::map<int, engine::Handle<engine::Object>> m_points;
 };
 
 class PlayerRootController : public engine::Component {

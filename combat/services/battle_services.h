@@ -71,6 +71,9 @@ class BattleLevel {
   virtual std::string GetLevelId() = 0;
   // The live enemies: activated, with hit points left, in spawn order.
   virtual const std::vector<engine::Transform*>& GetActiveEnemys() { return m_noEnemies; }
+  // The wave sheet in play (null before it is read) and its highest wave released.
+  virtual const config::CSVReader* WaveSheet() { return nullptr; }
+  virtual std::int32_t CurrentWave() { return 0; }
 
  private:
   std::vector<engine::Transform*> m_noEnemies;

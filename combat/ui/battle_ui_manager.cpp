@@ -2,6 +2,7 @@
 
 #include "combat/ui/battle_widgets.h"
 #include "engine/context.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 
@@ -24,7 +25,10 @@ T* BattleUIManager::Widget() const {
 
 void BattleUIManager::Awake() {
   engine::Slot<LiveBattleHud>().live = engine::Handle<BattleUIManager>(this);
+  if (!Widget<Joystick>()) LogSystem::Logger::Log("Get Joystick fail");
   if (engine::Object* mask = object()->FindDescendant("EventMask")) m_EventMask = engine::Handle<engine::Object>(mask);
+  if (m_hideMaskType > E_Arrive)
+    if (engine::Object* mask = m_EventMask.get()) mask->SetActive(false);
   m_subscriptions += GlobalEventRegistry::Subscribe(EventName::GAMEOVER, this, &BattleUIManager::GameCount);
 }
 
@@ -36,10 +40,11 @@ void BattleUIManager::OnDestroy() {
 }
 
 void BattleUIManager::HideEventMask(bool hide, std::int32_t type) {
-  // A mask shown at one level is hidden only at the same level or above.
-  if (hide && type < m_hideMaskType) return;
-  m_hideMaskType = type;
+  // A request above the current level waits for the one that holds the mask;
+  // a hidden mask is back at the common level.
+  if (type > m_hideMaskType) return;
   if (engine::Object* mask = m_EventMask.get()) mask->SetActive(!hide);
+  m_hideMaskType = hide ? E_commom : type;
 }
 
 void BattleUIManager::SetTouchEnable(bool enable) {

@@ -33,7 +33,7 @@ class BattleUIManager : public engine::Component, public combat::BattleHud {
   static constexpr std::int32_t E_Arrive = 11;
   static constexpr std::int32_t E_commom = 12;
 
-  std::int32_t m_hideMaskType = E_Top;
+  std::int32_t m_hideMaskType = E_commom;
   engine::Handle<engine::Object> m_EventMask;  // child "EventMask"
 
   // The battle HUD of the scene up, or null.

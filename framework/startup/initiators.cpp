@@ -177,3 +177,52 @@ void VellEngine::__onProgress(float) {
 }
 
 void VellEngine::__onError(const std::string& text) { loaderErrorHandler(text); }
+
+// --- ToolkitStart ---------------------------------------------------------------
+
+void ToolkitStart::Start() {
+  languageStep = std::make_shared<LanguageInitiator>();
+  languageStep->loaderCompleteHandler.Add([this] { LanguageComplete(); });
+  languageStep->loaderErrorHandler.Add([this](const std::string& t) { Fail(t); });
+  languageStep->startup(std::any{});
+  languageStep->StartLoad();
+}
+
+void ToolkitStart::LanguageComplete() {
+  guiStep = std::make_shared<GUIInitiator>();
+  guiStep->loaderCompleteHandler.Add([this] { GuiComplete(); });
+  guiStep->loaderErrorHandler.Add([this](const std::string& t) { Fail(t); });
+  try {
+    guiStep->startup(std::any{});
+  } catch (const std::exception& e) {
+    Fail(std::string("GUIInitiator: ") + e.what());
+    return;
+  }
+  guiStep->StartLoad();
+}
+
+void ToolkitStart::GuiComplete() {
+  if (beforeData) {
+    if (std::string problem = beforeData(); !problem.empty()) {
+      Fail(problem);
+      return;
+    }
+  }
+  engine = std::make_shared<VellEngine>();
+  engine->AddInitiator(std::make_shared<ConfigInitiator>());
+  engine->AddInitiator(std::make_shared<PreloadingInitiator>());
+  engine->loaderCompleteHandler.Add([this] {
+    m_done = true;
+    if (onComplete) onComplete();
+  });
+  engine->loaderProgressHandler.Add([this](float p) {
+    if (onProgress) onProgress(p);
+  });
+  engine->loaderErrorHandler.Add([this](const std::string& t) { Fail(t); });
+  engine->startup(std::any{});
+}
+
+void ToolkitStart::Fail(const std::string& text) {
+  m_failure = text;
+  if (onError) onError(text);
+}

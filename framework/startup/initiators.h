@@ -3,6 +3,7 @@
 // with StartLoad(); it reports progress, an error text or its completion to
 // its subscribers. VellEngine runs a list of steps one after another.
 #include <any>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,4 +129,37 @@ class VellEngine : public BaseInitiator {
   std::any __data;
   size_t __index = 0;
   std::shared_ptr<BaseInitiator> __currentInitiator;
+};
+
+// The UI toolkit's start, the chain of the start paths: the click sound, then
+// the toolkit (fonts, layers, the loading screen's package), then the packed
+// tables and the common package with the tutorial overlay. `beforeData` (if
+// set) runs once the loading screen is up and may stop the chain with a
+// problem, reported as an error. Each step ends by one of the handlers.
+class ToolkitStart {
+ public:
+  ToolkitStart() = default;
+  ToolkitStart(const ToolkitStart&) = delete;
+  ToolkitStart& operator=(const ToolkitStart&) = delete;
+
+  std::function<std::string()> beforeData;
+  std::function<void()> onComplete;
+  std::function<void(float)> onProgress;
+  std::function<void(const std::string&)> onError;
+
+  void Start();
+  bool done() const { return m_done; }
+  const std::string& failure() const { return m_failure; }
+
+  std::shared_ptr<LanguageInitiator> languageStep;
+  std::shared_ptr<GUIInitiator> guiStep;
+  std::shared_ptr<VellEngine> engine;
+
+ private:
+  void LanguageComplete();
+  void GuiComplete();
+  void Fail(const std::string& text);
+
+  bool m_done = false;
+  std::string m_failure;
 };

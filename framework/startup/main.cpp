@@ -82,38 +82,11 @@ void Main::Start() {
 }
 
 void Main::StartChain() {
-  languageStep = std::make_shared<LanguageInitiator>();
-  languageStep->loaderCompleteHandler.Add([this] { __languageComplete(); });
-  languageStep->loaderErrorHandler.Add([this](const std::string& t) { __engineError(t); });
-  languageStep->startup(std::any{});
-  languageStep->StartLoad();
-}
-
-void Main::__languageComplete() {
-  guiStep = std::make_shared<GUIInitiator>();
-  guiStep->loaderCompleteHandler.Add([this] { __guiComplete(); });
-  guiStep->loaderErrorHandler.Add([this](const std::string& t) { __engineError(t); });
-  try {
-    guiStep->startup(std::any{});
-  } catch (const std::exception& e) {
-    __engineError(std::string("GUIInitiator: ") + e.what());
-    return;
-  }
-  guiStep->StartLoad();
-}
-
-void Main::__guiComplete() {
-  if (!m_tableProblem.empty()) {
-    __engineError(m_tableProblem);
-    return;
-  }
-  __engine = std::make_shared<VellEngine>();
-  __engine->AddInitiator(std::make_shared<ConfigInitiator>());
-  __engine->AddInitiator(std::make_shared<PreloadingInitiator>());
-  __engine->loaderCompleteHandler.Add([this] { __engineComplete(); });
-  __engine->loaderProgressHandler.Add([this](float p) { __engineProgress(p); });
-  __engine->loaderErrorHandler.Add([this](const std::string& t) { __engineError(t); });
-  __engine->startup(std::any{});
+  chain.beforeData = [this] { return m_tableProblem; };
+  chain.onComplete = [this] { __engineComplete(); };
+  chain.onProgress = [this](float p) { __engineProgress(p); };
+  chain.onError = [this](const std::string& t) { __engineError(t); };
+  chain.Start();
 }
 
 void Main::__engineProgress(float progress) {

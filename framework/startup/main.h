@@ -51,10 +51,8 @@ class Main : public UtilityQuib::EventBehaviour {
   int Level = 1;
   bool isFirstRun = false;
 
-  std::shared_ptr<VellEngine> __engine;
-  // The two steps Main runs itself (kept after they finish).
-  std::shared_ptr<LanguageInitiator> languageStep;
-  std::shared_ptr<GUIInitiator> guiStep;
+  // The start-up chain (kept after it finishes).
+  ToolkitStart chain;
 
   // Whether the chain has finished (hall requested), and the failure text
   // that stopped it, if any.
@@ -81,8 +79,6 @@ class Main : public UtilityQuib::EventBehaviour {
 
  private:
   void StartChain();
-  void __languageComplete();
-  void __guiComplete();
   void __engineComplete();
   void __engineProgress(float progress);
   void __engineError(const std::string& text);

@@ -81,6 +81,17 @@ void TitleMain::Start() {
     state.m_isInit = false;
   }
 
+  // The scenes of the toolkit UI (a campaign battle, the hall) open from the older lobby too.
+  if (!state.toolkit && !Main::instance()) {
+    state.toolkit = std::make_shared<ToolkitStart>();
+    state.toolkit->onComplete = [] { LoadingView::Hide(); };
+    state.toolkit->onError = [](const std::string& text) {
+      LogSystem::Logger::LogError("the UI toolkit did not start: " + text);
+      Startup::services().OnStartupFailed(text);
+    };
+    state.toolkit->Start();
+  }
+
   BindButton("StartButton", &TitleMain::LoadScene);
   BindButton("SettingButton", &TitleMain::GoSetting);
   BindButton("BackTitleButton", &TitleMain::BackTitle);

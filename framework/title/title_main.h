@@ -11,6 +11,7 @@
 #include "engine/routine.h"
 #include "engine/scene.h"
 #include "framework/pools/singleton.h"
+#include "framework/startup/initiators.h"
 
 class TitleMain : public engine::Component {
  public:
@@ -20,6 +21,9 @@ class TitleMain : public engine::Component {
     // Game data not yet initialised / platform ids not yet asked in this run.
     bool m_isInit = true;
     bool m_isSdk = true;
+    // The UI toolkit's start, run once per run by the first title scene
+    // when no start from "Enter" ran it.
+    std::shared_ptr<ToolkitStart> toolkit;
   };
   static State& ContextState();
 

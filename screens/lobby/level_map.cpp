@@ -1,6 +1,7 @@
 #include "screens/lobby/level_map.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "battle/game_statistics.h"
 #include "config/config_manager.h"
@@ -234,6 +235,29 @@ void InfoBoardManager::ShowLockedChapter(int page) {
 }
 
 // ---------------------------------------------------------------- LevelCanvasManager
+
+void LevelCanvasManager::Awake() {
+  engine::Handle<LevelCanvasManager> self(this);
+  for (const auto& [path, simple] : {std::pair{"difficulty/simpleButton", true}, std::pair{"difficulty/hardButton", false}})
+    if (engine::Object* o = object()->Find(path))
+      if (auto* b = o->GetComponent<engine::canvas::Button>())
+        b->AddListener([self, simple = simple] {
+          if (LevelCanvasManager* m = self.get()) m->ChooseDifficulty(simple);
+        });
+}
+
+void LevelCanvasManager::ChooseDifficulty(bool simple) {
+  AudioMusicManager::PlayEffectByID("UI_button");
+  engine::Object* strip = object()->Find("scollNode/allMap/level");
+  auto* levels = strip ? strip->GetComponent<LevelManager>() : nullptr;
+  if (levels) levels->SetDifficulty(simple);
+  else GlobalData::Instance().m_isSimple = simple;
+  ReturnFromItemChoice();
+  const int page = levels ? levels->ReturnCurrentLevelPage() : 0;
+  if (engine::Object* buttons = object()->FindDescendant("directionButton"))
+    if (auto* d = buttons->GetComponent<DirectionButtonEvent>()) d->setPageStatus(page + 1, 0);
+  if (levels) levels->RefreshPage(page);
+}
 
 void LevelCanvasManager::ReturnFromItemChoice() {
   Show(object()->FindChild("itemChoice"), false);

@@ -112,10 +112,14 @@ class InfoBoardManager : public engine::Component {
 // The level canvas: the item choice, the level information and the fight button.
 class LevelCanvasManager : public engine::Component {
  public:
+  void Awake() override;
   // Back from the item choice to the level information.
   void ReturnFromItemChoice();
   void ShowItemChoice();
   bool showingItemChoice() const;
+  // The difficulty switch ("difficulty/simpleButton", "difficulty/hardButton"):
+  // the strip shows the chosen campaign at the page of its highest reached level.
+  void ChooseDifficulty(bool simple);
 };
 
 class DirectionButtonEvent;

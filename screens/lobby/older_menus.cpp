@@ -28,6 +28,7 @@
 #include "profile/archive_data.h"
 #include "profile/equip_ui_data.h"
 #include "profile/player_data_manager.h"
+#include "profile/player_detail.h"
 #include "profile/save_manager.h"
 #include "screens/lobby/animation_position.h"
 #include "screens/lobby/bottom_menu_mediator.h"
@@ -344,8 +345,10 @@ void MenuBack::Back() {
     engine::Object* menu = s.menus[K(kind)].get();
     if (!menu || !menu->activeSelf()) continue;
     engine::Object* target = menu;
+    // The equipment menu's panel "Panel" takes it when the canvas has one (a
+    // panel of that name deeper down belongs to another board).
     if (kind == MenuKind::Equip)
-      if (engine::Object* panel = menu->FindDescendant("Panel")) target = panel;
+      if (engine::Object* panel = menu->FindChild("Panel")) target = panel;
     GlobalEventRegistry::SendTarget(target, EventName::MAINMENUBACK);
   }
   // A sub-menu that only hid itself still hands the menu back.
@@ -587,10 +590,26 @@ void MainUiControl::Start() {
     Click();
     if (engine::Object* panel = SceneObject("SettingPanel")) panel->SetActive(!panel->activeSelf());
   });
-  OnClick(o->FindDescendant("heroDetailBtn"), [] {
+  // The hero detail button shows or hides the hero sheet beside the hero, who aims while it shows.
+  engine::Handle<engine::Object> detail(o->FindChild("PlayerDetail"));
+  OnClick(o->FindDescendant("heroDetailBtn"), [detail] {
     Click();
     GlobalEventRegistry::Send(EventText::ChangeUIPlayerState);
+    if (engine::Object* d = detail.get()) d->SetActive(!d->activeSelf());
   });
+  if (engine::Object* d = detail.get()) {
+    auto* sheet = d->GetComponent<PlayerDetail>();
+    for (auto [path, tab] : {std::pair{"roleInfoBoard/propertyBtn", 0}, std::pair{"roleInfoBoard/statisBtn", 1}})
+      OnClick(d->Find(path), [sheet = engine::Handle<PlayerDetail>(sheet), tab = tab] {
+        Click();
+        if (PlayerDetail* s = sheet.get()) s->ShowCurInfo(tab);
+      });
+    OnClick(d->Find("roleInfoBoard/closeBtn"), [detail] {
+      Click();
+      GlobalEventRegistry::Send(EventText::ChangeUIPlayerState);
+      if (engine::Object* panel = detail.get()) panel->SetActive(false);
+    });
+  }
   for (EN_KindType kind : {EN_KindType::e_NewBiePre, EN_KindType::e_BestPre, EN_KindType::e_JJPre,
                            EN_KindType::e_TJPre, EN_KindType::e_CheapGift})
     OnClick(o->FindDescendant("offer_" + std::to_string(static_cast<int>(kind))), [kind] {
@@ -604,6 +623,15 @@ void MainUiControl::Start() {
   OnClick(o->FindDescendant("presentBtn"), [] {
     Click();
     PopUiManager::GetInstance().ShowPopUI(Pop::e_OldMan, true);
+  });
+  // The activity centre is an object of the lobby, shown whole; its close button hides it.
+  OnClick(o->FindDescendant("activityBtn"), [] {
+    Click();
+    if (engine::Object* centre = SceneObject("ActivityCenter")) centre->SetActive(true);
+  });
+  OnClick(o->FindDescendant("giftCodeBtn"), [] {
+    Click();
+    PopUiManager::GetInstance().CreatePopUI("common/CdKeyBoard", EN_KindType::e_Null);
   });
   OnClick(o->FindDescendant("moreGameBtn"), [url = storeUrl] {
     Click();
@@ -697,6 +725,7 @@ void RegisterOlderMenuComponents() {
   engine::ComponentRegistry::Register<MainWeaponLevelUp>("MainWeaponLevelUp");
   engine::ComponentRegistry::Register<MianWeaponSwitch>("MianWeaponSwitch");
   engine::ComponentRegistry::Register<MainUiControl>("MainUiControl");
+  engine::ComponentRegistry::Register<PlayerDetail>("PlayerDetail");
   engine::ComponentRegistry::Register<AudioPlayEffect>("AudioPlayEffect");
   engine::ComponentRegistry::Register<FootPoint>("FootPoint");
   RegisterOlderShopComponents();

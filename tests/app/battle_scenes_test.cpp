@@ -154,6 +154,9 @@ TEST_P(BattleScenes, EveryPointItsLevelsNameIsInTheSceneOnTheSideItMeans) {
                            "joyStickControl", "sceneUI", "BattleGroundCenter", "Cam_1"})
     EXPECT_NE(engine::Object::FindByName(name), nullptr) << name;
   EXPECT_NE(EnemyBornManager::instance(), nullptr);
+  // The campaign sheets' BattleGroundCenter cells name no centre point: the scene's one centre answers.
+  engine::Handle<engine::Object> centre = GlobalEventRegistry::Ask(EventName::BATTLEGROUNDCENTER);
+  EXPECT_EQ(centre.get(), engine::Object::FindByName("BattleGroundCenter"));
 
   // The player's covers: SceneCover only under "barrier", each tag once.
   std::map<int, engine::Object*> playerCovers;

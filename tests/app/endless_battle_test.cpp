@@ -12,6 +12,8 @@
 #include "battle/endless_calculation.h"
 #include "combat/actions/action_manager.h"
 #include "combat/damage/damage_info.h"
+#include "combat/player/player_root_controller.h"
+#include "config/csv_reader.h"
 #include "enemies/enemy_born_manager.h"
 #include "enemies/enemy_model.h"
 #include "engine/canvas_ui.h"
@@ -19,6 +21,8 @@
 #include "engine/random.h"
 #include "framework/data/game_define.h"
 #include "framework/data/global_data.h"
+#include "framework/events/event_name.h"
+#include "framework/events/global_event_registry.h"
 #include "framework/startup/main.h"
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/ui_names.h"
@@ -132,6 +136,43 @@ TEST_F(EndlessBattle, WavesComeInAndAreFoughtTheScoreCountsTheBestWaveIsStoredAn
   Step();
   EXPECT_NE(Object::FindByName("resultFail"), nullptr);
   EXPECT_EQ(SaveManager::Instance().GetMaxInfinite(), 3) << "a loss keeps the best wave";
+}
+
+// Each endless wave is fought round the centre point its rows name, and the
+// endless levels grow: a later level brings more enemies than the first.
+TEST_F(EndlessBattle, EachWaveHasItsCentrePointAndTheLevelsGrow) {
+  ToHall();
+  if (HasFatalFailure()) return;
+  EnterFromTheRanking();
+  if (HasFatalFailure()) return;
+  PlayerDataManager::GetInstance().m_gameState = GameDefine::E_GameState::E_God;
+  EnemyBornManager* spawner = EnemyBornManager::instance();
+  const auto centre = [] {
+    engine::Handle<engine::Object> o = GlobalEventRegistry::Ask(EventName::BATTLEGROUNDCENTER);
+    return o.get() ? o->name() : std::string("nothing");
+  };
+  for (int f = 0; f < 60 * 20 && Released().empty(); ++f) Step();
+  ASSERT_FALSE(Released().empty()) << "the first wave did not come";
+  EXPECT_EQ(EnemyBornManager::LastWave(), 1);
+  EXPECT_EQ(centre(), "CenterPoint_1");
+  // The player turned to it on reaching the first cover.
+  auto* root = Object::FindByName("Player")->GetComponent<PlayerRootController>();
+  ASSERT_NE(root, nullptr);
+  ASSERT_NE(root->m_BattleCenter.get(), nullptr);
+  EXPECT_EQ(root->m_BattleCenter->name(), "CenterPoint_1");
+  // Deaths one by one bring the second wave, fought round the second point.
+  for (int f = 0; f < 60 * 20 && EnemyBornManager::LastWave() == 1; ++f) {
+    if (!Released().empty())
+      Released().front()->Dead(3, DamageInfo(nullptr, DamageType::PlayerExplosion, nullptr, 100000));
+    Step();
+  }
+  EXPECT_EQ(EnemyBornManager::LastWave(), 2);
+  EXPECT_EQ(centre(), "CenterPoint_2");
+
+  const int first = spawner->m_levelData->num();
+  for (int level = 1; level <= 4; ++level) ASSERT_TRUE(FightOneLevel()) << "endless level " << level;
+  EXPECT_EQ(spawner->m_level_count, 5);
+  EXPECT_GT(spawner->m_levelData->num(), first) << "the fifth endless level brings more than the first";
 }
 
 struct ModeCase {

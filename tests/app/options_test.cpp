@@ -61,6 +61,37 @@ TEST(Options, PlayTakesALevelFromEnter) {
   EXPECT_EQ(o->scene, "Enter");
 }
 
+struct RoadCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string scene;
+  int play;
+  bool endless, older;
+};
+
+// Which road a --play takes: the hall's from Enter, the older one from the title.
+class PlayRoads : public testing::TestWithParam<RoadCase> {};
+
+TEST_P(PlayRoads, FollowTheSceneAndTheValue) {
+  const RoadCase& c = GetParam();
+  std::string err;
+  auto o = Parse(c.args, &err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_EQ(o->scene, c.scene);
+  EXPECT_EQ(o->play, c.play);
+  EXPECT_EQ(o->playEndless, c.endless);
+  EXPECT_EQ(app::TakesOlderRoad(*o), c.older);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayRoads,
+                         testing::Values(RoadCase{"levelFromEnter", {"--play", "3"}, "Enter", 3, false, false},
+                                         RoadCase{"levelFromTheTitle", {"TitleScene", "--play", "41"}, "TitleScene", 41, false, true},
+                                         RoadCase{"endless", {"--play", "endless"}, "TitleScene", 0, true, true},
+                                         RoadCase{"endlessFromTheTitle", {"--play=endless", "TitleScene"}, "TitleScene", 0, true, true},
+                                         // The last --play holds.
+                                         RoadCase{"endlessThenALevel", {"--play", "endless", "--play", "2"}, "Enter", 2, false, false}),
+                         testing_support::CaseName{});
+
 TEST(Options, PlayTakesARangeOfLevels) {
   const struct {
     const char* text;
@@ -108,7 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"playRangeNegative", {"--play", "-3"}, "--play needs a level number"},
                       BadCase{"playRangeTwoDashes", {"--play", "1-2-3"}, "--play needs a level number"},
                       BadCase{"playWithFrames", {"--play", "1", "--frames", "9"}, "do not go together"},
-                      BadCase{"playFromAnotherScene", {"--play", "1", "Menu"}, "--play starts at scene Enter"},
+                      BadCase{"playFromAnotherScene", {"--play", "1", "Menu"}, "--play starts at scene Enter or TitleScene"},
+                      BadCase{"endlessFromEnter", {"--play", "endless", "Enter"}, "--play endless starts at scene TitleScene"},
+                      BadCase{"endlessWithFrames", {"--play", "endless", "--frames", "9"}, "do not go together"},
+                      BadCase{"rangeFromTheTitle", {"--play", "1-3", "TitleScene"}, "--play A-B starts at scene Enter"},
+                      BadCase{"playEndlessMisspelt", {"--play", "Endless"}, "or endless, not 'Endless'"},
                       BadCase{"emptyInlineValue", {"--frames="}, "--frames needs a whole number"},
                       BadCase{"flagWithValue", {"--fast=1"}, "--fast takes no value"},
                       BadCase{"unknownWithValue", {"--bogus=1"}, "unknown option '--bogus'"},

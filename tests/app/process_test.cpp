@@ -35,6 +35,9 @@
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/ui_names.h"
 #include "profile/save_manager.h"
+#include "planted_progress.h"
+#include "road_lines.h"
+#include "table_cells.h"
 #include "support/local_server.h"
 #include "support/pipe_io.h"
 #include "support/unruly_server.h"
@@ -592,41 +595,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedTable, ::testing::ValuesIn(kDamages),
 // The scripted finger plays levels of the shipped game in one process each:
 // one line per level, the summary line, exit 0 only when every level was won.
 
-// Sets one cell of a table file: the row whose first cell is `id`, the column named `column`.
-void SetCell(const fs::path& file, const std::string& id, const std::string& column, const std::string& value) {
-  auto cells = [](const std::string& line) {
-    std::vector<std::string> out(1);
-    for (char c : line) {
-      if (c == ',')
-        out.emplace_back();
-      else
-        out.back().push_back(c);
-    }
-    return out;
-  };
-  std::ifstream in(file, std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  in.close();
-  ASSERT_GE(lines.size(), 3u) << file;
-  const std::vector<std::string> keys = cells(lines[1]);
-  const size_t at = static_cast<size_t>(std::find(keys.begin(), keys.end(), column) - keys.begin());
-  ASSERT_LT(at, keys.size()) << column << " in " << file;
-  bool found = false;
-  for (size_t i = 2; i < lines.size(); ++i) {
-    std::vector<std::string> row = cells(lines[i]);
-    if (row.empty() || row[0] != id) continue;
-    ASSERT_LT(at, row.size()) << file << " row " << id;
-    row[at] = value;
-    std::string joined;
-    for (size_t k = 0; k < row.size(); ++k) joined += (k ? "," : "") + row[k];
-    lines[i] = joined;
-    found = true;
-  }
-  ASSERT_TRUE(found) << "row " << id << " of " << file;
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  for (const auto& line : lines) out << line << "\n";
-}
+using app_test::SetCell;
 
 class PlayedLevels : public GameProcess {
  public:
@@ -637,39 +606,11 @@ class PlayedLevels : public GameProcess {
   // to `level` (excluded), as if played: the levels before it passed, `level` open.
   void PlantProgressTo(int level) {
     ASSERT_EQ(Run({}).status, 0);
-    {
-      app::GameContext game;
-      engine::Log::SetEcho(false);
-      engine::DataFiles::SetRoot(data().string());
-      ASSERT_TRUE(engine::PrefsBatch::UseSqlite(save().string()));
-      ASSERT_TRUE(engine::SceneManager::LoadScene("Enter"));
-      for (int f = 0; f < 1200 && !(Main::instance() && Main::instance()->startupDone() &&
-                                    GUIManager::isOpen(UINames::HALL_UI) && engine::Assets::runningCount() == 0);
-           ++f)
-        engine::World::Get().Step(1.0 / 60);
-      ASSERT_TRUE(GUIManager::isOpen(UINames::HALL_UI));
-      for (int l = 1; l < level; ++l) {
-        SaveManager::Instance().saveLevelStatus(l, 2);
-        SaveManager::Instance().saveLevelStar(l, 1);
-      }
-      SaveManager::Instance().saveLevelStatus(level, 1);
-      engine::World::Get().Step(1.0 / 60);
-      engine::World::Get().SendQuit();
-    }
+    app_test::PlantProgressTo(data(), save(), level);
   }
 };
 
-// The lines of a run that start with `prefix`, in order.
-std::vector<std::string> LinesStarting(const std::string& output, const std::string& prefix) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < output.size()) {
-    const size_t end = std::min(output.find('\n', at), output.size());
-    if (output.compare(at, prefix.size(), prefix) == 0) out.push_back(output.substr(at, end - at));
-    at = end + 1;
-  }
-  return out;
-}
+using app_test::LinesStarting;
 
 TEST_F(PlayedLevels, ARangeIsPlayedInOrderOnOneSaveWithUpgradesBetween) {
   // A fixed seed, so that a run that fails can be played again.

@@ -187,6 +187,36 @@ TEST_F(BattleWidgetsTest, TheCanvasCarriesEveryControlAndServesAsTheBattleHud) {
   EXPECT_EQ(engine::Service<combat::BattleHud>(), control_->GetComponent<BattleUIManager>());
 }
 
+struct MaskStep {
+  bool hide;
+  std::int32_t type;
+  bool shown;          // the mask afterwards
+  std::int32_t level;  // the mask level afterwards
+};
+
+// A request above the level that holds the input mask waits; hiding brings
+// the level back to the common one.
+TEST_F(BattleWidgetsTest, TheInputMaskFollowsItsLevels) {
+  auto* hud = control_->GetComponent<BattleUIManager>();
+  engine::Object* mask = hud->m_EventMask.get();
+  ASSERT_NE(mask, nullptr);
+  const MaskStep steps[] = {
+      {true, BattleUIManager::E_commom, false, BattleUIManager::E_commom},
+      {false, BattleUIManager::E_CameraRoot, true, BattleUIManager::E_CameraRoot},  // a move starts
+      {true, BattleUIManager::E_commom, true, BattleUIManager::E_CameraRoot},       // above the holder: waits
+      {false, BattleUIManager::E_commom, true, BattleUIManager::E_CameraRoot},
+      {true, BattleUIManager::E_CameraRoot, false, BattleUIManager::E_commom},      // the move ends
+      {false, BattleUIManager::E_commom, true, BattleUIManager::E_commom},          // the fail board
+      {true, BattleUIManager::E_commom, false, BattleUIManager::E_commom},          // the revive offer
+      {true, BattleUIManager::E_Top, false, BattleUIManager::E_commom},
+  };
+  for (const MaskStep& step : steps) {
+    hud->HideEventMask(step.hide, step.type);
+    EXPECT_EQ(mask->activeSelf(), step.shown) << step.hide << " " << step.type;
+    EXPECT_EQ(hud->m_hideMaskType, step.level) << step.hide << " " << step.type;
+  }
+}
+
 TEST_F(BattleWidgetsTest, HoldingFireShootsAtTheFireRateAndReleaseStops) {
   Settle();
   auto* reload = Widget<AddBulletButtonPress>();

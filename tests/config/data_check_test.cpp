@@ -2,6 +2,7 @@
 // table names exist in the table they point to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <filesystem>
@@ -220,7 +221,14 @@ TEST_F(DataCheck, EnemiesLevelsAndItems) {
   ExpectRefs(endless_level_all::Instance(), "enemy_ID", en, false);
   ExpectRefs(enemy_endless::Instance(), "enemy_ID", en, false);
   EXPECT_EQ(endless_level_all2::Instance().Keys(), endless_level_all::Instance().Keys());
-  EXPECT_EQ(ConfigManager::GetEndLessLevelData(2).num(), 5);
+  // Every endless level has its rows (at most 20), and none brings fewer enemies than the one before.
+  int before = 0;
+  for (int level = 1; level <= endless_level::Instance().num(); ++level) {
+    const int rows = ConfigManager::GetEndLessLevelData(level).num();
+    EXPECT_GE(rows, std::max(1, before)) << "endless level " << level;
+    EXPECT_LE(rows, 20) << "endless level " << level;
+    before = rows;
+  }
   ExpectRefs(item_shop::Instance(), "item_ID", items::Instance(), false);
   ExpectRefs(levelGuide::Instance(), "ID", levelGuide::Instance(), false);
   for (int i = 0; i < effectConfig::Instance().num(); ++i) {

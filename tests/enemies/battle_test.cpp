@@ -9,6 +9,7 @@
 #include <set>
 
 #include "combat/services/battle_services.h"
+#include "config/config_manager.h"
 #include "config/csv_reader.h"
 #include "combat/ui/battle_ui_manager.h"
 #include "enemies/weapons/enemy_weapons.h"
@@ -77,10 +78,23 @@ TEST_F(BattleTest, TheSecondWaveWaitsForItsThreshold) {
   EXPECT_EQ(won_, 1);
 }
 
-// The first endless sheet: two soldiers of wave 1, then a zombie (threshold
-// 2) and a bomb zombie (threshold 1) of wave 2, then a sniper of wave 3. The
+// An endless sheet of two soldiers of wave 1, then a zombie (threshold 2)
+// and a bomb zombie (threshold 1) of wave 2, then a sniper of wave 3: the
 // first death meets both wave-2 thresholds, yet releases only the zombie.
+// The sheet is the test's own: the shipped levels give each wave one threshold.
 TEST_F(BattleTest, ADeathReleasesAtMostTheNextGroup) {
+  config::CSVReader& all = config::ConfigManager::GetCsvData("endless_level_all");
+  all.Clear();
+  all.LoadText("endless_level_all",
+               "endless waves\n"
+               "ID,enemy_ID,wave,spawn_pos,attack_pos,spawn_delay,enemy_number,pm_ID,pm_spawn,pm_delay,pm_move,"
+               "kidnap_ID,BattleGroundCenter,player_move_point,items_multiply,player_blindageHP,enemy_blindageHP,"
+               "cannon_points,cannon_ID\n"
+               "1_1,1001,1,1,1|2|3,0,2,-1,-1,-1,-1,-1,1,1|2|3,1,1000,800,-1,801\n"
+               "1_2,1002,1,2,1|2|3,0.5,2,-1,-1,-1,-1,-1,1,1|2|3,1,1000,800,-1,801\n"
+               "1_3,1009,2,3,1|2|3,1,2,-1,-1,-1,-1,-1,2,1|2|3,1,1000,800,-1,801\n"
+               "1_4,1010,2,1,1|2|3,1.5,1,-1,-1,-1,-1,-1,2,1|2|3,1,1000,800,-1,801\n"
+               "1_5,1003,3,2,1|2|3,2,1,-1,-1,-1,-1,-1,3,1|2|3,1,1000,800,-1,801\n");
   StartEndless();
   const config::CSVReader& sheet = *spawner_->m_levelData;
   ASSERT_EQ(sheet.num(), 5);

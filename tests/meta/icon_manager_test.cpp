@@ -69,12 +69,33 @@ TEST_F(Icons, MissingPictureIsLoggedAndGivesNoSprite) {
   auto previous = engine::Log::SetSink([&errors](engine::LogType type, std::string_view text) {
     if (type == engine::LogType::Error) errors.emplace_back(text);
   });
-  EXPECT_EQ(IconManager::Instance().GetSpriteByImgName("battleUI/hitHead_1"), nullptr);
+  EXPECT_EQ(IconManager::Instance().GetSpriteByImgName("battleUI/hitHead_2"), nullptr);
   EXPECT_EQ(IconManager::Instance().GetSpriteOfGold(), nullptr);
+  // A file that is no picture is none either, with or without its extension.
+  EXPECT_EQ(IconManager::Instance().GetSpriteByImgName("Config/Dict/GuideStepInfo.json"), nullptr);
+  EXPECT_EQ(IconManager::Instance().GetSpriteByImgName("Config/Dict/GuideStepInfo"), nullptr);
   engine::Log::SetSink(previous);
-  ASSERT_EQ(errors.size(), 2u);
-  EXPECT_NE(errors[0].find("can not load battleUI/hitHead_1"), std::string::npos);
+  ASSERT_EQ(errors.size(), 4u);
+  EXPECT_NE(errors[0].find("can not load battleUI/hitHead_2"), std::string::npos);
   EXPECT_NE(errors[1].find("can not load z_gold2"), std::string::npos);
+  EXPECT_NE(errors[2].find("can not load Config/Dict/GuideStepInfo.json"), std::string::npos);
+}
+
+// The battle canvas's kill pictures ship: looked up by their bare names, as
+// the canvas HUD looks them up, or with their extension, each is a picture
+// and nothing is logged.
+TEST_F(Icons, TheKillPicturesLoadByTheirBareNames) {
+  std::vector<std::string> logged;
+  auto previous = engine::Log::SetSink([&logged](engine::LogType, std::string_view text) { logged.emplace_back(text); });
+  for (const char* name : {"battleUI/hitDead_1", "battleUI/hitDead_4", "battleUI/hitDead_7", "battleUI/hitHead_1",
+                           "battleUI/hitDead_7.png"}) {
+    engine::AssetPtr sprite = IconManager::Instance().GetSpriteByImgName(name);
+    ASSERT_NE(sprite, nullptr) << name;
+    EXPECT_EQ(sprite->kind, engine::AssetKind::Texture) << name;
+    EXPECT_GT(sprite->width, 0) << name;
+  }
+  engine::Log::SetSink(previous);
+  EXPECT_EQ(logged, std::vector<std::string>{});
 }
 
 class RewardList : public testing_support::MetaTest {

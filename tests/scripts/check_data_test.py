@@ -162,6 +162,10 @@ DATA_CASES = [
      set_cell("endless_level", "2", "player_move_point", "1|5"),
      'tables/endless_level.csv (scene PlayScene_Base): endless mode player_move_point names player cover 5, '
      'no SceneCover under "barrier" has that m_tag'),
+    ("an endless wave's centre point the endless scene lacks",
+     set_cell("endless_level_all", "1_4", "BattleGroundCenter", "4"),
+     'tables/endless_level_all.csv (scene PlayScene_Base): wave 1_4 BattleGroundCenter names "CenterPoint_4", '
+     'no such object'),
     ("the endless scene missing", remove("scenes/PlayScene_Base.json"),
      'tables/endless_level.csv: endless mode names scene "PlayScene_Base", which is not in scenes/'),
     ("a wave's enemy without its row", set_cell("level_1", "3", "enemy_ID", "4242"),

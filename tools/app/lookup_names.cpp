@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
            {"player_cover_component", Value(Registered(engine::ComponentRegistry::NameOf<SceneCover>(), "SceneCover"))},
            {"turret_parent", Value(scene_names::kTurretParent)},
            {"turret_component", Value(Registered(engine::ComponentRegistry::NameOf<SceneCannon>(), "SceneCannon"))},
+           {"centre_prefix", Value(scene_names::kCenterPointPrefix)},
        })},
       {"melee", Value(Value::Object{{"task", Value(melee_points::kTask)},
                                     {"width", Value(double(melee_points::kDefaultWidth))},

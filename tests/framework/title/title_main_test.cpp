@@ -77,8 +77,11 @@ TEST_F(TitleTest, InitialisesOncePerProcessAndPlaysTheVideoEveryTime) {
   EXPECT_EQ(GlobalData::Instance().m_curScene, "TitleScene");
   ASSERT_NE(LoadingOnces::Instance(), nullptr);
   EXPECT_EQ(LoadingOnces::Instance()->object()->name(), "LoadingOnces");
+  const auto toolkit = TitleMain::ContextState().toolkit;
+  ASSERT_NE(toolkit, nullptr) << "the first title starts the UI toolkit";
   EnterTitle();
   EXPECT_EQ(services->dataRuns, 1);
+  EXPECT_EQ(TitleMain::ContextState().toolkit, toolkit) << "the toolkit starts once per run";
   ASSERT_EQ(video->calls.size(), 2u);
   // The first start on a device cannot skip the video; later ones can.
   EXPECT_EQ(video->calls[0].control, static_cast<int>(FullScreenMovieControlMode::Hidden));

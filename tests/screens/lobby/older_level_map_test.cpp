@@ -39,10 +39,14 @@ class LevelMapTest : public testing_support::MetaTest {
     levels = map->Find("scollNode/allMap/level")->GetComponent<LevelManager>();
   }
   static void Step(int frames) { engine::World::Get().StepFrames(frames, 1.0 / 60); }
+  // A finger on the middle of the strip's swipe area, moved `dx` sideways.
   void Swipe(float dx) {
-    engine::Pointer::Down(1, {0, 0});
-    engine::Pointer::Move(1, {dx, 0});
-    engine::Pointer::Up(1, {dx, 0});
+    glm::vec2 at{0, 0};
+    for (engine::Object* o = map->Find("scollNode"); o; o = o->parent())
+      if (auto* r = o->GetComponent<engine::canvas::RectTransform>()) at += r->anchoredPosition;
+    engine::Pointer::Down(1, at);
+    engine::Pointer::Move(1, at + glm::vec2{dx, 0});
+    engine::Pointer::Up(1, at + glm::vec2{dx, 0});
     Step(40);
   }
   float StripX() const { return strip->transform().localPosition().x; }

@@ -521,10 +521,11 @@ TEST_F(OlderMenuTest, TheMenuSceneHostsTheMenus) {
 namespace {
 
 // A finger lifted on a function button opens its sub-menu; one lifted
-// elsewhere opens nothing. The buttons of the bottom panel sit 150 apart.
+// elsewhere opens nothing. The buttons of the bottom panel sit 150 apart,
+// 300 below the middle of the screen.
 TEST_F(OlderMenuTest, AFingerLiftedOnAFunctionButtonOpensItsMenu) {
   Open();
-  const glm::vec2 shopButton{-525 + 150 * 5, -300};
+  const glm::vec2 shopButton = glm::vec2{640, 360} + glm::vec2{-525 + 150 * 5, -300};
   engine::Pointer::Down(1, shopButton);
   Step(1);
   engine::Pointer::Up(1, shopButton + glm::vec2{300, 0});
