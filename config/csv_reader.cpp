@@ -184,12 +184,12 @@ void CSVReader::Load(std::string_view fileName) {
 
 void CSVReader::Read(std::string_view file) {
   const std::string path = ResourcePath(file);
-  auto text = engine::DataFiles::ReadText(path);
-  if (!text) {
+  auto bytes = engine::DataFiles::ReadBlock(path);
+  if (!bytes) {
     LogSystem::Logger::LogWarning(std::string(file) + ": table text \"" + path + "\" not found");
     return;
   }
-  ReadText(std::move(*text));
+  AddBlock(ParseTableText(std::move(bytes->data), bytes->size));
 }
 
 void CSVReader::LoadText(std::string_view name, std::string text) {
@@ -198,13 +198,12 @@ void CSVReader::LoadText(std::string_view name, std::string text) {
   RefreshDataDic();
 }
 
-void CSVReader::ReadText(std::string text) {
+void CSVReader::ReadText(std::string text) { AddBlock(ParseTableText(std::move(text))); }
+
+void CSVReader::AddBlock(std::shared_ptr<TableBlock> parsed) {
   auto store = std::make_shared<RowStore>();
-  {
-    auto parsed = ParseTableText(std::move(text));
-    store->firstCellHashes = std::move(parsed->firstCellHashes);
-    store->block = std::move(parsed);
-  }
+  store->firstCellHashes = std::move(parsed->firstCellHashes);
+  store->block = std::move(parsed);
   const TableBlock& block = *store->block;
   ReportIssues(block);
   if (!block.hasKeys) {

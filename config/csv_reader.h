@@ -173,6 +173,8 @@ class CSVReader {
     size_t m_count = 0;
   };
 
+  // Appends the rows of a parsed text.
+  void AddBlock(std::shared_ptr<TableBlock> parsed);
   size_t RowCount() const { return m_listMode ? m_dataList.size() : m_rowCount; }
   RowView RowAt(size_t pos) const;
   const TableRow* TableRowAt(size_t pos) const;

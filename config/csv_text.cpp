@@ -10,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace config {
 namespace {
@@ -98,6 +101,51 @@ struct Marks {
   uint64_t even = 0, odd = 0, quotes = 0;
 };
 
+// What a scan keeps from block to block. The block loops find the breaks and
+// count up to them; Emit hands each line on, Finish reads the rest byte by byte.
+template <class Line>
+struct LineScan {
+  const char* base;
+  size_t n;
+  Line& line;
+  size_t start = 0;  // of the current line
+  size_t index = 0;  // of the current line
+  Marks at;          // before the block being read
+  Marks before;      // before the current line
+
+  [[gnu::always_inline]] void Emit(size_t end, const Marks& m) {
+    const uint64_t even = m.even - before.even, odd = m.odd - before.odd;
+    // Inside the line, "outside quotes" means after an even number of its own quotes.
+    const uint64_t outside = (before.quotes % 2 == 0) ? even : odd;
+    line(LineMarks{start, end, static_cast<uint32_t>(even + odd), static_cast<uint32_t>(outside),
+                   static_cast<uint32_t>(m.quotes - before.quotes), index++});
+    if (end < n) start = end + BreakWidth(base, n, end);
+    before = m;  // a break holds neither commas nor quotes
+  }
+
+  void Finish(size_t i) {
+    for (; i < n; ++i) {
+      const char c = base[i];
+      if (c == ',') {
+        ++(at.quotes % 2 == 0 ? at.even : at.odd);
+      } else if (c == '"') {
+        ++at.quotes;
+      } else if ((c == '\n' || c == '\r') && i >= start) {
+        Emit(i, at);
+      }
+    }
+    Emit(n, at);
+  }
+};
+
+// Bit j of the answer: whether bits 0..j of a block's quote mask hold an odd
+// number of quotes.
+template <int Width, class Bits>
+[[gnu::always_inline]] inline Bits PrefixParity(Bits quotes) {
+  for (int shift = 1; shift < Width; shift *= 2) quotes ^= quotes << shift;
+  return quotes;
+}
+
 #if defined(__SSE2__)
 // Bits set in a 16-bit mask, by table (the baseline instruction set has no popcount).
 constexpr auto kBits = [] {
@@ -125,21 +173,11 @@ inline void AddMarks(Marks& m, uint32_t commaBits, uint32_t quoteBits, uint32_t 
 // at a time where SSE2 is there, else byte by byte.
 template <class Line>
 void ScanLines(std::string_view text, Line&& line) {
+  LineScan<Line> s{text.data(), text.size(), line};
+  size_t i = 0;
+#if defined(__SSE2__)
   const char* const base = text.data();
   const size_t n = text.size();
-  size_t start = 0, index = 0, i = 0;
-  Marks at;      // before position i (before the block, in the SSE2 loop)
-  Marks before;  // before the current line
-  auto emit = [&](size_t end, const Marks& m) {
-    const uint64_t even = m.even - before.even, odd = m.odd - before.odd;
-    // Inside the line, "outside quotes" means after an even number of its own quotes.
-    const uint64_t outside = (before.quotes % 2 == 0) ? even : odd;
-    line(LineMarks{start, end, static_cast<uint32_t>(even + odd), static_cast<uint32_t>(outside),
-                   static_cast<uint32_t>(m.quotes - before.quotes), index++});
-    if (end < n) start = end + BreakWidth(base, n, end);
-    before = m;  // a break holds neither commas nor quotes
-  };
-#if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
   const __m128i comma = _mm_set1_epi8(','), quote = _mm_set1_epi8('"');
   uint32_t carry = 0;  // 0xffff while an odd number of quotes lies before the block
@@ -149,43 +187,89 @@ void ScanLines(std::string_view text, Line&& line) {
     const auto commaBits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma)));
     const auto quoteBits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)));
     uint32_t parity = carry;
-    if (quoteBits != 0) {
-      // Prefix parity of the quotes up to each position, then the carry.
-      parity = quoteBits;
-      parity ^= parity << 1;
-      parity ^= parity << 2;
-      parity ^= parity << 4;
-      parity ^= parity << 8;
-      parity = (parity ^ carry) & 0xffff;
-    }
+    if (quoteBits != 0) parity = (PrefixParity<16>(quoteBits) ^ carry) & 0xffff;
     if (breaks != 0) {
       // The second character of a two-character break before this block.
-      if (start > i) breaks &= ~((uint32_t{1} << (start - i)) - 1);
+      if (s.start > i) breaks &= ~((uint32_t{1} << (s.start - i)) - 1);
       while (breaks != 0) {
         const auto bit = static_cast<unsigned>(std::countr_zero(breaks));
         const uint32_t below = (uint32_t{1} << bit) - 1;
-        Marks m = at;
+        Marks m = s.at;
         AddMarks(m, commaBits & below, quoteBits & below, parity);
-        emit(i + bit, m);
-        breaks &= ~((uint32_t{1} << (start > i + 16 ? 16 : start - i)) - 1);
+        s.Emit(i + bit, m);
+        breaks &= ~((uint32_t{1} << (s.start > i + 16 ? 16 : s.start - i)) - 1);
       }
     }
-    AddMarks(at, commaBits, quoteBits, parity);
+    AddMarks(s.at, commaBits, quoteBits, parity);
     carry = (parity & 0x8000) ? 0xffff : 0;
   }
 #endif
-  for (; i < n; ++i) {
-    const char c = base[i];
-    if (c == ',') {
-      ++(at.quotes % 2 == 0 ? at.even : at.odd);
-    } else if (c == '"') {
-      ++at.quotes;
-    } else if ((c == '\n' || c == '\r') && i >= start) {
-      emit(i, at);
-    }
-  }
-  emit(n, at);
+  s.Finish(i);
 }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The same scan 64 bytes at a time with AVX2, counting with popcnt: most
+// blocks hold about one line, which then costs a few instructions.
+#define SP_WIDE_SCAN 1
+#define SP_WIDE_TARGET gnu::target("avx2,popcnt,bmi")
+
+// The bits of the bytes equal to c in the 64 bytes lo, hi.
+[[SP_WIDE_TARGET, gnu::always_inline]] inline uint64_t Equal64(__m256i lo, __m256i hi, char c) {
+  const __m256i v = _mm256_set1_epi8(c);
+  const auto low = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, v)));
+  const auto high = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, v)));
+  return low | uint64_t{high} << 32;
+}
+
+[[SP_WIDE_TARGET, gnu::always_inline]] inline void AddMarks64(Marks& m, uint64_t commaBits, uint64_t quoteBits,
+                                                             uint64_t parity) {
+  if ((quoteBits | parity) == 0) {
+    m.even += static_cast<uint64_t>(_mm_popcnt_u64(commaBits));
+    return;
+  }
+  m.even += static_cast<uint64_t>(_mm_popcnt_u64(commaBits & ~parity));
+  m.odd += static_cast<uint64_t>(_mm_popcnt_u64(commaBits & parity));
+  m.quotes += static_cast<uint64_t>(_mm_popcnt_u64(quoteBits));
+}
+
+template <class Line>
+[[SP_WIDE_TARGET]] void ScanLinesWide(std::string_view text, Line&& line) {
+  LineScan<Line> s{text.data(), text.size(), line};
+  const char* const base = text.data();
+  const size_t n = text.size();
+  uint64_t carry = 0;  // all ones while an odd number of quotes lies before the block
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i + 32));
+    uint64_t breaks = Equal64(lo, hi, '\n') | Equal64(lo, hi, '\r');
+    const uint64_t commaBits = Equal64(lo, hi, ',');
+    const uint64_t quoteBits = Equal64(lo, hi, '"');
+    uint64_t parity = carry;
+    if (quoteBits != 0) parity = PrefixParity<64>(quoteBits) ^ carry;
+    // Breaks at or after the current line's start (the second character of a
+    // two-character break is none).
+    while (breaks != 0) {
+      if (s.start > i) breaks &= s.start - i >= 64 ? 0 : ~uint64_t{0} << (s.start - i);
+      if (breaks == 0) break;
+      const auto bit = static_cast<unsigned>(_tzcnt_u64(breaks));
+      const uint64_t below = (uint64_t{1} << bit) - 1;
+      Marks m = s.at;
+      AddMarks64(m, commaBits & below, quoteBits & below, parity);
+      s.Emit(i + bit, m);
+    }
+    AddMarks64(s.at, commaBits, quoteBits, parity);
+    carry = (parity >> 63) ? ~uint64_t{0} : 0;
+  }
+  s.Finish(i);
+}
+
+bool HasWideScanCpu() {
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+                          __builtin_cpu_supports("bmi");
+  return has;
+}
+#endif
 
 // Lines of a text: its "\n" count and one.
 size_t CountLines(std::string_view text) {
@@ -366,19 +450,13 @@ void AddRow(TableBlock& b, std::string_view line, uint32_t offset, uint32_t size
   AddRow(b, line, offset, size, m.index);
 }
 
-}  // namespace
 
-std::shared_ptr<TableBlock> ParseTableText(std::string text) {
-  auto block = std::make_shared<TableBlock>();
-  if (text.size() > TableBlock::kMaxTextSize) {
-    block->issues.push_back({0, "text too large"});
-    return block;
-  }
-  block->text = std::move(text);
-  TableBlock& b = *block;
-  const std::string_view all(b.text);
+// Enters each line of a text into its block, as the scan hands it on.
+struct RowReader {
+  TableBlock& b;
+  std::string_view all;
 
-  ScanLines(all, [&](const LineMarks& m) {
+  void operator()(const LineMarks& m) const {
     const std::string_view line(all.data() + m.begin, m.end - m.begin);
     const auto offset = static_cast<uint32_t>(m.begin);
     if (m.index < 2) [[unlikely]] {
@@ -396,11 +474,62 @@ std::shared_ptr<TableBlock> ParseTableText(std::string text) {
     if (line.empty() || line.front() == ',') return;
     AddRow(b, line, offset, static_cast<uint32_t>(line.size()) | (m.quotes != 0 ? TableBlock::Row::kQuoted : 0u),
            m.index);
-  });
+  }
+};
+
+}  // namespace
+
+bool detail::HasWideScan() {
+#if defined(SP_WIDE_SCAN)
+  return HasWideScanCpu();
+#else
+  return false;
+#endif
+}
+
+namespace {
+
+// Reads the rows of the text a block holds.
+void ReadBlockText(TableBlock& b, detail::Scan scan) {
+  if (b.text.size() > TableBlock::kMaxTextSize) {
+    b.issues.push_back({0, "text too large"});
+    b.text = {};
+    std::string().swap(b.textString);
+    b.textBytes.reset();
+    return;
+  }
+  const RowReader reader{b, b.text};
+#if defined(SP_WIDE_SCAN)
+  if (scan == detail::Scan::Wide && HasWideScanCpu())
+    ScanLinesWide(reader.all, reader);
+  else
+#endif
+    ScanLines(reader.all, reader);
   if (b.rows.capacity() - b.rows.size() > b.rows.size() / 8 + 64) {
     b.rows.shrink_to_fit();
     b.firstCellHashes.shrink_to_fit();
   }
+}
+
+}  // namespace
+
+std::shared_ptr<TableBlock> detail::ParseTableTextWith(std::string text, Scan scan) {
+  auto block = std::make_shared<TableBlock>();
+  block->textString = std::move(text);
+  block->text = block->textString;
+  ReadBlockText(*block, scan);
+  return block;
+}
+
+std::shared_ptr<TableBlock> ParseTableText(std::string text) {
+  return detail::ParseTableTextWith(std::move(text), detail::Scan::Wide);
+}
+
+std::shared_ptr<TableBlock> ParseTableText(std::unique_ptr<char[]> bytes, size_t size) {
+  auto block = std::make_shared<TableBlock>();
+  block->textBytes = std::move(bytes);
+  block->text = std::string_view(block->textBytes.get(), size);
+  ReadBlockText(*block, detail::Scan::Wide);
   return block;
 }
 

@@ -95,7 +95,13 @@ struct TableBlock {
   // Texts up to this size are split; a larger one gives a block without keys.
   static constexpr size_t kMaxTextSize = 0x3fffffff;
 
-  std::string text;
+  TableBlock() = default;
+  TableBlock(const TableBlock&) = delete;  // rows and keys point into the text it holds
+  TableBlock& operator=(const TableBlock&) = delete;
+
+  std::string_view text;  // held by textString or textBytes
+  std::string textString;
+  std::unique_ptr<char[]> textBytes;
   std::vector<std::string> keys;                            // as read, in order
   std::unordered_map<std::string_view, uint32_t> slots;    // key -> cell slot
   std::vector<uint32_t> slotOfKey;                          // key position -> slot
@@ -137,6 +143,11 @@ inline const char* NextSplit(const char* p, const char* end, bool quoted) {
   return end;
 }
 std::optional<std::string_view> NthCellOddQuotes(std::string_view line, size_t index);
+
+// The ways a text is read into a block; each gives the same block. Wide
+// reads 64 bytes at a time where the processor has AVX2, else it is Portable.
+enum class Scan : uint8_t { Portable, Wide };
+bool HasWideScan();
 }  // namespace detail
 
 // Cell `index` (from 0) of a line; none when the line has fewer cells.
@@ -163,5 +174,10 @@ inline std::optional<std::string_view> TableBlock::CellAt(const Row& row, uint32
 // Splits text into a block. Never fails: a text of fewer than two lines gives a
 // block without keys.
 std::shared_ptr<TableBlock> ParseTableText(std::string text);
+// The same from a block of `size` bytes, which the answer then holds.
+std::shared_ptr<TableBlock> ParseTableText(std::unique_ptr<char[]> bytes, size_t size);
+namespace detail {
+std::shared_ptr<TableBlock> ParseTableTextWith(std::string text, Scan scan);
+}
 
 }  // namespace config

@@ -89,6 +89,12 @@ std::optional<std::string> DataFiles::ReadText(std::string_view relative) {
   return ReadFile(*p);
 }
 
+std::optional<FileBytes> DataFiles::ReadBlock(std::string_view relative) {
+  auto p = Resolve(relative);
+  if (!p) return std::nullopt;
+  return ReadFileBytes(*p);
+}
+
 std::optional<std::vector<uint8_t>> DataFiles::ReadBytes(std::string_view relative) {
   auto text = ReadText(relative);
   if (!text) return std::nullopt;
@@ -115,15 +121,34 @@ std::vector<std::string> DataFiles::List(std::string_view folder, std::string_vi
   return names;
 }
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-  // Non-blocking, so that a named pipe in the way is refused rather than waited on.
+namespace {
+
+// Opens a regular file for reading; -1 when it is missing or no regular file.
+// Non-blocking, so that a named pipe in the way is refused rather than waited on.
+int OpenRegular(const std::filesystem::path& path, struct stat& info) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
+  if (fd < 0) return -1;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    return std::nullopt;
+    return -1;
   }
+  return fd;
+}
+
+// One read() that is retried when a signal broke it.
+ssize_t ReadSome(int fd, char* to, size_t count) {
+  while (true) {
+    const ssize_t got = ::read(fd, to, count);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+  struct stat info {};
+  const int fd = OpenRegular(path, info);
+  if (fd < 0) return std::nullopt;
   // Read in chunks to the end and appended to text made as large as the file
   // says (never zero-filled first); a file that grew meanwhile (or reports no
   // size) is read on.
@@ -133,9 +158,8 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
   std::unique_ptr<char[]> chunk(new char[kChunk]);
   bool ok = true;
   while (true) {
-    const ssize_t got = ::read(fd, chunk.get(), kChunk);
+    const ssize_t got = ReadSome(fd, chunk.get(), kChunk);
     if (got < 0) {
-      if (errno == EINTR) continue;
       ok = false;
       break;
     }
@@ -145,6 +169,35 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
   ::close(fd);
   if (!ok) return std::nullopt;
   return text;
+}
+
+std::optional<FileBytes> ReadFileBytes(const std::filesystem::path& path) {
+  struct stat info {};
+  const int fd = OpenRegular(path, info);
+  if (fd < 0) return std::nullopt;
+  // A block one byte larger than the file says, read into directly; a file
+  // that grew meanwhile (or reports no size) is read on into a larger block.
+  FileBytes bytes;
+  size_t capacity = static_cast<size_t>(info.st_size) + 1;
+  bytes.data.reset(new char[capacity]);
+  while (true) {
+    if (bytes.size == capacity) {
+      const size_t larger = capacity * 2 + 4096;
+      std::unique_ptr<char[]> grown(new char[larger]);
+      std::memcpy(grown.get(), bytes.data.get(), bytes.size);
+      bytes.data = std::move(grown);
+      capacity = larger;
+    }
+    const ssize_t got = ReadSome(fd, bytes.data.get() + bytes.size, capacity - bytes.size);
+    if (got < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    bytes.size += static_cast<size_t>(got);
+  }
+  ::close(fd);
+  return bytes;
 }
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content) {

@@ -11,6 +11,13 @@
 
 namespace engine {
 
+// A whole file's bytes in one block of the heap, never zero-filled first.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  size_t size = 0;
+  std::string_view view() const { return {data.get(), size}; }
+};
+
 class DataFiles {
  public:
   // The data folder (set by the application at start; tests set it too).
@@ -24,6 +31,8 @@ class DataFiles {
   // Whole file as text/bytes; none if missing or unreadable.
   static std::optional<std::string> ReadText(std::string_view relative);
   static std::optional<std::vector<uint8_t>> ReadBytes(std::string_view relative);
+  // As ReadText, read straight into the block answered (no copy on the way).
+  static std::optional<FileBytes> ReadBlock(std::string_view relative);
   static bool Exists(std::string_view relative);
   // The files of `extension` (".json") below `folder`, relative to the folder
   // and without the extension, sorted ("enemy/Soldier" for
@@ -44,6 +53,7 @@ std::optional<std::filesystem::path> ResolveBelow(const std::filesystem::path& r
 
 // Reads a whole file by absolute or working-directory path.
 std::optional<std::string> ReadFile(const std::filesystem::path& path);
+std::optional<FileBytes> ReadFileBytes(const std::filesystem::path& path);
 // Writes a whole file atomically (temporary file then rename).
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content);
 // Appends to the end of a regular file (made, with its folder, when missing).

@@ -157,7 +157,7 @@ class ListenerList : private detail::ListenerCore {
       f->dead = true;
       outermost = f;
     }
-    outermost->kept = std::move(items_);
+    outermost->kept = new std::vector<std::shared_ptr<Node>>(std::move(items_));
   }
 
   void Insert(std::shared_ptr<Node> node) { (void)Add(std::move(node)); }
@@ -224,29 +224,67 @@ class ListenerList : private detail::ListenerCore {
   void Dispatch(Visit&& visit) {
     const size_t count = items_.size();
     if (count == 0) return;
-    Frame frame{frames_};
-    frames_ = &frame;
-    ++depth;
-    struct Leave {
-      ListenerList& list;
-      Frame& frame;
-      ~Leave() {
-        if (frame.dead) return;  // the list is gone
-        list.frames_ = frame.outer;
-        if (--list.depth == 0 && list.dirty) list.Compact();
-      }
-    } leave{*this, frame};
-    Walk(frame, count, visit);
+    // The common case, without the loop: one listener, no dispatch running
+    // (so that none of the list's state carries from one send to the next).
+    if (count == 1 && depth == 0 && KeysKnownAlive()) {
+      Node& n = *items_[0];
+      if (n.removed) return;
+      Frame frame(*this, typename Frame::Outermost{});
+      (void)visit(n);
+      return;
+    }
+    DispatchAll(count, visit);
   }
 
  private:
   static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
-  // A running dispatch, innermost first.
+  // A running dispatch, innermost first; it ends with its frame.
   struct Frame {
-    Frame* outer = nullptr;
-    bool dead = false;                        // the list was destroyed meanwhile
-    std::vector<std::shared_ptr<Node>> kept;  // then the nodes, in the outermost
+    struct Outermost {};  // while none runs
+    Frame(ListenerList& l, Outermost) : list(&l), outer(nullptr) {
+      l.frames_ = this;
+      l.depth = 1;
+    }
+    explicit Frame(ListenerList& l) : list(&l), outer(l.frames_) {
+      l.frames_ = this;
+      ++l.depth;
+    }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+    ~Frame() {
+      if (dead) [[unlikely]] {  // the list is gone
+        delete kept;
+        return;
+      }
+      if (outer) {
+        list->frames_ = outer;
+        --list->depth;
+        return;
+      }
+      list->frames_ = nullptr;
+      list->depth = 0;
+      if (list->dirty) [[unlikely]]
+        list->Compact();
+    }
+    ListenerList* list;
+    Frame* outer;
+    bool dead = false;                                  // the list was destroyed meanwhile
+    std::vector<std::shared_ptr<Node>>* kept = nullptr;  // then its nodes, in the outermost
   };
+
+  // Apart, so that the common case above needs few registers.
+  template <class Visit>
+  [[gnu::noinline]] void DispatchAll(size_t count, Visit& visit) {
+    Frame frame(*this);
+    Walk(frame, count, visit);
+  }
+
+  // Whether no key needs asking: keys that never die, or stamped keys all
+  // found alive at the stamp that stands now.
+  bool KeysKnownAlive() const {
+    if constexpr (StampedKey<Key>) return aliveAt_ == Key::LifeStamp();
+    return !LivingKey<Key>;
+  }
 
   std::weak_ptr<detail::ListenerLink> Add(std::shared_ptr<Node> node) {
     if (depth == 0) {
@@ -307,7 +345,7 @@ class ListenerList : private detail::ListenerCore {
     n.removed = true;
     dirty = true;
   }
-  void Compact() {
+  [[gnu::noinline]] void Compact() {
     std::erase_if(items_, [](const std::shared_ptr<Node>& n) { return n->removed; });
     dirty = false;
   }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstring>
 #include <locale>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -213,6 +215,53 @@ TEST(CsvTableText, AgreesWithTheLineAndCellSplittersOnAnyText) {
       EXPECT_EQ(block->CellAt(row, slotA), cells.size() > 3 ? cell(3) : cell(1));  // the later "a" wins
     }
   }
+}
+
+// Both ways of reading a text give the same block: its rows (where, how
+// long, which line, quote flags), first-cell hashes, keys and issues, wherever
+// breaks, quotes and commas fall against the 16- and 64-byte blocks. Texts
+// are long enough to span many blocks and mix stray quotes into quoted rows.
+TEST(CsvTableText, WideAndPortableScansGiveTheSameBlock) {
+  if (!detail::HasWideScan()) GTEST_SKIP() << "this processor has no wide scan";
+  std::mt19937 rng(7001);
+  const std::vector<std::string> alphabets = {"a7,,\"\n\rx", "ab,\n", "a,\"\"\r\n", std::string("x,\n\r\"\0", 6)};
+  for (int round = 0; round < 2000; ++round) {
+    const std::string& pieces = alphabets[size_t(round) % alphabets.size()];
+    std::string text = round % 5 == 0 ? "caption\r\nID,a\r\n" : "caption\nID,a,b,a\n";
+    const size_t length = rng() % 700;
+    for (size_t i = 0; i < length; ++i) text += pieces[rng() % pieces.size()];
+    const auto wide = detail::ParseTableTextWith(text, detail::Scan::Wide);
+    const auto portable = detail::ParseTableTextWith(text, detail::Scan::Portable);
+    SCOPED_TRACE(testing::PrintToString(text));
+    EXPECT_EQ(wide->keys, portable->keys);
+    ASSERT_EQ(wide->rows.size(), portable->rows.size());
+    for (size_t r = 0; r < wide->rows.size(); ++r) {
+      EXPECT_EQ(wide->rows[r].offset, portable->rows[r].offset) << r;
+      EXPECT_EQ(wide->rows[r].size, portable->rows[r].size) << r;
+      EXPECT_EQ(wide->rows[r].line, portable->rows[r].line) << r;
+    }
+    EXPECT_EQ(wide->firstCellHashes, portable->firstCellHashes);
+    ASSERT_EQ(wide->issues.size(), portable->issues.size());
+    for (size_t k = 0; k < wide->issues.size(); ++k) {
+      EXPECT_EQ(wide->issues[k].line, portable->issues[k].line);
+      EXPECT_EQ(wide->issues[k].what, portable->issues[k].what);
+    }
+  }
+}
+
+// A block made from bytes read holds them: rows and cells point into them.
+TEST(CsvTableText, ABlockOfBytesHoldsItsText) {
+  const std::string text = "caption\nID,name\n1,\"Soldier, grade 1\"\n2,Sniper\n";
+  std::unique_ptr<char[]> bytes(new char[text.size()]);
+  std::memcpy(bytes.get(), text.data(), text.size());
+  const char* const at = bytes.get();
+  const auto block = ParseTableText(std::move(bytes), text.size());
+  EXPECT_EQ(block->text, text);
+  EXPECT_EQ(block->text.data(), at);
+  ASSERT_EQ(block->rows.size(), 2u);
+  EXPECT_EQ(block->CellAt(block->rows[0], 1), "\"Soldier, grade 1\"");
+  EXPECT_EQ(block->CellAt(block->rows[1], 0), "2");
+  EXPECT_EQ(block->firstCellHashes, ParseTableText(text)->firstCellHashes);
 }
 
 }  // namespace

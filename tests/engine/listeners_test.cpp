@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/object.h"
@@ -80,6 +81,76 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"RemovedByPredicate", [](Fixture& f) { f.list.RemoveIf([](const std::string& k) { return k != "a"; }); },
                    {"a"}, {"a"}, 1}),
     [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.label); });
+
+// A list of one listener is dispatched apart from longer ones; the same rule
+// holds for it. The lone listener "a" runs one change on its first call and
+// then uses what it captured (freed too early, the sanitizer reports it).
+struct Lone {
+  std::unique_ptr<Named> list = std::make_unique<Named>();
+  Names log;
+  std::function<void(Lone&)> change;
+  int calls = 0;
+  void Add(const std::string& name) {
+    list->Add(name, [this, name, text = std::string(40, 'x')] {
+      ++calls;
+      if (name == "a" && change) std::exchange(change, {})(*this);
+      log.push_back(name + text.substr(0, 0));
+    });
+  }
+  Names Send() {
+    log.clear();
+    if (list) list->Send();
+    return log;
+  }
+};
+
+struct LoneCase {
+  const char* label;
+  std::function<void(Lone&)> change;
+  Names first, second;
+};
+
+class ALoneListener : public testing::TestWithParam<LoneCase> {};
+
+TEST_P(ALoneListener, ChangesItsListByTheRule) {
+  const LoneCase& c = GetParam();
+  Lone f;
+  f.change = c.change;
+  f.Add("a");
+  EXPECT_EQ(f.Send(), c.first);
+  if (f.list) {
+    EXPECT_FALSE(f.list->dispatching());
+  }
+  EXPECT_EQ(f.Send(), c.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ALoneListener,
+    testing::Values(LoneCase{"RemovesItself", [](Lone& f) { f.list->Remove("a"); }, {"a"}, {}},
+                    LoneCase{"AddsOneForTheNextDispatch", [](Lone& f) { f.Add("b"); }, {"a"}, {"a", "b"}},
+                    LoneCase{"ClearsTheList", [](Lone& f) { f.list->Clear(); }, {"a"}, {}},
+                    LoneCase{"DestroysTheList", [](Lone& f) { f.list.reset(); }, {"a"}, {}},
+                    LoneCase{"SendsAgainFromWithin", [](Lone& f) { f.list->Send(); }, {"a", "a"}, {"a"}},
+                    LoneCase{"RemovesItselfInANestedSend",
+                             [](Lone& f) {
+                               f.change = [](Lone& g) { g.list->Remove("a"); };
+                               f.list->Send();
+                             },
+                             {"a", "a"}, {}}),
+    [](const testing::TestParamInfo<LoneCase>& info) { return std::string(info.param.label); });
+
+TEST(Listeners, ALoneListenerThatThrowsLeavesTheListSound) {
+  Lone f;
+  f.change = [](Lone&) { throw std::runtime_error("boom"); };
+  f.Add("a");
+  EXPECT_THROW(f.list->Send(), std::runtime_error);
+  EXPECT_FALSE(f.list->dispatching());
+  EXPECT_EQ(f.Send(), (Names{"a"}));
+  // Removal after the failed send compacts at once: nothing runs any more.
+  f.list->Remove("a");
+  EXPECT_TRUE(f.list->empty());
+  EXPECT_EQ(f.Send(), Names{});
+}
 
 TEST(Listeners, ARemovedListenerKeepsRunningUntilItReturns) {
   // The running callback removes itself, then uses what it captured; so does
@@ -242,6 +313,28 @@ TEST_F(StampedKeys, OwnersEndedBeforeOrDuringADispatchOrBeforeTheirRegistrationA
   list.Send(calls);
   EXPECT_EQ(calls, "a");
   EXPECT_EQ(list.size(), 1u);
+}
+
+// One listener known alive is called without asking its key, until an owner
+// ends: between two dispatches, or its own during its call.
+TEST_F(StampedKeys, ALoneListenerIsNotCalledOnceItsOwnerEnded) {
+  for (bool duringItsCall : {false, true}) {
+    SCOPED_TRACE(duringItsCall ? "ended during its call" : "ended between dispatches");
+    engine::Listeners<void(std::string&), EntityKey> list;
+    auto* a = engine::Object::Create("a");
+    list.Add({a}, [&, a](std::string& calls) {
+      calls += 'a';
+      if (duringItsCall && calls.size() == 2) engine::Object::Destroy(a);
+    });
+    std::string calls;
+    list.Send(calls);
+    list.Send(calls);  // known alive now
+    if (!duringItsCall) engine::Object::Destroy(a);
+    list.Send(calls);
+    list.Send(calls);
+    EXPECT_EQ(calls, "aa");
+    EXPECT_TRUE(list.empty());
+  }
 }
 
 TEST(Listeners, AListDestroyedByItsListenerCallsNobodyAfterIt) {
