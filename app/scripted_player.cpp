@@ -1100,7 +1100,19 @@ struct ScriptedPlayer::Impl {
       // it: its middle, its crown or one of its sides, well inside its collider.
       if (t.careful) points.insert(points.begin(), VisibleHead(t, eye));
       // The aim point given up on is the aimed-at enemy's only.
-      t.aim = points[std::min(m == aimEnemy ? aimChoice : 0, points.size() - 1)];
+      const size_t first = std::min(m == aimEnemy ? aimChoice : 0, points.size() - 1);
+      t.aim = points[first];
+      // A part hidden behind something gives way to the next one that shows,
+      // so that a burst goes on while the enemy walks past an obstacle.
+      if (!t.careful && !coming && !InSight(t))
+        for (size_t i = first + 1; i < points.size(); ++i) {
+          Target other = t;
+          other.aim = points[i];
+          if (InSight(other)) {
+            t.aim = other.aim;
+            break;
+          }
+        }
       const glm::vec3 s = camera->WorldToScreenPoint(t.aim);
       if (s.z <= 0) continue;
       t.screen = {s.x, s.y};
