@@ -51,8 +51,8 @@ class CameraActionsLink final : public EnemyCameraActions {
 }  // namespace
 
 void InstallBattleCameraLinks(engine::Context& context) {
-  EnemyServices::Instance().lastBullet = &context.Emplace<KillCameraLink>();
-  EnemyServices::Instance().cameraActions = &context.Emplace<CameraActionsLink>();
+  context.Install<LastBulletCamera, KillCameraLink>();
+  context.Install<EnemyCameraActions, CameraActionsLink>();
   combat::AimTargets::Instance().roster = &context.Emplace<SpawnerRoster>();
   // The tutorial close-up hides the spawner's lucky-bag marker and crouches
   // the player again unless the crouch button already holds the crouch.

@@ -23,7 +23,7 @@ class OlderGuideLink final : public EnemyGuide {
 }  // namespace
 
 void InstallEnemyGuideLink(engine::Context& context) {
-  EnemyServices::Instance().guide = &context.Emplace<OlderGuideLink>();
+  context.Install<EnemyGuide, OlderGuideLink>();
 }
 
 }  // namespace app

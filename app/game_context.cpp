@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/battle_camera_links.h"
-#include "app/battle_widget_links.h"
 #include "app/enemy_guide_link.h"
 #include "app/older_menu_links.h"
+#include "battle/battle_canvas.h"
 #include "battle/battle_flow_components.h"
 #include "battle/battle_mediator.h"
 #include "battle/game_mode_manager.h"
@@ -21,6 +21,7 @@
 #include "enemies/enemy_components.h"
 #include "enemies/weapons/enemy_weapons.h"
 #include "enemies/enemy_services.h"
+#include "engine/context.h"
 #include "framework/effects/effect_components.h"
 #include "combat/weapons/weapon_data_manager.h"
 #include "combat/weapons/weapon_records.h"
@@ -41,11 +42,10 @@
 #include "framework/effects/effect_components.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/data/global_data.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/time/pause_game_manager.h"
 #include "framework/pools/resouces_loading.h"
 #include "framework/startup/main.h"
-#include "framework/data/table_view.h"
 #include "framework/time/timer_util.h"
 #include "framework/title/loading_onces.h"
 #include "framework/title/title_main.h"
@@ -66,10 +66,10 @@
 #include "meta/rank_manager.h"
 #include "meta/item_cells.h"
 #include "meta/item_manager.h"
-#include "meta/level_lock_manager.h"
 #include "meta/lobby_services.h"
 #include "meta/startup_services.h"
 #include "meta/ud_act_mgr.h"
+#include "meta/vip_manage.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 #include "profile/services.h"
@@ -90,17 +90,6 @@ namespace app {
 
 namespace {
 
-class LevelTable final : public GlobalLevelTable {
- public:
-  std::string PlayScene(int level) const override {
-    return config::ConfigManager::GetCsvData("level").getById(std::to_string(level), "playscene").value_or("-1");
-  }
-  int UnlockLevel(int level) const override {
-    return static_cast<int>(
-        config::ConfigManager::GetCsvData("level").getIntById(std::to_string(level), "unlock_1_param"));
-  }
-};
-
 class SaveState final : public GlobalSaveState {
  public:
   int MaxLevelCount() const override { return SaveManager::Instance().m_maxLevelCount; }
@@ -111,32 +100,6 @@ class SaveState final : public GlobalSaveState {
     if (mode < 0 || mode >= static_cast<int>(save.ModeGroup.size())) return nullptr;
     return &save.ModeGroup[static_cast<size_t>(mode)];
   }
-};
-
-// The profile's view of the sound switches and effect player.
-class ProfileAudio final : public profile::AudioMusicManager {
- public:
-  void SetMusicClose(bool off) override { ::AudioMusicManager::Instance().IsMusicClose = off; }
-  void SetEffectClose(bool off) override { ::AudioMusicManager::Instance().IsEffectClose = off; }
-  void PauseAllEffect() override { ::AudioMusicManager::PauseAllEffect(); }
-  void RecoverAllEffect() override { ::AudioMusicManager::RecoverAllEffect(); }
-  ~ProfileAudio() override { profile::Uninstall(&profile::Services::audio, this); }
-};
-
-// The profile's view of the weapon records before the weapon manager exists:
-// loadout records are combat records, the rest goes to the manager, made on
-// first use. The manager takes the place itself when it loads.
-class LoadoutWeapons final : public profile::WeaponDataManager {
- public:
-  void SetPartLevel(std::int32_t weaponId, std::int32_t part, std::int32_t level) override {
-    ::WeaponDataManager::Instance().SetPartLevel(weaponId, part, level);
-  }
-  void LoadWeapons() override { ::WeaponDataManager::Instance().LoadWeapons(); }
-  void SaveWeaponLevels() override { ::WeaponDataManager::Instance().SaveWeaponLevels(); }
-  void SaveWeaponLocks() override { ::WeaponDataManager::Instance().SaveWeaponLocks(); }
-  bool IsNoHaveGunById(std::int32_t weaponId) override { return ::WeaponDataManager::Instance().IsNoHaveGunById(weaponId); }
-  std::unique_ptr<profile::LoadoutWeapon> NewLoadoutWeapon() override { return std::make_unique<HeroWeaponData>(); }
-  ~LoadoutWeapons() override { profile::Uninstall(&profile::Services::weapons, this); }
 };
 
 // The editor-only push configuration: the text of table Sample, row 0.
@@ -226,11 +189,11 @@ std::vector<GameDataStep> GameStartupServices::GameDataSteps() {
                      // end of the process in between starts a new player again.
                      if (newPlayer) SaveManager::Instance().SaveFirstGame(1);
                    }});
-  steps.push_back({"RankManager.Init", [] { meta::startup::Services::rank().Init(); }});
+  steps.push_back({"RankManager.Init", [] { RankManager::Instance().Init(); }});
   steps.push_back({"SaveManager.LoadOnlineData", [] { SaveManager::Instance().LoadOnlineData(); }});
-  steps.push_back({"EnergyMgr.Init", [] { meta::startup::Services::energy().Init(); }});
+  steps.push_back({"EnergyMgr.Init", [] { EnergyMgr::Instance().Init(); }});
   if (engine::Application::isEditor() && engine::Application::platform() == engine::Platform::Desktop)
-    steps.push_back({"PushManager.GetConfig", [] { meta::startup::Services::push().GetConfig(SamplePushConfig()); }});
+    steps.push_back({"PushManager.GetConfig", [] { PushManager::Instance().GetConfig(SamplePushConfig()); }});
   return steps;
 }
 
@@ -305,6 +268,33 @@ class ProfileSoundSettings final : public AudioSoundSettings {
   bool IsEffectClose() const override { return PlayerDataManager::GetInstance().P_playerinfo.m_IsEffectclose; }
 };
 
+// The services the lower layers ask for, each answered by its manager (made
+// on first use). The loadout's weapon records are the combat records from the
+// first profile on: a profile made before them would keep empty stand-ins,
+// whose magazines the battle HUD reads as 0.
+void InstallServices(engine::Context& context) {
+  context.Install<StartupServices, GameStartupServices>();
+  context.Install<GlobalSaveState, SaveState>();
+  context.Install<AudioSoundSettings, ProfileSoundSettings>();
+  context.Install<profile::WeaponStore, WeaponDataManager>();
+  context.Install<profile::ItemCounts, ItemManager>();
+  context.Install<profile::ObjectGrants, AddObjectManager>();
+  context.Install<profile::DailyMissions, MissionManager>();
+  context.Install<profile::ActivityStatistics, UDActMgr>();
+  context.Install<profile::VipStatus, VipManage>();
+  context.Install<meta::ServerActivities, UDActMgr>();
+  context.Install<meta::PresentBoards, PopUiManager>();
+  context.Install<meta::EnergyStore, EnergyMgr>();
+  // The older tutorial's locks on the battle controls and the lobby interfaces.
+  context.Install<meta::TutorialLock, LevelLockManager>();
+  context.Install<combat::ui::InterfaceLock, LevelLockManager>();
+  context.Install<combat::ui::PopUps, PopUiManager>();
+  // The enemies ask the battle's mode manager for the level mode, and the boss
+  // tip opens the VIP present.
+  context.Install<EnemyGameMode, GameModeAnswers>();
+  context.Install<EnemyPresents, BossTipPresents>();
+}
+
 // Every component class the scenes and screens name.
 void RegisterGameComponents() {
   engine::RegisterBattleComponents();
@@ -342,34 +332,15 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   RegisterGameComponents();
   // The device id the servers and the advert layer see is this game's own.
   engine::Device::SetApplicationId(std::string(kApplicationId));
-  // The loadout's weapon records are the combat records from the first
-  // profile on: a profile made before them would keep empty stand-ins, whose
-  // magazines the battle HUD reads as 0.
-  profile::Services::Instance().weapons = &context_.Emplace<LoadoutWeapons>();
+  InstallServices(context_);
   // The enemies' behaviour trees: their tasks, and the trees loaded with the spawn pools.
   InstallEnemyTrees();
   // Damage numbers, countdown markers and body effects of the enemies.
   InstallEnemyMarkers();
-  FrameworkTables::SetProvider([](std::string_view name) -> std::shared_ptr<TableView> {
-    if (name == "PREFEB_CONFIG") {
-      // The pool table is read from its resource like the tables of the registry.
-      auto reader = std::make_shared<config::CSVReader>(name);
-      auto view = MakeTableView(*reader);
-      auto holder = std::make_shared<std::pair<std::shared_ptr<config::CSVReader>, std::shared_ptr<TableView>>>(reader, view);
-      return std::shared_ptr<TableView>(holder, view.get());
-    }
-    if (!config::ConfigManager::IsTableName(name)) return nullptr;
-    return MakeTableView(config::ConfigManager::GetCsvData(name));
-  });
-  GlobalData::SetLevelTable(std::make_shared<LevelTable>());
-  GlobalData::SetSaveState(std::make_shared<SaveState>());
-  profile::Services::Instance().audio = &context_.Emplace<ProfileAudio>();
-  AudioMusicManager::SetSoundSettings(std::make_shared<ProfileSoundSettings>());
   // The reward service is there from the start: it answers the timed-energy check.
   AddObjectManager::Instance();
   // Energy: the economy's store and the start-up step.
   EnergyMgr::Instance();
-  meta::startup::Services::SetEnergy(context_.Share<EnergyMgr>());
   RankManager::Instance();
   // The server activities: the battle statistics and the daily first login reach them.
   UDActMgr::Instance();
@@ -377,26 +348,15 @@ GameContext::GameContext() : startup_(context_.Emplace<GameStartupServices>()) {
   combat::Services::Instance().statistics = &context_.Emplace<BattleStatisticsService>();
   // What the enemies' homing rockets and aims turn to: the mode's target.
   EnemyTargets::Instance().target = [](int kind) { return GameModeManager::GetEnemyTarget(kind); };
-  // The enemies ask the battle's mode manager for the level mode.
-  EnemyServices::Instance().gameMode = &context_.Emplace<GameModeAnswers>();
-  EnemyServices::Instance().presents = &context_.Emplace<BossTipPresents>();
   // The older pop-up boards answer the economy's dialogs and offers.
   PopUiManager::GetInstance();
   // The receiver of the platform's messages.
   BuyCallBackManager::Instance();
   // The older weapon preview scales by the gun the weapon records show.
   SelfRotataion::Instance().CurrentWeaponIndex = [] { return WeaponDataManager::Instance().m_currentDataIndex(); };
-  Startup::SetServices(context_.Share<GameStartupServices>());
   InstallBattleCameraLinks(context_);
-  InstallBattleWidgetLinks(context_);
   InstallEnemyGuideLink(context_);
   InstallOlderMenuLinks(context_);
-  // The tutorial's locks on the battle controls and the lobby interfaces.
-  // The older tutorial's locks follow its step in play once it runs, else the saved one.
-  meta::SetTutorial(std::make_shared<meta::LevelLockManager>([] {
-    const battle::GuideManager* guide = battle::GuideManager::Live();
-    return guide ? guide->GetCurrentID() : SaveManager::Instance().loadGuide(1);
-  }));
 }
 
 // The game ends with its context: every manager and service it made, newest first.

@@ -34,7 +34,7 @@
 #include "framework/ui/ui_names.h"
 #include "meta/energy_mgr.h"
 #include "meta/item_manager.h"
-#include "meta/level_lock_manager.h"
+#include "meta/guide_step_lock.h"
 #include "profile/save_manager.h"
 
 namespace {
@@ -374,8 +374,10 @@ void SceneUIManager::unLockUIButton(std::int32_t finishConditions) {
 LevelLockManager& LevelLockManager::Instance() { return engine::Slot<LevelLockManager>(); }
 
 bool LevelLockManager::GetInterfaceIsLock(std::int32_t interfaceType) const {
-  // The lobby's rule, at the step the older tutorial is at.
-  return meta::LevelLockManager([] { return battle::GuideManager::Instance().GetCurrentID(); })
+  return meta::GuideStepLock([] {
+           const battle::GuideManager* guide = battle::GuideManager::Live();
+           return guide ? guide->GetCurrentID() : SaveManager::Instance().loadGuide(1);
+         })
       .GetInterfaceIsLock(interfaceType);
 }
 

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "combat/services/battle_services.h"
+#include "combat/ui/widget_services.h"
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/listeners.h"
 #include "engine/log.h"
+#include "meta/lobby_services.h"
 
 class EnemyModel;
 namespace engine::canvas {
@@ -104,8 +106,9 @@ class SceneUIManager : public engine::Component {
   bool m_applied = false;
 };
 
-// The tutorial's locks on the battle controls.
-class LevelLockManager {
+// The older tutorial's locks on the battle controls and the lobby interfaces,
+// at the step the tutorial is at once it runs, else the step it saved.
+class LevelLockManager final : public meta::TutorialLock, public combat::ui::InterfaceLock {
  public:
   static constexpr std::int32_t btnId_BigSkill = 6;
   static constexpr std::int32_t btnId_ReloadSpecialBullet = 8;
@@ -114,6 +117,9 @@ class LevelLockManager {
 
   static LevelLockManager& Instance();
   bool GetInterfaceIsLock(std::int32_t interfaceType) const;
+  bool GetInterfaceIsLock(std::int32_t interfaceType) override {
+    return static_cast<const LevelLockManager*>(this)->GetInterfaceIsLock(interfaceType);
+  }
   void unLockUIButton(std::int32_t startUI);
   void setReloadSpecialBullet(bool show);
   void setMedikitButton(bool show);

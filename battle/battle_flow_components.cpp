@@ -14,6 +14,7 @@
 #include "framework/ui/ui_names.h"
 
 void RegisterBattleFlowComponents() {
+  if (!engine::ComponentRegistry::FirstCall(&RegisterBattleFlowComponents)) return;
   engine::RegisterRenderComponents();
   engine::canvas::RegisterCanvasComponents();
   using engine::ComponentRegistry;

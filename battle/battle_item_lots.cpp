@@ -5,7 +5,7 @@
 
 #include "config/config_manager.h"
 #include "engine/prefs_batch.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/data/game_define.h"
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/ui_names.h"

@@ -12,7 +12,7 @@
 #include "combat/player/player_data.h"
 #include "config/config_manager.h"
 #include "engine/world.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/pools/resouces_loading.h"

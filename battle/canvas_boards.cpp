@@ -13,6 +13,7 @@
 #include "enemies/drop_items.h"
 #include "enemies/enemy_born_manager.h"
 #include "config/function_switch.h"
+#include "engine/canvas_find.h"
 #include "engine/canvas_ui.h"
 #include "engine/prefs.h"
 #include "engine/object.h"
@@ -32,21 +33,16 @@
 #include "meta/reward_icons.h"
 #include "meta/vip_manage.h"
 #include "profile/hero_data.h"
+#include "profile/luck_bag_manager.h"
 #include "profile/player_data_manager.h"
 #include "profile/pref_keys.h"
 #include "profile/save_manager.h"
 
 namespace {
+using engine::canvas::SetText;
 using R = GlobalEventRegistry;
 using EN_ObjectType = GameDefine::EN_ObjectType;
 
-engine::canvas::Text* TextAt(const engine::Object* o, std::string_view path) {
-  engine::Object* child = o ? o->Find(path) : nullptr;
-  return child ? child->GetComponent<engine::canvas::Text>() : nullptr;
-}
-void SetText(const engine::Object* o, std::string_view path, const std::string& text) {
-  if (auto* t = TextAt(o, path)) t->text = text;
-}
 void SetShown(const engine::Object* o, std::string_view path, bool shown) {
   if (engine::Object* c = o ? o->Find(path) : nullptr) c->SetActive(shown);
 }

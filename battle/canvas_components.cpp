@@ -7,6 +7,7 @@
 #include "engine/component.h"
 
 void RegisterCanvasBattleComponents() {
+  if (!engine::ComponentRegistry::FirstCall(&RegisterCanvasBattleComponents)) return;
   using engine::ComponentRegistry;
   ComponentRegistry::Register<PlayTimeCount>("PlayTimeCount");
   ComponentRegistry::Register<CommboStatus>("CommboStatus");
@@ -14,7 +15,6 @@ void RegisterCanvasBattleComponents() {
   ComponentRegistry::Register<EnemyLevelTips>("EnemyLevelTips");
   ComponentRegistry::Register<HitDeadEffect>("HitDeadEffect");
   ComponentRegistry::Register<HitHeadEffect>("HitHeadEffect");
-  ComponentRegistry::Register<InviccibleEffect>("InviccibleEffect");
   ComponentRegistry::Register<ScanEnemyUI>("ScanEnemyUI");
   ComponentRegistry::Register<ScanEnemy>("ScanEnemy");
   ComponentRegistry::Register<BossKingBlood>("BossKingBlood");

@@ -150,6 +150,3 @@ class HitHeadEffect : public CanvasWidget {
  private:
   void Pop(engine::canvas::Image& image, const std::string& sprite);
 };
-
-// Marks an object; no behaviour.
-class InviccibleEffect : public engine::Component {};

@@ -11,13 +11,14 @@
 #include "combat/player/player_data.h"
 #include "config/config_manager.h"
 #include "config/function_switch.h"
+#include "engine/canvas_find.h"
 #include "engine/canvas_ui.h"
 #include "engine/context.h"
 #include "engine/object.h"
 #include "engine/prefs_batch.h"
 #include "engine/random.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/data/game_define.h"
 #include "framework/effects/effect_components.h"
 #include "framework/events/event_name.h"
@@ -31,6 +32,8 @@
 #include "profile/save_manager.h"
 
 namespace {
+using engine::canvas::At;
+using engine::canvas::SetText;
 
 using R = GlobalEventRegistry;
 using Unit = GameDefine::EN_UnitType;
@@ -39,15 +42,6 @@ using PopType = PopUiManager::EN_PopType;
 
 constexpr std::int32_t kAirStrike = 901;
 
-template <class C>
-C* At(const engine::Object* root, std::string_view path) {
-  engine::Object* o = root ? root->Find(path) : nullptr;
-  return o ? o->GetComponent<C>() : nullptr;
-}
-
-void SetText(const engine::Object* root, std::string_view path, const std::string& text) {
-  if (auto* t = At<engine::canvas::Text>(root, path)) t->text = text;
-}
 
 config::CSVReader& Shop() { return config::ConfigManager::GetCsvData("item_shop"); }
 config::CSVReader& ItemUse() { return config::ConfigManager::GetCsvData("item_use"); }

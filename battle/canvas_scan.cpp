@@ -9,6 +9,7 @@
 #include "combat/player/player_data.h"
 #include "combat/weapons/weapon_records.h"
 #include "enemies/enemy_model.h"
+#include "engine/canvas_find.h"
 #include "engine/canvas_ui.h"
 #include "engine/object.h"
 #include "engine/world.h"
@@ -18,12 +19,9 @@
 #include "meta/pop_ui_manager.h"
 
 namespace {
+using engine::canvas::At;
 using R = GlobalEventRegistry;
 
-engine::canvas::Text* TextAt(const engine::Object* o, std::string_view path) {
-  engine::Object* child = o ? o->Find(path) : nullptr;
-  return child ? child->GetComponent<engine::canvas::Text>() : nullptr;
-}
 }  // namespace
 
 // ---- ScanEnemyUI ---------------------------------------------------------------------------
@@ -95,7 +93,7 @@ void ScanEnemyUI::EnemyDead() {
 }
 
 void ScanEnemyUI::ShowKillText() {
-  if (auto* t = TextAt(object(), "TargetKillNum/TextKillNum"))
+  if (auto* t = At<engine::canvas::Text>(object(), "TargetKillNum/TextKillNum"))
     t->text = std::to_string(m_KillCurNum) + "/" + std::to_string(m_KillTotalNum);
 }
 
@@ -202,8 +200,8 @@ void ScanEnemy::LateUpdate() {
 // ---- BossKingBlood ---------------------------------------------------------------------------
 
 void BossKingBlood::Awake() {
-  m_name = engine::Handle<engine::canvas::Text>(TextAt(object(), "BossName"));
-  m_count = engine::Handle<engine::canvas::Text>(TextAt(object(), "SliderCount"));
+  m_name = engine::Handle<engine::canvas::Text>(At<engine::canvas::Text>(object(), "BossName"));
+  m_count = engine::Handle<engine::canvas::Text>(At<engine::canvas::Text>(object(), "SliderCount"));
 }
 
 engine::canvas::Slider* BossKingBlood::Segment(int index) const {
@@ -300,7 +298,7 @@ void BossUIMgr::SetVisible(bool visible) { object()->SetActive(visible); }
 // ---- TextPopEffect ------------------------------------------------------------------------------
 
 void TextPopEffect::Awake() {
-  m_text = engine::Handle<engine::canvas::Text>(TextAt(object(), "Text"));
+  m_text = engine::Handle<engine::canvas::Text>(At<engine::canvas::Text>(object(), "Text"));
   m_firstClick = true;
 }
 

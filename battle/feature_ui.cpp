@@ -10,7 +10,7 @@
 #include "engine/render/render.h"
 #include "engine/scene.h"
 #include "engine/world.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 

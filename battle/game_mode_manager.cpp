@@ -64,7 +64,7 @@ constexpr const char* kHostageCaption = "Hostages die, game fails";
 constexpr const char* kTargetCaption = "Assassination target reaches the end, the game fails";
 
 void Activity(std::int32_t kind, std::int32_t n) {
-  if (auto* act = profile::Services::Instance().activities) act->StatisticsData(kind, n);
+  if (auto* act = engine::Service<profile::ActivityStatistics>()) act->StatisticsData(kind, n);
 }
 
 config::CSVReader& LevelSheet() {
@@ -307,10 +307,7 @@ void GameModeManager::OnRevive() {
   GUIManager::Call(UINames::BATTLE_UI, true, data);
 }
 
-GameModeAnswers::~GameModeAnswers() {
-  if (!engine::Context::HasCurrent()) return;
-  if (auto* s = engine::Context::Current().Find<EnemyServices>(); s && s->gameMode == this) s->gameMode = nullptr;
-}
+GameModeAnswers::~GameModeAnswers() = default;
 
 void GameModeAnswers::Init() {
   if (GameModeManager* live = GameModeManager::Live())

@@ -5,6 +5,7 @@
 #include "combat/player/player_data.h"
 #include "combat/weapons/weapon_records.h"
 #include "config/config_manager.h"
+#include "engine/context.h"
 #include "engine/prefs_batch.h"
 #include "framework/data/game_define.h"
 #include "framework/events/event_name.h"
@@ -26,7 +27,7 @@ constexpr std::int32_t kGuideKillStep = 15;
 using Daily = GameDefine::DailyDataType;
 
 void Activity(std::int32_t kind, std::int32_t n) {
-  if (auto* act = profile::Services::Instance().activities) act->StatisticsData(kind, n);
+  if (auto* act = engine::Service<profile::ActivityStatistics>()) act->StatisticsData(kind, n);
 }
 
 void AddDaily(Daily type, std::int32_t n) { SaveManager::Instance().addDailyDataByType(static_cast<int>(type), n); }

@@ -18,7 +18,7 @@
 #include "engine/scene.h"
 #include "engine/world.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/data/global_data.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
@@ -75,13 +75,13 @@ GuideManager* GuideManager::Live() {
 GuideManager::~GuideManager() = default;
 
 bool GuideManager::is_guide_debug() {
-  if constexpr (!kGuideDebugCompiled) return false;
+  if constexpr (!kDevelopmentBuild) return false;
   const GuideDebug* d = engine::Context::HasCurrent() ? engine::Context::Current().Find<GuideDebug>() : nullptr;
   return d && d->on;
 }
 
 void GuideManager::SetGuideDebug(bool on) {
-  if constexpr (kGuideDebugCompiled) engine::Slot<GuideDebug>().on = on;
+  if constexpr (kDevelopmentBuild) engine::Slot<GuideDebug>().on = on;
 }
 
 std::string GuideManager::Cell(std::int32_t id, const char* column) const {
@@ -163,7 +163,7 @@ bool GuideManager::GetGuideModeStatus(std::int32_t kind) {
   switch (kind) {
     case 4: return BuyManager::GetInstance().IsHavedByKindId(static_cast<EN_KindType>(9));
     case 5: return BuyManager::GetInstance().IsHavedByKindId(static_cast<EN_KindType>(14));
-    default: return ::GuideManager::GetGuideModeStatus(kind);
+    default: return GuideModeFlags::GetGuideModeStatus(kind);
   }
 }
 

@@ -14,11 +14,12 @@
 #include <optional>
 #include <string>
 
-#include "combat/services/guide_manager.h"
+#include "combat/services/guide_mode_flags.h"
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/listeners.h"
 #include "engine/pointer.h"
+#include "framework/core/development_build.h"
 
 #include <glm/vec3.hpp>
 
@@ -29,15 +30,10 @@ class CloseUpManager;
 
 namespace battle {
 
-#if defined(SP_DEVELOPMENT_BUILD)
-inline constexpr bool kGuideDebugCompiled = true;
-#else
-inline constexpr bool kGuideDebugCompiled = false;
-#endif
 
 class GuideEffectManager;
 
-class GuideManager : public ::GuideManager {
+class GuideManager : public GuideModeFlags {
  public:
   static constexpr const char* m_id_level = "level";
   static constexpr std::int32_t kDebugStep = 42;

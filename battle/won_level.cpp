@@ -11,6 +11,7 @@
 #include "framework/data/global_data.h"
 #include "meta/add_object_manager.h"
 #include "meta/vip_manage.h"
+#include "profile/luck_bag_manager.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 

@@ -19,15 +19,17 @@
 #include "combat/ui/battle_ui_manager.h"
 #include "combat/damage/damage_info.h"
 #include "engine/audio.h"
+#include "framework/audio/audio_components.h"
 #include "engine/battle_components.h"
 #include "engine/canvas_ui.h"
 #include "engine/component.h"
 
 void RegisterCombatComponents() {
+  if (!engine::ComponentRegistry::FirstCall(&RegisterCombatComponents)) return;
   using engine::ComponentRegistry;
   engine::RegisterBattleComponents();
   engine::canvas::RegisterCanvasComponents();
-  ComponentRegistry::Register<engine::AudioSource>("AudioSource");
+  RegisterFrameworkAudioComponents();
   ComponentRegistry::Register<PlayerData>("PlayerData");
   ComponentRegistry::Register<RoleController>("RoleController");
   ComponentRegistry::Register<ActionManager>("ActionManager");

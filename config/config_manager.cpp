@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/context.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 namespace config {
 namespace detail {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/files.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 namespace config {
 namespace {

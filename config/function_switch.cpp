@@ -2,7 +2,7 @@
 
 #include "engine/application.h"
 #include "engine/context.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 namespace config {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/context.h"
 #include "engine/nav/nav.h"
 #include "engine/object.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/pools/resouces_loading.h"
@@ -115,9 +115,7 @@ AIBehaviorTreeCache::AIBehaviorTreeCache()
     : m_newLevel(GlobalEventRegistry::Subscribe(EventName::NEWLEVEL, EventOwner(this), MethodTag("ClearClaims"),
                                                 [this] { ClearClaims(); })) {}
 
-AIBehaviorTreeCache::~AIBehaviorTreeCache() {
-  if (EnemyServices::Instance().trees == this) EnemyServices::Instance().trees = nullptr;
-}
+AIBehaviorTreeCache::~AIBehaviorTreeCache() = default;
 
 AIBehaviorTreeCache& AIBehaviorTreeCache::Instance() { return engine::Slot<AIBehaviorTreeCache>(); }
 
@@ -179,7 +177,8 @@ void InstallEnemyTrees() {
   RegisterEnemyTasks();
   InstallBossSkills();
   RegisterEnemyTreeComponents();
-  EnemyServices::Instance().trees = &AIBehaviorTreeCache::Instance();
+  engine::Context::Current().Install<EnemyTrees, AIBehaviorTreeCache>();
+  AIBehaviorTreeCache::Instance();
   auto& prepare = ResoucesLoading::ContextState().PrepareEnemyAssets;
   prepare = [before = prepare] {
     if (before) before();

@@ -4,7 +4,7 @@
 
 #include "enemies/ai_behavior_tree_cache.h"
 #include "engine/context.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 AnimatorCommon& AnimatorCommon::Instance() { return engine::Slot<AnimatorCommon>(); }
 

@@ -168,6 +168,7 @@ glm::vec3 PathManager::GetPoint(const std::vector<glm::vec3>& points, float t) {
 }
 
 void RegisterEnemyTreeComponents() {
+  if (!engine::ComponentRegistry::FirstCall(&RegisterEnemyTreeComponents)) return;
   engine::ComponentRegistry::Register<EnemyTreeAgent>("EnemyTreeAgent");
   engine::ComponentRegistry::Register<BaseEnemy>("BaseEnemy");
   engine::ComponentRegistry::Register<PathManager>("PathManager");

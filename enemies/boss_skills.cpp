@@ -174,7 +174,7 @@ void LevelBoosAk::LateUpdate() {
   const double hp = m->Enemy_CurrentHp();
   if (hp > 0 && hp < static_cast<double>(blood1) * 0.01 * static_cast<double>(m->enemy_HP))
     GlobalEventRegistry::Send(EventText::GUIDE_START, blood1_guide);
-  EnemyGuide* guide = EnemyServices::Instance().guide;
+  EnemyGuide* guide = engine::Service<EnemyGuide>();
   const bool tutorial = guide && guide->isGuide();
   if (m_special || tutorial || m_inspecial || hp <= 0 || hp >= m->enemy_HP * kSpecialShare) return;
   if (GlobalData::levelNum() != 1 || m->enemy_type != EnemyModel::KINGSHIELD) return;
@@ -247,7 +247,7 @@ void Level15BoosAk::SendGun() {
 }
 
 void Level15BoosAk::SendPop() {
-  if (EnemyPresents* presents = EnemyServices::Instance().presents) presents->ShowVipPresent();
+  if (EnemyPresents* presents = engine::Service<EnemyPresents>()) presents->ShowVipPresent();
 }
 
 // ---- healing -------------------------------------------------------------------------------
@@ -324,7 +324,7 @@ void RegisterBossSkillComponents() {
 }
 
 void InstallBossSkills() {
-  EnemyServices::Instance().bossHooks = &engine::Slot<GameBossHooks>();
+  engine::Context::Current().Install<BossHooks, GameBossHooks>();
   auto& prepare = ResoucesLoading::ContextState().PrepareEnemyAssets;
   prepare = [before = prepare] {
     if (before) before();

@@ -158,7 +158,7 @@ void DamageHandler::Damage(const DamageInfo& damage) {
     if (next <= 0 && damage.Type() == DamageType::PlayerBullet) {
       // The kill camera plays only when one answers that it will; otherwise the
       // enemy dies at once (and the HUD, which ISLASTENMEY closes, stays).
-      LastBulletCamera* camera = EnemyServices::Instance().lastBullet;
+      LastBulletCamera* camera = engine::Service<LastBulletCamera>();
       last = camera && camera->WillPlay() && IsLastKill(*model);
     }
     if (last) {

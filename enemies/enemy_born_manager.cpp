@@ -13,7 +13,7 @@
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/tween/tween.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/data/global_data.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
@@ -73,7 +73,7 @@ void EnemyBornManager::Awake() {
   auto hud = std::make_shared<ProxyData>();
   hud->mainIndex = 1;
   GUIManager::Call(UINames::BATTLE_UI, true, hud);
-  if (EnemyGameMode* mode = EnemyServices::Instance().gameMode) mode->Init();
+  if (EnemyGameMode* mode = engine::Service<EnemyGameMode>()) mode->Init();
   m_guard = EnemyServices::GameMode() == EnemyServices::GUARD;
   State().live = engine::Handle<EnemyBornManager>(this);
   m_level_wave = m_level_count = 0;
@@ -126,9 +126,8 @@ void EnemyBornManager::OnDestroy() {
   TimerUtil::DestroyAll();
   engine::tween::Tweens::KillAll();
   DecalManager::Instance().Clear();
-  EnemyServices& services = EnemyServices::Instance();
-  if (services.trees) services.trees->ClearNextTargets();
-  if (services.markers) services.markers->CloseAllCountDowns();
+  if (auto* trees = engine::Service<EnemyTrees>()) trees->ClearNextTargets();
+  if (auto* markers = engine::Service<EnemyMarkers>()) markers->CloseAllCountDowns();
   if (ResoucesLoading::HasInstance()) ResoucesLoading::Instance()->RemoveAllDespawn();
   if (combat::Services::Instance().level == this) combat::Services::Instance().level = nullptr;
   if (State().live.get() == this) State().live.reset();
@@ -180,7 +179,7 @@ void EnemyBornManager::LoadOneEnemy(int index) {
   std::vector<EnemyModel*> made;
   if (auto* model = dynamic_cast<EnemyModel*>(ResoucesLoading::Instance()->GetAndSetEnemy(e))) {
     SetEnemyData(id, "enemy", *model);
-    if (BossHooks* hooks = EnemyServices::Instance().bossHooks; hooks && !Endless()) {
+    if (BossHooks* hooks = engine::Service<BossHooks>(); hooks && !Endless()) {
       hooks->Detach(*model);
       if (model->m_guidBlood1 != -1)
         hooks->Attach(*model, model->m_guidBlood1, model->m_guidBlood1_guide);
@@ -197,7 +196,7 @@ void EnemyBornManager::LoadOneEnemy(int index) {
   }
   for (EnemyModel* model : made) {
     m_allenemys[model->ID] = engine::Handle<EnemyModel>(model);
-    if (EnemyTrees* trees = EnemyServices::Instance().trees) {
+    if (EnemyTrees* trees = engine::Service<EnemyTrees>()) {
       model->m_behaviorTree = trees->Get(*model, model->enemy_type);
       if (model->m_behaviorTree) model->m_behaviorTree->SetEnabled(true);
     }
@@ -430,7 +429,7 @@ const std::vector<engine::Transform*>& EnemyBornManager::GetActiveEnemys() {
 }
 
 void EnemyBornManager::SetActiveEnemyStatu(std::int32_t status) {
-  EnemyMarkers* markers = EnemyServices::Instance().markers;
+  EnemyMarkers* markers = engine::Service<EnemyMarkers>();
   for (auto& h : m_enemys) {
     EnemyModel* m = h.get();
     if (!m || m->enemy_type == EnemyModel::KINGSHIELD || !m->m_loaded || m->Enemy_CurrentHp() <= 0) continue;
@@ -492,5 +491,5 @@ void EnemyBornManager::showFade() {
 void EnemyBornManager::fadeOver() {
   engine::Object* fade = m_fade.get();
   engine::Object* image = fade ? fade->Find("fadeCanvas/fadeImage") : nullptr;
-  if (StoryText* text = EnemyServices::Instance().storyText; text && image) text->Reveal(*image, m_textContent);
+  if (StoryText* text = engine::Service<StoryText>(); text && image) text->Reveal(*image, m_textContent);
 }

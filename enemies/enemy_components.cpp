@@ -12,6 +12,7 @@
 #include "framework/core/layers.h"
 
 void RegisterEnemyComponents() {
+  if (!engine::ComponentRegistry::FirstCall(&RegisterEnemyComponents)) return;
   Layers::NameGameLayers();
   using engine::ComponentRegistry;
   ComponentRegistry::Register<EnemyModel>("EnemyModel");

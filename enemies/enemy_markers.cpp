@@ -417,11 +417,11 @@ void GameEnemyMarkers::AddBodyEffects(EnemyModel& model) {
 }
 
 void InstallEnemyMarkers() {
-  auto& markers = engine::Slot<GameEnemyMarkers>();
-  EnemyServices::Instance().markers = &markers;
+  engine::Context::Current().Install<EnemyMarkers, GameEnemyMarkers>();
 }
 
 void RegisterEnemyMarkerComponents() {
+  if (!engine::ComponentRegistry::FirstCall(&RegisterEnemyMarkerComponents)) return;
   engine::ComponentRegistry::Register<CountDownView>("CountDownView");
   engine::ComponentRegistry::Register<EffectOnEnemy>("EffectOnEnemy");
   engine::ComponentRegistry::Register<InviccibleEffect>("InviccibleEffect");

@@ -94,6 +94,7 @@ class EffectOnBody : public engine::Component {
   void Build(const std::vector<EnemyEffectItem>& items, bool invincible);
 };
 
+// Marks an effect copied onto a body as its invincibility effect; no behaviour.
 class InviccibleEffect : public engine::Component {};
 
 // The dust, shield and warning effects of a boss.

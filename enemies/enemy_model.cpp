@@ -21,7 +21,7 @@
 #include "engine/world.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/core/layers.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/data/global_data.h"
@@ -84,7 +84,7 @@ void EnemyModel::Awake() {
 
 void EnemyModel::Start() {
   m_started = true;
-  if (EnemyMarkers* markers = EnemyServices::Instance().markers) markers->NameCreate(*this);
+  if (EnemyMarkers* markers = engine::Service<EnemyMarkers>()) markers->NameCreate(*this);
 }
 
 void EnemyModel::InitBody(const std::string& enemyId) {
@@ -140,7 +140,7 @@ void EnemyModel::SetData(const std::string& enemyId) {
   }
   // A reused body shows its name plate again.
   if (m_started)
-    if (EnemyMarkers* markers = EnemyServices::Instance().markers) markers->NameCreate(*this);
+    if (EnemyMarkers* markers = engine::Service<EnemyMarkers>()) markers->NameCreate(*this);
   if (Shooter* s = m_shooter.get()) s->ShowEffect(1);
   GlobalEventRegistry::SendTarget(object(), EventName::RESURGENCE);
 }
@@ -366,7 +366,7 @@ void EnemyModel::HitEffect(engine::Object* hit) {
 
 void EnemyModel::Dead(std::int32_t iscrit, const DamageInfo& damage) {
   if (m_dead) return;
-  if (EnemyMarkers* markers = EnemyServices::Instance().markers) markers->HideName(*this);
+  if (EnemyMarkers* markers = engine::Service<EnemyMarkers>()) markers->HideName(*this);
   ActiveEffect(false);
   // A bomb zombie's tree explodes it; without a tree it dies like the others.
   if (enemy_type == ZOMBIE_BOMB && m_behaviorTree) {
@@ -427,7 +427,7 @@ void EnemyModel::BasicDead() {
   InThisLife(kDeadGuideDelay, "DelaySendDeadGuide", &EnemyModel::DelaySendDeadGuide);
   for (auto& r : m_rigibodys)
     if (engine::Rigidbody* rb = r.get()) rb->isKinematic = false;
-  if (EnemyTrees* trees = EnemyServices::Instance().trees) trees->RemoveNextTarget(m_nextTarget);
+  if (EnemyTrees* trees = engine::Service<EnemyTrees>()) trees->RemoveNextTarget(m_nextTarget);
   if (enemy_type == UAV) {
     if (engine::Object* body = m_body.get()) body->SetActive(false);
     if (engine::Object* fx = m_ef_expolsion.get()) {
@@ -448,7 +448,7 @@ void EnemyModel::BasicDead() {
       GlobalEventRegistry::Send(EventName::GAMESUCESS_MODE, self);
       break;
     case SURRENDERPEOPLE:
-      if (EnemyMarkers* markers = EnemyServices::Instance().markers) markers->CloseAllCountDowns();
+      if (EnemyMarkers* markers = engine::Service<EnemyMarkers>()) markers->CloseAllCountDowns();
       GlobalEventRegistry::Send(EventName::GAMEFAIL_MODE, self);
       break;
     case KIDNAP:
@@ -507,7 +507,7 @@ void EnemyModel::DelaySendDeadGuide() {
     else LogSystem::Logger::LogError("enemy " + ID + ": killed guide \"" + m_killed + "\" is not a number");
   }
   if (m_guideKilled != -1)
-    if (EnemyGuide* guide = EnemyServices::Instance().guide) guide->skipNext();
+    if (EnemyGuide* guide = engine::Service<EnemyGuide>()) guide->skipNext();
 }
 
 void EnemyModel::RemoveSelf() { InThisLife(kDisappearDelay, "Disappear", &EnemyModel::Disappear); }

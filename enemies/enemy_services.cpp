@@ -9,7 +9,7 @@
 #include "framework/data/global_data.h"
 
 std::int32_t EnemyServices::GameMode() {
-  if (EnemyGameMode* mode = Instance().gameMode) return mode->GameMode();
+  if (EnemyGameMode* mode = engine::Service<EnemyGameMode>()) return mode->GameMode();
   if (GlobalData::CurModeType() != EN_MODETYPE::E_Adventure) return NORMAL;
   const std::int32_t mode =
       config::ConfigManager::GetCsvData("level").getIntById(std::to_string(GlobalData::levelNum()), "level_mode");
@@ -41,7 +41,7 @@ std::int32_t EnemyGameMode::GetKidnapId(const std::string& enemyid) {
 }
 
 std::int32_t EnemyServices::GetKidnapId(const std::string& enemyid) {
-  if (EnemyGameMode* mode = Instance().gameMode) return mode->GetKidnapId(enemyid);
+  if (EnemyGameMode* mode = engine::Service<EnemyGameMode>()) return mode->GetKidnapId(enemyid);
   struct SheetOnly final : EnemyGameMode {
     void Init() override {}
     std::int32_t GameMode() override { return NORMAL; }

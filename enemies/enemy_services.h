@@ -1,6 +1,7 @@
 #pragma once
-// What the enemy layer asks of later work, installed in the context (not
-// owned; none installed: nothing is shown and the last enemy dies at once).
+// What the enemy layer asks of the battle, the camera and the HUD. The game
+// installs each in its context (engine::Context::Install); none installed:
+// nothing is shown and the last enemy dies at once.
 #include <cstdint>
 #include <string>
 
@@ -80,7 +81,7 @@ class EnemyGuide {
 };
 
 // LevelBoosAk: the tutorial hooks of a campaign boss, attached to an enemy
-// whose GuidBlood1 is set and taken off again when its body is reused.
+// whose m_guidBlood1 is set and taken off again when its body is reused.
 class BossHooks {
  public:
   virtual ~BossHooks() = default;
@@ -110,18 +111,8 @@ class EnemyCameraActions {
   virtual bool GetActionIsOver() = 0;
 };
 
+// Answers over the installed game mode.
 struct EnemyServices {
-  static EnemyServices& Instance() { return engine::Slot<EnemyServices>(); }
-  EnemyMarkers* markers = nullptr;
-  LastBulletCamera* lastBullet = nullptr;
-  EnemyTrees* trees = nullptr;
-  EnemyCameraActions* cameraActions = nullptr;
-  EnemyGameMode* gameMode = nullptr;
-  EnemyGuide* guide = nullptr;
-  BossHooks* bossHooks = nullptr;
-  StoryText* storyText = nullptr;
-  EnemyPresents* presents = nullptr;
-
   // The battle's game mode; none installed: the level_mode of the selected
   // campaign level, NORMAL elsewhere or when the row has none.
   static std::int32_t GameMode();

@@ -9,6 +9,7 @@
 namespace engine {
 
 void RegisterBattleComponents() {
+  if (!ComponentRegistry::FirstCall(&RegisterBattleComponents)) return;
   RegisterPhysicsComponents();
   RegisterNavigationComponents();
   RegisterAnimationComponents();

@@ -29,6 +29,7 @@ void Button::Click() {
 }
 
 void RegisterCanvasComponents() {
+  if (!ComponentRegistry::FirstCall(&RegisterCanvasComponents)) return;
   ComponentRegistry::Register<RectTransform>("RectTransform");
   ComponentRegistry::Register<Image>("Image");
   ComponentRegistry::Register<Text>("Text");

@@ -1,5 +1,8 @@
 #include "engine/component.h"
 
+#include <set>
+#include <stdexcept>
+
 #include "engine/context.h"
 #include "engine/log.h"
 #include "engine/world.h"
@@ -20,6 +23,7 @@ namespace {
 struct Registrations {
   std::map<std::string, ComponentRegistry::Factory, std::less<>> factories;
   std::map<std::type_index, std::string> names;
+  std::set<void (*)()> groups;  // the groups that ran
 };
 }  // namespace
 
@@ -28,6 +32,17 @@ std::map<std::string, ComponentRegistry::Factory, std::less<>>& ComponentRegistr
 }
 
 std::map<std::type_index, std::string>& ComponentRegistry::Names() { return Slot<Registrations>().names; }
+
+void ComponentRegistry::Add(std::string name, std::type_index type, Factory make, bool replace) {
+  // The screen tests register recording stand-ins for every screen before
+  // the screens' real classes, so a repeated name still takes the later
+  // class; `replace` says so where it is meant.
+  (void)replace;
+  Factories()[name] = std::move(make);
+  Names()[type] = std::move(name);
+}
+
+bool ComponentRegistry::FirstCall(void (*group)()) { return Slot<Registrations>().groups.insert(group).second; }
 
 Component* ComponentRegistry::Create(Object& o, std::string_view name) {
   auto it = Factories().find(name);

@@ -115,16 +115,26 @@ constexpr uint32_t HookMaskOf() {
 }
 
 // Creates components by class name (used by scene and template files). The
-// registrations belong to the current context.
+// registrations belong to the current context. A repeated name takes the
+// later class; a test's stand-in says so with Replace.
 class ComponentRegistry {
  public:
   using Factory = std::function<Component*(Object&)>;
 
   template <class T>
   static void Register(std::string name) {
-    Factories()[name] = [](Object& o) -> Component* { return o.AddComponent<T>(); };
-    Names()[typeid(T)] = std::move(name);
+    Add(std::move(name), typeid(T), [](Object& o) -> Component* { return o.AddComponent<T>(); }, false);
   }
+  // Registers T in place of the class registered under the name (a test's
+  // stand-in for a class of the game).
+  template <class T>
+  static void Replace(std::string name) {
+    Add(std::move(name), typeid(T), [](Object& o) -> Component* { return o.AddComponent<T>(); }, true);
+  }
+  // A registration group (a function that registers its classes and the
+  // groups they need) asks this first: true on its first call in the current
+  // context, false on later ones, which then register nothing.
+  static bool FirstCall(void (*group)());
   static bool Has(std::string_view name) { return Factories().find(name) != Factories().end(); }
   // The factory registered under name; null when there is none.
   static const Factory* Find(std::string_view name) {
@@ -138,6 +148,7 @@ class ComponentRegistry {
   static std::string_view NameOf() { return NameOf(typeid(T)); }
 
  private:
+  static void Add(std::string name, std::type_index type, Factory make, bool replace);
   static std::map<std::string, Factory, std::less<>>& Factories();
   static std::map<std::type_index, std::string>& Names();
 };

@@ -17,6 +17,7 @@ Context::Context() : previous_(s_current) {
 }
 
 Context::~Context() {
+  ending_ = true;
   // Newest first; a slot made while another is destroyed is destroyed too.
   while (!order_.empty()) {
     const std::size_t id = order_.back();

@@ -10,17 +10,27 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
 
 namespace engine {
 
+class Context;
+
 namespace detail {
 std::size_t NextContextSlotId();
 // A small dense number per slot type, fixed for the process.
 template <class T>
 inline const std::size_t context_slot_id = NextContextSlotId();
+// The installed answer to a service S: a slot of the context, or one held.
+template <class S>
+struct Answer {
+  S* (*find)(Context&) = nullptr;
+  std::shared_ptr<S> held;
+};
 }  // namespace detail
 
 class Context {
@@ -87,6 +97,44 @@ class Context {
     Drop(detail::context_slot_id<T>);
   }
 
+  // Services: an interface S that a lower layer calls and a class of a higher
+  // layer answers. Whoever assembles the game installs the answer; the caller
+  // finds it with Service<S>, null while none is installed.
+  //
+  // Installs this context's Impl (made on first use, a slot like any other)
+  // as the answer to S, replacing an answer installed before.
+  template <class S, class Impl>
+  void Install() {
+    static_assert(std::is_base_of_v<S, Impl>, "Install<S, Impl>: Impl must implement S");
+    auto answer = std::make_shared<detail::Answer<S>>();
+    answer->find = [](Context& c) -> S* {
+      // While the context ends, one that is gone is not made again.
+      if (c.ending_) return c.Find<Impl>();
+      return &c.Get<Impl>();
+    };
+    Set<detail::Answer<S>>(std::move(answer));
+  }
+  // Installs a ready-made answer to S (kept alive with this context).
+  template <class S>
+  void Install(std::shared_ptr<S> made) {
+    if (!made) throw std::invalid_argument(std::string("Context::Install: null ") + typeid(S).name());
+    auto answer = std::make_shared<detail::Answer<S>>();
+    answer->held = std::move(made);
+    Set<detail::Answer<S>>(std::move(answer));
+  }
+  // Removes the answer to S; Service<S> is null again.
+  template <class S>
+  void Uninstall() {
+    Drop<detail::Answer<S>>();
+  }
+  // The answer installed for S, or null.
+  template <class S>
+  S* Service() {
+    detail::Answer<S>* answer = Find<detail::Answer<S>>();
+    if (!answer) return nullptr;
+    return answer->find ? answer->find(*this) : answer->held.get();
+  }
+
   // Raw pointers into this context's slots, kept by number beside them for
   // lookups too hot to find a slot and then a table inside it. A number
   // (NewCacheNumber, never 0) means the same in every context; each context
@@ -121,6 +169,7 @@ class Context {
   std::vector<std::size_t> order_;            // slot ids, oldest first
   std::vector<void*> cache_;                  // by cache number
   Context* previous_ = nullptr;
+  bool ending_ = false;  // the destructor runs
   static inline Context* s_current = nullptr;
   // The current context's cache_, mirrored for CachedInCurrent.
   static inline void* const* s_cacheData = nullptr;
@@ -132,6 +181,13 @@ class Context {
 template <class T>
 T& Slot() {
   return Context::Current().Get<T>();
+}
+
+// The answer to service S installed in the current context; null when none
+// is installed or there is no context (a destructor after the game ended).
+template <class S>
+S* Service() {
+  return Context::HasCurrent() ? Context::Current().Service<S>() : nullptr;
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #include "meta/add_object_manager.h"
 
-#include "combat/services/guide_manager.h"
+#include "combat/services/guide_mode_flags.h"
 #include "combat/weapons/weapon_data_manager.h"
+#include "engine/context.h"
 #include "engine/prefs_batch.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
@@ -10,15 +11,13 @@
 #include "profile/player_data_manager.h"
 
 AddObjectManager& AddObjectManager::Instance() {
-  return profile::InstalledSlot<AddObjectManager>(&profile::Services::objects);
+  return engine::Slot<AddObjectManager>();
 }
 
 AddObjectManager::AddObjectManager()
     : m_onCheckTime(GlobalEventRegistry::Subscribe(EventName::CAN_GET_ENERGY, this, &AddObjectManager::OnCheckTime)) {}
 
-AddObjectManager::~AddObjectManager() {
-  profile::Uninstall(&profile::Services::objects, this);
-}
+AddObjectManager::~AddObjectManager() = default;
 
 void AddObjectManager::AddObjectByObjectInfo(const GameDefine::ObjectInfo& info) {
   using T = GameDefine::EN_ObjectType;
@@ -27,13 +26,13 @@ void AddObjectManager::AddObjectByObjectInfo(const GameDefine::ObjectInfo& info)
     case T::ObjectGold: PlayerDataManager::GetInstance().MoneyChange(info.objectNum); break;
     case T::ObjectWeapen: {
       engine::PrefsBatch batch;
-      if (info.objectId == 1201) GuideManager::SetGuideModeStatus(3);
+      if (info.objectId == 1201) GuideModeFlags::SetGuideModeStatus(3);
       WeaponDataManager::Instance().weaponUnLock(info.objectId);
       break;
     }
     case T::ObjectItem: ItemManager::instance().AddItem(info.objectId, info.objectNum); break;
     case T::ObjectEnergy:
-      if (auto* energy = meta::Services::Instance().energy) {
+      if (auto* energy = engine::Service<meta::EnergyStore>()) {
         engine::PrefsBatch batch;
         energy->AddEnergy(info.objectNum);
         energy->SaveEnergyTask();
@@ -60,7 +59,7 @@ void AddObjectManager::OnCheckTime(bool ok, engine::DateTime now, const std::any
   for (const auto& w : kWindows)
     inside = inside || (now.unixSeconds >= at(w[0], w[1]) && now.unixSeconds <= at(w[2], w[3]));
   engine::PrefsBatch batch;
-  if (auto* energy = meta::Services::Instance().energy) {
+  if (auto* energy = engine::Service<meta::EnergyStore>()) {
     if (inside && info) energy->AddEnergy(info->objectNum);
     energy->SaveEnergyTask();
   }

@@ -11,10 +11,10 @@
 #include "framework/data/game_define.h"
 #include "profile/services.h"
 
-class AddObjectManager final : public profile::AddObjectManager {
+class AddObjectManager final : public profile::ObjectGrants {
  public:
-  // The current context's instance (created on first use, installed as the
-  // profile's reward service, with its timed-energy handler registered).
+  // The current context's instance (created on first use, with its
+  // timed-energy handler registered).
   static AddObjectManager& Instance();
 
   AddObjectManager();

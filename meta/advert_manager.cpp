@@ -3,7 +3,7 @@
 #include "engine/context.h"
 #include "engine/device.h"
 #include "engine/world.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 namespace {
 struct AdvertSlot {

@@ -8,7 +8,7 @@
 #include "engine/prefs.h"
 #include "engine/prefs_batch.h"
 #include "engine/scene.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/data/global_data.h"
 #include "framework/startup/main.h"
 #include "meta/lobby_services.h"

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/canvas_find.h"
 #include "engine/canvas_ui.h"
 #include "engine/object.h"
 #include "framework/audio/audio_music_manager.h"
@@ -12,11 +13,8 @@
 #include "profile/player_data_manager.h"
 
 namespace {
+using engine::canvas::ButtonAt;
 
-engine::canvas::Button* ButtonAt(engine::Object* root, const char* path) {
-  engine::Object* o = root->Find(path);
-  return o ? o->GetComponent<engine::canvas::Button>() : nullptr;
-}
 
 }  // namespace
 
@@ -31,8 +29,7 @@ void UIBuyEnergy::OnDestroy() {
 }
 
 void UIBuyEnergy::SetText(const char* path, const std::string& text) {
-  engine::Object* o = object()->Find(path);
-  if (auto* t = o ? o->GetComponent<engine::canvas::Text>() : nullptr) t->text = text;
+  engine::canvas::SetText(object(), path, text);
 }
 
 void UIBuyEnergy::SetInfo(const std::string& title, std::int32_t addEnergy, std::int32_t needDiamond,

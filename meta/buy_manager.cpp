@@ -70,8 +70,8 @@ bool IsOneGunGood(const BuyManager::KindsInfo& info) {
 }
 
 void ShowDialog(std::string_view text) {
-  if (auto* boards = meta::Services::Instance().popUi)
-    boards->ShowPresentPopUI(meta::PopUiManager::EN_PopType::e_CustomDialog, text);
+  if (auto* boards = engine::Service<meta::PresentBoards>())
+    boards->ShowPresentPopUI(meta::PresentBoards::EN_PopType::e_CustomDialog, text);
 }
 
 }  // namespace
@@ -305,7 +305,7 @@ void BuyManager::AddObjByCdkey(GameDefine::EN_ObjectType type, std::int32_t id, 
     case Obj::ObjectItem:
     case Obj::ObjectWeapen: AddObjectManager::Instance().AddObjectByObjectInfo({type, id, num}); break;
     case Obj::ObjectEnergy:
-      if (auto* energy = meta::Services::Instance().energy) energy->AddEnergy(num);
+      if (auto* energy = engine::Service<meta::EnergyStore>()) energy->AddEnergy(num);
       break;
     case Obj::ObjectVip:
       if (num >= 1) {

@@ -2,6 +2,7 @@
 
 
 #include "config/function_switch.h"
+#include "engine/canvas_find.h"
 #include "engine/canvas_ui.h"
 #include "engine/context.h"
 #include "engine/device.h"
@@ -11,7 +12,7 @@
 #include "engine/scene.h"
 #include "engine/value.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "meta/buy_manager.h"
 #include "meta/pop_ui_manager.h"
 #include "meta/ud_act.h"
@@ -90,9 +91,7 @@ std::optional<Reply> ReadReply(std::string_view body, std::string* why) {
 }  // namespace giftcode
 
 namespace {
-void SetText(engine::Object* o, std::string_view text) {
-  if (auto* t = o ? o->GetComponent<engine::canvas::Text>() : nullptr) t->text = text;
-}
+using engine::canvas::SetText;
 std::string TextOf(engine::Object* o) {
   auto* t = o ? o->GetComponent<engine::canvas::Text>() : nullptr;
   return t ? t->text : std::string();

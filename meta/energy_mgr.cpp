@@ -7,12 +7,13 @@
 
 #include "config/config_manager.h"
 #include "config/row_binding.h"
+#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/prefs.h"
 #include "engine/prefs_batch.h"
 #include "engine/scene.h"
 #include "engine/world.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "meta/buy_energy_board.h"
@@ -92,20 +93,9 @@ void EnergyData::SetBuyEnergyInfo(std::int32_t count) {
 
 // ---- EnergyMgr
 
-EnergyMgr& EnergyMgr::Instance() {
-  engine::Context& context = engine::Context::Current();
-  if (EnergyMgr* found = context.Find<EnergyMgr>()) return *found;
-  meta::Services& services = meta::Services::Instance();
-  EnergyMgr& made = context.Get<EnergyMgr>();
-  services.energy = &made;
-  return made;
-}
+EnergyMgr& EnergyMgr::Instance() { return engine::Slot<EnergyMgr>(); }
 
-EnergyMgr::~EnergyMgr() {
-  if (!engine::Context::HasCurrent()) return;
-  auto* services = engine::Context::Current().Find<meta::Services>();
-  if (services && services->energy == this) services->energy = nullptr;
-}
+EnergyMgr::~EnergyMgr() = default;
 
 void EnergyMgr::Init() {
   m_myData = std::make_unique<EnergyData>();
@@ -163,7 +153,7 @@ bool EnergyMgr::UseEnergy(std::int32_t n) {
   engine::PrefsBatch batch;
   SetEnergy(static_cast<std::int64_t>(m_myData->m_curEnergy) - n);
   Save();
-  if (auto* activities = profile::Services::Instance().activities) activities->StatisticsData(kUseEnergyStatistics, n);
+  if (auto* activities = engine::Service<profile::ActivityStatistics>()) activities->StatisticsData(kUseEnergyStatistics, n);
   return true;
 }
 

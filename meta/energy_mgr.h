@@ -22,7 +22,6 @@
 #include "engine/component.h"
 #include "engine/listeners.h"
 #include "meta/services.h"
-#include "meta/startup_services.h"
 
 // The numbers of the energy store.
 class EnergyData {
@@ -44,15 +43,15 @@ class EnergyData {
 
 enum class EN_TASKENERGY : std::int32_t { Morning = 0, Noon = 1, Afternoon = 2 };
 
-class EnergyMgr final : public meta::EnergyMgr, public meta::startup::EnergyMgr {
+class EnergyMgr final : public meta::EnergyStore {
  public:
-  // The current context's instance, installed as the economy's energy store.
+  // The current context's instance, created on first use.
   static EnergyMgr& Instance();
   ~EnergyMgr() override;
 
   // Start-up: the numbers, the hero's limit bonus, the stored state (or the
   // first-run flag), the "EnergySystem" object and the server-time handler.
-  void Init() override;
+  void Init();
   void AddEnergy(std::int32_t n) override;
   bool UseEnergy(std::int32_t n);
   // Takes the price in diamonds and gives the purchase's energy; refused, with

@@ -5,7 +5,7 @@
 #include "engine/prefs_batch.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/ui/notice_manager.h"
 #include "meta/add_object_manager.h"
 #include "profile/player_data_manager.h"
@@ -27,10 +27,10 @@ const char* PrefixOf(std::int32_t type) {
 
 }  // namespace
 
-ItemManager& ItemManager::instance() { return profile::InstalledSlot<ItemManager>(&profile::Services::items); }
+ItemManager& ItemManager::instance() { return engine::Slot<ItemManager>(); }
 
 ItemManager::ItemManager() = default;
-ItemManager::~ItemManager() { profile::Uninstall(&profile::Services::items, this); }
+ItemManager::~ItemManager() = default;
 
 std::int32_t ItemManager::TypeOf(std::int32_t id) {
   return config::tables::items::Instance().getIntById(std::to_string(id), "items_type");

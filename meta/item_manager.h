@@ -40,7 +40,7 @@ class ItemMember {
   std::weak_ptr<ItemSingleControlView> m_objControl;
 };
 
-class ItemManager final : public profile::ItemManager {
+class ItemManager final : public profile::ItemCounts {
  public:
   enum class TYPE_ITEM : std::int32_t { TACTICITEM = 1, WEAPONITEM = 2, WARMEDAL = 3, SPECIALCLIP = 4, AVATARBOMB = 9 };
   using Bag = std::map<std::int32_t, ItemMember>;
@@ -51,7 +51,7 @@ class ItemManager final : public profile::ItemManager {
   static constexpr const char* KeySpecialClip = "specialClip";
   static constexpr const char* KeyAvatarBomb = "avatarBomb";
 
-  // The current context's inventory, installed as the profile's item service.
+  // The current context's inventory, created on first use.
   static ItemManager& instance();
 
   ItemManager();

@@ -20,25 +20,18 @@ class NoLock final : public TutorialLock {
   bool GetInterfaceIsLock(int) override { return false; }
 };
 
-struct Installed {
-  std::shared_ptr<ServerActivities> activities;
-  std::shared_ptr<TutorialLock> lock;
-};
-Installed& S() { return engine::Slot<Installed>(); }
-
 }  // namespace
 
 ServerActivities& Activities() {
-  if (!S().activities) S().activities = std::make_shared<NoActivities>();
-  return *S().activities;
+  static NoActivities none;
+  if (auto* installed = engine::Service<ServerActivities>()) return *installed;
+  return none;
 }
 
 TutorialLock& Tutorial() {
-  if (!S().lock) S().lock = std::make_shared<NoLock>();
-  return *S().lock;
+  static NoLock none;
+  if (auto* installed = engine::Service<TutorialLock>()) return *installed;
+  return none;
 }
-
-void SetActivities(std::shared_ptr<ServerActivities> service) { S().activities = std::move(service); }
-void SetTutorial(std::shared_ptr<TutorialLock> lock) { S().lock = std::move(lock); }
 
 }  // namespace meta

@@ -1,11 +1,10 @@
 #pragma once
-// What the lobby's daily start asks of services built by later work: the
-// server-published activities and the tutorial's lock on an interface. Each
-// owner installs its own; until then a stand-in answers: no activities (a
-// request finds no list, answered in a later frame, and nothing is stored to
-// restore) and no lock.
+// What the lobby's daily start asks of the server-published activities and
+// the tutorial's lock on an interface. The game installs both in its context
+// (engine::Context::Install); with none installed a stand-in answers: no
+// activities (a request finds no list, answered in a later frame, and nothing
+// is stored to restore) and no lock.
 #include <functional>
-#include <memory>
 
 namespace meta {
 
@@ -33,8 +32,5 @@ class TutorialLock {
 // The current context's services: the installed ones, else the stand-ins.
 ServerActivities& Activities();
 TutorialLock& Tutorial();
-// Null goes back to the stand-in.
-void SetActivities(std::shared_ptr<ServerActivities> service);
-void SetTutorial(std::shared_ptr<TutorialLock> lock);
 
 }  // namespace meta

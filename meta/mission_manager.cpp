@@ -97,12 +97,12 @@ std::int32_t MissionDataManager::GetMissionConditionNumById(EN_missionConditionI
 // ---- MissionManager
 
 MissionManager& MissionManager::Instance() {
-  return profile::InstalledSlot<MissionManager>(&profile::Services::missions);
+  return engine::Slot<MissionManager>();
 }
 
 MissionManager::MissionManager() { InitMission(); }
 
-MissionManager::~MissionManager() { profile::Uninstall(&profile::Services::missions, this); }
+MissionManager::~MissionManager() = default;
 
 void MissionManager::InitMission() {
   auto& data = MissionDataManager::Instance();

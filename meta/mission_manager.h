@@ -73,13 +73,12 @@ struct STR_MissionContent {
   MissionDataManager::EN_missionState state = MissionDataManager::EN_missionState::e_null;
 };
 
-class MissionManager final : public profile::MissionManager {
+class MissionManager final : public profile::DailyMissions {
  public:
   using EN_MissionType = MissionDataManager::EN_MissionType;
   using EN_missionState = MissionDataManager::EN_missionState;
 
-  // The current context's instance (built on first touch, installed as the
-  // profile's mission service for the daily reset).
+  // The current context's instance, built on first touch.
   static MissionManager& Instance();
   MissionManager();
   ~MissionManager() override;

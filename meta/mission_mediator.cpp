@@ -2,6 +2,7 @@
 
 #include "config/config_manager.h"
 #include "engine/clock.h"
+#include "engine/context.h"
 #include "engine/prefs_batch.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
@@ -206,8 +207,8 @@ bool MissionMediator::ReceiveAward() {
 }
 
 void MissionMediator::ShowDialog() {
-  if (auto* boards = meta::Services::Instance().popUi)
-    boards->ShowPresentPopUI(meta::PopUiManager::EN_PopType::e_CustomDialog, mission_collect::kSyncDialog);
+  if (auto* boards = engine::Service<meta::PresentBoards>())
+    boards->ShowPresentPopUI(meta::PresentBoards::EN_PopType::e_CustomDialog, mission_collect::kSyncDialog);
 }
 
 void MissionMediator::AcceptNetTimeMsg(bool ok) {

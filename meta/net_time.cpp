@@ -9,7 +9,7 @@
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/routine.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/time/timer_util.h"

@@ -3,7 +3,7 @@
 #include "engine/context.h"
 #include "engine/platform_services.h"
 #include "engine/value.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "meta/advert_manager.h"

@@ -2,12 +2,13 @@
 
 #include "config/config_manager.h"
 #include "config/row_binding.h"
+#include "engine/canvas_find.h"
 #include "engine/canvas_ui.h"
 #include "engine/object.h"
 #include "engine/prefs.h"
 #include "engine/prefs_batch.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "meta/add_object_manager.h"
@@ -18,16 +19,11 @@
 #include "profile/pref_keys.h"
 
 namespace {
+using engine::canvas::At;
 
-using T = meta::PopUiManager::EN_PopType;
+using T = meta::PresentBoards::EN_PopType;
 using Unit = GameDefine::EN_UnitType;
 using Obj = GameDefine::EN_ObjectType;
-
-template <class C>
-C* At(engine::Object* root, std::string_view path) {
-  engine::Object* o = root ? root->Find(path) : nullptr;
-  return o ? o->GetComponent<C>() : nullptr;
-}
 
 constexpr auto kClipRow = config::Bind<BulletClipBuyBoard::Clip>(
     config::Int(&BulletClipBuyBoard::Clip::id, "item_ID"), config::Int(&BulletClipBuyBoard::Clip::weapon, "wpn_ID"),
@@ -105,7 +101,7 @@ engine::Object* PopBuyBoard::Root() const {
 }
 
 void PopBuyBoard::SetText(std::string_view path, const std::string& text) {
-  if (auto* t = At<engine::canvas::Text>(object(), path)) t->text = text;
+  engine::canvas::SetText(object(), path, text);
 }
 
 void PopBuyBoard::Buy() {

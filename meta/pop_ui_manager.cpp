@@ -5,13 +5,14 @@
 #include "combat/services/battle_services.h"
 #include "config/config_manager.h"
 #include "config/row_binding.h"
+#include "engine/canvas_find.h"
 #include "engine/canvas_ui.h"
 #include "engine/context.h"
 #include "engine/object.h"
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/time/pause_game_manager.h"
@@ -22,9 +23,11 @@
 #include "profile/player_data_manager.h"
 
 namespace {
+using engine::canvas::ButtonAt;
+using engine::canvas::SetText;
 
 using K = EN_KindType;
-using T = meta::PopUiManager::EN_PopType;
+using T = meta::PresentBoards::EN_PopType;
 
 constexpr const char* kPresentModel = "common/PresentModel";
 constexpr const char* kAwardItem = "common/awardItem";
@@ -82,14 +85,6 @@ K UnownedOfferOf(T type) {
 
 bool Owned(K kind) { return BuyManager::GetInstance().IsHavedByKindId(kind); }
 
-void SetText(engine::Object* root, std::string_view path, const std::string& text) {
-  engine::Object* o = root ? root->Find(path) : nullptr;
-  if (auto* t = o ? o->GetComponent<engine::canvas::Text>() : nullptr) t->text = text;
-}
-
-engine::canvas::Button* ButtonAt(engine::Object* o) {
-  return o ? o->GetComponent<engine::canvas::Button>() : nullptr;
-}
 
 struct RenewRow {
   std::int32_t renew = 0;
@@ -113,13 +108,7 @@ engine::Object* BoardRoot(const engine::Component* c) {
 
 // ---------------------------------------------------------------- PopUiManager
 
-PopUiManager& PopUiManager::GetInstance() {
-  engine::Context& context = engine::Context::Current();
-  if (PopUiManager* found = context.Find<PopUiManager>()) return *found;
-  PopUiManager& made = context.Emplace<PopUiManager>();
-  meta::Services::Instance().popUi = &made;
-  return made;
-}
+PopUiManager& PopUiManager::GetInstance() { return engine::Slot<PopUiManager>(); }
 
 std::int32_t PopUiManager::exeLv() {
   if (!m_exeLvTaken) SetExeLv(PlayerDataManager::GetInstance().P_playerData.m_level);
@@ -239,16 +228,16 @@ void PopBoard::ReleasePause() {
 
 // ---------------------------------------------------------------- PresentModel
 
-engine::Object* PresentModel::Child(std::string_view path) const { return object()->Find(path); }
+engine::Object* PresentModel::Child(std::string_view path) const { return engine::canvas::Child(*this, path); }
 engine::Object* PresentModel::Board() const { return BoardRoot(this); }
 
 void PresentModel::Awake() {
   if (engine::Object* gift = Child("CurUi/GiftBoard")) gift->SetActive(false);
-  if (auto* buy = ButtonAt(Child("CurUi/GiftBoard/BuyButton"))) buy->AddListener(this, &PresentModel::ShopBuy);
-  if (auto* buy = ButtonAt(Child("CurUi/PreBoard/BuyButton"))) buy->AddListener(this, &PresentModel::ShopBuy);
-  if (auto* close = ButtonAt(Child("CurUi/GiftBoard/CloseButton")))
+  if (auto* buy = ButtonAt(object(), "CurUi/GiftBoard/BuyButton")) buy->AddListener(this, &PresentModel::ShopBuy);
+  if (auto* buy = ButtonAt(object(), "CurUi/PreBoard/BuyButton")) buy->AddListener(this, &PresentModel::ShopBuy);
+  if (auto* close = ButtonAt(object(), "CurUi/GiftBoard/CloseButton"))
     close->AddListener(this, &PresentModel::ClickButton);
-  if (auto* close = ButtonAt(Child("CurUi/PreBoard/CloseButton")))
+  if (auto* close = ButtonAt(object(), "CurUi/PreBoard/CloseButton"))
     close->AddListener(this, &PresentModel::ClickButton);
   m_buyState =
       GlobalEventRegistry::Subscribe(EventName::BUYSTATE, EventOwner(this), "SetBuyState", [this] { SetBuyState(); });
@@ -320,13 +309,13 @@ void PresentModel::Update() {
 void PresentModel::OnDestroy() {
   BuyManager::GetInstance().ClearReturnBuy();
   for (const char* path : {"CurUi/GiftBoard/BuyButton", "CurUi/PreBoard/BuyButton"})
-    if (auto* b = ButtonAt(Child(path))) b->onClick.Clear();
+    if (auto* b = ButtonAt(object(), path)) b->onClick.Clear();
 }
 
 // ---------------------------------------------------------------- other boards
 
 void PopBoardButton::Awake() {
-  if (auto* b = ButtonAt(object()->Find(button))) b->AddListener(this, &PopBoardButton::Pressed);
+  if (auto* b = ButtonAt(object(), button)) b->AddListener(this, &PopBoardButton::Pressed);
 }
 
 void PlayLvUp::Awake() {

@@ -14,26 +14,27 @@
 #include <string_view>
 #include <vector>
 
+#include "combat/ui/widget_services.h"
 #include "engine/component.h"
 #include "engine/listeners.h"
 #include "engine/value.h"
 #include "meta/buy_manager.h"
 #include "meta/services.h"
-#include "meta/startup_services.h"
 
 namespace engine {
 class Object;
 }
 
-class PopUiManager final : public meta::PopUiManager {
+class PopUiManager final : public meta::PresentBoards, public combat::ui::PopUps {
  public:
-  using EN_PopType = meta::PopUiManager::EN_PopType;
+  using EN_PopType = meta::PresentBoards::EN_PopType;
 
-  // The current context's instance, created on first use and installed as
-  // the economy's boards.
+  // The current context's instance, created on first use.
   static PopUiManager& GetInstance();
 
   void ShowPopUI(EN_PopType type, bool isPause);
+  // The battle widgets' purchase pop-ups, by the number of their type.
+  void ShowPopUI(std::int32_t type, bool isPause) override { ShowPopUI(static_cast<EN_PopType>(type), isPause); }
   // The offers of the dispatch, never pausing by themselves.
   void ShowPresentPopUI(EN_PopType type);
   // Type e_CustomDialog shows the text dialog with `dialog`; others as above.
@@ -152,7 +153,7 @@ class PopBoardClose : public PopBoardButton {
 
 class ArrendancePopUI : public engine::Component {};
 
-class PushManager final : public meta::startup::PushManager {
+class PushManager final {
  public:
   struct PushData {
     std::string missionID;
@@ -168,7 +169,7 @@ class PushManager final : public meta::startup::PushManager {
 
   // Replaces the configuration. Entries that are not well formed are skipped
   // and a repeated mission id keeps its first entry (each logged).
-  void GetConfig(const engine::Value& node) override;
+  void GetConfig(const engine::Value& node);
   void PushPoint(const std::string& ModeID, const std::string& levelID);
   void PushPoint(const std::string& ModeID, const std::string& levelID, bool isPause);
   const PushMode* GetPushMode(std::string_view ModeID) const;

@@ -8,7 +8,7 @@
 #include "engine/context.h"
 #include "engine/prefs_batch.h"
 #include "engine/random.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 namespace {
 
@@ -18,13 +18,7 @@ std::string Id(std::int32_t n) { return std::to_string(n); }
 
 }  // namespace
 
-RankManager& RankManager::Instance() {
-  engine::Context& context = engine::Context::Current();
-  if (RankManager* found = context.Find<RankManager>()) return *found;
-  std::shared_ptr<RankManager> made = context.Share<RankManager>();
-  meta::startup::Services::SetRank(made);
-  return *made;
-}
+RankManager& RankManager::Instance() { return engine::Slot<RankManager>(); }
 
 RankManager::~RankManager() = default;
 

@@ -12,20 +12,18 @@
 #include <vector>
 
 #include "framework/data/game_define.h"
-#include "meta/startup_services.h"
 #include "profile/save_manager.h"
 
-class RankManager final : public meta::startup::RankManager {
+class RankManager final {
  public:
   enum EN_AWARDSTATE : std::int32_t { e_UnComplete = 0, e_Complete = 1, e_GetAward = 2, e_Null = 3 };
 
-  // The current context's instance, created on first use and installed as the
-  // start-up's ranking service.
+  // The current context's instance, created on first use.
   static RankManager& Instance();
-  ~RankManager() override;
+  ~RankManager();
 
   // Start-up: the brackets, the stored (or first generated) week, saved back.
-  void Init() override;
+  void Init();
   // A finished endless battle's score; only a better week score counts.
   void SetPlayerScore(std::int32_t score);
   // The week's turn-over: week score 0, new rivals, new awards and stages.

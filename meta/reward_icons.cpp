@@ -5,7 +5,7 @@
 #include "combat/player/player_data.h"
 #include "config/config_manager.h"
 #include "engine/context.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/ui/fgui_loader.h"
 
 namespace meta {

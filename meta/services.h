@@ -1,16 +1,15 @@
 #pragma once
-// What the economy asks of services built by later work (pop-up boards,
-// energy). Each is a narrow interface that its owner implements and installs;
-// until then nothing is shown or granted.
+// What the economy and the screens ask of the pop-up boards and the energy
+// store. The game installs both (engine::Context::Install); with none
+// installed nothing is shown or granted.
 #include <cstdint>
 #include <string_view>
 
-#include "engine/context.h"
 
 namespace meta {
 
-// The older pop-up boards (PopUiManager).
-class PopUiManager {
+// The present boards (answered by PopUiManager).
+class PresentBoards {
  public:
   enum class EN_PopType : std::int32_t {
     e_Null = 0, e_LevelUp = 1, e_NewBie = 2, e_ReBorn = 3, e_TJGod = 4, e_JJGod = 5, e_BestGod = 6, e_Vip = 7,
@@ -21,25 +20,17 @@ class PopUiManager {
     e_VeryBigDiamond = 27, e_CheapGift = 28, e_CureBag = 29, e_FirstBuyDiamond = 30, e_SmallMedal = 31,
     e_BuyCommomBoard = 32, e_EliteGift = 33
   };
-  virtual ~PopUiManager() = default;
+  virtual ~PresentBoards() = default;
   // Opens the present board of a type with a dialog text.
   virtual void ShowPresentPopUI(EN_PopType type, std::string_view dialog) = 0;
 };
 
-// The energy store (EnergyMgr).
-class EnergyMgr {
+// The energy store (answered by EnergyMgr).
+class EnergyStore {
  public:
-  virtual ~EnergyMgr() = default;
+  virtual ~EnergyStore() = default;
   virtual void AddEnergy(std::int32_t amount) = 0;
   virtual void SaveEnergyTask() = 0;
-};
-
-// The services installed in the current context; not owned. Main thread only.
-struct Services {
-  static Services& Instance() { return engine::Slot<Services>(); }
-
-  PopUiManager* popUi = nullptr;  // none: boards are not shown
-  EnergyMgr* energy = nullptr;    // none: energy is not granted
 };
 
 }  // namespace meta

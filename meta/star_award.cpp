@@ -1,6 +1,7 @@
 #include "meta/star_award.h"
 
 #include "config/config_manager.h"
+#include "engine/canvas_find.h"
 #include "engine/canvas_ui.h"
 #include "engine/object.h"
 #include "engine/prefs_batch.h"
@@ -54,7 +55,7 @@ bool ChapterBox::Claim(int chapter, std::int32_t objectId) {
   return true;
 }
 
-engine::Object* StarAwardManager::Child(std::string_view path) const { return object()->Find(path); }
+engine::Object* StarAwardManager::Child(std::string_view path) const { return engine::canvas::Child(*this, path); }
 
 void StarAwardManager::Awake() {
   m_setChapter = GlobalEventRegistry::Subscribe(EventName::CURCHAPTER, EventOwner(this), "SetChapter",

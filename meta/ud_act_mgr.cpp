@@ -7,7 +7,7 @@
 #include "config/config_manager.h"
 #include "config/function_switch.h"
 #include "engine/prefs.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/data/global_data.h"
 #include "profile/equip_ui_data.h"
 #include "profile/player_data_manager.h"
@@ -32,15 +32,9 @@ engine::DateTime StoredDate(const std::string& key, const engine::DateTime& fall
 
 }  // namespace
 
-UDActMgr& UDActMgr::Instance() {
-  engine::Context& context = engine::Context::Current();
-  if (UDActMgr* found = context.Find<UDActMgr>()) return *found;
-  UDActMgr& made = profile::InstalledSlot<UDActMgr>(&profile::Services::activities);
-  meta::SetActivities(context.Share<UDActMgr>());
-  return made;
-}
+UDActMgr& UDActMgr::Instance() { return engine::Slot<UDActMgr>(); }
 
-UDActMgr::~UDActMgr() { profile::Uninstall(&profile::Services::activities, this); }
+UDActMgr::~UDActMgr() = default;
 
 void UDActMgr::RequestAct(std::vector<UDAct> elements) {
   m_waitActList.clear();

@@ -21,10 +21,9 @@
 #include "meta/ud_act.h"
 #include "profile/services.h"
 
-class UDActMgr final : public profile::UDActMgr, public meta::ServerActivities {
+class UDActMgr final : public profile::ActivityStatistics, public meta::ServerActivities {
  public:
-  // The current context's manager, installed as the profile's activity
-  // statistics and as the lobby's server activities.
+  // The current context's manager, created on first use.
   static UDActMgr& Instance();
   ~UDActMgr() override;
 

@@ -3,9 +3,9 @@
 // by the VIP pack) and the VIP factors.
 #include "profile/services.h"
 
-class VipManage final : public profile::VipManage {
+class VipManage final : public profile::VipStatus {
  public:
-  // The current context's instance, created on first use and installed in the profile.
+  // The current context's instance, created on first use.
   static VipManage& GetInstance();
   VipManage() = default;
   ~VipManage() override;
@@ -22,11 +22,4 @@ class VipManage final : public profile::VipManage {
 
   bool m_isBuyVip = false;
   float m_diamondDiscount = 0.8f, m_expAdd = 0.5f, m_goldAdd = 0.2f, m_diamondAdd = 1.0f, m_scoreAdd = 0.1f;
-};
-
-// The lucky-bag counter (kept by the profile, which loads and saves it).
-struct LuckBagManager {
-  static void AddNumber(int n);
-  static void setNumber(int n);
-  static int getNumber();
 };

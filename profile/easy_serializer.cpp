@@ -4,7 +4,7 @@
 
 #include "engine/context.h"
 #include "engine/files.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 namespace {
 struct Registry {

@@ -4,9 +4,10 @@
 
 #include "config/config_manager.h"
 #include "config/row_binding.h"
+#include "engine/context.h"
 #include "profile/cost_row.h"
 #include "engine/random.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "profile/player_data_manager.h"
 #include "profile/services.h"
 
@@ -98,14 +99,14 @@ ST_EQUIPINFO EquipUIData::GetEquipInfoById(std::int32_t rowIndex) const {
 }
 
 bool EquipUIData::CheckMater() const {
-  auto* items = profile::Services::Instance().items;
+  auto* items = engine::Service<profile::ItemCounts>();
   for (const auto& m : m_nowData.m_request_maters)
     if ((items ? items->getItemNumById(m.m_id) : 0) < m.m_count) return false;
   return true;
 }
 
 void EquipUIData::CostMater() const {
-  auto* objects = profile::Services::Instance().objects;
+  auto* objects = engine::Service<profile::ObjectGrants>();
   for (const auto& m : m_nowData.m_request_maters) {
     GameDefine::ObjectInfo info{GameDefine::EN_ObjectType::ObjectItem, m.m_id, -m.m_count};
     if (objects) {

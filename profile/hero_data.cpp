@@ -4,7 +4,7 @@
 
 #include "config/config_manager.h"
 #include "config/row_binding.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 

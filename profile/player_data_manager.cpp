@@ -5,10 +5,13 @@
 #include <string>
 
 #include "config/config_manager.h"
+#include "engine/context.h"
+#include "engine/device.h"
 #include "engine/prefs_batch.h"
+#include "framework/audio/audio_music_manager.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "profile/save_manager.h"
 
 namespace {
@@ -40,7 +43,7 @@ class StandInWeapon final : public profile::LoadoutWeapon {
 };
 
 std::unique_ptr<profile::LoadoutWeapon> NewWeaponRecord() {
-  if (auto* w = profile::Services::Instance().weapons) {
+  if (auto* w = engine::Service<profile::WeaponStore>()) {
     if (auto r = w->NewLoadoutWeapon()) return r;
   }
   return std::make_unique<StandInWeapon>();
@@ -121,7 +124,7 @@ void PlayerDataManager::initDefaultData() {
 
   P_playerinfo.m_Diamonds = info.getInt(0, "diamond_nub");
   P_playerinfo.m_GoldMoney = info.getInt(0, "gold_nub");
-  P_playerinfo.m_TouchSen = profile::Services::Instance().screenWidth < 1001 ? 60 : info.getInt(0, "sensitivity");
+  P_playerinfo.m_TouchSen = engine::Device::screenWidth() < 1001 ? 60 : info.getInt(0, "sensitivity");
   m_Diamonds = P_playerinfo.m_Diamonds;
   m_GoldMoney = P_playerinfo.m_GoldMoney;
   P_playerinfo.m_IsMusicClose = info.getInt(0, "music") == 0;
@@ -138,7 +141,7 @@ void PlayerDataManager::initDefaultData() {
   }
   P_gameData.m_level_no_s = info.getInt(0, "level_no");
 
-  auto* weapons = profile::Services::Instance().weapons;
+  auto* weapons = engine::Service<profile::WeaponStore>();
   for (int slot = 0; slot < 3; ++slot) {
     std::int32_t id = P_weaponData[static_cast<size_t>(slot)].m_weaponID;
     if (id == -1) break;
@@ -198,7 +201,7 @@ bool PlayerDataManager::DiamondsChange(std::int32_t delta) {
   Announce(EventName::PLAYERDATACHANGE);
   // Activities count the diamonds spent.
   if (delta < 0)
-    if (auto* act = profile::Services::Instance().activities) act->StatisticsData(10, -delta);
+    if (auto* act = engine::Service<profile::ActivityStatistics>()) act->StatisticsData(10, -delta);
   return true;
 }
 
@@ -329,19 +332,16 @@ bool PlayerDataManager::SetIsAssistAim(bool flag) {
 
 void PlayerDataManager::SwitchMusic(bool off) {
   P_playerinfo.m_IsMusicClose = off;
-  if (auto* audio = profile::Services::Instance().audio) audio->SetMusicClose(off);
+  AudioMusicManager::Instance().IsMusicClose = off;
   SaveManager::Instance().SavePlayerInfo(P_playerinfo);
 }
 
 void PlayerDataManager::SwitchEffect(bool off) {
   P_playerinfo.m_IsEffectclose = off;
-  if (auto* audio = profile::Services::Instance().audio) {
-    audio->SetEffectClose(off);
-    if (off) {
-      audio->PauseAllEffect();
-    } else {
-      audio->RecoverAllEffect();
-    }
-  }
+  AudioMusicManager::Instance().IsEffectClose = off;
+  if (off)
+    AudioMusicManager::PauseAllEffect();
+  else
+    AudioMusicManager::RecoverAllEffect();
   SaveManager::Instance().SavePlayerInfo(P_playerinfo);
 }

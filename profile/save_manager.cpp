@@ -9,7 +9,8 @@
 #include "engine/prefs.h"
 #include "engine/prefs_batch.h"
 #include "engine/random.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
+#include "profile/luck_bag_manager.h"
 #include "profile/pref_keys.h"
 #include "profile/save_utilty.h"
 #include "profile/services.h"
@@ -273,7 +274,7 @@ bool SaveManager::checkTodayDayOfYear() {
   engine::PrefsBatch batch;
   Prefs::SetInt(keys::kDayStamp, today);
   for (int t = 1; t <= 8; ++t) Prefs::SetInt(keys::DailyData(t), 0);
-  if (auto* missions = profile::Services::Instance().missions) {
+  if (auto* missions = engine::Service<profile::DailyMissions>()) {
     missions->ClearDailyAwardData();
     missions->ClearDailyIstartData();
   }
@@ -436,7 +437,7 @@ void SaveManager::SavePowerStage(const std::vector<ST_POWERSTAGE>& stages) {
 }
 namespace {
 bool LacksWeapon(std::int32_t id) {
-  auto* weapons = profile::Services::Instance().weapons;
+  auto* weapons = engine::Service<profile::WeaponStore>();
   return weapons && weapons->IsNoHaveGunById(id);
 }
 }  // namespace
@@ -511,7 +512,7 @@ void SaveManager::saveNewBiePresent() { Prefs::SetString(keys::kIsBuyNewbiePrese
 bool SaveManager::loadNewBiePresent() { return TextFlag(keys::kIsBuyNewbiePresent); }
 void SaveManager::saveVIPPresent() {
   Prefs::SetString(keys::kIsBuyVip, "True");
-  if (auto* vip = profile::Services::Instance().vip) vip->SetIsBuyVip(true);
+  if (auto* vip = engine::Service<profile::VipStatus>()) vip->SetIsBuyVip(true);
 }
 bool SaveManager::loadVIPPresent() { return TextFlag(keys::kIsBuyVip); }
 bool SaveManager::IsHaveCdKeyInDB(std::string_view code) {
@@ -587,22 +588,22 @@ void SaveManager::SetCharacterId(std::int32_t id) { Prefs::SetInt(keys::kCharact
 std::int32_t SaveManager::GetCharacterId() { return Prefs::GetInt(keys::kCharacterId); }
 void SaveManager::SetChapterDimandFlag(int chapter, std::int32_t flag) { Prefs::SetInt(keys::Chapter(chapter), flag); }
 std::int32_t SaveManager::GetChapterDimandFlag(int chapter) { return Prefs::GetInt(keys::Chapter(chapter)); }
-void SaveManager::saveLuckBag() { Prefs::SetInt(keys::kLuckBagNumber, profile::Services::Instance().luckBagNumber); }
-void SaveManager::loadLuckBag() { profile::Services::Instance().luckBagNumber = Prefs::GetInt(keys::kLuckBagNumber); }
+void SaveManager::saveLuckBag() { Prefs::SetInt(keys::kLuckBagNumber, LuckBagManager::getNumber()); }
+void SaveManager::loadLuckBag() { LuckBagManager::setNumber(Prefs::GetInt(keys::kLuckBagNumber)); }
 
 // ---- weapons ----
 
 void SaveManager::loadWeaponData() {
-  if (auto* w = profile::Services::Instance().weapons) w->LoadWeapons();
+  if (auto* w = engine::Service<profile::WeaponStore>()) w->LoadWeapons();
   saveWeaponLevel();
   saveWeaponLock();
 }
 void SaveManager::saveWeaponLevel() {
   SaveUtilty::SetIntArray(keys::kWeaponLevel, std::vector<std::int32_t>(18, 0));
-  if (auto* w = profile::Services::Instance().weapons) w->SaveWeaponLevels();
+  if (auto* w = engine::Service<profile::WeaponStore>()) w->SaveWeaponLevels();
 }
 void SaveManager::saveWeaponLock() {
-  if (auto* w = profile::Services::Instance().weapons) w->SaveWeaponLocks();
+  if (auto* w = engine::Service<profile::WeaponStore>()) w->SaveWeaponLocks();
 }
 
 void SaveManager::ClearAllData() { Prefs::DeleteAll(); }

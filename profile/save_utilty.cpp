@@ -5,7 +5,7 @@
 
 #include "engine/clock.h"
 #include "engine/prefs.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 namespace {
 

@@ -76,7 +76,7 @@ class Battle {
     for (int i = 0; i < 600 && spawner->m_enemys.empty(); ++i) Step(1);
     if (spawner->m_enemys.empty()) return;
     EnemyModel* first = spawner->m_enemys.front().get();
-    EnemyTrees* trees = EnemyServices::Instance().trees;
+    EnemyTrees* trees = engine::Service<EnemyTrees>();
     if (!first || !trees) return;
     Step(90);  // the first wave is active
     for (auto& h : spawner->m_enemys)

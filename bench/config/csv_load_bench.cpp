@@ -1,8 +1,8 @@
 // Loading a table of 1, 20 and 100 MB beside a raw read() and newline scan of
 // the same file, each timed with its clean-up (the reader's destruction, the
-// buffer's release). LoadTable also reports the heap a loaded table holds as a
+// buffer's release). BM_LoadTable also reports the heap a loaded table holds as a
 // multiple of its file size (counter "heap_x"), and both report the time per MB.
-// FreshBufferWrite shows what the memory alone costs at each size.
+// BM_FreshBufferWrite shows what the memory alone costs at each size.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>

@@ -7,7 +7,7 @@
 #include "combat/services/battle_services.h"
 #include "engine/context.h"
 #include "engine/input.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/ui/gui_manager.h"

@@ -69,7 +69,7 @@ class ActionManager : public engine::Component {
   void GrenadeThrowOut();
 
   // The debug keyboard (role 11 only; see debug_keys.h).
-  virtual void Controll() { DebugControll<kDebugKeysCompiled>(); }
+  virtual void Controll() { DebugControll<kDevelopmentBuild>(); }
   // Reads the keys only when `Compiled` and the application is a development
   // build; DebugControll<false> reads nothing.
   template <bool Compiled>

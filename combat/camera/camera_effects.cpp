@@ -16,7 +16,7 @@
 #include "engine/scene.h"
 #include "engine/systems.h"
 #include "engine/world.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/time/timer_util.h"

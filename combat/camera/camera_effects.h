@@ -188,8 +188,8 @@ class CameraFeatureCtl : public engine::Component {
 // The tutorial close-up of an object, on the close-up rig (child "Camera").
 class CloseUpManager : public engine::Component {
  public:
-  // What the close-up asks of later work; none installed: nothing happens
-  // and the player counts as standing.
+  // What the close-up asks of the layers above combat; none installed:
+  // nothing happens and the player counts as standing.
   struct Hooks {
     static Hooks& Instance();
     std::function<void(bool)> showLuckBagUi;

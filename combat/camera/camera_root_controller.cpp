@@ -15,7 +15,7 @@
 #include "engine/render/render.h"
 #include "engine/world.h"
 #include "framework/core/layers.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "profile/player_data_manager.h"

@@ -12,12 +12,8 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "framework/core/development_build.h"
 
-#if defined(SP_DEVELOPMENT_BUILD)
-inline constexpr bool kCameraTuningCompiled = true;
-#else
-inline constexpr bool kCameraTuningCompiled = false;
-#endif
 
 class DebugUIManager {
  public:

@@ -12,7 +12,7 @@
 #include "engine/render/render.h"
 #include "engine/world.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/effects/effect_components.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"

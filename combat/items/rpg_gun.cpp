@@ -6,7 +6,7 @@
 #include "engine/physics/physics.h"
 #include "engine/world.h"
 #include "framework/core/layers.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/pools/resouces_loading.h"

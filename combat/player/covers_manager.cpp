@@ -7,7 +7,7 @@
 #include "config/csv_reader.h"
 #include "engine/anim/animator.h"
 #include "engine/context.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 

@@ -8,7 +8,7 @@
 #include "engine/audio.h"
 #include "engine/physics/physics.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "profile/player_data_manager.h"

@@ -8,7 +8,7 @@
 #include "engine/nav/nav.h"
 #include "engine/random.h"
 #include "engine/world.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "profile/player_data_manager.h"

@@ -35,7 +35,7 @@ class RoleBehave : public engine::Component {
   virtual void AniEventCrouchEnd() {}
   virtual void AniEventThrowEnd() {}
   virtual void ThrowGrenades() {}
-  virtual void Controll() { DebugControll<kDebugKeysCompiled>(); }
+  virtual void Controll() { DebugControll<kDevelopmentBuild>(); }
   template <bool Compiled>
   void DebugControll();
 

@@ -1,12 +1,9 @@
 #pragma once
-// What the player's controller, root and cover list ask of battle services
-// that later work builds (the battle camera and its rig are real, in
-// combat/camera; the grenade, the rocket launcher and the turret list in
-// combat/items): the screen shake, the battle HUD, the battle statistics, the
-// pop-up level, the tutorial step and the level in play. The components are
-// found on the scene objects like the real
-// ones and do nothing; the other services are installed in the context (not
-// owned; none installed: nothing happens).
+// What the player's controller, root and cover list ask of the battle layers
+// above combat: the screen shake, the battle HUD, the battle statistics, the
+// result boards, the pop-up level, the tutorial step and the level in play.
+// Each is installed in the context by its owner (not owned; none installed:
+// nothing happens, and the level in play is read from table `level`).
 #include <cstdint>
 #include <string>
 #include <vector>

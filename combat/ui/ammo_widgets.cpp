@@ -10,7 +10,9 @@
 #include "combat/ui/widget_services.h"
 #include "combat/weapons/weapon_records.h"
 #include "engine/audio.h"
+#include "engine/canvas_find.h"
 #include "engine/canvas_ui.h"
+#include "engine/context.h"
 #include "engine/prefs_batch.h"
 #include "engine/random.h"
 #include "engine/tween/tween.h"
@@ -27,6 +29,7 @@
 using R = GlobalEventRegistry;
 
 namespace {
+using engine::canvas::SetText;
 
 constexpr const char* kStandCrossHair = "Crosshair/CrouchCrosshair/crossHairImage";
 constexpr const char* kAddBulletEffect = "addBulletEffect/addBulletEffectImage";
@@ -34,12 +37,12 @@ constexpr std::int32_t kTutorialMagazine = 999;
 constexpr std::int32_t kTutorialLastStep = 18;
 
 std::int32_t ItemCount(std::int32_t id) {
-  profile::ItemManager* items = profile::Services::Instance().items;
+  profile::ItemCounts* items = engine::Service<profile::ItemCounts>();
   return items ? std::max(0, items->getItemNumById(id)) : 0;
 }
 
 void GrantItems(std::int32_t id, std::int32_t count) {
-  if (profile::AddObjectManager* objects = profile::Services::Instance().objects)
+  if (profile::ObjectGrants* objects = engine::Service<profile::ObjectGrants>())
     objects->AddObjectByObjectInfo({GameDefine::EN_ObjectType::ObjectItem, id, count});
 }
 
@@ -50,11 +53,6 @@ void SpendOne(std::int32_t id) {
 }
 
 int Truncated(float v) { return static_cast<int>(v); }
-
-void SetText(engine::Object* o, const std::string& text) {
-  if (o)
-    if (auto* t = o->GetComponent<engine::canvas::Text>()) t->text = text;
-}
 
 void SetFill(engine::Object* o, float fill) {
   if (o)
@@ -306,7 +304,7 @@ void SpecialBulletButtonPress::OnPointerClick(const engine::PointerEvent&) {
   }
   UpdateSelectState();
   if (acted || m_CurBulletnum > 0 || m_BulletClipnum > 0) return;
-  if (PlayerDataManager::GetInstance().IsPopBuyUI()) combat::ui::WidgetServices::ShowPopUI(20);
+  if (PlayerDataManager::GetInstance().IsPopBuyUI()) combat::ui::ShowPopUI(20);
   else BuyBullet();
 }
 
@@ -315,7 +313,7 @@ void SpecialBulletButtonPress::BuyBullet() {
   auto& profile = PlayerDataManager::GetInstance();
   const auto price = static_cast<std::int32_t>(m_item.item_price);
   if (price < 0 || m_item.item_number <= 0 || profile.GoldMoney() < price) {
-    combat::ui::WidgetServices::ShowPopUI(13);
+    combat::ui::ShowPopUI(13);
     return;
   }
   {
@@ -470,7 +468,7 @@ void AddHpButton::ShowCount() { SetText(object()->Find("Text"), std::to_string(m
 void AddHpButton::OnPointerClick(const engine::PointerEvent&) {
   if (!object()->activeInHierarchy() || m_isCoolingTime || !m_isShowButton) return;
   if (m_itemNum >= 1) R::Send(EventName::SKILLADDHP);
-  else combat::ui::WidgetServices::ShowPopUI(engine::Random::Value() > 0.5f ? 8 : 29);
+  else combat::ui::ShowPopUI(engine::Random::Value() > 0.5f ? 8 : 29);
 }
 
 void AddHpButton::UIAddHp() {
@@ -579,7 +577,7 @@ void ThrowGrenades::TouchItem(int type) {
   m_itemType = type;
   R::Send(EventText::GUIDE_FINISH, type == 1 ? 28 : 26);
   if (Count() < 1) {
-    combat::ui::WidgetServices::ShowPopUI(8);
+    combat::ui::ShowPopUI(8);
     return;
   }
   if (ThrowGrenades* other = Other(); other && other->GetIsCatchGrenades()) {

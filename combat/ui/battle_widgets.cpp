@@ -107,7 +107,7 @@ void BattleWidget::SetActive(std::string_view path, bool active) const {
   if (engine::Object* o = FindUnder(path)) o->SetActive(active);
 }
 
-bool BattleWidget::LockedById(std::int32_t id) { return combat::ui::WidgetServices::Locked(id); }
+bool BattleWidget::LockedById(std::int32_t id) { return combat::ui::Locked(id); }
 
 PlayerData* BattleWidget::Player() {
   if (!m_playerData) m_playerData = R::Ask(EventName::GETPLAYERDATA);

@@ -15,6 +15,7 @@
 #include "config/config_manager.h"
 #include "engine/audio.h"
 #include "engine/canvas_ui.h"
+#include "engine/context.h"
 #include "engine/world.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/events/event_name.h"
@@ -223,7 +224,7 @@ void ChangeWeapon::SetButtonStatus(bool status) {
 namespace {
 
 std::int32_t ItemCount(std::int32_t id) {
-  profile::ItemManager* items = profile::Services::Instance().items;
+  profile::ItemCounts* items = engine::Service<profile::ItemCounts>();
   return items ? std::max(0, items->getItemNumById(id)) : 0;
 }
 
@@ -263,7 +264,7 @@ void PlaySkills::OnPointerClick(const engine::PointerEvent&) {
 void PlaySkills::PlaySkillClick() {
   m_curNum = ItemCount(m_ItemnID);
   if (m_curNum < 1) {
-    combat::ui::WidgetServices::ShowPopUI(21);
+    combat::ui::ShowPopUI(21);
     return;
   }
   R::Send(EventName::RELEASSKILL);
@@ -273,7 +274,7 @@ void PlaySkills::SkillRelease() {
   // The strike is paid when it is called; without one held nothing drops.
   if (ItemCount(m_ItemnID) < 1) return;
   m_curNum = std::max(0, m_curNum - 1);
-  if (profile::AddObjectManager* objects = profile::Services::Instance().objects)
+  if (profile::ObjectGrants* objects = engine::Service<profile::ObjectGrants>())
     objects->AddObjectByObjectInfo({GameDefine::EN_ObjectType::ObjectItem, m_ItemnID, -1});
   StartRoutine(FireDelay());
   UpdateUI();

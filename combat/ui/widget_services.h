@@ -1,22 +1,22 @@
 #pragma once
 // What the battle input widgets ask of the battle layer and the meta-game:
-// the tutorial's control locks and the purchase pop-ups. Installed in the
-// context by their owners (not owned); none installed: nothing is locked and
-// no pop-up opens.
+// the tutorial's control locks and the purchase pop-ups. The game installs
+// both in its context (engine::Context::Install); none installed: nothing is
+// locked and no pop-up opens.
 #include <cstdint>
 
 #include "engine/context.h"
 
 namespace combat::ui {
 
-// LevelLockManager: whether the tutorial still locks a control.
+// Whether the tutorial still locks a control (answered by LevelLockManager).
 class InterfaceLock {
  public:
   virtual ~InterfaceLock() = default;
   virtual bool GetInterfaceIsLock(std::int32_t id) = 0;
 };
 
-// PopUiManager: the purchase pop-ups by id.
+// The purchase pop-ups by id (answered by PopUiManager).
 class PopUps {
  public:
   virtual ~PopUps() = default;
@@ -30,18 +30,14 @@ inline constexpr std::int32_t kLockMedicalKit = 7;
 inline constexpr std::int32_t kLockBigSkill = 6;
 inline constexpr std::int32_t kLockReloadSpecialBullet = 8;
 
-struct WidgetServices {
-  static WidgetServices& Instance() { return engine::Slot<WidgetServices>(); }
-  InterfaceLock* lock = nullptr;
-  PopUps* popups = nullptr;
-
-  static bool Locked(std::int32_t id) {
-    InterfaceLock* l = Instance().lock;
-    return l && l->GetInterfaceIsLock(id);
-  }
-  static void ShowPopUI(std::int32_t id) {
-    if (PopUps* p = Instance().popups) p->ShowPopUI(id, true);
-  }
-};
+// Whether the installed lock holds control `id`.
+inline bool Locked(std::int32_t id) {
+  InterfaceLock* lock = engine::Service<InterfaceLock>();
+  return lock && lock->GetInterfaceIsLock(id);
+}
+// Opens the purchase pop-up `id` through the installed pop-ups.
+inline void ShowPopUI(std::int32_t id) {
+  if (PopUps* popUps = engine::Service<PopUps>()) popUps->ShowPopUI(id, true);
+}
 
 }  // namespace combat::ui

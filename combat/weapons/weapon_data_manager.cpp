@@ -2,16 +2,17 @@
 
 #include <algorithm>
 
-#include "combat/services/guide_manager.h"
+#include "combat/services/guide_mode_flags.h"
 #include "combat/weapons/weapon_records.h"
 #include "config/config_manager.h"
 #include "config/row_binding.h"
+#include "engine/context.h"
 #include "engine/prefs.h"
 #include "engine/prefs_batch.h"
 #include "engine/random.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "profile/cost_row.h"
 #include "profile/player_data_manager.h"
 #include "profile/pref_keys.h"
@@ -57,12 +58,12 @@ constexpr auto kPartRow = config::Bind<Part>(
 constexpr auto kPartCostRow = profile::CostRow(&Part::m_reqestCount, &Part::m_requestMaters);
 
 std::int32_t ItemCount(std::int32_t id) {
-  auto* items = profile::Services::Instance().items;
+  auto* items = engine::Service<profile::ItemCounts>();
   return items ? items->getItemNumById(id) : 0;
 }
 
 void Grant(const GameDefine::ObjectInfo& info) {
-  if (auto* objects = profile::Services::Instance().objects) {
+  if (auto* objects = engine::Service<profile::ObjectGrants>()) {
     objects->AddObjectByObjectInfo(info);
   } else {
     LogSystem::Logger::LogWarning("no reward service: item " + std::to_string(info.objectId) + " change " +
@@ -77,12 +78,10 @@ const WeaponDataManager::CL_WEAPONINFO& LockedRecord() {
 
 }  // namespace
 
-WeaponDataManager& WeaponDataManager::Instance() {
-  return profile::InstalledSlot<WeaponDataManager>(&profile::Services::weapons);
-}
+WeaponDataManager& WeaponDataManager::Instance() { return engine::Slot<WeaponDataManager>(); }
 
 WeaponDataManager::WeaponDataManager() = default;
-WeaponDataManager::~WeaponDataManager() { profile::Uninstall(&profile::Services::weapons, this); }
+WeaponDataManager::~WeaponDataManager() = default;
 
 void WeaponDataManager::SetRollForTests(std::function<float()> roll) { m_roll = std::move(roll); }
 
@@ -96,7 +95,6 @@ void WeaponDataManager::weaponDataInitLocal() {
   m_dicWeaponSniper.clear();
   m_dicWeaponMachine.clear();
   m_dicWeaponShot.clear();
-  profile::Services::Instance().weapons = this;
   SaveManager::Instance().loadWeaponData();
 }
 
@@ -493,7 +491,7 @@ bool WeaponDataManager::GoldUpgrade(std::int32_t part, std::int32_t w, bool repo
   CostMater();
   CountUpgrade();
   if (Roll() > m_curPartData.m_success) return false;
-  if (reportTutorial) GuideManager::SetGuideModeStatus(1);
+  if (reportTutorial) GuideModeFlags::SetGuideModeStatus(1);
   RaisePart(w, part);
   SaveWeaponLevels();
   return true;

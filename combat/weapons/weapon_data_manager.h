@@ -15,7 +15,7 @@
 #include "combat/weapons/weapon_ids.h"
 #include "profile/services.h"
 
-class WeaponDataManager final : public profile::WeaponDataManager {
+class WeaponDataManager final : public profile::WeaponStore {
  public:
   enum class EN_WEAPONPART : std::int32_t {
     None = 0, Barrel = 1, Magazine = 2, GunBody = 3, GunStock = 4, GunSight = 5, GunTrigger = 6, Grip = 7
@@ -67,8 +67,7 @@ class WeaponDataManager final : public profile::WeaponDataManager {
   static constexpr const char* KeySniperGun = "sniperGun";
   static constexpr const char* KeyMachineGun = "machineGun";
 
-  // The current context's manager, created on first use and installed as the
-  // profile's weapon service.
+  // The current context's manager, created on first use.
   static WeaponDataManager& Instance();
   static WeaponDataManager& instance() { return Instance(); }
 

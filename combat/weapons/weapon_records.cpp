@@ -11,7 +11,7 @@
 #include "engine/object.h"
 #include "engine/random.h"
 #include "engine/scene.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "profile/hero_data.h"

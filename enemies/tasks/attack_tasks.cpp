@@ -19,7 +19,7 @@
 #include "engine/random.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/core/layers.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/pools/resouces_loading.h"

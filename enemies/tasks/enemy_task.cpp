@@ -65,6 +65,7 @@ engine::Animator* EnemyTask::animator() const {
 }
 
 void RegisterEnemyTasks() {
+  if (!engine::ComponentRegistry::FirstCall(&RegisterEnemyTasks)) return;
   RegisterTreeVariableTypes();
   RegisterPointTasks();
   RegisterTimerTasks();

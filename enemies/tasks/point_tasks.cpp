@@ -14,7 +14,7 @@
 #include "engine/object.h"
 #include "engine/random.h"
 #include "engine/tween/tween.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 

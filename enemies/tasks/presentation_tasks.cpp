@@ -13,7 +13,7 @@
 #include "engine/anim/animator.h"
 #include "engine/render/render.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/data/global_data.h"
 #include "framework/effects/commom_effect.h"
 #include "framework/events/event_name.h"

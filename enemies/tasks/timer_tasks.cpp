@@ -320,7 +320,7 @@ class SetActorStatus final : public EnemyTask {
 class IsCamMoveDone final : public EnemyTask {
   Status OnUpdate() override {
     if (GlobalData::CurModeType() == EN_MODETYPE::E_Infinite) return Status::Success;
-    EnemyCameraActions* cam = EnemyServices::Instance().cameraActions;
+    EnemyCameraActions* cam = engine::Service<EnemyCameraActions>();
     return Result(!cam || cam->GetActionIsOver());
   }
 };

@@ -444,6 +444,8 @@ bool AnimationEvents::Send(Object& object, const std::string& method) {
   return any;
 }
 
-void RegisterAnimationComponents() { ComponentRegistry::Register<Animator>("Animator"); }
+void RegisterAnimationComponents() {
+  if (ComponentRegistry::FirstCall(&RegisterAnimationComponents)) ComponentRegistry::Register<Animator>("Animator");
+}
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <stdexcept>
 #include <sstream>
 
 #include "engine/context.h"
@@ -253,7 +254,10 @@ std::unique_ptr<Task> TaskFactory::Create(std::string_view className) {
   return it == f.end() ? nullptr : it->second();
 }
 
-void TaskFactory::Add(const std::string& className, Make make) { Slot<TreeSystem>().factories[className] = std::move(make); }
+void TaskFactory::Add(const std::string& className, Make make) {
+  if (!Slot<TreeSystem>().factories.emplace(className, std::move(make)).second)
+    throw std::logic_error("task class \"" + className + "\" is registered twice");
+}
 
 // --- building ----------------------------------------------------------------------------
 
@@ -567,6 +571,9 @@ void BehaviorTree::OnDestroy() {
   root_.reset();
 }
 
-void RegisterBehaviourTreeComponents() { ComponentRegistry::Register<BehaviorTree>("BehaviorTree"); }
+void RegisterBehaviourTreeComponents() {
+  if (ComponentRegistry::FirstCall(&RegisterBehaviourTreeComponents))
+    ComponentRegistry::Register<BehaviorTree>("BehaviorTree");
+}
 
 }  // namespace engine::bt

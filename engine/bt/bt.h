@@ -297,7 +297,8 @@ class TreeAsset {
 };
 using TreeAssetRef = std::shared_ptr<const TreeAsset>;
 
-// Game tasks by class name.
+// Game tasks by class name. A name is registered once: a second registration
+// under it throws std::logic_error naming it, and the first one stays.
 class TaskFactory {
  public:
   using Make = std::function<std::unique_ptr<Task>()>;

@@ -363,6 +363,7 @@ NavPathStatus NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to,
 }
 
 void RegisterNavigationComponents() {
+  if (!ComponentRegistry::FirstCall(&RegisterNavigationComponents)) return;
   ComponentRegistry::Register<NavFloor>("NavFloor");
   ComponentRegistry::Register<NavObstacle>("NavObstacle");
   ComponentRegistry::Register<NavMeshAgent>("NavMeshAgent");

@@ -941,6 +941,7 @@ uint32_t LayerMask(std::initializer_list<int> layers) {
 }
 
 void RegisterPhysicsComponents() {
+  if (!ComponentRegistry::FirstCall(&RegisterPhysicsComponents)) return;
   ComponentRegistry::Register<SphereCollider>("SphereCollider");
   ComponentRegistry::Register<CapsuleCollider>("CapsuleCollider");
   ComponentRegistry::Register<BoxCollider>("BoxCollider");

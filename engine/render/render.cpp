@@ -141,6 +141,7 @@ void Camera::Reflect(Fields& f) {
 }
 
 void RegisterRenderComponents() {
+  if (!ComponentRegistry::FirstCall(&RegisterRenderComponents)) return;
   ComponentRegistry::Register<Renderer>("Renderer");
   ComponentRegistry::Register<Renderer>("MeshRenderer");
   ComponentRegistry::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");

@@ -10,6 +10,7 @@
 #include "framework/ui/debug_overlays.h"
 
 void RegisterFrameworkAudioComponents() {
+  if (!engine::ComponentRegistry::FirstCall(&RegisterFrameworkAudioComponents)) return;
   using engine::ComponentRegistry;
   ComponentRegistry::Register<engine::AudioSource>("AudioSource");
   ComponentRegistry::Register<engine::SpawnPool>("SpawnPool");

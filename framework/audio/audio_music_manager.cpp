@@ -4,8 +4,8 @@
 
 #include "engine/context.h"
 #include "engine/world.h"
-#include "framework/core/logger.h"
-#include "framework/data/table_view.h"
+#include "engine/logger.h"
+#include "config/config_manager.h"
 
 using engine::AudioSource;
 using Logger = LogSystem::Logger;
@@ -15,26 +15,22 @@ bool AudioSoundSettings::IsEffectClose() const { return AudioMusicManager::Insta
 
 AudioMusicManager::State& AudioMusicManager::Instance() { return engine::Slot<State>(); }
 
-void AudioMusicManager::SetSoundSettings(std::shared_ptr<AudioSoundSettings> settings) {
-  Instance().settings = std::move(settings);
-}
-
 const AudioSoundSettings& AudioMusicManager::soundSettings() {
-  const State& s = Instance();
-  return s.settings ? *s.settings : s.fallbackSettings;
+  if (const auto* installed = engine::Service<AudioSoundSettings>()) return *installed;
+  return Instance().fallbackSettings;
 }
 
 void AudioMusicManager::LoadBank() {
   State& s = Instance();
-  const TableView& table = FrameworkTables::Get("allAudio");
+  const auto& table = config::tables::allAudio::Instance();
   for (int i = 0; i < table.num(); ++i) {
-    std::string name = table.get(i, "name");
+    std::string name = table.get(i, "name").value_or("");
     if (s.audioList.count(name)) {
       // The table must not repeat a name; the first row stands.
       Logger::LogError("allAudio repeats the sound name " + name);
       continue;
     }
-    s.audioList.emplace(name, engine::AudioClips::Load(table.get(i, "path")));
+    s.audioList.emplace(name, engine::AudioClips::Load(table.get(i, "path").value_or("")));
     s.audioVolumeList.emplace(name, table.getFloat(i, "volume"));
   }
 }

@@ -24,9 +24,10 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 
-// Where the manager reads the player's sound switches (true = off). The
-// profile installs its own; the default answers the manager's own switches,
-// which the profile's MUSIC and EFFECT handlers write.
+// Where the manager reads the player's sound switches (true = off). The game
+// installs the profile's stored switches; with none installed this class
+// answers the manager's own switches, which the profile's MUSIC and EFFECT
+// handlers write.
 class AudioSoundSettings {
  public:
   virtual ~AudioSoundSettings() = default;
@@ -57,7 +58,6 @@ class AudioMusicManager : public engine::Component {
    private:
     friend class AudioMusicManager;
     engine::Handle<engine::Object> object;  // the manager's own object
-    std::shared_ptr<AudioSoundSettings> settings;
     AudioSoundSettings fallbackSettings;
   };
   // The current context's state, made on first use.
@@ -99,7 +99,6 @@ class AudioMusicManager : public engine::Component {
 
   // Copies the player's switches into IsMusicClose and IsEffectClose.
   static void LocalSoundSet();
-  static void SetSoundSettings(std::shared_ptr<AudioSoundSettings> settings);
   static const AudioSoundSettings& soundSettings();
 
   // The manager's own object (its children are the pool of extra emitters).

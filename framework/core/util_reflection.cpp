@@ -3,7 +3,7 @@
 #include "engine/component.h"
 #include "engine/context.h"
 #include "engine/render/render.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/core/object_utils.h"
 #include "framework/core/util.h"
 

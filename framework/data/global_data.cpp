@@ -2,32 +2,30 @@
 
 #include <cmath>
 
+#include "config/config_manager.h"
 #include "engine/context.h"
 
 GlobalData& GlobalData::Instance() { return engine::Slot<GlobalData>(); }
 
-std::string GlobalLevelTable::PlayScene(int) const { return "-1"; }
-int GlobalLevelTable::UnlockLevel(int) const { return -1; }
 int GlobalSaveState::MaxLevelCount() const { return 40; }
 int GlobalSaveState::MaxReachedLevel() const { return 1; }
 ModeData* GlobalSaveState::ModeGroupEntry(int) { return nullptr; }
 
-void GlobalData::SetLevelTable(std::shared_ptr<GlobalLevelTable> table) {
-  Instance().m_levelTable = table ? std::move(table) : std::make_shared<GlobalLevelTable>();
+GlobalSaveState& GlobalData::saveState() {
+  if (auto* installed = engine::Service<GlobalSaveState>()) return *installed;
+  return Instance().m_defaultSaveState;
 }
-void GlobalData::SetSaveState(std::shared_ptr<GlobalSaveState> save) {
-  Instance().m_saveState = save ? std::move(save) : std::make_shared<GlobalSaveState>();
-}
-GlobalLevelTable& GlobalData::levelTable() { return *Instance().m_levelTable; }
-GlobalSaveState& GlobalData::saveState() { return *Instance().m_saveState; }
 
 void GlobalData::levelNum(int level) {
   GlobalData& g = Instance();
   g.m_levelNum = level;
-  g.m_nextScene = PRE_BATTLESCENE_NAME + levelTable().PlayScene(level);
+  g.m_nextScene = PRE_BATTLESCENE_NAME +
+                  config::tables::level::Instance().getById(std::to_string(level), "playscene").value_or("-1");
 }
 
-int GlobalData::nextLevelNum() { return levelTable().UnlockLevel(Instance().m_levelNum); }
+int GlobalData::nextLevelNum() {
+  return config::tables::level::Instance().getIntById(std::to_string(Instance().m_levelNum), "unlock_1_param");
+}
 
 int GlobalData::ChapterNum() {
   const int level = Instance().m_levelNum;

@@ -14,20 +14,9 @@ enum class EN_MODETYPE : std::int32_t { E_Adventure = 0, E_Infinite = 1, E_Zombi
 // The saved record of one game mode (defined by the profile layer).
 class ModeData;
 
-// The reads of table `level` that GlobalData needs; the configuration layer
-// installs the real one at start-up. The default answers the table fallbacks.
-class GlobalLevelTable {
- public:
-  virtual ~GlobalLevelTable() = default;
-  // Cell `playscene` of the level's row ("-1" when the row is missing).
-  virtual std::string PlayScene(int level) const;
-  // Cell `unlock_1_param` of the level's row (-1 when the row is missing).
-  virtual int UnlockLevel(int level) const;
-};
-
-// The reads of the save manager that GlobalData needs; the profile layer
-// installs the real one at start-up. The default knows 40 levels, level 1 as
-// the highest reached and no mode records.
+// The reads of the save manager that GlobalData needs; the game installs the
+// real one in its context. With none installed this class answers: 40
+// levels, level 1 as the highest reached and no mode records.
 class GlobalSaveState {
  public:
   virtual ~GlobalSaveState() = default;
@@ -85,15 +74,11 @@ struct GlobalData {
   static std::string GetCurrentSelectLevelName();
   static void setNextLevelScene(const std::string& id);
 
-  // Installs the table and save readers (null restores the default).
-  static void SetLevelTable(std::shared_ptr<GlobalLevelTable> table);
-  static void SetSaveState(std::shared_ptr<GlobalSaveState> save);
-  static GlobalLevelTable& levelTable();
+  // The installed save reader, else the default.
   static GlobalSaveState& saveState();
 
  private:
-  std::shared_ptr<GlobalLevelTable> m_levelTable = std::make_shared<GlobalLevelTable>();
-  std::shared_ptr<GlobalSaveState> m_saveState = std::make_shared<GlobalSaveState>();
+  GlobalSaveState m_defaultSaveState;
 };
 
 // Path constants.

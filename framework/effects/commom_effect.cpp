@@ -3,7 +3,7 @@
 #include "engine/scene.h"
 #include "engine/world.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/time/timer_util.h"
 
 namespace {

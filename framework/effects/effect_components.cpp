@@ -9,7 +9,7 @@
 #include "framework/audio/audio_music_manager.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/time/pause_game_manager.h"
 #include "framework/time/timer_util.h"
 
@@ -24,6 +24,7 @@ void ReadColor(engine::Fields& fields, std::string_view name, glm::vec4& color) 
 }  // namespace
 
 void RegisterEffectComponents() {
+  if (!engine::ComponentRegistry::FirstCall(&RegisterEffectComponents)) return;
   using engine::ComponentRegistry;
   ComponentRegistry::Register<SelfRotataion>("SelfRotataion");
   ComponentRegistry::Register<BufferEffect>("BufferEffect");

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "engine/name_hash.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 namespace UtilityQuib {
 

@@ -5,7 +5,7 @@
 
 #include "engine/context.h"
 #include "engine/object.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/canvas_ui.h"
 #include "engine/object.h"
 #include "engine/world.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/context.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 template <class T>
 class ObjectPool {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "config/config_manager.h"
 #include "engine/context.h"
 #include "engine/world.h"
-#include "framework/core/logger.h"
-#include "framework/data/table_view.h"
+#include "engine/logger.h"
 
 using Logger = LogSystem::Logger;
 
@@ -29,6 +29,15 @@ engine::PrefabRef TemplateCache::Get(const std::string& name) const {
 
 ResoucesLoading::State& ResoucesLoading::ContextState() { return engine::Slot<State>(); }
 
+config::CSVReader& ResoucesLoading::PrefabTable() {
+  State& s = ContextState();
+  if (!s.prefabsRead) {
+    s.prefabsRead = true;
+    s.prefabs.Load("PREFEB_CONFIG");
+  }
+  return s.prefabs;
+}
+
 ResoucesLoading* ResoucesLoading::Instance() {
   if (ResoucesLoading* r = LiveInstance<ResoucesLoading>().get()) return r;
   if (engine::Object* o = engine::Object::FindByName(kObjectName)) {
@@ -46,18 +55,18 @@ void ResoucesLoading::Awake() {
 
   engine::SpawnPool* pool = engine::SpawnPools::Create(*object(), kPoolName);
   m_pool = pool;
-  const TableView& prefabs = FrameworkTables::Get("PREFEB_CONFIG");
+  const config::CSVReader& prefabs = PrefabTable();
   TemplateCache& cache = TemplateCache::Instance();
   for (int i = 0; i < prefabs.num(); ++i) {
-    const std::string name = prefabs.get(i, "name");
-    cache.CreateOne(prefabs.get(i, "path") + name, name);
+    const std::string name = prefabs.get(i, "name").value_or("");
+    cache.CreateOne(prefabs.get(i, "path").value_or("") + name, name);
     // A repeated name or a template that failed to load is refused by the pool with a warning.
     pool->AddPrefabPool(name, cache.Get(name), prefabs.getInt(i, "count"));
   }
 
-  const TableView& endless = FrameworkTables::Get("enemy_endless");
+  const auto& endless = config::tables::enemy_endless::Instance();
   for (int i = 0; i < endless.num(); ++i) {
-    const std::string id = endless.get(i, "enemy_ID");
+    const std::string id = endless.get(i, "enemy_ID").value_or("");
     const int count = endless.getInt(i, "enemy_nub");
     for (int n = 0; n < count; ++n)
       if (PooledEnemyBody* body = CreateEnemy(id)) AddModelCache(body);
@@ -111,7 +120,7 @@ void ResoucesLoading::RemoveAllDespawn() {
 }
 
 PooledEnemyBody* ResoucesLoading::CreateEnemy(const std::string& enemyId) {
-  const std::string model = FrameworkTables::Get("enemy").getById(enemyId, "enemy_model");
+  const std::string model = config::tables::enemy::Instance().getById(enemyId, "enemy_model").value_or("-1");
   if (model == "-1") {
     Logger::LogError("can not find enemy enmey_ID=" + enemyId);
     return nullptr;
@@ -133,9 +142,9 @@ PooledEnemyBody* ResoucesLoading::CreateEnemy(const std::string& enemyId) {
 }
 
 PooledEnemyBody* ResoucesLoading::GetAndSetEnemy(const std::string& enemyId) {
-  const TableView& enemy = FrameworkTables::Get("enemy");
+  const auto& enemy = config::tables::enemy::Instance();
   const int type = enemy.getIntById(enemyId, "enemy_type");
-  const std::string model = enemy.getById(enemyId, "enemy_model");
+  const std::string model = enemy.getById(enemyId, "enemy_model").value_or("-1");
   if (type == -1) {
     Logger::LogError("can not find enemy enmey_ID=" + enemyId);
     return nullptr;

@@ -15,6 +15,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "config/csv_reader.h"
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/spawn_pool.h"
@@ -121,8 +122,14 @@ class ResoucesLoading : public engine::Component {
     // Run before the pool is filled (the enemy layer prepares its animator
     // controllers and behaviour-tree assets here).
     std::function<void()> PrepareEnemyAssets;
+    // The pool table, read on first use.
+    config::CSVReader prefabs;
+    bool prefabsRead = false;
   };
   static State& ContextState();
+  // Table "PREFEB_CONFIG", read from its resource on the first use in a
+  // context and kept for it.
+  static config::CSVReader& PrefabTable();
 
   void Awake() override;
   void OnDestroy() override;

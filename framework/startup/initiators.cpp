@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "engine/ui/ui.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/startup/startup_services.h"
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/layer_manager.h"

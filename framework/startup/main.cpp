@@ -8,7 +8,7 @@
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/data/global_data.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/loading/scene_load.h"
 #include "framework/startup/startup_services.h"
 #include "framework/title/loading_onces.h"

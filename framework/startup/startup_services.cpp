@@ -5,22 +5,19 @@
 
 #include "engine/context.h"
 #include "engine/prefs_batch.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 namespace {
-struct Installed {
-  std::shared_ptr<StartupServices> services;
+// What answers while no services are installed.
+struct DefaultStartupServices {
+  StartupServices services;
 };
-std::shared_ptr<StartupServices>& Slot() { return engine::Slot<Installed>().services; }
 }  // namespace
 
 StartupServices& Startup::services() {
-  auto& s = Slot();
-  if (!s) s = std::make_shared<StartupServices>();
-  return *s;
+  if (auto* installed = engine::Service<StartupServices>()) return *installed;
+  return engine::Slot<DefaultStartupServices>().services;
 }
-
-void Startup::SetServices(std::shared_ptr<StartupServices> services) { Slot() = std::move(services); }
 
 std::vector<std::string> Startup::RunGameDataSteps() {
   StartupServices& s = services();

@@ -74,11 +74,9 @@ class StartupServices {
   virtual void OnStartupFailed(std::string_view /*text*/) {}
 };
 
-// The current context's services (the default ones until some are installed).
+// The services installed in the current context, else the defaults (no steps).
 struct Startup {
   static StartupServices& services();
-  // Null restores the default (no steps).
-  static void SetServices(std::shared_ptr<StartupServices> services);
   // Runs the game-data steps in order; a step that throws is logged as an
   // error and the next one still runs. Answers the failed steps' texts.
   static std::vector<std::string> RunGameDataSteps();

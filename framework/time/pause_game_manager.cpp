@@ -6,7 +6,7 @@
 
 #include "engine/context.h"
 #include "engine/world.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 PauseGameManager& PauseGameManager::Instance() { return engine::Slot<PauseGameManager>(); }
 

@@ -11,7 +11,7 @@
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/world.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/data/global_data.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/loading/asset_collection.h"
 #include "framework/loading/scene_load.h"
 #include "framework/startup/main.h"
@@ -145,6 +145,7 @@ void GameStart::Start() { Startup::services().CreateOlderGuideManager(); }
 void GameSetting::Start() { engine::Application::SetTargetFrameRate(GAME_FPS); }
 
 void RegisterStartupComponents() {
+  if (!engine::ComponentRegistry::FirstCall(&RegisterStartupComponents)) return;
   engine::canvas::RegisterCanvasComponents();
   engine::ComponentRegistry::Register<Main>("Main");
   engine::ComponentRegistry::Register<LoadingOnces>("LoadingOnces");

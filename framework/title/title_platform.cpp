@@ -2,7 +2,7 @@
 
 #include "engine/context.h"
 #include "engine/platform_services.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 namespace {
 struct Slots {

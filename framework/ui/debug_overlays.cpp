@@ -22,10 +22,10 @@ std::string FloatText(float v) {
 
 }  // namespace
 
-bool DebugOverlaysEnabled() { return kDebugOverlaysCompiled && engine::Application::isDevelopmentBuild(); }
+bool DebugOverlaysEnabled() { return kDevelopmentBuild && engine::Application::isDevelopmentBuild(); }
 
 void RegisterDebugOverlays() {
-  if constexpr (kDebugOverlaysCompiled) {
+  if constexpr (kDevelopmentBuild) {
     using engine::ComponentRegistry;
     ComponentRegistry::Register<ShowFPS>("ShowFPS");
     ComponentRegistry::Register<ShowPoint>("ShowPoint");

@@ -1,7 +1,7 @@
 #pragma once
 // Debug overlays: small components beside a text of the UI toolkit that show
 // the frame rate, a touch position, a progress value or tuning values.
-// They are compiled only into development builds (SP_DEVELOPMENT_BUILD) and
+// They are compiled only into development builds (kDevelopmentBuild) and
 // even there act only while the application runs as a development build;
 // in other builds their hooks do nothing and they are not registered.
 #include <functional>
@@ -11,16 +11,12 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "framework/core/development_build.h"
 
 namespace engine::ui {
 class GTextField;
 }
 
-#if defined(SP_DEVELOPMENT_BUILD)
-inline constexpr bool kDebugOverlaysCompiled = true;
-#else
-inline constexpr bool kDebugOverlaysCompiled = false;
-#endif
 
 // Compiled in and running as a development build.
 bool DebugOverlaysEnabled();

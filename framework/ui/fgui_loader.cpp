@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 void FGUILoader::LoadExternal() {
   if (!addressed) addressed = url().find("AddressableRes") != std::string::npos;

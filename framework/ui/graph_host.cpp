@@ -2,7 +2,7 @@
 
 #include "engine/handle.h"
 #include "engine/object.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 engine::AssetHandle HostAddressedObject(engine::ui::GGraph* graph, const std::string& address,
                                         std::function<void(engine::Object*)> arrived) {

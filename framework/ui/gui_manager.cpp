@@ -6,7 +6,7 @@
 
 #include "engine/context.h"
 #include "engine/world.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/ui/layer_manager.h"
 #include "framework/ui/loading_view.h"
 #include "framework/ui/notice_manager.h"

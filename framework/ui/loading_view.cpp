@@ -8,8 +8,8 @@
 #include "engine/random.h"
 #include "engine/world.h"
 #include "framework/data/global_data.h"
-#include "framework/core/logger.h"
-#include "framework/data/table_view.h"
+#include "engine/logger.h"
+#include "config/config_manager.h"
 #include "framework/loading/scene_load.h"
 #include "framework/ui/layer_manager.h"
 
@@ -152,8 +152,8 @@ void Loading::Start() {
   if (engine::Object* o = engine::Object::FindByName("TextTip"))
     if (auto* text = o->GetComponent<engine::canvas::Text>()) {
       // The last row of the table is never drawn.
-      const TableView& tips = FrameworkTables::Get("tips");
-      text->text = tips.get(engine::Random::Range(0, tips.num() - 1), "tips_word");
+      const auto& tips = config::tables::tips::Instance();
+      text->text = tips.get(engine::Random::Range(0, tips.num() - 1), "tips_word").value_or("");
     }
   const std::string scene = GlobalData::Instance().m_nextScene;
   MeasureBarImage(_image_SliderContent, _bulletPositionY, _bulletWidth);

@@ -9,7 +9,7 @@
 #include "engine/world.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/ui/fgui_loader.h"
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/ui_names.h"

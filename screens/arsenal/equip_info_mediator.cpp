@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/context.h"
 #include "engine/prefs_batch.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/core/tools.h"
@@ -33,7 +34,7 @@ constexpr const char* kIcons[5] = {"ui://ektcjh59kmdp7", "ui://ektcjh59kmdp8", "
                                    "ui://ektcjh59kmdpa"};
 
 void Statistics(std::int32_t add) {
-  if (auto* acts = profile::Services::Instance().activities)
+  if (auto* acts = engine::Service<profile::ActivityStatistics>())
     acts->StatisticsData(EquipInfoMediator::kUpgradeEquip, add);
 }
 

@@ -9,7 +9,7 @@
 #include "engine/scene.h"
 #include "engine/tween/tween.h"
 #include "engine/world.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "profile/save_manager.h"

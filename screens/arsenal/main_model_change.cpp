@@ -3,7 +3,7 @@
 #include "engine/anim/animator.h"
 #include "engine/layers.h"
 #include "engine/scene.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "profile/player_data_manager.h"

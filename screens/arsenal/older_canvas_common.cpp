@@ -1,11 +1,12 @@
 #include "screens/arsenal/older_canvas_common.h"
 
+#include "engine/canvas_find.h"
 #include "engine/canvas_ui.h"
 #include "engine/context.h"
 #include "engine/handle.h"
 #include "engine/object.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "meta/item_cells.h"
 #include "meta/item_manager.h"
 #include "profile/services.h"
@@ -31,24 +32,18 @@ void GotoWeapon(std::int32_t weaponClass, std::int32_t index) {
   else LogSystem::Logger::LogWarning("older menu: no weapon page");
 }
 
-engine::Object* Find(const engine::Component& c, std::string_view path) { return c.object()->Find(path); }
-
-template <class T>
-T* At(const engine::Component& c, std::string_view path) {
-  engine::Object* o = Find(c, path);
-  return o ? o->GetComponent<T>() : nullptr;
-}
+engine::Object* Find(const engine::Component& c, std::string_view path) { return engine::canvas::Child(c, path); }
 engine::canvas::Text* TextAt(const engine::Component& c, std::string_view path) {
-  return At<engine::canvas::Text>(c, path);
+  return engine::canvas::At<engine::canvas::Text>(c.object(), path);
 }
 engine::canvas::Image* ImageAt(const engine::Component& c, std::string_view path) {
-  return At<engine::canvas::Image>(c, path);
+  return engine::canvas::At<engine::canvas::Image>(c.object(), path);
 }
 engine::canvas::Button* ButtonAt(const engine::Component& c, std::string_view path) {
-  return At<engine::canvas::Button>(c, path);
+  return engine::canvas::ButtonAt(c.object(), path);
 }
 void SetText(const engine::Component& c, std::string_view path, std::string text) {
-  if (auto* t = TextAt(c, path)) t->text = std::move(text);
+  engine::canvas::SetText(c.object(), path, text);
 }
 void SetActive(const engine::Component& c, std::string_view path, bool active) {
   if (engine::Object* o = Find(c, path)) o->SetActive(active);
@@ -94,7 +89,7 @@ void PlayButton() { AudioMusicManager::PlayEffectByID("UI_button"); }
 
 void Statistics(std::int32_t kind, std::int32_t amount) {
   if (amount <= 0) return;
-  if (auto* acts = profile::Services::Instance().activities) acts->StatisticsData(kind, amount);
+  if (auto* acts = engine::Service<profile::ActivityStatistics>()) acts->StatisticsData(kind, amount);
 }
 
 }  // namespace older_canvas

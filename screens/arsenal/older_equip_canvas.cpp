@@ -1,6 +1,6 @@
 #include "screens/arsenal/older_equip_canvas.h"
 
-#include "combat/services/guide_manager.h"
+#include "combat/services/guide_mode_flags.h"
 #include "config/config_manager.h"
 #include "engine/canvas_ui.h"
 #include "engine/context.h"
@@ -35,8 +35,8 @@ struct CurrentEquipPanel {
   engine::Handle<EquipManager> panel;
 };
 
-void Dialog(meta::PopUiManager::EN_PopType type, std::string_view text) {
-  if (auto* pop = meta::Services::Instance().popUi) pop->ShowPresentPopUI(type, text);
+void Dialog(meta::PresentBoards::EN_PopType type, std::string_view text) {
+  if (auto* pop = engine::Service<meta::PresentBoards>()) pop->ShowPresentPopUI(type, text);
 }
 
 }  // namespace
@@ -207,7 +207,7 @@ bool EquipManager::Raise(int slot, std::int32_t levels) {
   if (levels == 1) d.LevelUp();
   else d.OnceMaxLevel();
   arsenal::RaiseHeroEquip(slot, levels);
-  ::GuideManager::SetGuideModeStatus(kGuideModeEquip);
+  GuideModeFlags::SetGuideModeStatus(kGuideModeEquip);
   arsenal::CountEquipUpgrade();
   older_canvas::Statistics(EquipInfoMediator::kUpgradeEquip, levels == 1 ? 1 : kMaxStatistics);
   GlobalEventRegistry::Send(EventText::RefreshRedPoint);
@@ -239,13 +239,13 @@ void EquipManager::GoldUpgrade() {
   // The last level has no next step to buy.
   if (d.m_isMax) return;
   if (!d.CheckMater()) {
-    Dialog(meta::PopUiManager::EN_PopType::e_CustomDialog, kShortMaterials);
+    Dialog(meta::PresentBoards::EN_PopType::e_CustomDialog, kShortMaterials);
     return;
   }
   // The price, the materials and the new level are stored as one group.
   engine::PrefsBatch batch;
   if (!PlayerDataManager::GetInstance().MoneyChange(-d.m_nowData.m_need_gold)) {
-    Dialog(meta::PopUiManager::EN_PopType::e_ABigGold, "");
+    Dialog(meta::PresentBoards::EN_PopType::e_ABigGold, "");
     return;
   }
   d.CostMater();
@@ -267,14 +267,14 @@ void EquipManager::DiamondUpgrade() {
   if (PlayerDataManager::GetInstance().DiamondsChange(-d.m_nowData.m_need_diamond)) {
     if (Raise(m_selectIndex, 1)) PlayLevelUp(m_selectIndex);
     Refresh();
-  } else if (auto* pop = dynamic_cast<::PopUiManager*>(meta::Services::Instance().popUi)) {
+  } else if (auto* pop = dynamic_cast<::PopUiManager*>(engine::Service<meta::PresentBoards>())) {
     pop->ShowDiamondGift(static_cast<float>(d.m_nowData.m_need_diamond));
   }
 }
 
 void EquipManager::OnceMax() {
   if (m_equipDatas[static_cast<size_t>(m_selectIndex)].m_isMax) return;
-  ::GuideManager::SetGuideModeStatus(kGuideModeEquip);
+  GuideModeFlags::SetGuideModeStatus(kGuideModeEquip);
   auto& buy = BuyManager::GetInstance();
   buy.OnceUpgrade = 2;
   buy.ShopBuy(EN_KindType::e_OnceMaxLevel);
@@ -296,7 +296,7 @@ void EquipManager::AllMax() {
 }
 
 void EquipManager::OnAllMaxBought() {
-  ::GuideManager::SetGuideModeStatus(kGuideModeEquip);
+  GuideModeFlags::SetGuideModeStatus(kGuideModeEquip);
   // Pieces already at their last level are neither raised nor counted.
   for (int slot = 0; slot < kEquipPieceCount; ++slot) {
     const EquipUIData& d = m_equipDatas[static_cast<size_t>(slot)];

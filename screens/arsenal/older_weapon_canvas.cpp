@@ -5,16 +5,17 @@
 
 #include "combat/weapons/weapon_data_manager.h"
 #include "combat/weapons/weapon_ids.h"
-#include "combat/services/guide_manager.h"
+#include "combat/services/guide_mode_flags.h"
 #include "config/config_manager.h"
 #include "engine/audio.h"
 #include "engine/canvas_ui.h"
+#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/prefs_batch.h"
 #include "engine/render/render.h"
 #include "engine/scene.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/time/timer_util.h"
@@ -88,7 +89,7 @@ void ShowCompare(const engine::Component& c, std::string_view arrowPath, std::st
   if (auto* arrow = older_canvas::ImageAt(c, arrowPath)) arrow->sprite = compared > shown ? "down" : "up";
 }
 
-meta::PopUiManager* Boards() { return meta::Services::Instance().popUi; }
+meta::PresentBoards* Boards() { return engine::Service<meta::PresentBoards>(); }
 
 }  // namespace
 
@@ -548,7 +549,7 @@ void WeaponPartUI::GoldUpgrade() {
   if (w.IsWeaponPartMax(part, id)) return;
   w.ChosePartByWeapon(part, id);
   if (!w.CheckMater()) {
-    if (auto* pop = Boards()) pop->ShowPresentPopUI(meta::PopUiManager::EN_PopType::e_CustomDialog, kShortMaterials);
+    if (auto* pop = Boards()) pop->ShowPresentPopUI(meta::PresentBoards::EN_PopType::e_CustomDialog, kShortMaterials);
     return;
   }
   auto& profile = PlayerDataManager::GetInstance();
@@ -557,7 +558,7 @@ void WeaponPartUI::GoldUpgrade() {
     Raised(1);
   } else if (profile.GoldMoney() == goldBefore) {
     // Nothing was paid: the gold is short.
-    if (auto* pop = Boards()) pop->ShowPresentPopUI(meta::PopUiManager::EN_PopType::e_ABigGold, "");
+    if (auto* pop = Boards()) pop->ShowPresentPopUI(meta::PresentBoards::EN_PopType::e_ABigGold, "");
   } else {
     // A failed roll: paid, the level stays.
     Redraw();
@@ -579,7 +580,7 @@ void WeaponPartUI::DiamondUpgrade() {
 
 void WeaponPartUI::OnceMax() {
   if (Weapons().IsWeaponPartMax(part, Weapon())) return;
-  ::GuideManager::SetGuideModeStatus(1);
+  GuideModeFlags::SetGuideModeStatus(1);
   auto& buy = BuyManager::GetInstance();
   buy.OnceUpgrade = 1;
   buy.ShopBuy(EN_KindType::e_OnceMaxLevel);
@@ -601,7 +602,7 @@ void WeaponPartUI::AllMax() {
 }
 
 void WeaponPartUI::OnAllMaxPaid() {
-  ::GuideManager::SetGuideModeStatus(1);
+  GuideModeFlags::SetGuideModeStatus(1);
   auto& w = Weapons();
   const std::int32_t id = Weapon();
   // Parts already at their maximum are not counted again.
@@ -694,7 +695,7 @@ void WeaponMainUi::Equip() {
     // Paid and granted as one.
     engine::PrefsBatch batch;
     if (!PlayerDataManager::GetInstance().MoneyChange(-price)) {
-      if (auto* pop = Boards()) pop->ShowPresentPopUI(meta::PopUiManager::EN_PopType::e_ABigGold, "");
+      if (auto* pop = Boards()) pop->ShowPresentPopUI(meta::PresentBoards::EN_PopType::e_ABigGold, "");
       return;
     }
     w.weaponUnLock(id);

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "config/config_manager.h"
+#include "engine/context.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
@@ -25,7 +26,7 @@ constexpr const char* kLevelUpSound = "UI_levelup_wpn";
 using Part = WeaponDataManager::ST_WEAPONPART;
 
 void Statistics(std::int32_t add) {
-  if (auto* acts = profile::Services::Instance().activities)
+  if (auto* acts = engine::Service<profile::ActivityStatistics>())
     acts->StatisticsData(UpgradeInfoMediator::kUpgradeWeaponPart, add);
 }
 

@@ -2,6 +2,7 @@
 
 #include "config/config_manager.h"
 #include "engine/canvas_ui.h"
+#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "framework/audio/audio_music_manager.h"
@@ -200,8 +201,8 @@ void UIActivity::OnRequestFinish(const engine::HttpResult& result) {
   }
   Show(m_loadingGo.get(), false);
   if (!global.m_firstLogin || !mgr.m_waitActList.empty()) {
-    if (auto* pop = meta::Services::Instance().popUi)
-      pop->ShowPresentPopUI(meta::PopUiManager::EN_PopType::e_CustomDialog, "Please check the network");
+    if (auto* pop = engine::Service<meta::PresentBoards>())
+      pop->ShowPresentPopUI(meta::PresentBoards::EN_PopType::e_CustomDialog, "Please check the network");
   } else {
     global.m_firstLogin = false;
   }

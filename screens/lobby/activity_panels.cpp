@@ -4,12 +4,14 @@
 
 #include "combat/weapons/weapon_data_manager.h"
 #include "config/config_manager.h"
+#include "engine/canvas_find.h"
 #include "engine/canvas_ui.h"
+#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/prefs_batch.h"
 #include "engine/scene.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/ui/gui_manager.h"
@@ -21,19 +23,13 @@
 #include "meta/ud_act_mgr.h"
 
 namespace {
+using engine::canvas::Child;
+using engine::canvas::SetSprite;
 
 using Obj = GameDefine::EN_ObjectType;
 constexpr const char* kTaskItem = "activity/TaskItem";
 constexpr const char* kChapterItem = "activity/ChapterItem";
 
-engine::Object* Child(engine::Component* c, const std::string& path) { return c->object()->Find(path); }
-
-void SetTextOf(engine::Object* o, const std::string& text) {
-  if (auto* t = o ? o->GetComponent<engine::canvas::Text>() : nullptr) t->text = text;
-}
-void SetSprite(engine::Object* o, const std::string& sprite) {
-  if (auto* i = o ? o->GetComponent<engine::canvas::Image>() : nullptr) i->sprite = sprite;
-}
 void Show(engine::Object* o, bool on) {
   if (o) o->SetActive(on);
 }
@@ -47,8 +43,8 @@ std::string BoardPicture(const GameDefine::ObjectInfo& info) {
 }
 
 void Dialog(std::string_view text) {
-  if (auto* pop = meta::Services::Instance().popUi)
-    pop->ShowPresentPopUI(meta::PopUiManager::EN_PopType::e_CustomDialog, text);
+  if (auto* pop = engine::Service<meta::PresentBoards>())
+    pop->ShowPresentPopUI(meta::PresentBoards::EN_PopType::e_CustomDialog, text);
 }
 
 // The open activity of an id, as the manager keeps it; null when no longer open.
@@ -65,7 +61,7 @@ std::vector<GameDefine::ObjectInfo> RewardList(const UDAct& act, std::int32_t n)
 
 // Fills cells 1 and 2 from entries 0 and 1 of the list, skipping weapons.
 void ShowRewardCells(engine::Component* item, const std::vector<GameDefine::ObjectInfo>& list) {
-  engine::Object* cells[2] = {Child(item, "RewardItem_1"), Child(item, "RewardItem_2")};
+  engine::Object* cells[2] = {Child(*item, "RewardItem_1"), Child(*item, "RewardItem_2")};
   for (auto* c : cells) Show(c, false);
   for (size_t i = 0; i < list.size() && i < 2; ++i)
     if (list[i].objectType != Obj::ObjectWeapen) ShowRewardCell(cells[i], list[i]);
@@ -77,7 +73,7 @@ void ShowRewardCell(engine::Object* cell, const GameDefine::ObjectInfo& info) {
   if (!cell) return;
   SetSprite(cell->Find("Icon"), meta::RewardIconName(info));
   SetSprite(cell->Find("Background"), BoardPicture(info));
-  SetTextOf(cell->Find("Text"), "X" + std::to_string(info.objectNum));
+  engine::canvas::SetText(cell->Find("Text"), "X" + std::to_string(info.objectNum));
   cell->SetActive(true);
 }
 
@@ -132,7 +128,7 @@ void UIActMode::SetTimeLine(const UDAct& act) {
   SetText("TimeText", date(act.m_beginTime) + " - " + date(act.m_endTime));
 }
 
-void UIActMode::SetText(const char* path, const std::string& text) { SetTextOf(Child(this, path), text); }
+void UIActMode::SetText(const char* path, const std::string& text) { engine::canvas::SetText(Child(*this, path), text); }
 
 // ---- task lists ----
 
@@ -142,11 +138,11 @@ void UITaskItem::Refresh(const UDAct& act, std::int32_t index) {
   const auto& m = act.m_mission;
   const auto i = static_cast<size_t>(index);
   if (i >= m.m_tasks.size() || i >= m.m_tasksStates.size()) return;
-  SetTextOf(Child(this, "TitleText"), m.m_tasks[i].m_Desciption);
+  engine::canvas::SetText(Child(*this, "TitleText"), m.m_tasks[i].m_Desciption);
   const auto state = m.State(i);
-  Show(Child(this, "GetButton"), state == EN_TASKSTATE::WaitGet);
-  Show(Child(this, "GotButton"), state == EN_TASKSTATE::Got);
-  Show(Child(this, "UncompleteButton"), state == EN_TASKSTATE::Start);
+  Show(Child(*this, "GetButton"), state == EN_TASKSTATE::WaitGet);
+  Show(Child(*this, "GotButton"), state == EN_TASKSTATE::Got);
+  Show(Child(*this, "UncompleteButton"), state == EN_TASKSTATE::Start);
   m_awards = RewardList(act, index + 1);
   ShowRewardCells(this, m_awards);
 }
@@ -163,7 +159,7 @@ void UIClaimItem::Claim(std::int32_t rewardList, std::vector<size_t> tasks) {
 
 template <class Item>
 void ActModeItems::MakeItems(const char* resource, size_t count) {
-  engine::Object* grid = Child(this, "ScrollRect/Grid");
+  engine::Object* grid = Child(*this, "ScrollRect/Grid");
   for (size_t i = 0; i < count && grid; ++i) {
     engine::Object* copy = engine::Resources::Instantiate(resource, grid);
     if (!copy) break;
@@ -197,38 +193,38 @@ void UIChapterItem::Refresh(const UDAct& act, std::int32_t index) {
   const size_t a = 2 * static_cast<size_t>(index), b = a + 1;
   if (b >= m.m_tasks.size() || b >= m.m_tasksStates.size()) return;
   const std::string chapter = std::to_string(m.m_tasks[a].m_chapter);
-  SetTextOf(Child(this, "TitleText"), "Chapter " + chapter);
-  SetTextOf(Child(this, "TaskItem_1/TitleText"), "Mission " + std::to_string(m.m_tasks[a].m_chapterCount));
-  SetTextOf(Child(this, "TaskItem_2/TitleText"), "Mission " + std::to_string(m.m_tasks[b].m_chapterCount));
+  engine::canvas::SetText(Child(*this, "TitleText"), "Chapter " + chapter);
+  engine::canvas::SetText(Child(*this, "TaskItem_1/TitleText"), "Mission " + std::to_string(m.m_tasks[a].m_chapterCount));
+  engine::canvas::SetText(Child(*this, "TaskItem_2/TitleText"), "Mission " + std::to_string(m.m_tasks[b].m_chapterCount));
   const bool started = m.State(a) != EN_TASKSTATE::NotStart;
   const std::string locked = "Please complete the previous chapters";
-  SetTextOf(Child(this, "TaskItem_1/ContentText"), started ? m.m_tasks[a].m_Desciption : locked);
-  SetTextOf(Child(this, "TaskItem_2/ContentText"), started ? m.m_tasks[b].m_Desciption : locked);
-  Show(Child(this, "GetButton"), m.State(a) == EN_TASKSTATE::WaitGet && m.State(b) == EN_TASKSTATE::WaitGet);
-  Show(Child(this, "GotButton"), m.State(a) == EN_TASKSTATE::Got && m.State(b) == EN_TASKSTATE::Got);
+  engine::canvas::SetText(Child(*this, "TaskItem_1/ContentText"), started ? m.m_tasks[a].m_Desciption : locked);
+  engine::canvas::SetText(Child(*this, "TaskItem_2/ContentText"), started ? m.m_tasks[b].m_Desciption : locked);
+  Show(Child(*this, "GetButton"), m.State(a) == EN_TASKSTATE::WaitGet && m.State(b) == EN_TASKSTATE::WaitGet);
+  Show(Child(*this, "GotButton"), m.State(a) == EN_TASKSTATE::Got && m.State(b) == EN_TASKSTATE::Got);
   const auto today = engine::Clock::Now();
   const auto& since = m.m_chapterTime;
   if (since.year == today.year && since.month == today.month && since.day == today.day &&
       m.m_chapterIndex == m.m_tasks[a].m_chapter && m.m_chapterIndex != 1) {
     const std::string opens = "Chapter " + chapter + " will open at zero";
-    SetTextOf(Child(this, "TitleText"), opens);
-    SetTextOf(Child(this, "TaskItem_1/ContentText"), opens);
-    SetTextOf(Child(this, "TaskItem_2/ContentText"), opens);
+    engine::canvas::SetText(Child(*this, "TitleText"), opens);
+    engine::canvas::SetText(Child(*this, "TaskItem_1/ContentText"), opens);
+    engine::canvas::SetText(Child(*this, "TaskItem_2/ContentText"), opens);
   }
   m_awards = RewardList(act, index + 1);
-  Show(Child(this, "RewardItem_1"), false);
-  Show(Child(this, "RewardItem_2"), false);
-  Show(Child(this, "Weapon"), false);
+  Show(Child(*this, "RewardItem_1"), false);
+  Show(Child(*this, "RewardItem_2"), false);
+  Show(Child(*this, "Weapon"), false);
   for (size_t i = 0; i < m_awards.size(); ++i) {
     const auto& info = m_awards[i];
     if (info.objectType == Obj::ObjectWeapen) {
       const std::string id = std::to_string(info.objectId);
       const auto& weapons = config::ConfigManager::GetCsvData("wpnConfig");
-      SetSprite(Child(this, "Weapon/Icon"), weapons.getById(id, "wpn_config").value_or("-1"));
-      SetTextOf(Child(this, "Weapon/Name"), weapons.getById(id, "wpn_name").value_or("-1"));
-      Show(Child(this, "Weapon"), true);
+      SetSprite(Child(*this, "Weapon/Icon"), weapons.getById(id, "wpn_config").value_or("-1"));
+      engine::canvas::SetText(Child(*this, "Weapon/Name"), weapons.getById(id, "wpn_name").value_or("-1"));
+      Show(Child(*this, "Weapon"), true);
     } else if (i < 2) {
-      ShowRewardCell(Child(this, i == 0 ? "RewardItem_1" : "RewardItem_2"), info);
+      ShowRewardCell(Child(*this, i == 0 ? "RewardItem_1" : "RewardItem_2"), info);
     }
   }
 }
@@ -249,8 +245,8 @@ void ActModeOne::Refresh(const UDAct& act) {
 // ---- one task tied to a weapon ----
 
 void ActModeWeapon::Create() {
-  OnClick(Child(this, "GotoButton"), this, &ActModeWeapon::GotoShop);
-  OnClick(Child(this, "GetButton"), this, &ActModeWeapon::GetAward);
+  OnClick(Child(*this, "GotoButton"), this, &ActModeWeapon::GotoShop);
+  OnClick(Child(*this, "GetButton"), this, &ActModeWeapon::GetAward);
 }
 
 void ActModeWeapon::Refresh(const UDAct& act) {
@@ -258,16 +254,16 @@ void ActModeWeapon::Refresh(const UDAct& act) {
   SetTimeLine(act);
   SetText("TipsText", act.m_tips);
   SetText("DescribeText", act.m_description);
-  if (!act.m_pic.empty()) SetSprite(Child(this, "PicImage"), act.m_pic);
-  for (const char* b : {"GotoButton", "GetButton", "GotButton"}) Show(Child(this, b), false);
+  if (!act.m_pic.empty()) SetSprite(Child(*this, "PicImage"), act.m_pic);
+  for (const char* b : {"GotoButton", "GetButton", "GotButton"}) Show(Child(*this, b), false);
   if (WeaponDataManager::Instance().IsNoHaveGunById(WeaponId())) {
-    Show(Child(this, "GotoButton"), true);
+    Show(Child(*this, "GotoButton"), true);
     return;
   }
   const auto& m = act.m_mission;
   if (m.m_tasksStates.empty()) return;
-  Show(Child(this, "GetButton"), m.State(0) == EN_TASKSTATE::WaitGet);
-  Show(Child(this, "GotButton"), m.State(0) == EN_TASKSTATE::Got);
+  Show(Child(*this, "GetButton"), m.State(0) == EN_TASKSTATE::WaitGet);
+  Show(Child(*this, "GotButton"), m.State(0) == EN_TASKSTATE::Got);
 }
 
 void ActModeWeapon::GotoShop() {

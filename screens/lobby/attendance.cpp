@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "config/config_manager.h"
+#include "engine/canvas_find.h"
 #include "engine/canvas_ui.h"
 #include "engine/object.h"
 #include "engine/prefs.h"
@@ -21,6 +22,8 @@
 #include "profile/pref_keys.h"
 
 namespace {
+using engine::canvas::SetSprite;
+using engine::canvas::SetText;
 
 namespace keys = prefkeys;
 using Obj = GameDefine::EN_ObjectType;
@@ -35,14 +38,6 @@ std::string N(std::int64_t n) { return std::to_string(n); }
 engine::Object* Up(engine::Object* o, int levels) {
   for (; o && levels > 0; --levels) o = o->parent();
   return o;
-}
-
-void SetText(engine::Object* o, const std::string& text) {
-  if (auto* t = o ? o->GetComponent<engine::canvas::Text>() : nullptr) t->text = text;
-}
-
-void SetSprite(engine::Object* o, const std::string& sprite) {
-  if (auto* image = o ? o->GetComponent<engine::canvas::Image>() : nullptr) image->sprite = sprite;
 }
 
 void SetSize(engine::Object* o, float w, float h) {
@@ -217,7 +212,7 @@ void AttendanceMonth::Start() { GlobalEventRegistry::Send(EventName::GETNETTIME,
 
 void AttendanceMonth::OnNetTime(bool ok) {
   if (!ok) {
-    PopUiManager::GetInstance().ShowPopUI(meta::PopUiManager::EN_PopType::e_NetError, true);
+    PopUiManager::GetInstance().ShowPopUI(meta::PresentBoards::EN_PopType::e_NetError, true);
     return;
   }
   m_today = NetTimeManager::Instance().m_netTime;

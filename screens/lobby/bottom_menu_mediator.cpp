@@ -4,7 +4,7 @@
 
 #include "combat/weapons/weapon_data_manager.h"
 #include "config/level_check.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/data/global_data.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"

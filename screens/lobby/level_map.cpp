@@ -5,6 +5,7 @@
 #include "battle/game_statistics.h"
 #include "config/config_manager.h"
 #include "engine/audio.h"
+#include "engine/canvas_find.h"
 #include "engine/canvas_ui.h"
 #include "engine/object.h"
 #include "engine/tween/tween.h"
@@ -16,13 +17,10 @@
 #include "profile/save_manager.h"
 
 namespace {
+using engine::canvas::SetText;
 
 constexpr int kLockLines = 3;
 constexpr int kRightSwipeGuideCode = 21;
-
-void SetText(engine::Object* o, const std::string& text) {
-  if (auto* t = o ? o->GetComponent<engine::canvas::Text>() : nullptr) t->text = text;
-}
 
 void Show(engine::Object* o, bool on) {
   if (o) o->SetActive(on);

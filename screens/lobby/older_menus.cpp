@@ -8,13 +8,15 @@
 #include "config/config_manager.h"
 #include "config/function_switch.h"
 #include "engine/application.h"
+#include "engine/canvas_find.h"
 #include "engine/canvas_ui.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/tween/tween.h"
 #include "engine/world.h"
+#include "framework/core/development_build.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/data/global_data.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
@@ -34,8 +36,9 @@
 #include "screens/lobby/older_shop.h"
 
 namespace {
+using engine::canvas::SetText;
 
-using Pop = meta::PopUiManager::EN_PopType;
+using Pop = meta::PresentBoards::EN_PopType;
 
 constexpr int kGuideMenuStart = 18, kGuideBack = 29, kGuideWeapon = 35, kGuideEquip = 37, kGuideMission = 54,
               kGuideShop = 30, kGuideBattle = 5, kGuideBoardShown = 40, kGuideBoardClosed = 33,
@@ -44,10 +47,6 @@ constexpr int kStars = 6;
 constexpr int kCoverWordRow = 64;
 
 int K(MenuKind k) { return static_cast<int>(k); }
-
-void SetText(engine::Object* o, const std::string& text) {
-  if (auto* t = o ? o->GetComponent<engine::canvas::Text>() : nullptr) t->text = text;
-}
 
 void Show(engine::Object* o, bool on) {
   if (o) o->SetActive(on);
@@ -438,13 +437,11 @@ void MainUiTop::Reflect(engine::Fields& f) {
 }
 
 void MainUiTop::Start() {
-#if defined(SP_DEVELOPMENT_BUILD)
-  if (is_Develop) {
+  if (kDevelopmentBuild && is_Develop) {
     SaveManager& save = SaveManager::Instance();
     for (int level = 1; level <= GlobalData::saveState().MaxLevelCount(); ++level)
       if (save.loadLevelStatusForLevel(level) == 0) save.saveLevelStatus(level, 1);
   }
-#endif
   OnClick(object()->FindDescendant("buyDiamondBtn"), [self = engine::Handle<MainUiTop>(this)] {
     if (auto* t = self.get()) t->BuyClick(0);
   });

@@ -1,7 +1,9 @@
 #include "screens/lobby/older_missions.h"
 
+#include "engine/canvas_find.h"
 #include "engine/canvas_ui.h"
 #include "engine/clock.h"
+#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/prefs_batch.h"
 #include "engine/scene.h"
@@ -17,17 +19,13 @@
 #include "profile/save_manager.h"
 
 namespace {
+using engine::canvas::SetSprite;
+using engine::canvas::SetText;
 
 using State = MissionDataManager::EN_missionState;
 using C = MissionDataManager::EN_missionConditionId;
 using R = GlobalEventRegistry;
 
-void SetText(engine::Object* o, const std::string& text) {
-  if (auto* t = o ? o->GetComponent<engine::canvas::Text>() : nullptr) t->text = text;
-}
-void SetSprite(engine::Object* o, const std::string& sprite) {
-  if (auto* i = o ? o->GetComponent<engine::canvas::Image>() : nullptr) i->sprite = sprite;
-}
 void Show(engine::Object* o, bool on) {
   if (o) o->SetActive(on);
 }
@@ -219,7 +217,7 @@ void MissionUIManager::AcceptNetTimeMsg(bool ok) {
   if (!m_waitingNetTime) return;
   m_waitingNetTime = false;
   if (!ok) {
-    PopUiManager::GetInstance().ShowPopUI(meta::PopUiManager::EN_PopType::e_NetError, true);
+    PopUiManager::GetInstance().ShowPopUI(meta::PresentBoards::EN_PopType::e_NetError, true);
     return;
   }
   const engine::DateTime net = NetTimeManager::Instance().m_netTime;
@@ -238,8 +236,8 @@ void MissionUIManager::AcceptNetTimeMsg(bool ok) {
   if (!mission_collect::IsEnergyWindow(id)) return;
   const int window = mission_collect::EnergyWindow(id, net, engine::Clock::Now());
   if (window < 0) {
-    if (auto* boards = meta::Services::Instance().popUi)
-      boards->ShowPresentPopUI(meta::PopUiManager::EN_PopType::e_CustomDialog, mission_collect::kSyncDialog);
+    if (auto* boards = engine::Service<meta::PresentBoards>())
+      boards->ShowPresentPopUI(meta::PresentBoards::EN_PopType::e_CustomDialog, mission_collect::kSyncDialog);
     return;
   }
   engine::PrefsBatch batch;

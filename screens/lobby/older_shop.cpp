@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/config_manager.h"
+#include "engine/canvas_find.h"
 #include "engine/canvas_ui.h"
 #include "engine/object.h"
 #include "engine/scene.h"
@@ -14,22 +15,16 @@
 #include "profile/player_data_manager.h"
 
 namespace {
+using engine::canvas::Child;
+using engine::canvas::SetSprite;
+using engine::canvas::SetText;
 
 using Unit = GameDefine::EN_UnitType;
-
-engine::Object* Child(const engine::Component& c, std::string_view path) { return c.object()->Find(path); }
-
-void SetText(engine::Object* o, const std::string& text) {
-  if (auto* t = o ? o->GetComponent<engine::canvas::Text>() : nullptr) t->text = text;
-}
 
 void Show(engine::Object* o, bool on) {
   if (o) o->SetActive(on);
 }
 
-void SetSprite(engine::Object* o, const std::string& sprite) {
-  if (auto* i = o ? o->GetComponent<engine::canvas::Image>() : nullptr) i->sprite = sprite;
-}
 
 const char* kRowParts[] = {"money",     "moneyNum/Image", "vipmoneyNum", "haveImg",   "haveText", "lvImg",
                            "lvText",    "discount",       "discountText", "songboard", "nosell",   "double",
@@ -120,7 +115,7 @@ bool GoodModel::BuyGood() {
   if (need > have) {
     // Short: the pop-up offer of the missing currency.
     if (kind.goodUnit == Unit::UnitDiamond) PopUiManager::GetInstance().ShowDiamondGift(need - have);
-    else PopUiManager::GetInstance().ShowPopUI(meta::PopUiManager::EN_PopType::e_ABigGold, true);
+    else PopUiManager::GetInstance().ShowPopUI(meta::PresentBoards::EN_PopType::e_ABigGold, true);
     return false;
   }
   return Bought(kindId, buy.ShopBuy(kindId, kind.goodUnit, kind.goodPrice));

@@ -4,12 +4,14 @@
 #include <numeric>
 
 #include "config/config_manager.h"
+#include "engine/canvas_find.h"
 #include "engine/canvas_ui.h"
+#include "engine/context.h"
 #include "engine/device.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/data/global_data.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
@@ -20,6 +22,8 @@
 #include "profile/services.h"
 
 namespace {
+using engine::canvas::ButtonAt;
+using engine::canvas::SetText;
 constexpr const char* kRow = "common/RankItem";
 constexpr const char* kStage = "common/PowerStageItem";
 constexpr const char* kCell = "common/awardItem";
@@ -32,14 +36,6 @@ void Click() { AudioMusicManager::PlayEffectByID("UI_button"); }
 
 void SetShown(engine::Object* root, std::string_view path, bool shown) {
   if (engine::Object* o = root->Find(path)) o->SetActive(shown);
-}
-void SetText(engine::Object* root, std::string_view path, const std::string& text) {
-  if (engine::Object* o = root->Find(path))
-    if (auto* t = o->GetComponent<engine::canvas::Text>()) t->text = text;
-}
-engine::canvas::Button* ButtonAt(engine::Object* root, std::string_view path) {
-  engine::Object* o = root->Find(path);
-  return o ? o->GetComponent<engine::canvas::Button>() : nullptr;
 }
 engine::Object* Copy(const char* path, engine::Object* parent) {
   engine::Object* o = parent ? engine::Resources::Instantiate(path, parent) : nullptr;
@@ -72,7 +68,7 @@ void Grant(const std::vector<GameDefine::ObjectInfo>& rewards) {
 
 // ---------------------------------------------------------------- RankUI
 
-engine::Object* RankUI::Child(std::string_view path) const { return object()->Find(path); }
+engine::Object* RankUI::Child(std::string_view path) const { return engine::canvas::Child(*this, path); }
 void RankUI::Show(std::string_view path, bool shown) const { SetShown(object(), path, shown); }
 
 void RankUI::Awake() {
@@ -288,7 +284,7 @@ void RankUI::ContinuBattle() {
 void RankUI::DoBattle() {
   Click();
   GlobalData::SetModeType(EN_MODETYPE::E_Infinite);
-  if (auto* activities = profile::Services::Instance().activities) activities->StatisticsData(kJoinEndless, 1);
+  if (auto* activities = engine::Service<profile::ActivityStatistics>()) activities->StatisticsData(kJoinEndless, 1);
   engine::SceneManager::LoadScene("loading");
 }
 

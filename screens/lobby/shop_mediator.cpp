@@ -5,7 +5,7 @@
 
 #include "config/config_manager.h"
 #include "engine/ui/ui.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/ui/fgui_loader.h"

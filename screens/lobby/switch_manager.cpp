@@ -1,17 +1,18 @@
 #include "screens/lobby/switch_manager.h"
 
+#include "engine/canvas_find.h"
 #include "engine/canvas_ui.h"
 #include "engine/object.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/data/global_data.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "profile/player_data_manager.h"
 
 namespace {
+using engine::canvas::Child;
 
-engine::Object* Child(engine::Component& c, std::string_view name) { return c.object()->FindChild(name); }
 
 }  // namespace
 

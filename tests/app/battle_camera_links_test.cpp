@@ -18,7 +18,7 @@ namespace {
 TEST(BattleCameraLinks, TheKillCameraAndTheAimAssistReachTheEnemyLayer) {
   engine::Log::SetEcho(false);
   app::GameContext game;
-  LastBulletCamera* camera = EnemyServices::Instance().lastBullet;
+  LastBulletCamera* camera = engine::Service<LastBulletCamera>();
   ASSERT_NE(camera, nullptr);
   EXPECT_FALSE(camera->WillPlay());  // no kill bullet in the scene: the last enemy dies at once
   combat::EnemyRoster* roster = combat::AimTargets::Instance().roster;
@@ -36,7 +36,7 @@ TEST(BattleCameraLinks, TheKillCameraAndTheAimAssistReachTheEnemyLayer) {
 TEST(BattleCameraLinks, TheEnemiesWaitForTheCameraManagersScriptedMove) {
   engine::Log::SetEcho(false);
   app::GameContext game;
-  EnemyCameraActions* actions = EnemyServices::Instance().cameraActions;
+  EnemyCameraActions* actions = engine::Service<EnemyCameraActions>();
   ASSERT_NE(actions, nullptr);
   EXPECT_TRUE(actions->GetActionIsOver());  // no move, no rig
   CameraManager& manager = CameraManager::Instance();

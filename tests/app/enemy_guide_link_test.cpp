@@ -15,7 +15,7 @@ namespace {
 TEST(EnemyGuideLink, ATutorialEnemysDeathMovesTheTutorialOnAndNoStepRunsWithoutAManager) {
   engine::Log::SetEcho(false);
   app::GameContext game;
-  EnemyGuide* link = EnemyServices::Instance().guide;
+  EnemyGuide* link = engine::Service<EnemyGuide>();
   ASSERT_NE(link, nullptr);
   ASSERT_EQ(battle::GuideManager::Live(), nullptr);
   EXPECT_FALSE(link->isGuide());

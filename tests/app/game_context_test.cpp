@@ -5,12 +5,21 @@
 #include "combat/weapons/weapon_data_manager.h"
 #include "combat/weapons/weapon_records.h"
 #include "engine/component.h"
+#include "engine/context.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/effects/effect_components.h"
 #include "framework/ui/ui_names.h"
+#include "meta/add_object_manager.h"
+#include "meta/energy_mgr.h"
+#include "meta/item_manager.h"
+#include "meta/lobby_services.h"
+#include "meta/mission_manager.h"
+#include "meta/pop_ui_manager.h"
+#include "meta/ud_act_mgr.h"
+#include "meta/vip_manage.h"
 #include "profile/player_data_manager.h"
 
 namespace {
@@ -33,6 +42,39 @@ TEST_F(GameSetup, AudioFollowsTheProfileSwitches) {
     info.m_IsEffectclose = c.effect;
     EXPECT_EQ(AudioMusicManager::soundSettings().IsMusicClose(), c.music);
     EXPECT_EQ(AudioMusicManager::soundSettings().IsEffectClose(), c.effect);
+  }
+}
+
+// What the lower layers ask for is answered by the game's own managers, the
+// ones the screens and the start reach by name: a service left uninstalled
+// would drop grants, counts or statistics without a word.
+TEST_F(GameSetup, EachServiceIsAnsweredByItsManager) {
+  app::GameContext game;
+  struct Case {
+    const char* service;
+    const void* answer;
+    const void* manager;
+  };
+  const Case cases[] = {
+      {"weapon store", engine::Service<profile::WeaponStore>(),
+       static_cast<profile::WeaponStore*>(&WeaponDataManager::Instance())},
+      {"item counts", engine::Service<profile::ItemCounts>(), static_cast<profile::ItemCounts*>(&ItemManager::instance())},
+      {"object grants", engine::Service<profile::ObjectGrants>(),
+       static_cast<profile::ObjectGrants*>(&AddObjectManager::Instance())},
+      {"daily missions", engine::Service<profile::DailyMissions>(),
+       static_cast<profile::DailyMissions*>(&MissionManager::Instance())},
+      {"activity statistics", engine::Service<profile::ActivityStatistics>(),
+       static_cast<profile::ActivityStatistics*>(&UDActMgr::Instance())},
+      {"vip status", engine::Service<profile::VipStatus>(), static_cast<profile::VipStatus*>(&VipManage::GetInstance())},
+      {"server activities", &meta::Activities(), static_cast<meta::ServerActivities*>(&UDActMgr::Instance())},
+      {"present boards", engine::Service<meta::PresentBoards>(),
+       static_cast<meta::PresentBoards*>(&PopUiManager::GetInstance())},
+      {"energy store", engine::Service<meta::EnergyStore>(), static_cast<meta::EnergyStore*>(&EnergyMgr::Instance())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.service);
+    EXPECT_NE(c.answer, nullptr);
+    EXPECT_EQ(c.answer, c.manager);
   }
 }
 

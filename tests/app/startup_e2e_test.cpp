@@ -34,6 +34,7 @@
 #include "engine/platform_services.h"
 #include "meta/advert_manager.h"
 #include "meta/platform_bridge.h"
+#include "profile/luck_bag_manager.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 #include "profile/services.h"
@@ -139,7 +140,7 @@ GameState ReadState() {
   auto& save = SaveManager::Instance();
   s.onlineTime = save.OnlineTime;
   s.modes = save.ModeGroup.size();
-  s.luckBag = profile::Services::Instance().luckBagNumber;
+  s.luckBag = LuckBagManager::getNumber();
   s.grenades = ItemManager::instance().getItemNumById(401);
   auto& weapons = WeaponDataManager::Instance();
   s.owns1201 = !weapons.IsNoHaveGunById(1201);
@@ -229,7 +230,7 @@ TEST_F(StartupE2E, ANewGameKeepsNothingOfTheOneBefore) {
   GlobalEventRegistry::Send(EventName::MUSIC, true);
   SaveManager::Instance().OnlineTime += 42;
   SaveManager::Instance().LoadModeData();
-  profile::Services::Instance().luckBagNumber = 3;
+  LuckBagManager::setNumber(3);
   ItemManager::instance().AddItem(401, 3);
   WeaponDataManager::Instance().weaponUnLock(1201);
   WeaponDataManager::Instance().weponChangeType(2);

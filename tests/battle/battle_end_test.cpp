@@ -17,33 +17,34 @@
 #include "combat/combat_components.h"
 #include "combat/damage/damage_info.h"
 #include "config/config_manager.h"
+#include "config/table_rows.h"
 #include "enemies/drop_items.h"
 #include "enemies/enemy_born_manager.h"
 #include "enemies/enemy_components.h"
 #include "enemies/enemy_model.h"
 #include "engine/canvas_ui.h"
+#include "engine/context.h"
 #include "engine/render/render.h"
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "framework/data/global_data.h"
-#include "framework/data/table_view.h"
 #include "framework/effects/effect_components.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
-#include "framework/pools/pool_shipped_tables.h"
 #include "framework/time/pause_game_manager.h"
 #include "meta/rank_manager.h"
 #include "meta/vip_manage.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 #include "profile/services.h"
+#include "support/installed_fake.h"
 
 namespace {
 
 using E_MODE = GameModeManager::E_MODE;
 using testing_support::RecordingScreens;
 
-struct RecordingActivities : profile::UDActMgr {
+struct RecordingActivities : profile::ActivityStatistics {
   void StatisticsData(std::int32_t kind, std::int32_t n) override { seen.emplace_back(kind, n); }
   int Count(int kind) const {
     int n = 0;
@@ -82,18 +83,16 @@ class BattleEnd : public testing_support::EconomyTest {
     RegisterEffectComponents();
     RegisterBattleFlowComponents();
     VipManage::GetInstance();
-    FrameworkTables::Set("enemy", testing_support::ShippedTable("enemy"));
-    FrameworkTables::Set("PREFEB_CONFIG", testing_support::ShippedTable("PREFEB_CONFIG"));
-    FrameworkTables::Set("enemy_endless", std::make_shared<MemoryTable>());
+    testing_support::SetTable("enemy_endless", "ID", {});
     GUIManager::SetImpl(std::make_unique<RecordingScreens>(&screens_));
-    profile::Services::Instance().activities = &acts_;
+    testing_support::InstallFake<profile::ActivityStatistics>(acts_);
     GlobalData::Instance().m_levelNum = 1;
     for (auto* e : {&EventName::GAMESUCESS, &EventName::GAMEFAIL_NODEAD, &EventName::POPFAILBOARD,
                     &EventName::GAME_END, &EventName::SETPLAYERHP})
       Count(*e, std::string(e->name));
   }
   void TearDown() override {
-    profile::Services::Instance().activities = nullptr;
+    engine::Context::Current().Uninstall<profile::ActivityStatistics>();
     EconomyTest::TearDown();
   }
 
@@ -519,7 +518,7 @@ namespace {
 // loss is counted once.
 TEST_F(BattleEnd, TheManagerMadeForAnEarlyQuestionIsTheBattlesOnlyOne) {
   GameModeAnswers answers;
-  EnemyServices::Instance().gameMode = &answers;
+  testing_support::InstallFake<EnemyGameMode>(answers);
   Load(E_MODE::NORMAL);
   int managers = 0;
   for (engine::Object* root : engine::World::Get().roots())
@@ -527,7 +526,7 @@ TEST_F(BattleEnd, TheManagerMadeForAnEarlyQuestionIsTheBattlesOnlyOne) {
   EXPECT_EQ(managers, 1);
   GlobalEventRegistry::Send(EventName::POPFAILBOARD);
   ExpectFailCountedOnce();
-  EnemyServices::Instance().gameMode = nullptr;
+  engine::Context::Current().Uninstall<EnemyGameMode>();
 }
 
 }  // namespace

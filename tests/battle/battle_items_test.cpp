@@ -17,9 +17,10 @@
 #include "combat/damage/damage_info.h"
 #include "combat/player/player_data.h"
 #include "combat/ui/battle_widgets.h"
+#include "config/table_rows.h"
 #include "engine/log.h"
 #include "framework/data/global_data.h"
-#include "framework/data/table_view.h"
+#include "framework/pools/resouces_loading.h"
 #include "profile/hero_data.h"
 #include "profile/save_manager.h"
 #include "ui_packages/Battle.h"
@@ -36,9 +37,8 @@ class ItemButtonsTest : public testing_support::BattleScreensTest {
     BattleScreensTest::SetUp();
     RegisterCombatComponents();
     engine::ComponentRegistry::Register<BattleMediator>(UINames::BATTLE_UI.mediatorClass);
-    FrameworkTables::Set("PREFEB_CONFIG", std::make_shared<MemoryTable>(
-                                              "name", std::vector<MemoryTable::Row>{
-                                                          {{"name", "AvatarBomb"}, {"path", "prefabs/"}, {"count", "6"}}}));
+    testing_support::SetRowsOf(&ResoucesLoading::PrefabTable, "PREFEB_CONFIG", "name", std::vector<testing_support::TableRow>{
+                                                          {{"name", "AvatarBomb"}, {"path", "prefabs/"}, {"count", "6"}}});
     Replace("level", "campaign levels\nID,time,level_mode\n1,300,1\n");
     GlobalData::levelNum(1);
     SaveManager::Instance().SetGuideId(888);

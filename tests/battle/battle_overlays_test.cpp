@@ -11,7 +11,6 @@
 #include "engine/canvas_ui.h"
 #include "engine/object.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/pools/pool_shipped_tables.h"
 #include "framework/time/timer_util.h"
 #include "ui_packages/BossWarnUI.h"
 
@@ -88,7 +87,6 @@ class ClawTest : public testing_support::BattleScreensTest {
  protected:
   void SetUp() override {
     BattleScreensTest::SetUp();
-    FrameworkTables::Set("allAudio", testing_support::ShippedTable("allAudio"));
     engine::Object* bank = engine::Object::Create("AudioMgr");
     bank->AddComponent<engine::AudioSource>();
     bank->AddComponent<AudioMusicManager>();

@@ -11,15 +11,14 @@
 #include "battle/game_mode_manager.h"
 #include "combat/combat_components.h"
 #include "config/function_switch.h"
+#include "config/table_rows.h"
 #include "enemies/enemy_components.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/scene.h"
-#include "framework/data/table_view.h"
 #include "framework/effects/effect_components.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
-#include "framework/pools/pool_shipped_tables.h"
 #include "framework/startup/main.h"
 #include "framework/time/pause_game_manager.h"
 #include "meta/vip_manage.h"
@@ -307,9 +306,7 @@ class FailLeave : public GameFailTest {
     RegisterEnemyComponents();
     RegisterEffectComponents();
     RegisterBattleFlowComponents();
-    FrameworkTables::Set("enemy", testing_support::ShippedTable("enemy"));
-    FrameworkTables::Set("PREFEB_CONFIG", testing_support::ShippedTable("PREFEB_CONFIG"));
-    FrameworkTables::Set("enemy_endless", std::make_shared<MemoryTable>());
+    testing_support::SetTable("enemy_endless", "ID", {});
   }
 };
 

@@ -11,16 +11,18 @@
 #include "combat/economy_fixture.h"
 #include "combat/player/player_data.h"
 #include "config/config_manager.h"
+#include "engine/context.h"
 #include "engine/object.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "profile/services.h"
+#include "support/installed_fake.h"
 
 namespace {
 
 using GS = GameStatistics;
 
-struct RecordingActivities : profile::UDActMgr {
+struct RecordingActivities : profile::ActivityStatistics {
   void StatisticsData(std::int32_t kind, std::int32_t n) override { seen.emplace_back(kind, n); }
   std::vector<std::pair<int, int>> seen;
 };
@@ -29,12 +31,12 @@ class Statistics : public testing_support::EconomyTest {
  protected:
   void SetUp() override {
     EconomyTest::SetUp();
-    profile::Services::Instance().activities = &acts_;
+    testing_support::InstallFake<profile::ActivityStatistics>(acts_);
     GlobalEventRegistry::Register(EventText::GUIDE_START, EventOwner(this), MethodTag("guide"),
                                   [this](int step) { guides_.push_back(step); });
   }
   void TearDown() override {
-    profile::Services::Instance().activities = nullptr;
+    engine::Context::Current().Uninstall<profile::ActivityStatistics>();
     EconomyTest::TearDown();
   }
   // The battle's player with an equipped weapon of that type, answering GETPLAYERDATA.

@@ -14,6 +14,7 @@
 #include "battle/game_success_mediator.h"
 #include "battle/result_common.h"
 #include "battle/won_level.h"
+#include "profile/luck_bag_manager.h"
 #include "profile/save_manager.h"
 #include "engine/scene.h"
 #include "framework/events/event_name.h"

@@ -100,7 +100,7 @@ TEST_F(OlderGuide, TheDebugPathExistsOnlyInDevelopmentBuilds) {
   Rerun();
   GuideManager::SetGuideDebug(true);
   GuideManager& g = GuideManager::Instance();
-  if constexpr (battle::kGuideDebugCompiled) {
+  if constexpr (kDevelopmentBuild) {
     EXPECT_TRUE(GuideManager::is_guide_debug());
     EXPECT_EQ(g.GetCurrentID(), GuideManager::kDebugStep);
     EXPECT_EQ(SaveManager::Instance().loadGuide(1), GuideManager::kDebugStep);
@@ -175,7 +175,7 @@ TEST_F(OlderGuide, StartAndFinishCodesWalkTheRows) {
 TEST_F(OlderGuide, ARowAlreadyLearnedIsPassedOver) {
   SaveManager::Instance().saveGuide(1, 4);
   GlobalData::Instance().m_levelNum = 2;
-  ::GuideManager::SetGuideModeStatus(1);  // a weapon was upgraded before
+  GuideModeFlags::SetGuideModeStatus(1);  // a weapon was upgraded before
   GuideManager& g = GuideManager::Instance();
   ASSERT_EQ(g.GetCurrentID(), 4);
   Start(3);

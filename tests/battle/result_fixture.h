@@ -15,6 +15,7 @@
 #include "config/config_manager.h"
 #include "enemies/drop_items.h"
 #include "engine/assets.h"
+#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
@@ -69,22 +70,10 @@ inline void Replace(const char* table, const std::string& text) {
   reader.LoadText(table, text);
 }
 
-// Table `level` as the game installs it for GlobalData.
-class LevelTable final : public GlobalLevelTable {
- public:
-  std::string PlayScene(int level) const override {
-    return config::ConfigManager::GetCsvData("level").getById(std::to_string(level), "playscene").value_or("-1");
-  }
-  int UnlockLevel(int level) const override {
-    return config::ConfigManager::GetCsvData("level").getIntById(std::to_string(level), "unlock_1_param");
-  }
-};
-
 class ResultTest : public testing_support::MetaTest {
  protected:
   void InstallServices() override {
     MetaTest::InstallServices();
-    GlobalData::SetLevelTable(std::make_shared<LevelTable>());
     UINames::BindAll();
     engine::Assets::AddSearchRoot(SP_TEST_DATA_DIR);
     LayerManager::Init(engine::ui::GRoot::inst(), LayerIDS::All());

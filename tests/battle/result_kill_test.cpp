@@ -19,6 +19,7 @@
 #include "battle/game_success_mediator.h"
 #include "engine/prefs_batch.h"
 #include "engine/scene.h"
+#include "profile/luck_bag_manager.h"
 #include "result_fixture.h"
 #include "support/killing_store.h"
 #include "support/pipe_io.h"

@@ -322,9 +322,9 @@ TEST_F(ActionTest, DebugKeysOfADevelopmentBuildOnlyWithTheDevelopmentFlag) {
 
 TEST(DebugKeys, CompiledOnlyIntoDevelopmentBuilds) {
 #if defined(NDEBUG)
-  EXPECT_FALSE(kDebugKeysCompiled);
+  EXPECT_FALSE(kDevelopmentBuild);
 #else
-  EXPECT_TRUE(kDebugKeysCompiled);
+  EXPECT_TRUE(kDevelopmentBuild);
 #endif
   EXPECT_FALSE(DebugKeysLive<false>());
 }

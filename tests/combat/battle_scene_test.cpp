@@ -16,11 +16,11 @@
 #include "combat/player/role_controller.h"
 #include "combat/player/rotation.h"
 #include "combat/services/battle_services.h"
+#include "config/table_rows.h"
 #include "engine/engine.h"
 #include "engine/nav/nav.h"
 #include "engine/render/render.h"
 #include "framework/data/global_data.h"
-#include "framework/data/table_view.h"
 #include "framework/pools/resouces_loading.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
@@ -50,15 +50,14 @@ class BattleSceneTest : public EconomyTest {
   void SetUp() override {
     EconomyTest::SetUp();
     RegisterCombatComponents();
-    engine::ComponentRegistry::Register<RecordingGrenade>("Grenades");
+    engine::ComponentRegistry::Replace<RecordingGrenade>("Grenades");
     // The pool's grenade carries the grenade component.
     auto grenade = engine::Value::ParseJson(R"({"name": "PlayerGrenade", "components": [{"type": "Grenades"}]})");
     ASSERT_TRUE(grenade);
     engine::World::Get().scenes().AddTemplate("prefabs/PlayerGrenade", *grenade);
-    FrameworkTables::Set("PREFEB_CONFIG",
-                         std::make_shared<MemoryTable>("name", std::vector<MemoryTable::Row>{{{"name", "PlayerGrenade"},
+    testing_support::SetRowsOf(&ResoucesLoading::PrefabTable, "PREFEB_CONFIG", "name", std::vector<testing_support::TableRow>{{{"name", "PlayerGrenade"},
                                                                                              {"path", "prefabs/"},
-                                                                                             {"count", "1"}}}));
+                                                                                             {"count", "1"}}});
     GUIManager::SetImpl(std::make_unique<RecordingScreens>(&screens_));
     GlobalData::Instance().m_levelNum = 1;  // route 1|2|3
     profile().P_weaponData[1].m_weaponID = 1201001;  // a sniper rifle in slot 1

@@ -22,18 +22,21 @@
 #include "combat/ui/battle_widgets.h"
 #include "combat/ui/widget_services.h"
 #include "combat/weapons/weapon_records.h"
+#include "config/table_rows.h"
 #include "engine/canvas_ui.h"
+#include "engine/context.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/pointer.h"
 #include "engine/random.h"
 #include "framework/data/global_data.h"
-#include "framework/data/table_view.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
+#include "framework/pools/resouces_loading.h"
 #include "profile/player_data_manager.h"
 #include "profile/save_manager.h"
 #include "profile/services.h"
+#include "support/installed_fake.h"
 
 namespace {
 
@@ -43,7 +46,7 @@ using R = GlobalEventRegistry;
 using RAT = GameDefine::RoleActionType;
 
 // The item bag: counts by id; a grant of type 4 adds (or removes) and is announced.
-class Bag final : public profile::ItemManager, public profile::AddObjectManager {
+class Bag final : public profile::ItemCounts, public profile::ObjectGrants {
  public:
   std::int32_t getItemNumById(std::int32_t id) override { return items[id]; }
   void AddObjectByObjectInfo(const GameDefine::ObjectInfo& info) override {
@@ -77,23 +80,19 @@ class BattleWidgetsTest : public EconomyTest {
     RegisterCombatComponents();
     GUIManager::SetImpl(std::make_unique<RecordingScreens>(&screens_));
     // The pools of the air strike's bombs and of the held grenade, its aim marker and arc.
-    FrameworkTables::Set(
-        "PREFEB_CONFIG",
-        std::make_shared<MemoryTable>(
-            "name", std::vector<MemoryTable::Row>{{{"name", "AvatarBomb"}, {"path", "prefabs/"}, {"count", "6"}},
+    testing_support::SetRowsOf(&ResoucesLoading::PrefabTable, "PREFEB_CONFIG", "name", std::vector<testing_support::TableRow>{{{"name", "AvatarBomb"}, {"path", "prefabs/"}, {"count", "6"}},
                                                   {{"name", "PlayerGrenade"}, {"path", "prefabs/"}, {"count", "3"}},
                                                   {{"name", "ef_shoulei_yujing_lvse"}, {"path", "effect/"}, {"count", "3"}},
-                                                  {{"name", "line"}, {"path", "prefabs/"}, {"count", "1"}}}));
+                                                  {{"name", "line"}, {"path", "prefabs/"}, {"count", "1"}}});
     GlobalData::Instance().m_levelNum = 1;
     profile().P_weaponData[1].m_weaponID = 1201001;  // sniper rifle
     profile().P_weaponData[2].m_weaponID = 1301001;  // machine gun
     Loadout();
     profile().initWeapenData(profile().P_weaponData);
-    auto& services = profile::Services::Instance();
-    services.items = &bag_;
-    services.objects = &bag_;
-    combat::ui::WidgetServices::Instance().lock = &locks_;
-    combat::ui::WidgetServices::Instance().popups = &popups_;
+    testing_support::InstallFake<profile::ItemCounts>(bag_);
+    testing_support::InstallFake<profile::ObjectGrants>(bag_);
+    testing_support::InstallFake<combat::ui::InterfaceLock>(locks_);
+    testing_support::InstallFake<combat::ui::PopUps>(popups_);
     Lock();
     Record(EventName::FIRE, "fire");
     Record(EventName::FIREUP, "fireUp");
@@ -111,8 +110,8 @@ class BattleWidgetsTest : public EconomyTest {
     Step(2);
   }
   void TearDown() override {
-    profile::Services::Instance().items = nullptr;
-    profile::Services::Instance().objects = nullptr;
+    engine::Context::Current().Uninstall<profile::ItemCounts>();
+    engine::Context::Current().Uninstall<profile::ObjectGrants>();
     EconomyTest::TearDown();
   }
   virtual void Loadout() {}

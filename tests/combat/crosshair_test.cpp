@@ -234,7 +234,7 @@ class TuningTest : public EconomyTest {
 
 #if defined(SP_DEVELOPMENT_BUILD)
 TEST_F(TuningTest, DigitsSelectStepsAndSettings) {
-  EXPECT_TRUE(kCameraTuningCompiled);
+  EXPECT_TRUE(kDevelopmentBuild);
   EXPECT_EQ(DebugUIManager::GetEditorDefaultInfo("Slider_4"), "10");
   EXPECT_EQ(DebugUIManager::GetEditorDefaultInfo("Slider_6"), "0.5");
   EXPECT_EQ(DebugUIManager::GetEditorDefaultInfo("Slider"), "");

@@ -37,7 +37,11 @@ class EconomyTest : public ::testing::Test {
   void TearDown() override { run_.reset(); }
 
   // Overridden by the meta tests to install their services too.
-  virtual void InstallServices() { WeaponDataManager::Instance(); }
+  // The weapon records answer the profile as in the game.
+  virtual void InstallServices() {
+    engine::Context::Current().Install<profile::WeaponStore, WeaponDataManager>();
+    WeaponDataManager::Instance();
+  }
 
   // Every manager and service of the run goes with its context; a new run
   // context takes its place, over the same stored values.

@@ -19,6 +19,7 @@
 #include "combat/physics/collider_cache.h"
 #include "combat/services/battle_services.h"
 #include "config/csv_reader.h"
+#include "config/table_rows.h"
 #include "engine/engine.h"
 #include "engine/layers.h"
 #include "engine/log.h"
@@ -27,10 +28,8 @@
 #include "engine/physics/physics.h"
 #include "engine/random.h"
 #include "framework/core/layers.h"
-#include "framework/data/table_view.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
-#include "framework/pools/pool_shipped_tables.h"
 #include "framework/pools/resouces_loading.h"
 
 namespace testing_support {
@@ -88,14 +87,12 @@ class ItemsTest : public EconomyTest {
     RegisterCombatComponents();
     engine::ComponentRegistry::Register<RecordingReceiver>("RecordingReceiver");
     RegisterMoreComponents();  // before the pool builds its templates
-    FrameworkTables::Set("PREFEB_CONFIG", ShippedTable("PREFEB_CONFIG"));
-    FrameworkTables::Set("enemy", std::make_shared<MemoryTable>());
-    FrameworkTables::Set("enemy_endless", std::make_shared<MemoryTable>());
+    testing_support::SetTable("enemy", "ID", {});
+    testing_support::SetTable("enemy_endless", "ID", {});
     SetLevel("1,1.5,1000,30,-1,801");
     combat::Services::Instance().level = &level_;
     combat::Services::Instance().statistics = &stats_;
     ResoucesLoading::Instance();
-    FrameworkTables::Set("allAudio", ShippedTable("allAudio"));
     engine::Object* bank = engine::Object::Create("AudioMgr");
     bank->AddComponent<engine::AudioSource>();
     bank->AddComponent<AudioMusicManager>();
@@ -107,7 +104,6 @@ class ItemsTest : public EconomyTest {
   void TearDown() override {
     combat::Services::Instance().level = nullptr;
     combat::Services::Instance().statistics = nullptr;
-    FrameworkTables::Set("allAudio", nullptr);
     log_.reset();
     EconomyTest::TearDown();
   }

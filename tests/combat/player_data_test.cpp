@@ -7,10 +7,10 @@
 
 #include "combat/action_fixture.h"
 #include "combat/shooting/shooting.h"
+#include "config/table_rows.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/data/table_view.h"
 #include "profile/player_data_manager.h"
 
 namespace {
@@ -22,11 +22,10 @@ class PlayerDataTest : public ActionTest {
  protected:
   void SetUp() override {
     ActionTest::SetUp();
-    FrameworkTables::Set("allAudio", std::make_shared<MemoryTable>(
-                                         "ID", std::vector<MemoryTable::Row>{{{"ID", "1"},
+    testing_support::SetTable("allAudio", "ID", std::vector<testing_support::TableRow>{{{"ID", "1"},
                                                                               {"name", "fight_heart"},
                                                                               {"path", "audio/sound/fight_heart"},
-                                                                              {"volume", "1"}}}));
+                                                                              {"volume", "1"}}});
     auto* bank = engine::Object::Create("AudioMgr");
     bank->AddComponent<engine::AudioSource>();
     bank->AddComponent<AudioMusicManager>();
@@ -37,7 +36,6 @@ class PlayerDataTest : public ActionTest {
     profile().m_gameState = GS::E_GamePlay;
   }
   void TearDown() override {
-    FrameworkTables::Set("allAudio", nullptr);
     ActionTest::TearDown();
   }
   int Max() const { return data_->HeroData1()->hero_total_HP; }

@@ -16,7 +16,7 @@
 #include "combat/weapons/weapon_records.h"
 #include "engine/log.h"
 #include "engine/scene.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 namespace {
 

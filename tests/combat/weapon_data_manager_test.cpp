@@ -12,6 +12,7 @@
 #include "profile/pref_keys.h"
 #include "profile/save_utilty.h"
 #include "support/case_names.h"
+#include "support/installed_fake.h"
 
 namespace {
 
@@ -266,7 +267,7 @@ TEST_F(Weapons, SniperUnlockFillsSubSlotStartsTutorialAndMarksNew) {
 }
 
 // A bag of materials standing in for the inventory and the reward grant.
-struct FakeBag : profile::ItemManager, profile::AddObjectManager {
+struct FakeBag : profile::ItemCounts, profile::ObjectGrants {
   std::int32_t getItemNumById(std::int32_t id) override { return counts[id]; }
   void AddObjectByObjectInfo(const GameDefine::ObjectInfo& info) override {
     if (info.objectType == GameDefine::EN_ObjectType::ObjectItem) counts[info.objectId] += info.objectNum;
@@ -278,8 +279,8 @@ class WeaponsWithBag : public EconomyTest {
  protected:
   void InstallServices() override {
     EconomyTest::InstallServices();
-    profile::Services::Instance().items = &bag_;
-    profile::Services::Instance().objects = &bag_;
+    testing_support::InstallFake<profile::ItemCounts>(bag_);
+    testing_support::InstallFake<profile::ObjectGrants>(bag_);
   }
   // Part 1 of 1101 from level 11 on needs one 501 (cost row 2) in the shipped tables.
   void RaiseToLevelEleven() {

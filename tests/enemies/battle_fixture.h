@@ -15,6 +15,7 @@
 #include "combat/player/player_data.h"
 #include "combat/player/role_controller.h"
 #include "combat/shooting/shooting.h"
+#include "config/table_rows.h"
 #include "enemies/ai_behavior_tree_cache.h"
 #include "enemies/damage_handler.h"
 #include "enemies/drop_items.h"
@@ -26,11 +27,9 @@
 #include "engine/random.h"
 #include "framework/core/layers.h"
 #include "framework/data/global_data.h"
-#include "framework/data/table_view.h"
 #include "framework/effects/effect_components.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
-#include "framework/pools/pool_shipped_tables.h"
 #include "framework/pools/resouces_loading.h"
 #include "profile/player_data_manager.h"
 
@@ -52,9 +51,7 @@ class BattleTest : public EconomyTest {
     RegisterCombatComponents();
     RegisterEnemyComponents();
     RegisterEffectComponents();
-    FrameworkTables::Set("enemy", testing_support::ShippedTable("enemy"));
-    FrameworkTables::Set("PREFEB_CONFIG", testing_support::ShippedTable("PREFEB_CONFIG"));
-    FrameworkTables::Set("enemy_endless", std::make_shared<MemoryTable>());
+    testing_support::SetTable("enemy_endless", "ID", {});
     GUIManager::SetImpl(std::make_unique<RecordingScreens>(&screens_));
     GlobalData::Instance().m_levelNum = 1;
     GlobalEventRegistry::Register(EventName::GAMESUCESS_MODE, EventOwner(this), MethodTag("won"),

@@ -13,6 +13,7 @@
 #include "combat/ui/battle_ui_manager.h"
 #include "enemies/weapons/enemy_weapons.h"
 #include "framework/ui/ui_names.h"
+#include "support/installed_fake.h"
 
 namespace {
 
@@ -364,7 +365,7 @@ class AnsweringCamera final : public LastBulletCamera {
 
 TEST_F(BattleTest, TheLastEnemyWaitsForTheKillCameraWhenOneAnswers) {
   AnsweringCamera camera;
-  EnemyServices::Instance().lastBullet = &camera;
+  testing_support::InstallFake<LastBulletCamera>(camera);
   std::any message;
   GlobalEventRegistry::Register(EventName::BULLETTARGET, EventOwner(this), MethodTag("target"),
                                 [&](const std::any& m) { message = m; });
@@ -387,7 +388,7 @@ TEST_F(BattleTest, TheLastEnemyWaitsForTheKillCameraWhenOneAnswers) {
   ASSERT_TRUE(message.has_value());
   GlobalEventRegistry::SendTarget(last->object(), EventName::LASTBULLETEND, message);
   EXPECT_EQ(won_, 1);
-  EnemyServices::Instance().lastBullet = nullptr;
+  engine::Context::Current().Uninstall<LastBulletCamera>();
 }
 
 // Every campaign sheet names enemies whose bodies are pooled and whose drops exist.
@@ -399,18 +400,18 @@ TEST(LevelSheets, NameEnemiesTemplatesAndDropsThatExist) {
   auto level = testing_support::ShippedTable("level");
   ASSERT_TRUE(enemy && prefabs && drop && level);
   std::set<std::string> pooled;
-  for (int i = 0; i < prefabs->num(); ++i) pooled.insert(prefabs->get(i, "name"));
+  for (int i = 0; i < prefabs->num(); ++i) pooled.insert(prefabs->get(i, "name").value_or(""));
   for (int n = 1; n <= level->num(); ++n) {
     auto sheet = testing_support::ShippedTable("level_" + std::to_string(n));
     ASSERT_TRUE(sheet) << "level_" << n;
     ASSERT_GT(sheet->num(), 0) << "level_" << n;
     for (int r = 0; r < sheet->num(); ++r) {
-      const std::string id = sheet->get(r, "enemy_ID");
-      const std::string model = enemy->getById(id, "enemy_model");
+      const std::string id = sheet->get(r, "enemy_ID").value_or("");
+      const std::string model = enemy->getById(id, "enemy_model").value_or("-1");
       ASSERT_NE(model, "-1") << "level_" << n << " row " << r << " enemy " << id;
       EXPECT_TRUE(pooled.count("enemy" + model)) << model;
       EXPECT_TRUE(engine::Resources::Exists("prefabs/enemy" + model)) << model;
-      const std::string d = enemy->getById(id, "drop_ID");
+      const std::string d = enemy->getById(id, "drop_ID").value_or("-1");
       if (d != "-1") {
         EXPECT_NE(drop->getById(d, "drop_ID1"), "-1") << "drop " << d;
       }

@@ -8,6 +8,7 @@
 
 #include "combat/action_fixture.h"
 #include "combat/combat_components.h"
+#include "config/table_rows.h"
 #include "enemies/ai_behavior_tree_cache.h"
 #include "enemies/enemy_born_manager.h"
 #include "enemies/enemy_components.h"
@@ -17,11 +18,9 @@
 #include "engine/nav/nav.h"
 #include "engine/random.h"
 #include "framework/data/global_data.h"
-#include "framework/data/table_view.h"
 #include "framework/effects/effect_components.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
-#include "framework/pools/pool_shipped_tables.h"
 #include "framework/pools/resouces_loading.h"
 
 namespace {
@@ -39,9 +38,7 @@ class BattleTreesTest : public EconomyTest {
     RegisterEnemyComponents();
     RegisterEffectComponents();
     InstallEnemyTrees();
-    FrameworkTables::Set("enemy", testing_support::ShippedTable("enemy"));
-    FrameworkTables::Set("PREFEB_CONFIG", testing_support::ShippedTable("PREFEB_CONFIG"));
-    FrameworkTables::Set("enemy_endless", std::make_shared<MemoryTable>());
+    testing_support::SetTable("enemy_endless", "ID", {});
     GUIManager::SetImpl(std::make_unique<RecordingScreens>(&screens_));
     GlobalData::Instance().m_levelNum = 1;
     ASSERT_TRUE(engine::SceneManager::LoadScene("PlayScene_1"));

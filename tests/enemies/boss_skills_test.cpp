@@ -19,6 +19,7 @@
 #include "engine/canvas_ui.h"
 #include "framework/time/pause_game_manager.h"
 #include "profile/save_manager.h"
+#include "support/installed_fake.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ class BossHooksTest : public BossSkillsTest {
     m->enemy_type = kind;
     m->enemy_HP = 1000;
     m->Enemy_CurrentHp(1000);
-    EnemyServices::Instance().bossHooks->Attach(*m, 50, 3);
+    engine::Service<BossHooks>()->Attach(*m, 50, 3);
     return m;
   }
   struct Guide final : EnemyGuide {
@@ -164,7 +165,7 @@ class BossHooksTest : public BossSkillsTest {
 };
 
 TEST_F(BossHooksTest, TheFirstLevelsScriptedMomentStartsOnceBelowATenth) {
-  EnemyServices::Instance().guide = &guide_;
+  testing_support::InstallFake<EnemyGuide>(guide_);
   EnemyModel* m = King();
   ASSERT_NE(m->GetComponent<LevelBoosAk>(), nullptr);
   Listen();
@@ -196,7 +197,7 @@ TEST_F(BossHooksTest, TheScriptedMomentWaitsOnItsConditions) {
       {"not the shield king", false, false, 1, EnemyModel::COWBOY},
       {"already seen (stored)", true, false, 1, EnemyModel::KINGSHIELD},
   };
-  EnemyServices::Instance().guide = &guide_;
+  testing_support::InstallFake<EnemyGuide>(guide_);
   Listen();
   bool first = true;
   for (const Case& c : cases) {
@@ -207,9 +208,9 @@ TEST_F(BossHooksTest, TheScriptedMomentWaitsOnItsConditions) {
     EnemyModel* m = first ? King(c.kind) : Live().front();
     first = false;
     m->enemy_type = c.kind;
-    EnemyServices::Instance().bossHooks->Detach(*m);
+    engine::Service<BossHooks>()->Detach(*m);
     Step();
-    EnemyServices::Instance().bossHooks->Attach(*m, 0, 3);
+    engine::Service<BossHooks>()->Attach(*m, 0, 3);
     m->Enemy_CurrentHp(50);
     Step(2);
     EXPECT_EQ(Seen("down"), 0);
@@ -236,7 +237,7 @@ TEST_F(BossHooksTest, TheTutorialStepIsAskedForOnEveryFrameBelowTheThreshold) {
     }
   }
   // A body reused without a threshold loses its hook.
-  EnemyServices::Instance().bossHooks->Detach(*m);
+  engine::Service<BossHooks>()->Detach(*m);
   Step();
   EXPECT_EQ(m->GetComponent<LevelBoosAk>(), nullptr);
 }
@@ -290,7 +291,7 @@ TEST_F(BossSkillsTest, TheHalfHealthTipPausesAndItsClickSendsBothAwardNumbers) {
   GlobalEventRegistry::Register(EventName::SENDGUIDEAWARD, EventOwner(this), MethodTag("award"),
                                 [&](int kind, int weapon) { awards.emplace_back(kind, weapon); });
   RecordingPresents presents;
-  EnemyServices::Instance().presents = &presents;
+  testing_support::InstallFake<EnemyPresents>(presents);
   auto* tip = m->object()->AddComponent<Level15BoosAk>();
   ASSERT_NE(tip->m_guid.get(), nullptr);
   Step();

@@ -13,12 +13,11 @@
 #include "engine/canvas_ui.h"
 #include "engine/render/render.h"
 #include "engine/tween/tween.h"
-#include "framework/data/table_view.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
-#include "framework/pools/pool_shipped_tables.h"
 #include "framework/pools/resouces_loading.h"
 #include "profile/player_data_manager.h"
+#include "support/installed_fake.h"
 #include "tree_fixture.h"
 
 namespace {
@@ -31,7 +30,6 @@ class MarkersTest : public TreeTest {
   void SetUp() override {
     TreeTest::SetUp();
     engine::canvas::RegisterCanvasComponents();
-    FrameworkTables::Set("PREFEB_CONFIG", testing_support::ShippedTable("PREFEB_CONFIG"));
     InstallEnemyMarkers();
     StepTo(1);
   }
@@ -50,7 +48,7 @@ class MarkersTest : public TreeTest {
 
 TEST_F(MarkersTest, APlayerHitShowsItsWholeDamageInTheColourOfItsClassForASecond) {
   EnemyModel* m = Enemy({"1"});
-  EnemyServices::Instance().markers->NameCreate(*m);
+  engine::Service<EnemyMarkers>()->NameCreate(*m);
   struct Case {
     int iscrit;
     float damage;
@@ -75,7 +73,7 @@ TEST_F(MarkersTest, AHitAtCoverStartsTheHitReactionAndTheTreeRevertsAfterIt) {
   Floor();
   Cover(1, {0, 0, 10});
   EnemyModel* m = Enemy({"1"});
-  EnemyServices::Instance().markers->NameCreate(*m);
+  engine::Service<EnemyMarkers>()->NameCreate(*m);
   engine::bt::BehaviorTree* t = GiveTree(m);
   ASSERT_TRUE(t);
   Step();
@@ -145,7 +143,7 @@ TEST_F(MarkersTest, AClosedCountdownHidesWithoutItsTimeOver) {
 
 TEST_F(MarkersTest, TheInvincibleEventShowsTheGlowAndSetsTheState) {
   EnemyModel* m = Enemy({"1"});
-  EnemyServices::Instance().markers->AddBodyEffects(*m);
+  engine::Service<EnemyMarkers>()->AddBodyEffects(*m);
   auto* fx = m->GetComponent<EffectOnEnemy>();
   ASSERT_NE(fx, nullptr);
   ASSERT_NE(fx->GetEff("wudi"), nullptr);
@@ -165,7 +163,7 @@ TEST_F(MarkersTest, ANumberRisesToOneSideAndFallsInItsOwnPlaneWhileItFades) {
   cam->AddComponent<engine::Camera>();
   cam->transform().SetPosition({4, 3, -8});
   EnemyModel* m = Enemy({"1"});
-  EnemyServices::Instance().markers->NameCreate(*m);
+  engine::Service<EnemyMarkers>()->NameCreate(*m);
   std::set<float> sides;
   for (int hit = 0; hit < 6; ++hit) {
     SCOPED_TRACE(hit);
@@ -250,8 +248,8 @@ namespace {
 class PlateTest : public MarkersTest {
  protected:
   NamePlate* PlateOf(EnemyModel* m) {
-    EnemyServices::Instance().markers->NameCreate(*m);
-    engine::Object* p = static_cast<GameEnemyMarkers*>(EnemyServices::Instance().markers)->Plate(*m);
+    engine::Service<EnemyMarkers>()->NameCreate(*m);
+    engine::Object* p = static_cast<GameEnemyMarkers*>(engine::Service<EnemyMarkers>())->Plate(*m);
     return p ? p->GetComponent<NamePlate>() : nullptr;
   }
   void Refresh() { StepTo(engine::Time::time() + NamePlate::kRefresh + 0.02); }
@@ -329,7 +327,7 @@ class DarkKillTest : public PlateTest {
   } mode_;
   void SetUp() override {
     PlateTest::SetUp();
-    EnemyServices::Instance().gameMode = &mode_;
+    testing_support::InstallFake<EnemyGameMode>(mode_);
     player_ = engine::Object::Create("Police")->AddComponent<PlayerData>();
     player_->LoadWeapenData();
     player_->ChangeWeaponByID(1201);

@@ -8,6 +8,7 @@
 #include "engine/canvas_ui.h"
 #include "engine/render/render.h"
 #include "engine/tween/tween.h"
+#include "support/installed_fake.h"
 
 namespace {
 
@@ -70,8 +71,8 @@ class EnemyKindTest : public BattleTest {
  protected:
   void SetUp() override {
     BattleTest::SetUp();
-    EnemyServices::Instance().markers = &markers_;
-    EnemyServices::Instance().guide = &guide_;
+    testing_support::InstallFake<EnemyMarkers>(markers_);
+    testing_support::InstallFake<EnemyGuide>(guide_);
     GlobalEventRegistry::Register(EventName::GAMEFAIL_MODE, EventOwner(this), MethodTag("fail"),
                                   [this](engine::Handle<EnemyModel>) { ++failed_; });
     GlobalEventRegistry::Register(EventText::ShowBossHPBar, EventOwner(this), MethodTag("bar"),
@@ -81,7 +82,8 @@ class EnemyKindTest : public BattleTest {
     ASSERT_EQ(Live().size(), 3u);
   }
   void TearDown() override {
-    EnemyServices::Instance() = EnemyServices();
+    engine::Context::Current().Uninstall<EnemyMarkers>();
+    engine::Context::Current().Uninstall<EnemyGuide>();
     BattleTest::TearDown();
   }
   // A fighter of the given kind, prepared from its own row.
@@ -114,7 +116,7 @@ class KindOutcome : public EnemyKindTest, public testing::WithParamInterface<Kin
 TEST_P(KindOutcome, TheDeathOfEachKindEndsOrFreesWhatItShould) {
   const KindCase& c = GetParam();
   FixedMode mode(c.mode);
-  EnemyServices::Instance().gameMode = &mode;
+  testing_support::InstallFake<EnemyGameMode>(mode);
   if (c.endless) GlobalData::Instance().m_curModeType = EN_MODETYPE::E_Infinite;
   EnemyModel* m = Fighter(c.kind);
   Tree own, freed;
@@ -169,7 +171,7 @@ TEST_F(EnemyKindTest, AKidnapperWithoutAHostageFreesNobody) {
 
 TEST_F(EnemyKindTest, TheLastBossSendsTheWinOnceNotAgainFromTheSpawner) {
   FixedMode mode(EnemyServices::BOSS);
-  EnemyServices::Instance().gameMode = &mode;
+  testing_support::InstallFake<EnemyGameMode>(mode);
   for (EnemyModel* m : Live()) m->Dead(3, fire_);  // the second wave comes
   StepFor(2.5);
   auto live = Live();
@@ -347,8 +349,8 @@ TEST_P(LastKill, TheCameraTakesTheLastTargetOrTheBossOfTheMode) {
   const LastKillCase& c = GetParam();
   FixedMode mode(c.mode);
   Camera camera;
-  EnemyServices::Instance().gameMode = &mode;
-  EnemyServices::Instance().lastBullet = &camera;
+  testing_support::InstallFake<EnemyGameMode>(mode);
+  testing_support::InstallFake<LastBulletCamera>(camera);
   EnemyModel* m = Fighter(c.kind);
   if (c.anotherOfTheKind) Live()[1]->enemy_type = c.kind;
   int targets = 0;
@@ -391,9 +393,9 @@ class Hooks final : public BossHooks {
 
 class BossHookBattle : public BattleTest {
  protected:
-  void BeforeScene() override { EnemyServices::Instance().bossHooks = &hooks_; }
+  void BeforeScene() override { testing_support::InstallFake<BossHooks>(hooks_); }
   void TearDown() override {
-    EnemyServices::Instance() = EnemyServices();
+    engine::Context::Current().Uninstall<BossHooks>();
     BattleTest::TearDown();
   }
   Hooks hooks_;

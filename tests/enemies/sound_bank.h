@@ -3,13 +3,10 @@
 #include "engine/audio.h"
 #include "engine/object.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/data/table_view.h"
-#include "framework/pools/pool_shipped_tables.h"
 
 namespace testing_support {
 
 inline void SoundBank() {
-  FrameworkTables::Set("allAudio", ShippedTable("allAudio"));
   engine::Object* bank = engine::Object::Create("AudioMgr");
   bank->AddComponent<engine::AudioSource>();
   bank->AddComponent<AudioMusicManager>();

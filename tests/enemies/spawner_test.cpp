@@ -8,6 +8,7 @@
 #include "engine/tween/tween.h"
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/ui_names.h"
+#include "support/installed_fake.h"
 
 namespace {
 
@@ -77,14 +78,15 @@ class ModeBattle : public BattleTest {
   virtual int Mode() const = 0;
   void BeforeScene() override {
     mode_ = std::make_unique<FixedMode>(Mode());
-    EnemyServices::Instance().gameMode = mode_.get();
-    EnemyServices::Instance().trees = &trees_;
+    testing_support::InstallFake<EnemyGameMode>(*mode_);
+    testing_support::InstallFake<EnemyTrees>(trees_);
     config::CSVReader& sheet = config::ConfigManager::GetCsvData("level_1");
     sheet.Clear();
     sheet.LoadText("level_1", kHostageSheet);
   }
   void TearDown() override {
-    EnemyServices::Instance() = EnemyServices();
+    engine::Context::Current().Uninstall<EnemyGameMode>();
+    engine::Context::Current().Uninstall<EnemyTrees>();
     BattleTest::TearDown();
   }
   void Kill(EnemyModel* m) { m->Dead(3, DamageInfo(nullptr, DamageType::EnemyFireGround, nullptr, 0)); }
@@ -194,7 +196,7 @@ TEST_F(BattleTest, StoppedEnemiesStillAliveFightAgainOnResume) {
 
 TEST_F(BattleTest, TheInvincibilityStatusReachesEveryFighterButShieldKings) {
   RecordingMarkers markers;
-  EnemyServices::Instance().markers = &markers;
+  testing_support::InstallFake<EnemyMarkers>(markers);
   Arrive();
   StepFor(1.2);
   auto live = Live();
@@ -207,12 +209,12 @@ TEST_F(BattleTest, TheInvincibilityStatusReachesEveryFighterButShieldKings) {
   spawner_->SetActiveEnemyStatu(1);
   EXPECT_EQ(status, (std::map<EnemyModel*, int>{{live[2], 1}}));
   EXPECT_EQ(markers.effects, 1);
-  EnemyServices::Instance().markers = nullptr;
+  engine::Context::Current().Uninstall<EnemyMarkers>();
 }
 
 TEST_F(BattleTest, AllBodiesDisappearReturnToTheCacheAndGetTheirTreesBack) {
   RecordingTrees trees;
-  EnemyServices::Instance().trees = &trees;
+  testing_support::InstallFake<EnemyTrees>(trees);
   spawner_->Init();
   for (int i = 0; i < spawner_->m_levelData->num(); ++i) spawner_->LoadOneEnemy(i);
   Arrive();
@@ -231,7 +233,7 @@ TEST_F(BattleTest, AllBodiesDisappearReturnToTheCacheAndGetTheirTreesBack) {
   spawner_->Init();
   for (int i = 0; i < spawner_->m_levelData->num(); ++i) spawner_->LoadOneEnemy(i);
   for (auto& [key, h] : spawner_->m_allenemys) EXPECT_TRUE(before.count(h.get())) << key;
-  EnemyServices::Instance().trees = nullptr;
+  engine::Context::Current().Uninstall<EnemyTrees>();
 }
 
 TEST_F(BattleTest, TheLastEnemyQuestionClosesTheHudOnlyWhenItAnswersYes) {
@@ -281,7 +283,7 @@ class RecordingText final : public StoryText {
 
 TEST_F(BattleTest, TheStoryFadeDarkensOverTwoSecondsThenRevealsItsTextOnce) {
   RecordingText text;
-  EnemyServices::Instance().storyText = &text;
+  testing_support::InstallFake<StoryText>(text);
   ASSERT_TRUE(EnemyBornManager::isFade());
   GlobalEventRegistry::Send(EventName::LEVEL1_GUID_OVER);
   GlobalEventRegistry::Send(EventName::LEVEL1_GUID_OVER);  // once per run
@@ -297,14 +299,14 @@ TEST_F(BattleTest, TheStoryFadeDarkensOverTwoSecondsThenRevealsItsTextOnce) {
   EXPECT_EQ(image->color.w, 1.0f);
   EXPECT_EQ(text.shown, (std::vector<std::pair<std::string, std::string>>{
                             {"fadeImage", "Shield King escaped and continued to pursue!"}}));
-  EnemyServices::Instance().storyText = nullptr;
+  engine::Context::Current().Uninstall<StoryText>();
 }
 
 TEST_F(BattleTest, TheEndOfTheBattleClearsTweensTreeTargetsAndCountdowns) {
   RecordingTrees trees;
   RecordingMarkers markers;
-  EnemyServices::Instance().trees = &trees;
-  EnemyServices::Instance().markers = &markers;
+  testing_support::InstallFake<EnemyTrees>(trees);
+  testing_support::InstallFake<EnemyMarkers>(markers);
   Arrive();
   engine::Object* spinner = engine::Object::Create("spinner");
   engine::tween::Rotate(spinner->transform(), {0, 90, 0}, 10.0f);
@@ -325,8 +327,8 @@ TEST_F(BattleTest, TheEndOfTheBattleClearsTweensTreeTargetsAndCountdowns) {
   // Its events went with it.
   EXPECT_FALSE(GlobalEventRegistry::Ask(EventName::ISLASTENMEY));
   GlobalEventRegistry::Send(EventName::PLAYER_FIRST_ARRIVED);
-  EnemyServices::Instance().trees = nullptr;
-  EnemyServices::Instance().markers = nullptr;
+  engine::Context::Current().Uninstall<EnemyTrees>();
+  engine::Context::Current().Uninstall<EnemyMarkers>();
 }
 
 // ---- the next endless level ------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/data/global_data.h"
+#include "support/installed_fake.h"
 #include "tree_fixture.h"
 
 namespace {
@@ -264,14 +265,14 @@ TEST_F(TimerTest, TheCameraMoveIsDoneWhenTheCameraSaysSoOrInTheEndlessMode) {
   BehaviorTree* t = OneTask(m, R"({"type": "IsCamMoveDone"})");
   EXPECT_EQ(t->Tick(), Status::Success);  // no camera moves at all
   FixedCamera cam;
-  EnemyServices::Instance().cameraActions = &cam;
+  testing_support::InstallFake<EnemyCameraActions>(cam);
   EXPECT_EQ(t->Tick(), Status::Failure);
   cam.over = true;
   EXPECT_EQ(t->Tick(), Status::Success);
   cam.over = false;
   GlobalData::Instance().m_curModeType = EN_MODETYPE::E_Infinite;
   EXPECT_EQ(t->Tick(), Status::Success);
-  EnemyServices::Instance().cameraActions = nullptr;
+  engine::Context::Current().Uninstall<EnemyCameraActions>();
 }
 
 TEST_F(TimerTest, ActorStatusMakesTheEnemyInvincible) {

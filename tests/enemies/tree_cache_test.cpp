@@ -93,7 +93,7 @@ TEST_F(TreeTest, TheSpawnPoolsLoadTheTreesWhenTheyAreMade) {
   ResoucesLoading::ContextState().PrepareEnemyAssets();
   EXPECT_EQ(before, 1);
   EXPECT_EQ(AIBehaviorTreeCache::Instance().m_dicTree.size(), 24u);
-  EXPECT_EQ(EnemyServices::Instance().trees, &AIBehaviorTreeCache::Instance());
+  EXPECT_EQ(engine::Service<EnemyTrees>(), &AIBehaviorTreeCache::Instance());
 }
 
 TEST(TreeVariableTypes, TextFormsCountTheHeldElements) {

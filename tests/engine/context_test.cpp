@@ -68,6 +68,57 @@ TEST(Context, InstalledImplementationsReplaceAndFindNeverMakes) {
   EXPECT_THROW(context.Set<Service>(nullptr), std::invalid_argument);
 }
 
+// An answer to Service made on first use; it asks for Service while it goes.
+struct MadeService : Service {
+  static inline int made = 0;
+  MadeService() { ++made; }
+  ~MadeService() override {
+    if (g_log) g_log->push_back(engine::Service<Service>() ? "answer found" : "no answer");
+  }
+  int Answer() const override { return 7; }
+};
+
+TEST(Context, InstalledServicesAreFoundMadeOnFirstUseAndGoWithTheirContext) {
+  EXPECT_EQ(engine::Service<Service>(), nullptr);  // no context
+  std::vector<std::string> log;
+  g_log = &log;
+  MadeService::made = 0;
+  {
+    engine::Context context;
+    EXPECT_EQ(context.Service<Service>(), nullptr);  // none installed
+    context.Install<Service, MadeService>();
+    EXPECT_EQ(MadeService::made, 0);  // not before it is asked for
+    ASSERT_NE(engine::Service<Service>(), nullptr);
+    EXPECT_EQ(engine::Service<Service>()->Answer(), 7);
+    EXPECT_EQ(engine::Service<Service>(), context.Find<MadeService>());  // the slot itself
+    EXPECT_EQ(MadeService::made, 1);
+    {
+      engine::Context inner;  // a nested context has its own services
+      EXPECT_EQ(engine::Service<Service>(), nullptr);
+    }
+    // A ready-made answer replaces it; the slot stays.
+    auto fake = std::make_shared<FakeService>();
+    context.Install<Service>(fake);
+    EXPECT_EQ(engine::Service<Service>(), fake.get());
+    context.Uninstall<Service>();
+    EXPECT_EQ(engine::Service<Service>(), nullptr);
+    EXPECT_THROW(context.Install<Service>(nullptr), std::invalid_argument);
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"no answer"}));
+  log.clear();
+  MadeService::made = 0;
+  {
+    // The answer is installed before it is made, so it goes first and asks
+    // for itself while the context ends: it is not made again.
+    engine::Context context;
+    context.Install<Service, MadeService>();
+    engine::Service<Service>();
+  }
+  g_log = nullptr;
+  EXPECT_EQ(MadeService::made, 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"no answer"}));
+}
+
 TEST(Context, SharedSlotsOutliveTheContext) {
   std::shared_ptr<Counter> kept;
   {

@@ -56,6 +56,9 @@ class ActivityTest : public MetaTest {
   }
   void StartProfile() override {
     MetaTest::StartProfile();
+    // The activities answer the profile and the lobby as in the game.
+    engine::Context::Current().Install<profile::ActivityStatistics, UDActMgr>();
+    engine::Context::Current().Install<meta::ServerActivities, UDActMgr>();
     UDActMgr::Instance();
   }
   UDActMgr& acts() { return UDActMgr::Instance(); }

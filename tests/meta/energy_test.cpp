@@ -26,6 +26,8 @@ class EnergyTest : public testing_support::MetaTest {
   }
   void StartProfile() override {
     MetaTest::StartProfile();
+    // The real store answers the economy, as in the game.
+    engine::Context::Current().Install<meta::EnergyStore, EnergyMgr>();
     script_ = &engine::Http::UseScripted();
     energy().Init();
   }

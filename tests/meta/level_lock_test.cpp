@@ -8,7 +8,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "meta/level_lock_manager.h"
+#include "meta/guide_step_lock.h"
 #include "profile/save_manager.h"
 #include "support/world_fixture.h"
 
@@ -46,21 +46,21 @@ TEST_F(LevelLockTest, AnInterfaceIsLockedWhileTheStepUnlocksLessThanItsId) {
       {9, 1, false},    // past the tutorial's rows: nothing stays locked
   };
   for (const auto& c : cases) {
-    meta::LevelLockManager lock([&c] { return c.step; });
+    meta::GuideStepLock lock([&c] { return c.step; });
     EXPECT_EQ(lock.GetInterfaceIsLock(c.id), c.locked) << "step " << c.step << " id " << c.id;
   }
 }
 
 TEST_F(LevelLockTest, NothingIsLockedWithTheTutorialSwitchOff) {
   Tables(false);
-  meta::LevelLockManager lock([] { return 1; });
+  meta::GuideStepLock lock([] { return 1; });
   for (int id : {0, 1, 5, 11, 12}) EXPECT_FALSE(lock.GetInterfaceIsLock(id)) << id;
 }
 
 // By default the current step is the one the older tutorial saved.
 TEST_F(LevelLockTest, TheDefaultStepIsTheSavedOlderStep) {
   Tables(true);
-  meta::LevelLockManager lock;
+  meta::GuideStepLock lock;
   EXPECT_TRUE(lock.GetInterfaceIsLock(1));  // a new player: step 1
   SaveManager::Instance().saveGuide(1, 3);
   EXPECT_FALSE(lock.GetInterfaceIsLock(11));

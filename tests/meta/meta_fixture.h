@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "combat/economy_fixture.h"
+#include "engine/context.h"
 #include "framework/ui/gui_manager.h"
 #include "framework/ui/notice_manager.h"
 #include "meta/add_object_manager.h"
@@ -25,11 +26,11 @@ inline void PassChapter(int chapter, int total) {
   }
 }
 
-struct FakeBoards : meta::PopUiManager {
+struct FakeBoards : meta::PresentBoards {
   void ShowPresentPopUI(EN_PopType, std::string_view dialog) override { dialogs.emplace_back(dialog); }
   std::vector<std::string> dialogs;
 };
-struct FakeEnergy : meta::EnergyMgr {
+struct FakeEnergy : meta::EnergyStore {
   void AddEnergy(std::int32_t n) override { energy += n; }
   void SaveEnergyTask() override { ++saves; }
   int energy = 0, saves = 0;
@@ -62,11 +63,16 @@ class MetaTest : public EconomyTest {
  protected:
   void InstallServices() override {
     EconomyTest::InstallServices();
+    // The managers answer the profile as in the game.
+    auto& context = engine::Context::Current();
+    context.Install<profile::ItemCounts, ItemManager>();
+    context.Install<profile::ObjectGrants, AddObjectManager>();
+    context.Install<profile::VipStatus, VipManage>();
     ItemManager::instance();
     AddObjectManager::Instance();
     VipManage::GetInstance();
-    meta::Services::Instance().popUi = &boards_;
-    meta::Services::Instance().energy = &energy_;
+    context.Install<meta::PresentBoards>(boardsHeld_);
+    context.Install<meta::EnergyStore>(energyHeld_);
     NoticeManager::SetImpl(std::make_unique<FakePrompts>(&screens_));
     GUIManager::SetImpl(std::make_unique<FakeScreens>(&screens_));
   }
@@ -77,8 +83,10 @@ class MetaTest : public EconomyTest {
   }
   ItemManager& items() { return ItemManager::instance(); }
   BuyManager& buy() { return BuyManager::GetInstance(); }
-  FakeBoards boards_;
-  FakeEnergy energy_;
+  std::shared_ptr<FakeBoards> boardsHeld_ = std::make_shared<FakeBoards>();
+  std::shared_ptr<FakeEnergy> energyHeld_ = std::make_shared<FakeEnergy>();
+  FakeBoards& boards_ = *boardsHeld_;
+  FakeEnergy& energy_ = *energyHeld_;
   ScreenLog screens_;
 };
 

@@ -23,6 +23,9 @@ class MissionTest : public testing_support::MetaTest {
   }
   void StartProfile() override {
     MetaTest::StartProfile();
+    // The real store and missions answer the economy and the daily reset, as in the game.
+    engine::Context::Current().Install<meta::EnergyStore, EnergyMgr>();
+    engine::Context::Current().Install<profile::DailyMissions, MissionManager>();
     engine::Http::UseScripted();
     EnergyMgr::Instance().Init();
   }

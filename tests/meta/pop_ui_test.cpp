@@ -7,6 +7,7 @@
 
 #include "combat/services/battle_services.h"
 #include "engine/canvas_ui.h"
+#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/random.h"
 #include "engine/world.h"
@@ -273,7 +274,7 @@ class PushTest : public PopUiTest {
   void Configure(std::string_view json) {
     auto value = engine::Value::ParseJson(json);
     ASSERT_TRUE(value);
-    meta::startup::Services::push().GetConfig(*value);
+    PushManager::Instance().GetConfig(*value);
   }
   PushManager& push() { return PushManager::Instance(); }
   // Runs a push point and answers the kind offered (closing it again).
@@ -335,7 +336,7 @@ TEST_F(PushTest, BadEntriesAreSkippedAndTheFirstOfARepeatKept) {
   EXPECT_EQ(Pushed("main", "x"), K::e_ItemPre);
   EXPECT_NE(push().GetPushMode("odd"), nullptr);
   EXPECT_EQ(Pushed("odd", "x"), K::e_Null);
-  meta::startup::Services::push().GetConfig(engine::Value(3));
+  PushManager::Instance().GetConfig(engine::Value(3));
   EXPECT_TRUE(push().modeList.empty());
 }
 
@@ -396,7 +397,7 @@ TEST_F(PopUiTest, TheNetworkErrorAndFirstPurchaseBoardsClose) {
 
 TEST_F(PopUiTest, TheEconomysCeilingDialogReachesTheBoards) {
   // The economy's boards are this manager once it exists.
-  meta::Services::Instance().popUi = &pop();
+  engine::Context::Current().Install<meta::PresentBoards, PopUiManager>();
   SetDiamonds(9'999'999);
   EXPECT_TRUE(buy().IsOutUpLine(K::e_BigDiamond));
   EXPECT_NE(Board("DialogBoard"), nullptr);

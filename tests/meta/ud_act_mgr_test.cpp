@@ -4,6 +4,7 @@
 
 #include "activity_fixture.h"
 #include "config/function_switch.h"
+#include "engine/context.h"
 #include "engine/http.h"
 #include "engine/log.h"
 #include "engine/world.h"
@@ -240,11 +241,6 @@ TEST_F(UDActMgrTest, EachFailureOfTheListIsLoggedOnceWithAddressAndCause) {
     EXPECT_EQ(log.Count(engine::LogType::Info, "activities:"), 1u);
     EXPECT_EQ(log.Count(engine::LogType::Warning), 0u);
   }
-}
-
-TEST_F(UDActMgrTest, TheManagerAnswersTheLobbyAndTheProfile) {
-  EXPECT_EQ(&meta::Activities(), static_cast<meta::ServerActivities*>(&acts()));
-  EXPECT_EQ(profile::Services::Instance().activities, static_cast<profile::UDActMgr*>(&acts()));
 }
 
 }  // namespace

@@ -2,23 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/device.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "profile/pref_keys.h"
 #include "profile_fixture.h"
+#include "support/installed_fake.h"
 
 using profile_test::ProfileTest;
 using Currency = PlayerDataManager::Currency;
 
 namespace {
 
-class RecordingActivities final : public profile::UDActMgr {
+class RecordingActivities final : public profile::ActivityStatistics {
  public:
   void StatisticsData(std::int32_t kind, std::int32_t value) override { calls.push_back({kind, value}); }
   std::vector<std::pair<int, int>> calls;
 };
 
-class RecordingWeapons final : public profile::WeaponDataManager {
+class RecordingWeapons final : public profile::WeaponStore {
  public:
   void SetPartLevel(std::int32_t w, std::int32_t p, std::int32_t l) override { parts.push_back({w, p, l}); }
   void LoadWeapons() override { ++loads; }
@@ -34,7 +36,7 @@ class RecordingWeapons final : public profile::WeaponDataManager {
 
 TEST_F(ProfileTest, NewPlayerGetsTheInitialInfoDefaults) {
   RecordingWeapons weapons;
-  profile::Services::Instance().weapons = &weapons;
+  testing_support::InstallFake<profile::WeaponStore>(weapons);
   auto& p = PlayerDataManager::GetInstance();
   p.StartUp();
 
@@ -66,7 +68,7 @@ TEST_F(ProfileTest, NewPlayerGetsTheInitialInfoDefaults) {
 }
 
 TEST_F(ProfileTest, NarrowScreenGivesSensitivity60) {
-  profile::Services::Instance().screenWidth = 1000;
+  engine::Device::SetScreenSize(1000, 720);
   PlayerDataManager::GetInstance().StartUp();
   EXPECT_EQ(PlayerDataManager::GetInstance().P_playerinfo.m_TouchSen, 60);
 }
@@ -157,7 +159,7 @@ TEST_F(ProfileTest, CanAddRefusesAGainThatWouldPassTheCap) {
 
 TEST_F(ProfileTest, DiamondSpendIsReportedAsThePositiveCount) {
   RecordingActivities act;
-  profile::Services::Instance().activities = &act;
+  testing_support::InstallFake<profile::ActivityStatistics>(act);
   auto& p = PlayerDataManager::GetInstance();
   p.StartUp();
   ASSERT_TRUE(p.DiamondsChange(-30));

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "engine/prefs.h"
+#include "profile/luck_bag_manager.h"
 #include "profile/pref_keys.h"
 #include "profile/save_manager.h"
 #include "profile/save_utilty.h"
 #include "profile_fixture.h"
 #include "config/temp_data.h"
+#include "support/installed_fake.h"
 
 using engine::Prefs;
 using profile_test::ProfileTest;
@@ -124,15 +126,14 @@ const KeyCase kKeyCases[] = {
      "Chapter_3", 2, [](SaveManager& s) { return s.GetChapterDimandFlag(3) * 10 + s.GetChapterDimandFlag(4); }, 20},
     {"LuckBag",
      [](SaveManager&) {
-       profile::Services::Instance().luckBagNumber = 4;
+       LuckBagManager::setNumber(4);
        SaveManager::Instance().saveLuckBag();
      },
      "LuckBagNumber", 4,
      [](SaveManager& s) {
-       auto& services = profile::Services::Instance();
-       services.luckBagNumber = 0;
+       LuckBagManager::setNumber(0);
        s.loadLuckBag();
-       return services.luckBagNumber;
+       return LuckBagManager::getNumber();
      },
      4},
     {"FirstGame", [](SaveManager& s) { s.SaveFirstGame(1); },
@@ -181,11 +182,11 @@ TEST_F(ProfileTest, PackFlagsReadOnlyTheFirstPartAsAFlag) {
 }
 
 TEST_F(ProfileTest, VipPackTellsTheVipService) {
-  struct Vip final : profile::VipManage {
+  struct Vip final : profile::VipStatus {
     void SetIsBuyVip(bool b) override { calls.push_back(b); }
     std::vector<bool> calls;
   } vip;
-  profile::Services::Instance().vip = &vip;
+  testing_support::InstallFake<profile::VipStatus>(vip);
   SaveManager::Instance().saveVIPPresent();
   EXPECT_EQ(vip.calls, (std::vector<bool>{true}));
 }
@@ -436,7 +437,7 @@ TEST_F(ProfileTest, RivalsRoundTripInTheirTextForm) {
 }
 
 TEST_F(ProfileTest, WeaponLoadRunsTheManagerThenSavesLevelsAndLists) {
-  struct Weapons final : profile::WeaponDataManager {
+  struct Weapons final : profile::WeaponStore {
     void SetPartLevel(std::int32_t, std::int32_t, std::int32_t) override {}
     void LoadWeapons() override { calls += "load "; }
     void SaveWeaponLevels() override { calls += "levels "; }
@@ -445,7 +446,7 @@ TEST_F(ProfileTest, WeaponLoadRunsTheManagerThenSavesLevelsAndLists) {
     std::unique_ptr<profile::LoadoutWeapon> NewLoadoutWeapon() override { return nullptr; }
     std::string calls;
   } weapons;
-  profile::Services::Instance().weapons = &weapons;
+  testing_support::InstallFake<profile::WeaponStore>(weapons);
   SaveManager::Instance().loadWeaponData();
   EXPECT_EQ(weapons.calls, "load levels locks ");
   EXPECT_EQ(SaveUtilty::GetIntArray(prefkeys::kWeaponLevel), std::vector<std::int32_t>(18, 0));

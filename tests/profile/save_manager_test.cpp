@@ -8,6 +8,7 @@
 #include "profile/save_utilty.h"
 #include "profile_fixture.h"
 #include "config/temp_data.h"
+#include "support/installed_fake.h"
 
 #include <algorithm>
 #include <memory>
@@ -16,7 +17,7 @@ using engine::Prefs;
 using profile_test::ProfileTest;
 
 namespace {
-class RecordingMissions final : public profile::MissionManager {
+class RecordingMissions final : public profile::DailyMissions {
  public:
   void ClearDailyAwardData() override { ++award; }
   void ClearDailyIstartData() override { ++start; }
@@ -26,7 +27,7 @@ class RecordingMissions final : public profile::MissionManager {
 
 TEST_F(ProfileTest, DailyResetRunsOnceOnANewLocalDayFromTheProfileStart) {
   RecordingMissions missions;
-  profile::Services::Instance().missions = &missions;
+  testing_support::InstallFake<profile::DailyMissions>(missions);
   auto& save = SaveManager::Instance();
   PlayerDataManager::GetInstance().StartUp();  // first day: the stamp is written
   EXPECT_EQ(Prefs::GetInt(prefkeys::kDayStamp), 2024 * 10000 + 65);
@@ -34,13 +35,13 @@ TEST_F(ProfileTest, DailyResetRunsOnceOnANewLocalDayFromTheProfileStart) {
   save.addDailyDataByType(8, 1);
 
   Restart();
-  profile::Services::Instance().missions = &missions;
+  testing_support::InstallFake<profile::DailyMissions>(missions);
   engine::Clock::Advance(3600);  // same day
   PlayerDataManager::GetInstance().StartUp();
   EXPECT_EQ(SaveManager::Instance().loadDailyDataByType(5), 3);
 
   Restart();
-  profile::Services::Instance().missions = &missions;
+  testing_support::InstallFake<profile::DailyMissions>(missions);
   engine::Clock::Advance(24 * 3600);
   PlayerDataManager::GetInstance().StartUp();
   EXPECT_EQ(SaveManager::Instance().loadDailyDataByType(5), 0);
@@ -213,7 +214,7 @@ TEST(ModeData, ChapterStarsUnlockAndTextForms) {
 
 namespace {
 // Owns every weapon except the listed ones.
-class OwnedWeapons final : public profile::WeaponDataManager {
+class OwnedWeapons final : public profile::WeaponStore {
  public:
   explicit OwnedWeapons(std::vector<std::int32_t> missing) : missing_(std::move(missing)) {}
   void SetPartLevel(std::int32_t, std::int32_t, std::int32_t) override {}
@@ -250,7 +251,7 @@ class RankTables : public ProfileTest {
 
 TEST_F(RankTables, RankAwardsDrawFromTheirRangeAndGiveTheWeaponRewards) {
   OwnedWeapons weapons({1106, 1306});
-  profile::Services::Instance().weapons = &weapons;
+  testing_support::InstallFake<profile::WeaponStore>(weapons);
   auto& save = SaveManager::Instance();
   auto awards = save.LoadRankAward();
   ASSERT_EQ(awards.size(), 5u);
@@ -273,7 +274,7 @@ TEST_F(RankTables, RankAwardsDrawFromTheirRangeAndGiveTheWeaponRewards) {
   EXPECT_EQ(again[1].m_state, 2);
   EXPECT_EQ(again[4].m_rewardID, 10500);
   OwnedWeapons no1304({1304});
-  profile::Services::Instance().weapons = &no1304;
+  testing_support::InstallFake<profile::WeaponStore>(no1304);
   EXPECT_EQ(save.LoadRankAward()[0].m_rewardID, 10100);
 }
 

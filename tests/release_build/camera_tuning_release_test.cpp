@@ -11,7 +11,7 @@ namespace {
 class ReleaseTuningTest : public testing_support::WorldTest {};
 
 TEST_F(ReleaseTuningTest, IsNotCompiledInAndAnswersNothing) {
-  EXPECT_FALSE(kCameraTuningCompiled);
+  EXPECT_FALSE(kDevelopmentBuild);
   for (const char* name : {"Slider_1", "Slider_2", "Slider_4", "Slider_6"})
     EXPECT_EQ(DebugUIManager::GetEditorDefaultInfo(name), "") << name;
   RegisterCameraTuningPanel();

@@ -18,7 +18,7 @@ class ReleaseOverlaysTest : public testing_support::WorldTest {
 };
 
 TEST_F(ReleaseOverlaysTest, AreNotCompiledInAndNotRegistered) {
-  EXPECT_FALSE(kDebugOverlaysCompiled);
+  EXPECT_FALSE(kDevelopmentBuild);
   EXPECT_FALSE(DebugOverlaysEnabled());
   RegisterDebugOverlays();
   engine::Object* o = engine::Object::Create("o");

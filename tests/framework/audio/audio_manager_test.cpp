@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "config/table_rows.h"
 #include "engine/audio.h"
+#include "engine/context.h"
 #include "framework/audio/audio_components.h"
 #include "framework/audio/audio_music_manager.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/audio/single_audio_source.h"
-#include "framework/data/table_view.h"
 #include "support/case_names.h"
 #include "support/world_fixture.h"
 
@@ -24,14 +25,13 @@ class AudioManagerTest : public testing_support::WorldTest {
     engine::AudioClips::Add("audio/sound/fight_bomb", "fight_bomb", 1.0);
     engine::AudioClips::Add("audio/sound/BOSS_warning", "BOSS_warning", 3.0);
     engine::AudioClips::Add("audio/music/BG_in_music", "BG_in_music", 40.0);
-    FrameworkTables::Set("allAudio", std::make_shared<MemoryTable>(
-        "ID", std::vector<MemoryTable::Row>{
+    testing_support::SetTable("allAudio", "ID", std::vector<testing_support::TableRow>{
                   {{"ID", "1"}, {"name", "UI_button"}, {"path", "audio/sound/UI_button"}, {"volume", "0.6"}},
                   {{"ID", "2"}, {"name", "fight_bomb"}, {"path", "audio/sound/fight_bomb"}, {"volume", "0.8"}},
                   {{"ID", "3"}, {"name", "BOSS_warning"}, {"path", "audio/sound/BOSS_warning"}, {"volume", "1"}},
                   {{"ID", "4"}, {"name", "UI_button"}, {"path", "audio/sound/fight_bomb"}, {"volume", "0.1"}},
                   {{"ID", "5"}, {"name", "no_clip"}, {"path", "audio/sound/absent"}, {"volume", "1"}},
-              }));
+              });
     WriteTemplate("actor/common/AudioMgr", R"({"name": "AudioMgr", "components": [
         {"type": "AudioSource"}, {"type": "AudioMusicManager"}],
       "children": [{"name": "e1", "components": [{"type": "AudioSource"}]},
@@ -289,7 +289,7 @@ TEST_F(AudioManagerTest, LocalSoundSetCopiesThePlayersSwitches) {
     bool IsMusicClose() const override { return true; }
     bool IsEffectClose() const override { return true; }
   };
-  AudioMusicManager::SetSoundSettings(std::make_shared<Profile>());
+  engine::Context::Current().Install<AudioSoundSettings>(std::make_shared<Profile>());
   AudioMusicManager::LocalSoundSet();
   EXPECT_TRUE(AudioMusicManager::Instance().IsMusicClose);
   EXPECT_TRUE(AudioMusicManager::Instance().IsEffectClose);
@@ -341,7 +341,7 @@ TEST_F(MusicTest, FollowsThePlayersSwitchBeforeTheManagerHearsOfIt) {
     bool IsEffectClose() const override { return false; }
   };
   auto profile = std::make_shared<Profile>();
-  AudioMusicManager::SetSoundSettings(profile);
+  engine::Context::Current().Install<AudioSoundSettings>(profile);
   engine::Object* o = MakeMusic(true);
   auto* a = o->GetComponent<AudioSource>();
   ASSERT_TRUE(a->isPlayingClip());

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "config/table_rows.h"
+#include "engine/context.h"
 #include "framework/data/data_container.h"
 #include "framework/data/global_data.h"
 
@@ -12,11 +14,10 @@ namespace {
 
 class GlobalDataTest : public ::testing::Test {};
 
-class Levels : public GlobalLevelTable {
- public:
-  std::string PlayScene(int level) const override { return level == 7 ? "Desert" : "-1"; }
-  int UnlockLevel(int level) const override { return level == 7 ? 8 : -1; }
-};
+// Level 7 plays in the desert and opens level 8; no other level has a row.
+void SetLevels() {
+  testing_support::SetTable("level", "ID", {{{"ID", "7"}, {"playscene", "Desert"}, {"unlock_1_param", "8"}}});
+}
 
 TEST_F(GlobalDataTest, LevelArithmetic) {
   struct Case {
@@ -46,7 +47,7 @@ TEST_F(GlobalDataTest, EightyLevelsAsInTheSaveManagersLargeCount) {
     int MaxLevelCount() const override { return 80; }
     int MaxReachedLevel() const override { return 12; }
   };
-  GlobalData::SetSaveState(std::make_shared<Save>());
+  engine::Context::Current().Install<GlobalSaveState>(std::make_shared<Save>());
   EXPECT_TRUE(GlobalData::isLevelSimple(40));
   EXPECT_FALSE(GlobalData::isLevelSimple(41));
   EXPECT_EQ(GlobalData::getLevelPage(1), 1);
@@ -63,12 +64,12 @@ TEST_F(GlobalDataTest, ABrokenLevelCountDoesNotDivideByZero) {
    public:
     int MaxLevelCount() const override { return 0; }
   };
-  GlobalData::SetSaveState(std::make_shared<Save>());
+  engine::Context::Current().Install<GlobalSaveState>(std::make_shared<Save>());
   EXPECT_EQ(GlobalData::getLevelPage(3), 1);
 }
 
 TEST_F(GlobalDataTest, LevelAndModeSetTheNextScene) {
-  GlobalData::SetLevelTable(std::make_shared<Levels>());
+  SetLevels();
   GlobalData::levelNum(7);
   EXPECT_EQ(GlobalData::Instance().m_nextScene, "PlayScene_Desert");
   EXPECT_EQ(GlobalData::nextLevelNum(), 8);
@@ -82,8 +83,7 @@ TEST_F(GlobalDataTest, LevelAndModeSetTheNextScene) {
   EXPECT_EQ(GlobalData::GetCurrentSelectLevelName(), "Level_7");
   GlobalData::SetModeType(EN_MODETYPE::E_Zombie);
   EXPECT_EQ(GlobalData::Instance().m_nextScene, "PlayScene_Desert");
-  GlobalData::SetLevelTable(nullptr);  // the default answers the table fallback
-  GlobalData::levelNum(99);
+  GlobalData::levelNum(99);  // no row: the table fallback
   EXPECT_EQ(GlobalData::Instance().m_nextScene, "PlayScene_-1");
 }
 

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "config/table_rows.h"
 #include "engine/audio.h"
 #include "engine/canvas_ui.h"
 #include "engine/render/render.h"
@@ -12,30 +13,28 @@
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/time/pause_game_manager.h"
-#include "framework/data/table_view.h"
 #include "framework/time/timer_util.h"
-#include "framework/pools/pool_shipped_tables.h"
 #include "support/world_fixture.h"
 
 namespace {
 
-using Rows = std::vector<MemoryTable::Row>;
+using Rows = std::vector<testing_support::TableRow>;
 
 class EffectTest : public testing_support::WorldTest {
  protected:
   EffectTest() {
     RegisterFrameworkAudioComponents();
-    FrameworkTables::Set("effectConfig", std::make_shared<MemoryTable>("ResourceID", Rows{
+    testing_support::SetTable("effectConfig", "ResourceID", Rows{
         {{"ResourceID", "1"}, {"name", "ef_levelup"}, {"path", "effect/ef_levelup"}, {"delay", "0"},
          {"relyon", "0"}, {"positionType", "1"}, {"position", "0|1|2"}, {"directionType", "1"},
          {"direction", "0|0|1"}, {"time", "2"}, {"loop", "1"}, {"effectVoice", "UI_levelup_hero"}},
         {{"ResourceID", "2"}, {"name", "ef_hit_spark"}, {"path", "effect/ef_hit_spark"}, {"delay", "0.1"},
          {"relyon", "1"}, {"time", "0.5"}, {"loop", "0"}, {"effectVoice", "-1"}},
         {{"ResourceID", "3"}, {"name", "ef_gone"}, {"path", "effect/none"}, {"time", "0"}},
-    }));
+    });
     engine::AudioClips::Add("audio/sound/UI_levelup_hero", "UI_levelup_hero", 0.5);
-    FrameworkTables::Set("allAudio", std::make_shared<MemoryTable>("ID", Rows{
-        {{"ID", "1"}, {"name", "UI_levelup_hero"}, {"path", "audio/sound/UI_levelup_hero"}, {"volume", "1"}}}));
+    testing_support::SetTable("allAudio", "ID", Rows{
+        {{"ID", "1"}, {"name", "UI_levelup_hero"}, {"path", "audio/sound/UI_levelup_hero"}, {"volume", "1"}}});
     WriteTemplate("effect/ef_levelup", R"({"name": "ef_levelup"})");
     WriteTemplate("effect/ef_hit_spark", R"({"name": "ef_hit_spark"})");
     WriteTemplate("actor/common/AudioMgr", R"({"name": "AudioMgr", "components": [
@@ -240,9 +239,9 @@ TEST_F(EffectTest, PausePanelClicksAndPausesPooledLoops) {
   RegisterFrameworkAudioComponents();
   engine::AudioClips::Add("audio/sound/UI_button", "UI_button", 0.2);
   engine::AudioClips::Add("audio/sound/fire_loop", "fire_loop", 1.0);
-  FrameworkTables::Set("allAudio", std::make_shared<MemoryTable>("ID", Rows{
+  testing_support::SetTable("allAudio", "ID", Rows{
       {{"ID", "1"}, {"name", "UI_button"}, {"path", "audio/sound/UI_button"}, {"volume", "1"}},
-      {{"ID", "2"}, {"name", "fire_loop"}, {"path", "audio/sound/fire_loop"}, {"volume", "1"}}}));
+      {{"ID", "2"}, {"name", "fire_loop"}, {"path", "audio/sound/fire_loop"}, {"volume", "1"}}});
   engine::Resources::Instantiate("actor/common/AudioMgr");
   Step();
   auto* loop = engine::Object::Create("fire")->AddComponent<engine::AudioSource>();
@@ -339,9 +338,8 @@ TEST_F(ShippedEffectsTest, EveryRowReadsWithoutFallbacks) {
   auto audio = testing_support::ShippedTable("allAudio");
   ASSERT_TRUE(effects && audio);
   ASSERT_GT(effects->num(), 0);
-  FrameworkTables::Set("effectConfig", effects);
   std::set<std::string> sounds;
-  for (int i = 0; i < audio->num(); ++i) sounds.insert(audio->get(i, "name"));
+  for (int i = 0; i < audio->num(); ++i) sounds.insert(audio->get(i, "name").value_or(""));
   for (int i = 0; i < effects->num(); ++i) {
     const int id = effects->getInt(i, "ResourceID");
     EffectInfo info(id);

@@ -3,12 +3,11 @@
 #include <string_view>
 #include <utility>
 
+#include "config/table_rows.h"
 #include "engine/canvas_ui.h"
 #include "engine/battle_components.h"
 #include "framework/audio/audio_components.h"
 #include "framework/pools/resouces_loading.h"
-#include "framework/data/table_view.h"
-#include "framework/pools/pool_shipped_tables.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -22,13 +21,13 @@ struct FakeEnemyBody : engine::Component, PooledEnemyBody {
   std::string PoolEnemyModel() const override { return model; }
   void InitBody(const std::string& id) override {
     inits.push_back(id);
-    type = FrameworkTables::Get("enemy").getIntById(id, "enemy_type");
-    model = FrameworkTables::Get("enemy").getById(id, "enemy_model");
+    type = config::tables::enemy::Instance().getIntById(id, "enemy_type");
+    model = config::tables::enemy::Instance().getById(id, "enemy_model").value_or("-1");
   }
   void SetBodyData(const std::string& id) override { sets.push_back(id); }
 };
 
-using Rows = std::vector<MemoryTable::Row>;
+using Rows = std::vector<testing_support::TableRow>;
 
 class ResoucesLoadingTest : public testing_support::WorldTest {
  protected:
@@ -38,23 +37,23 @@ class ResoucesLoadingTest : public testing_support::WorldTest {
     WriteTemplate("prefabs/PlayerGunBullet", R"({"name": "PlayerGunBullet"})");
     WriteTemplate("actor/enemym001", R"({"name": "body", "components": [{"type": "FakeEnemyBody"}]})");
     WriteTemplate("actor/enemym003", R"({"name": "body", "components": [{"type": "FakeEnemyBody"}]})");
-    FrameworkTables::Set("PREFEB_CONFIG", std::make_shared<MemoryTable>("name", Rows{
+    testing_support::SetRowsOf(&ResoucesLoading::PrefabTable, "PREFEB_CONFIG", "name", Rows{
         {{"name", "PlayerGunBullet"}, {"path", "prefabs/"}, {"count", "2"}},
         {{"name", "PlayerGunBullet"}, {"path", "prefabs/"}, {"count", "5"}},
         {{"name", "Missing"}, {"path", "prefabs/"}, {"count", "1"}},
         {{"name", "enemym001"}, {"path", "actor/"}, {"count", "0"}},
         {{"name", "enemym003"}, {"path", "actor/"}, {"count", "0"}},
-    }));
-    FrameworkTables::Set("enemy", std::make_shared<MemoryTable>("enemy_ID", Rows{
+    });
+    testing_support::SetTable("enemy", "enemy_ID", Rows{
         {{"enemy_ID", "1001"}, {"enemy_model", "m001"}, {"enemy_type", "1"}},
         {{"enemy_ID", "1002"}, {"enemy_model", "m001"}, {"enemy_type", "1"}},
         {{"enemy_ID", "1003"}, {"enemy_model", "m003"}, {"enemy_type", "3"}},
         {{"enemy_ID", "1099"}, {"enemy_model", "m099"}, {"enemy_type", "9"}},
-    }));
-    FrameworkTables::Set("enemy_endless", std::make_shared<MemoryTable>("ID", Rows{
+    });
+    testing_support::SetTable("enemy_endless", "ID", Rows{
         {{"ID", "1"}, {"enemy_ID", "1001"}, {"enemy_nub", "2"}},
         {{"ID", "2"}, {"enemy_ID", "1003"}, {"enemy_nub", "0"}},
-    }));
+    });
   }
 };
 
@@ -170,11 +169,11 @@ TEST_F(ResoucesLoadingTest, UnknownEnemyIdsAnswerNone) {
 
 TEST_F(ResoucesLoadingTest, ABodyWithoutTheEnemyComponentIsGivenBack) {
   WriteTemplate("actor/enemym002", R"({"name": "plain"})");
-  auto prefabs = std::make_shared<MemoryTable>("name", Rows{{{"name", "enemym002"}, {"path", "actor/"}, {"count", "0"}}});
-  FrameworkTables::Set("PREFEB_CONFIG", prefabs);
-  FrameworkTables::Set("enemy_endless", std::make_shared<MemoryTable>());
-  FrameworkTables::Set("enemy", std::make_shared<MemoryTable>("enemy_ID", Rows{
-      {{"enemy_ID", "1"}, {"enemy_model", "m002"}, {"enemy_type", "2"}}}));
+  testing_support::SetRowsOf(&ResoucesLoading::PrefabTable, "PREFEB_CONFIG", "name",
+                             Rows{{{"name", "enemym002"}, {"path", "actor/"}, {"count", "0"}}});
+  testing_support::SetTable("enemy_endless", "ID", {});
+  testing_support::SetTable("enemy", "enemy_ID", Rows{
+      {{"enemy_ID", "1"}, {"enemy_model", "m002"}, {"enemy_type", "2"}}});
   ResoucesLoading* r = ResoucesLoading::Instance();
   EXPECT_EQ(r->CreateEnemy("1"), nullptr);
   EXPECT_EQ(r->pool()->spawnedCount("enemym002"), 0);
@@ -239,19 +238,20 @@ TEST_F(ShippedPoolTest, EveryRowLoadsItsTemplateAndPreloads) {
   auto shipped = testing_support::ShippedTable("PREFEB_CONFIG");
   ASSERT_TRUE(shipped);
   // Enemy bodies carry the enemy layer's components: the enemy tests load them.
-  std::vector<MemoryTable::Row> rows;
+  std::vector<testing_support::TableRow> rows;
   for (int i = 0; i < shipped->num(); ++i) {
-    const std::string name = shipped->get(i, "name");
+    const std::string name = shipped->get(i, "name").value_or("");
     if (name.rfind("enemym", 0) == 0) continue;
-    rows.push_back({{"name", name}, {"path", shipped->get(i, "path")}, {"count", shipped->get(i, "count")}});
+    rows.push_back({{"name", name}, {"path", shipped->get(i, "path").value_or("")},
+                    {"count", shipped->get(i, "count").value_or("")}});
   }
-  auto prefabs = std::make_shared<MemoryTable>("name", rows);
+  config::CSVReader* prefabs = &ResoucesLoading::PrefabTable();
+  testing_support::SetRows(*prefabs, "PREFEB_CONFIG", "name", rows);
   ASSERT_GT(prefabs->num(), 0);
-  FrameworkTables::Set("PREFEB_CONFIG", prefabs);
-  FrameworkTables::Set("enemy_endless", std::make_shared<MemoryTable>());
+  testing_support::SetTable("enemy_endless", "ID", {});
   ResoucesLoading* r = ResoucesLoading::Instance();
   for (int i = 0; i < prefabs->num(); ++i) {
-    const std::string name = prefabs->get(i, "name");
+    const std::string name = prefabs->get(i, "name").value_or("");
     EXPECT_TRUE(r->pool()->HasPrefabPool(name)) << name;
     EXPECT_EQ(r->pool()->parkedCount(name), prefabs->getInt(i, "count")) << name;
   }

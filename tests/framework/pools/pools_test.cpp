@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 namespace {
 

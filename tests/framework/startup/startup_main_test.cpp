@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/application.h"
+#include "engine/context.h"
 #include "engine/engine.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
@@ -68,7 +69,7 @@ TEST_F(MainTest, MainBindsNoHandlerOfItsOwnAndTakesTheEventsItIsGiven) {
 
 TEST_F(MainTest, FirstFrameRunsStepsInOrderThenSendsTheStoredSwitches) {
   std::vector<std::string> journal;
-  Startup::SetServices(std::make_shared<Recorder>(&journal));
+  engine::Context::Current().Install<StartupServices>(std::make_shared<Recorder>(&journal));
   GlobalEventRegistry::Register(EventName::MUSIC, EventOwner(this), "m",
                                 [&](bool off) { journal.push_back(std::string("MUSIC:") + (off ? "1" : "0")); });
   GlobalEventRegistry::Register(EventName::EFFECT, EventOwner(this), "e",
@@ -92,7 +93,7 @@ struct Reporting : Recorder {
 
 TEST_F(MainTest, EachStepAndProgressIsLoggedOnceUnlessTheServicesReportIt) {
   std::vector<std::string> journal;
-  Startup::SetServices(std::make_shared<Recorder>(&journal));
+  engine::Context::Current().Install<StartupServices>(std::make_shared<Recorder>(&journal));
   Startup::RunGameDataSteps();
   Startup::services().OnLoadingProgress(0.25);
   EXPECT_EQ(log_.Count(engine::LogType::Info, "init: one"), 1u);
@@ -101,7 +102,7 @@ TEST_F(MainTest, EachStepAndProgressIsLoggedOnceUnlessTheServicesReportIt) {
 
   log_.Clear();
   journal.clear();
-  Startup::SetServices(std::make_shared<Reporting>(&journal));
+  engine::Context::Current().Install<StartupServices>(std::make_shared<Reporting>(&journal));
   Startup::RunGameDataSteps();
   Startup::services().OnLoadingProgress(0.25);
   EXPECT_EQ(journal, (std::vector<std::string>{"step:one", "one", "step:broken", "step:two", "two", "progress:0.250000"}));
@@ -112,7 +113,7 @@ TEST_F(MainTest, EachStepAndProgressIsLoggedOnceUnlessTheServicesReportIt) {
 
 TEST_F(MainTest, AMissingStartAssetIsReported) {
   std::vector<std::string> journal;
-  Startup::SetServices(std::make_shared<Recorder>(&journal));
+  engine::Context::Current().Install<StartupServices>(std::make_shared<Recorder>(&journal));
   Main* m = MakeMain();
   Step(10);
   ASSERT_FALSE(m->startupFailure().empty());

@@ -8,18 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "config/table_rows.h"
 #include "engine/application.h"
 #include "engine/canvas_ui.h"
+#include "engine/context.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/platform_services.h"
 #include "engine/prefs.h"
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "framework/data/global_data.h"
 #include "framework/startup/startup_services.h"
-#include "framework/data/table_view.h"
 #include "framework/title/loading_onces.h"
 #include "framework/title/title_main.h"
 #include "framework/title/title_platform.h"
@@ -53,7 +54,7 @@ class TitleTest : public testing_support::WorldTest {
   TitleTest() {
     RegisterStartupComponents();
     services = std::make_shared<TitleServices>();
-    Startup::SetServices(services);
+    engine::Context::Current().Install<StartupServices>(services);
     activity->replies = {{"getchannelid", "42"}, {"getgameversion", "2.1"}};
     WriteScene("TitleScene", kTitle);
     WriteScene("MenuScene", R"({"objects": [{"name": "Menu"}]})");
@@ -149,10 +150,10 @@ class LoadingScene : public TitleTest, public ::testing::WithParamInterface<Load
     WriteScene("loading", text.str());
     WriteScene("Start", R"({"objects": [{"name": "Enter", "components": [{"type": "EnterGame"}, {"type": "Button"}]}]})");
     WriteScene(GetParam().next, R"({"objects": [{"name": "Next"}]})");
-    std::vector<MemoryTable::Row> rows;
+    std::vector<testing_support::TableRow> rows;
     for (size_t i = 0; i < GetParam().tips.size(); ++i)
       rows.push_back({{"ID", std::to_string(i + 1)}, {"tips_word", GetParam().tips[i]}});
-    FrameworkTables::Set("tips", std::make_shared<MemoryTable>("ID", rows));
+    testing_support::SetTable("tips", "ID", rows);
   }
 };
 

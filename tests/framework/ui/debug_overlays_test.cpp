@@ -34,7 +34,7 @@ class DebugOverlaysTest : public testing_support::WorldTest {
 };
 
 TEST_F(DebugOverlaysTest, CompiledIntoThisDevelopmentBuildAndRegistered) {
-  ASSERT_TRUE(kDebugOverlaysCompiled);
+  ASSERT_TRUE(kDevelopmentBuild);
   RegisterDebugOverlays();
   engine::Object* o = engine::Object::Create("o");
   for (const char* name : {"ShowFPS", "ShowPoint", "ShowProgressText", "ShowSliderValue", "ShowEditorValue",

@@ -187,7 +187,7 @@ struct TickingMediator : RecordingMediator {
 // holder for its layer and goes back when closed): today the mediator never
 // becomes live on the layer.
 TEST_F(ScreenTest, MediatorFrameWorkRunsOnlyWhileItsScreenIsShown) {
-  engine::ComponentRegistry::Register<TickingMediator>("SignMediator");
+  engine::ComponentRegistry::Replace<TickingMediator>("SignMediator");
   TickingMediator::frames = 0;
   GUIManager::Call(UINames::SIGN_UI, true);
   Step(5);
@@ -233,9 +233,9 @@ class HookOrder : public ScreenTest, public ::testing::WithParamInterface<HookCa
 
 TEST_P(HookOrder, ViewAndKeyAreSetBeforeInitShowSeesTheLayerAndCurrentDataHideSeesItGone) {
   if (GetParam().hideTransitions)
-    engine::ComponentRegistry::Register<WatchingFadingMediator>("BossWarnUIMediator");
+    engine::ComponentRegistry::Replace<WatchingFadingMediator>("BossWarnUIMediator");
   else
-    engine::ComponentRegistry::Register<WatchingMediator>("BossWarnUIMediator");
+    engine::ComponentRegistry::Replace<WatchingMediator>("BossWarnUIMediator");
   auto& mgr = dynamic_cast<FGUIManager&>(GUIManager::impl());
   GUIManager::Call(UINames::BOSSWARN_UI, true, Data(1));
   Step(5);
@@ -399,7 +399,7 @@ struct ShowFadingMediator : FadingMediator {
 };
 
 TEST_F(ScreenTest, ClosingDuringShowTransitionsPlaysTheHideOnesAndReopeningStopsThose) {
-  engine::ComponentRegistry::Register<ShowFadingMediator>("BossWarnUIMediator");
+  engine::ComponentRegistry::Replace<ShowFadingMediator>("BossWarnUIMediator");
   GUIManager::Call(UINames::BOSSWARN_UI, true);
   Step(5);
   auto* view = View(UINames::BOSSWARN_UI);

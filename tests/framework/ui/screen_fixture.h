@@ -55,7 +55,7 @@ class ScreenTest : public testing_support::WorldTest {
     UINames::BindAll();
     engine::Assets::AddSearchRoot(SP_TEST_DATA_DIR);  // atlases and sounds of the shipped data
     for (const FGUIKey* k : UINames::All()) engine::ComponentRegistry::Register<RecordingMediator>(k->mediatorClass);
-    engine::ComponentRegistry::Register<FadingMediator>("BossWarnUIMediator");
+    engine::ComponentRegistry::Replace<FadingMediator>("BossWarnUIMediator");
     LayerManager::Init(engine::ui::GRoot::inst(), LayerIDS::All());
     engine::ui::UIPackage::AddPackage("Assets/FGUI/Res/Common");  // preloaded at start-up
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "combat/weapons/weapon_data_manager.h"
+#include "engine/context.h"
 #include "engine/prefs.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
@@ -21,6 +22,7 @@
 #include "profile/player_data_manager.h"
 #include "profile/services.h"
 #include "screens/arsenal/arsenal_screens.h"
+#include "support/installed_fake.h"
 
 namespace arsenal_test {
 
@@ -31,7 +33,7 @@ struct Prompts : INoticeManager {
   std::vector<std::string>* shown = nullptr;
 };
 
-struct Statistics : profile::UDActMgr {
+struct Statistics : profile::ActivityStatistics {
   void StatisticsData(std::int32_t kind, std::int32_t add) override { added.push_back({kind, add}); }
   std::vector<std::pair<int, int>> added;
 };
@@ -46,7 +48,7 @@ class ArsenalTest : public screen_test::ScreenTest {
     notices->shown = &prompts_;
     NoticeManager::SetImpl(std::move(notices));
   }
-  ~ArsenalTest() override { profile::Services::Instance().activities = nullptr; }
+  ~ArsenalTest() override { engine::Context::Current().Uninstall<profile::ActivityStatistics>(); }
 
   // Copies the shipped tables into the private data folder (once), with the
   // rows given replacing those of the same id, and reads tables from there.
@@ -78,11 +80,17 @@ class ArsenalTest : public screen_test::ScreenTest {
 
   // The start-up order of the game data for a new player.
   void StartProfile() {
+    // The managers answer the profile as in the game.
+    auto& context = engine::Context::Current();
+    context.Install<profile::WeaponStore, WeaponDataManager>();
+    context.Install<profile::ItemCounts, ItemManager>();
+    context.Install<profile::ObjectGrants, AddObjectManager>();
+    context.Install<profile::VipStatus, VipManage>();
     WeaponDataManager::Instance();
     ItemManager::instance();
     AddObjectManager::Instance();
     VipManage::GetInstance();
-    profile::Services::Instance().activities = &stats_;
+    testing_support::InstallFake<profile::ActivityStatistics>(stats_);
     WeaponDataManager::Instance().weaponDataInitLocal();
     ItemManager::instance().initItems();
     PlayerDataManager::GetInstance().StartUp();

@@ -6,6 +6,7 @@
 
 #include "arsenal_fixture.h"
 #include "engine/canvas_ui.h"
+#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/render/render.h"
 #include "engine/scene.h"
@@ -15,7 +16,7 @@
 
 namespace older_test {
 
-struct Boards : meta::PopUiManager {
+struct Boards : meta::PresentBoards {
   void ShowPresentPopUI(EN_PopType type, std::string_view dialog) override {
     shown.push_back({static_cast<int>(type), std::string(dialog)});
   }
@@ -29,13 +30,12 @@ class OlderCanvasTest : public arsenal_test::ArsenalTest {
     engine::RegisterRenderComponents();
     RegisterItemCells();
     RegisterOlderArsenalComponents();
-    meta::Services::Instance().popUi = &boards_;
+    engine::Context::Current().Install<meta::PresentBoards>(boardsHeld_);
     auto& routes = older_canvas::Routes();
     routes.back = [this] { steps_.push_back("back"); };
     routes.gotoShop = [this](int type) { steps_.push_back("shop " + std::to_string(type)); };
     routes.gotoWeapon = [this](int c, int i) { steps_.push_back("weapon " + std::to_string(c) + " " + std::to_string(i)); };
   }
-  ~OlderCanvasTest() override { meta::Services::Instance().popUi = nullptr; }
   // Changed table rows, with the shipped templates still found.
   void UseRows(const std::string& table, const std::vector<std::string>& rows) {
     UseTables(table, rows);
@@ -65,7 +65,8 @@ class OlderCanvasTest : public arsenal_test::ArsenalTest {
     auto* t = o ? o->GetComponent<engine::canvas::Text>() : nullptr;
     return t ? t->text : "<none>";
   }
-  Boards boards_;
+  std::shared_ptr<Boards> boardsHeld_ = std::make_shared<Boards>();
+  Boards& boards_ = *boardsHeld_;
   std::vector<std::string> steps_;
 };
 

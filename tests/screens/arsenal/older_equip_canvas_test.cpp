@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "combat/services/guide_manager.h"
+#include "combat/services/guide_mode_flags.h"
+#include "config/table_rows.h"
 #include "engine/audio.h"
 #include "engine/prefs.h"
 #include "framework/audio/audio_music_manager.h"
-#include "framework/data/table_view.h"
 #include "engine/render/render.h"
 #include "meta/item_cells.h"
 #include "meta/reward_icons.h"
@@ -234,11 +234,10 @@ TEST_F(OlderEquipCanvasTest, TheLastLevelShowsMaxForTheNextColumn) {
 class OlderEquipEffectsTest : public OlderEquipCanvasTest {
  protected:
   void Tables() override {
-    FrameworkTables::Set("allAudio", std::make_shared<MemoryTable>(
-                                         "ID", std::vector<MemoryTable::Row>{{{"ID", "10"},
+    testing_support::SetTable("allAudio", "ID", std::vector<testing_support::TableRow>{{{"ID", "10"},
                                                                               {"name", "UI_levelup_wpn"},
                                                                               {"path", "audio/sound/UI_levelup_wpn"},
-                                                                              {"volume", "1"}}}));
+                                                                              {"volume", "1"}}});
     auto* bank = engine::Object::Create("AudioMgr");
     bank->AddComponent<engine::AudioSource>();
     bank->AddComponent<AudioMusicManager>();
@@ -246,7 +245,7 @@ class OlderEquipEffectsTest : public OlderEquipCanvasTest {
   engine::ParticleSystem* Particles(engine::Object* effect) {
     return effect ? effect->children().at(0)->GetComponent<engine::ParticleSystem>() : nullptr;
   }
-  void TearDown() override { FrameworkTables::Set("allAudio", nullptr); }
+  void TearDown() override {  }
   static size_t Sounds() { return engine::AudioOutput::CountOf("UI_levelup_wpn"); }
 };
 
@@ -325,7 +324,7 @@ TEST_F(OlderEquipCanvasTest, DiamondUpgradeSpendsOnlyDiamondsAndOnlyWhereTheStep
     EXPECT_EQ(profile().GoldMoney(), 0) << c.name;
     const auto upgrades = std::count(stats_.added.begin(), stats_.added.end(), std::pair<int, int>{3, 1});
     EXPECT_EQ(upgrades, c.counted ? 1 : 0) << c.name;
-    EXPECT_EQ(::GuideManager::GetGuideModeStatus(2), c.counted) << c.name;
+    EXPECT_EQ(GuideModeFlags::GetGuideModeStatus(2), c.counted) << c.name;
     engine::Object::Destroy(page_);
     Step(1);
     engine::Prefs::DeleteKey("equipUpgrade");
@@ -370,17 +369,17 @@ TEST_F(OlderEquipGuideTest, TheEquipmentLessonCountsAsDoneOnlyOnceSomethingWasRa
   Open();
   SetGold(10);
   Click(page_, "equipBg/LevelUp");
-  EXPECT_FALSE(::GuideManager::GetGuideModeStatus(2)) << "a refused upgrade";
+  EXPECT_FALSE(GuideModeFlags::GetGuideModeStatus(2)) << "a refused upgrade";
   SetGold(100000);
   Click(page_, "equipBg/LevelUp");
-  EXPECT_TRUE(::GuideManager::GetGuideModeStatus(2));
-  EXPECT_FALSE(::GuideManager::GetGuideModeStatus(1));
+  EXPECT_TRUE(GuideModeFlags::GetGuideModeStatus(2));
+  EXPECT_FALSE(GuideModeFlags::GetGuideModeStatus(1));
 }
 
 TEST_F(OlderEquipGuideTest, BuyingTheMaximumCountsTheLessonAsDone) {
   Open();
   Click(page_, "equipBg/OnceMax");
-  EXPECT_TRUE(::GuideManager::GetGuideModeStatus(2));
+  EXPECT_TRUE(GuideModeFlags::GetGuideModeStatus(2));
 }
 
 // ---- the item source panel of a material

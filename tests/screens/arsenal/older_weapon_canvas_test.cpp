@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "combat/services/guide_manager.h"
+#include "combat/services/guide_mode_flags.h"
 #include "combat/weapons/weapon_ids.h"
 #include "engine/audio.h"
 #include "engine/pointer.h"
@@ -311,9 +311,9 @@ TEST_F(OlderWeaponPartTest, ABoughtMaximumRaisesThePartOnThisPanel) {
   ASSERT_TRUE(Active(page_, "weaponUpgradePanel"));
   SetLevel(1, 38);
   panel_->SelectPart(1);
-  EXPECT_FALSE(::GuideManager::GetGuideModeStatus(1));
+  EXPECT_FALSE(GuideModeFlags::GetGuideModeStatus(1));
   Click(page_, "weaponUpgradePanel/onceButton");
-  EXPECT_TRUE(::GuideManager::GetGuideModeStatus(1));  // the weapon-upgrade lesson counts as learnt
+  EXPECT_TRUE(GuideModeFlags::GetGuideModeStatus(1));  // the weapon-upgrade lesson counts as learnt
   EXPECT_EQ(Level(1), 40);
   EXPECT_EQ(stats_.added, (std::vector<std::pair<int, int>>{{1, 40}}));
   EXPECT_EQ(panel_->levelUpEffects, 1);
@@ -328,7 +328,7 @@ TEST_F(OlderWeaponPartTest, ABoughtMaximumRaisesThePartOnThisPanel) {
 TEST_F(OlderWeaponPartTest, AllMaxRaisesEveryPartAndCountsOnlyThoseBelowTheMaximum) {
   SetLevel(3, 40);
   Click(page_, "weaponUpgradePanel/allButton");
-  EXPECT_TRUE(::GuideManager::GetGuideModeStatus(1));
+  EXPECT_TRUE(GuideModeFlags::GetGuideModeStatus(1));
   for (int p = 1; p <= 7; ++p) EXPECT_EQ(Level(p), 40) << p;
   EXPECT_EQ(stats_.added, (std::vector<std::pair<int, int>>{{1, 6 * 40}}));
   EXPECT_FALSE(Active(page_, "weaponUpgradePanel/allButton"));

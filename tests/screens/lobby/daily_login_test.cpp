@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/context.h"
 #include "engine/canvas_ui.h"
 #include "engine/device.h"
 #include "engine/object.h"
@@ -52,8 +53,8 @@ class DailyLoginTest : public testing_support::MetaTest {
     lobby_test::InstallBoards();
     activities_ = std::make_shared<FakeActivities>();
     lock_ = std::make_shared<FakeLock>();
-    meta::SetActivities(activities_);
-    meta::SetTutorial(lock_);
+    engine::Context::Current().Install<meta::ServerActivities>(activities_);
+    engine::Context::Current().Install<meta::TutorialLock>(lock_);
   }
   void StartProfile() override {
     MetaTest::StartProfile();
@@ -196,8 +197,8 @@ TEST_F(DailyLoginTest, TheWeekTurnsOverOncePerMondayWhateverIsRestarted) {
 }
 
 TEST_F(DailyLoginTest, TheStandInsFindNoListInALaterFrameAndLockNothing) {
-  meta::SetActivities(nullptr);
-  meta::SetTutorial(nullptr);
+  engine::Context::Current().Uninstall<meta::ServerActivities>();
+  engine::Context::Current().Uninstall<meta::TutorialLock>();
   int answers = 0;
   bool opened = true;
   meta::Activities().RequestList([&](bool ok) {

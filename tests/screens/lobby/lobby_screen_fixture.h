@@ -8,6 +8,7 @@
 
 #include "combat/weapons/weapon_data_manager.h"
 #include "config/config_manager.h"
+#include "engine/context.h"
 #include "engine/files.h"
 #include "framework/data/global_data.h"
 #include "engine/prefs.h"
@@ -18,13 +19,6 @@
 #include "profile/player_data_manager.h"
 
 namespace lobby_test {
-
-// The battle scene of a level from table level, as the game installs it.
-struct TableLevels final : GlobalLevelTable {
-  std::string PlayScene(int level) const override {
-    return config::tables::level::Instance().getById(std::to_string(level), "playscene").value_or("-1");
-  }
-};
 
 class LobbyScreenTest : public screen_test::ScreenTest {
  protected:
@@ -38,9 +32,14 @@ class LobbyScreenTest : public screen_test::ScreenTest {
     // The model's own components belong to the arsenal screens.
     engine::ComponentRegistry::Register<ModelPart>("MainModelChange");
     engine::ComponentRegistry::Register<ModelPart>("Hand_R");
-    GlobalData::SetLevelTable(std::make_shared<TableLevels>());
   }
   void SetUp() override {
+    // The managers answer the profile as in the game.
+    auto& context = engine::Context::Current();
+    context.Install<profile::WeaponStore, WeaponDataManager>();
+    context.Install<profile::ItemCounts, ItemManager>();
+    context.Install<profile::ObjectGrants, AddObjectManager>();
+    context.Install<profile::VipStatus, VipManage>();
     WeaponDataManager::Instance();
     ItemManager::instance();
     AddObjectManager::Instance();

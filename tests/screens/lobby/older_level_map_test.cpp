@@ -3,6 +3,7 @@
 #include "battle/game_statistics.h"
 #include "config/config_manager.h"
 #include "engine/canvas_ui.h"
+#include "engine/context.h"
 #include "engine/object.h"
 #include "engine/pointer.h"
 #include "engine/scene.h"
@@ -248,12 +249,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelMapTest, TheNextLevelBoardShowsTheLevelAfterTheCurrentOne) {
-  struct Unlocks : GlobalLevelTable {
-    int UnlockLevel(int level) const override {
-      return config::ConfigManager::GetCsvData("level").getIntById(std::to_string(level), "unlock_1_param");
-    }
-  };
-  GlobalData::SetLevelTable(std::make_shared<Unlocks>());
   Open();
   GlobalData::levelNum(1);
   map->FindChild("nextLevel")->GetComponent<NextLevelManager>()->RefreshNextLeve();

@@ -27,8 +27,8 @@ class ShopScreenTest : public testing_support::MetaTest {
     MetaTest::InstallServices();
     lobby_test::InstallScreens();
     for (const FGUIKey* k : UINames::All())
-      engine::ComponentRegistry::Register<screen_test::RecordingMediator>(k->mediatorClass);
-    engine::ComponentRegistry::Register<ShopMediator>(UINames::SHOP_UI.mediatorClass);
+      engine::ComponentRegistry::Replace<screen_test::RecordingMediator>(k->mediatorClass);
+    engine::ComponentRegistry::Replace<ShopMediator>(UINames::SHOP_UI.mediatorClass);
     screen_test::Journal().clear();
   }
   // Table shop replaced by `rows` (after its two heading lines); other tables as shipped.

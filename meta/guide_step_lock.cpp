@@ -1,4 +1,4 @@
-#include "meta/level_lock_manager.h"
+#include "meta/guide_step_lock.h"
 
 #include <string>
 #include <utility>
@@ -9,12 +9,12 @@
 
 namespace meta {
 
-LevelLockManager::LevelLockManager(std::function<std::int32_t()> currentStep)
+GuideStepLock::GuideStepLock(std::function<std::int32_t()> currentStep)
     : m_currentStep(std::move(currentStep)) {
   if (!m_currentStep) m_currentStep = [] { return SaveManager::Instance().loadGuide(1); };
 }
 
-bool LevelLockManager::GetInterfaceIsLock(int interfaceType) {
+bool GuideStepLock::GetInterfaceIsLock(int interfaceType) {
   if (!config::FunctionSwitch::Instance().m_isGuide) return false;
   const std::string step = std::to_string(m_currentStep());
   const auto& guide = config::ConfigManager::GetCsvData("guide");

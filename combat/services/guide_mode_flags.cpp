@@ -1,4 +1,4 @@
-#include "combat/services/guide_manager.h"
+#include "combat/services/guide_mode_flags.h"
 
 #include <string_view>
 
@@ -16,13 +16,13 @@ std::string_view FlagKey(std::int32_t kind) {
 }
 }  // namespace
 
-void GuideManager::SetGuideModeStatus(std::int32_t kind) {
+void GuideModeFlags::SetGuideModeStatus(std::int32_t kind) {
   const std::string_view key = FlagKey(kind);
   if (key.empty()) return;
   if (engine::Prefs::GetInt(key, 0) == 0) engine::Prefs::SetInt(key, 1);
 }
 
-bool GuideManager::GetGuideModeStatus(std::int32_t kind) {
+bool GuideModeFlags::GetGuideModeStatus(std::int32_t kind) {
   const std::string_view key = FlagKey(kind);
   return !key.empty() && engine::Prefs::GetInt(key, 0) == 1;
 }

@@ -1,10 +1,10 @@
 #pragma once
-// The part of the older tutorial manager that the weapon and reward code report
-// to: the three one-time tutorial flags. The tutorial itself belongs to the
-// battle layer, which extends this class.
+// The three one-time tutorial flags that the weapon, equipment and reward code
+// set: a lesson learnt outside the tutorial. The tutorial (battle::GuideManager)
+// reads them, with two more kinds of its own.
 #include <cstdint>
 
-class GuideManager {
+class GuideModeFlags {
  public:
   // Kinds 1, 2, 3 store 1 under "weaponUpgrade", "equipUpgrade", "shopBuy" while
   // that stored int is still 0; any other kind does nothing.

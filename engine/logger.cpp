@@ -1,4 +1,4 @@
-#include "framework/core/logger.h"
+#include "engine/logger.h"
 
 #include <cctype>
 #include <cstdio>
