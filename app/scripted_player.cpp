@@ -162,6 +162,8 @@ struct Target {
   bool careful = false;
   // Released but not yet in the fight: aimed at where it comes in, never shot.
   bool coming = false;
+  // A straight line from the camera reaches its aim point.
+  bool inSight = false;
   // The angle the head's radius covers from the camera, in degrees.
   float headDegrees = 0;
 };
@@ -914,7 +916,7 @@ struct ScriptedPlayer::Impl {
     return others.fighting + others.coming > 0;
   }
   // Seconds of a runner's way that the road keeps in hand to bring it down.
-  static constexpr double kRunnerMargin = 5;
+  static constexpr double kRunnerMargin = 3.5;
 
   // Seconds a runner still needs, at its pace, along its way: the enemy covers
   // its sheet row names, in order, the last one its way out.
@@ -1065,6 +1067,9 @@ struct ScriptedPlayer::Impl {
     return m.enemy_type == EnemyModel::KIDNAP || m.enemy_type == EnemyModel::ESCAPEENMEY;
   }
 
+  // What being out of sight adds to a target's rank (degrees of turn; a metre away adds 2).
+  static constexpr float kHiddenRank = 40;
+
   // Enemies whose every aim point stayed out of the view's reach, until when
   // they are left for the others.
   std::map<const EnemyModel*, double> givenUp;
@@ -1104,12 +1109,14 @@ struct ScriptedPlayer::Impl {
       t.aim = points[first];
       // A part hidden behind something gives way to the next one that shows,
       // so that a burst goes on while the enemy walks past an obstacle.
-      if (!t.careful && !coming && !InSight(t))
+      t.inSight = coming || InSight(t);
+      if (!t.careful && !t.inSight)
         for (size_t i = first + 1; i < points.size(); ++i) {
           Target other = t;
           other.aim = points[i];
           if (InSight(other)) {
             t.aim = other.aim;
+            t.inSight = true;
             break;
           }
         }
@@ -1124,7 +1131,8 @@ struct ScriptedPlayer::Impl {
       const engine::Transform* line = ShotLine();
       const auto rank = [this, line](const Target& c) {
         const float turn = line ? glm::length(AimError(c, *line)) : 0.f;
-        const float r = turn + 2 * c.distance;
+        // One in sight before one behind something.
+        const float r = turn + 2 * c.distance + (c.inSight ? 0.f : kHiddenRank);
         return c.enemy == aimEnemy && Urgent(*c.enemy) ? r * 0.6f : r;
       };
       // First those that end the level by themselves, last those left for last.
