@@ -916,7 +916,7 @@ struct ScriptedPlayer::Impl {
     return others.fighting + others.coming > 0;
   }
   // Seconds of a runner's way that the road keeps in hand to bring it down.
-  static constexpr double kRunnerMargin = 3.5;
+  static constexpr double kRunnerMargin = 5;
 
   // Seconds a runner still needs, at its pace, along its way: the enemy covers
   // its sheet row names, in order, the last one its way out.
@@ -971,6 +971,8 @@ struct ScriptedPlayer::Impl {
   // (the HUD's combo window is 5 s; a kill takes the rest).
   static constexpr double kChainWait = 3.8;
   double holdSince = -1;
+  // Since when the aim has waited for one coming in rather than turn to one left for last.
+  double comingAimSince = -1;
   std::string holdSaid;
 
   // ---- the result screens
@@ -1079,9 +1081,16 @@ struct ScriptedPlayer::Impl {
     std::erase_if(givenUp, [now](const auto& e) { return e.second <= now; });
     std::optional<Target> best = Nearest(true);
     if (!best) best = Nearest(false);
-    // Nothing in the fight but what is left for last: the aim waits where the next one comes in.
-    if (!best || LeftForLast(*best->enemy))
-      if (std::optional<Target> next = Nearest(false, true)) best = next;
+    // Nothing in the fight but what is left for last: the aim waits where the
+    // next one comes in (for what is left for last, a few seconds at most).
+    if (!best || LeftForLast(*best->enemy)) {
+      if (std::optional<Target> next = Nearest(false, true)) {
+        if (best && comingAimSince < 0) comingAimSince = Now();
+        if (!best || Now() - comingAimSince <= kLongestHold) best = next;
+      }
+    } else {
+      comingAimSince = -1;
+    }
     return best;
   }
 
@@ -1105,21 +1114,8 @@ struct ScriptedPlayer::Impl {
       // it: its middle, its crown or one of its sides, well inside its collider.
       if (t.careful) points.insert(points.begin(), VisibleHead(t, eye));
       // The aim point given up on is the aimed-at enemy's only.
-      const size_t first = std::min(m == aimEnemy ? aimChoice : 0, points.size() - 1);
-      t.aim = points[first];
-      // A part hidden behind something gives way to the next one that shows,
-      // so that a burst goes on while the enemy walks past an obstacle.
+      t.aim = points[std::min(m == aimEnemy ? aimChoice : 0, points.size() - 1)];
       t.inSight = coming || InSight(t);
-      if (!t.careful && !t.inSight)
-        for (size_t i = first + 1; i < points.size(); ++i) {
-          Target other = t;
-          other.aim = points[i];
-          if (InSight(other)) {
-            t.aim = other.aim;
-            t.inSight = true;
-            break;
-          }
-        }
       const glm::vec3 s = camera->WorldToScreenPoint(t.aim);
       if (s.z <= 0) continue;
       t.screen = {s.x, s.y};
