@@ -18,6 +18,7 @@
 #include "combat/player/player_data.h"
 #include "combat/scene_names.h"
 #include "config/config_manager.h"
+#include "config/function_switch.h"
 #include "combat/weapons/weapon_records.h"
 #include "enemies/enemy_born_manager.h"
 #include "enemies/enemy_model.h"
@@ -162,8 +163,6 @@ struct Target {
   bool careful = false;
   // Released but not yet in the fight: aimed at where it comes in, never shot.
   bool coming = false;
-  // A straight line from the camera reaches its aim point.
-  bool inSight = false;
   // The angle the head's radius covers from the camera, in degrees.
   float headDegrees = 0;
 };
@@ -250,7 +249,6 @@ struct ScriptedPlayer::Impl {
   int lastWave = 0;
   bool resultKnown = false;
   double lastKillAt = -1e9;
-  const EnemyModel* burstEnemy = nullptr;  // the target of the burst under way
   engine::Subscriptions subscriptions;  // the battle events heard, ended by ~Impl
 
   Impl(PlayPlan p, Print out, const ScreenWatch* reported)
@@ -823,6 +821,12 @@ struct ScriptedPlayer::Impl {
       if (!g.text.empty()) said += (said.empty() ? "" : "; ") + g.text;
       goals.push_back(std::move(g));
     }
+    // The older tutorial leads the first battle step by step (its soldier's
+    // shots never miss): the road fights it as it comes, not for the stars.
+    if (config::FunctionSwitch::Instance().m_isGuide && plan.level == 1) {
+      comboGoal = headGoal = healthGoal = 0;
+      said += " (not played for: the tutorial leads)";
+    }
     Say("objectives: " + (said.empty() ? std::string("none") : said));
   }
 
@@ -894,12 +898,16 @@ struct ScriptedPlayer::Impl {
     int fighting = 0, coming = 0;
   };
   // Without `last`, those whose death ends the battle are not counted.
-  static Field CountField(const EnemyModel* except = nullptr, bool last = true) {
+  // One released that has not come in a while (a tutorial step holds it) is not counted as coming.
+  Field CountField(const EnemyModel* except = nullptr, bool last = true) const {
     Field f;
+    const double now = Now();
     if (EnemyBornManager* spawner = EnemyBornManager::instance())
       for (const auto& h : spawner->m_enemys) {
         const EnemyModel* m = h.get();
         if (!m || m == except || m->m_dead || Hostage(*m) || (!last && m->WinsByDeath())) continue;
+        const auto seen = comingSince.find(m);
+        if (!m->m_loaded && seen != comingSince.end() && now - seen->second > kComingAtMost) continue;
         if (!m->m_loaded) ++f.coming;
         else if (m->Enemy_CurrentHp() > 0) ++f.fighting;
       }
@@ -956,7 +964,7 @@ struct ScriptedPlayer::Impl {
     GObject* bar = Child(hud, "battleTopCom.hpProg");
     const double health = bar && bar->asProgress() ? bar->asProgress()->value() : 100;
     const int left = SecondsLeft(hud);
-    if (why.empty() || health < std::max<double>(kLowHealth + 15, healthGoal + 10) || (left >= 0 && left < 30)) {
+    if (why.empty() || health < std::max<double>(kHoldHealth, healthGoal + 10) || (left >= 0 && left < 30)) {
       holdSince = -1;
       return {};
     }
@@ -967,6 +975,8 @@ struct ScriptedPlayer::Impl {
     return why;
   }
   static constexpr double kLongestHold = 8;
+  // Hit points (per cent) under which the fire is never held: a player under fire shoots back.
+  static constexpr double kHoldHealth = 75;
   // Seconds after a kill that a running chain may wait for the next enemy
   // (the HUD's combo window is 5 s; a kill takes the rest).
   static constexpr double kChainWait = 3.8;
@@ -1045,9 +1055,18 @@ struct ScriptedPlayer::Impl {
     Fight(hud);
   }
 
+  // When each enemy waiting to come in was first seen released.
+  std::map<const EnemyModel*, double> comingSince;
+  static constexpr double kComingAtMost = 5;
+
   void Waves() {
     EnemyBornManager* spawner = EnemyBornManager::instance();
     if (!spawner) return;
+    for (const auto& h : spawner->m_enemys)
+      if (const EnemyModel* m = h.get()) {
+        if (m->m_loaded) comingSince.erase(m);
+        else comingSince.emplace(m, Now());
+      }
     int wave = 0;
     for (const auto& h : spawner->m_enemys)
       if (EnemyModel* m = h.get()) wave = std::max(wave, m->m_wave);
@@ -1068,9 +1087,6 @@ struct ScriptedPlayer::Impl {
   static bool Urgent(const EnemyModel& m) {
     return m.enemy_type == EnemyModel::KIDNAP || m.enemy_type == EnemyModel::ESCAPEENMEY;
   }
-
-  // What being out of sight adds to a target's rank (degrees of turn; a metre away adds 2).
-  static constexpr float kHiddenRank = 40;
 
   // Enemies whose every aim point stayed out of the view's reach, until when
   // they are left for the others.
@@ -1115,7 +1131,6 @@ struct ScriptedPlayer::Impl {
       if (t.careful) points.insert(points.begin(), VisibleHead(t, eye));
       // The aim point given up on is the aimed-at enemy's only.
       t.aim = points[std::min(m == aimEnemy ? aimChoice : 0, points.size() - 1)];
-      t.inSight = coming || InSight(t);
       const glm::vec3 s = camera->WorldToScreenPoint(t.aim);
       if (s.z <= 0) continue;
       t.screen = {s.x, s.y};
@@ -1127,8 +1142,7 @@ struct ScriptedPlayer::Impl {
       const engine::Transform* line = ShotLine();
       const auto rank = [this, line](const Target& c) {
         const float turn = line ? glm::length(AimError(c, *line)) : 0.f;
-        // One in sight before one behind something.
-        const float r = turn + 2 * c.distance + (c.inSight ? 0.f : kHiddenRank);
+        const float r = turn + 2 * c.distance;
         return c.enemy == aimEnemy && Urgent(*c.enemy) ? r * 0.6f : r;
       };
       // First those that end the level by themselves, last those left for last.
@@ -1362,8 +1376,9 @@ struct ScriptedPlayer::Impl {
       // on an empty magazine (the release reloads in cover) or once the aim has
       // been off the target for a moment. Standing up takes the first 0.2 s.
       if (keep) keptAt = now;
-      // A burst is for its target: one that died or gave way, or one that is to be held, ends it.
-      const bool otherTarget = !target || target->enemy != burstEnemy || target->coming;
+      // A burst ends when nothing is left to shoot at or the target turns to one to be held
+      // (the aim may pass from one enemy to the next within a burst).
+      const bool otherTarget = !target || target->coming;
       if (bullets == 0 || now - keptAt > (careful ? 0.05 : 0.4) || now - fireSince > (careful ? 0.4 : 2.5) ||
           otherTarget || !HoldFire(*target, hud, now).empty() || HostageInFire()) {
         engine::Pointer::Up(kFireFinger, fireSpot);
@@ -1380,7 +1395,6 @@ struct ScriptedPlayer::Impl {
       engine::Pointer::Down(kFireFinger, fireSpot);
       fireDown = true;
       fireSince = keptAt = now;
-      burstEnemy = target->enemy;
       ++summary.presses;
     }
     // Blocked a while: the others are fought meanwhile, and from another cover if it can.
