@@ -54,7 +54,9 @@ std::string Campaign::LevelLine(const PlaySummary& s, const std::string& problem
   if (!s.lostBecause.empty()) line += " (" + s.lostBecause + ")";
   char time[32];
   std::snprintf(time, sizeof time, "%.1f s", s.battleSeconds);
-  return line + ", " + std::to_string(s.stars) + " stars, " + std::to_string(s.kills) + " kills, " + time;
+  line += ", " + std::to_string(s.stars) + " stars, " + std::to_string(s.kills) + " kills, " + time;
+  for (size_t i = 0; i < s.missedStars.size(); ++i) line += (i == 0 ? "; missed: " : ", ") + s.missedStars[i];
+  return line;
 }
 
 std::string Campaign::SummaryLine() const {

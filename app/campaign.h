@@ -33,7 +33,7 @@ class Campaign {
   const std::vector<PlaySummary>& levels() const { return levels_; }
   // Why the last road stopped before its end; empty when none did.
   const std::string& problem() const { return problem_; }
-  // "campaign: level 3 save people won, 2 stars, 11 kills, 95.3 s"
+  // "campaign: level 3 save people won, 2 stars, 11 kills, 95.3 s; missed: Head shot 3 enemies (...)"
   static std::string LevelLine(const PlaySummary& s, const std::string& problem);
   // "campaign: levels 1-40: 40 won, 0 lost"
   std::string SummaryLine() const;

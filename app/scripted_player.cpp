@@ -15,8 +15,12 @@
 #include "battle/battle_canvas.h"
 #include "battle/game_guide_mediator.h"
 #include "battle/game_mode_manager.h"
+#include "battle/game_statistics.h"
 #include "config/guide_step_info.h"
 #include "combat/player/player_data.h"
+#include "combat/scene_names.h"
+#include "config/config_manager.h"
+#include "config/function_switch.h"
 #include "combat/weapons/weapon_records.h"
 #include "combat/ui/battle_widgets.h"
 #include "enemies/enemy_born_manager.h"
@@ -160,6 +164,8 @@ struct Target {
   float distance = 0;
   // Beside a hostage: single aimed head shots only.
   bool careful = false;
+  // Released but not yet in the fight: aimed at where it comes in, never shot.
+  bool coming = false;
   // The angle the head's radius covers from the camera, in degrees.
   float headDegrees = 0;
 };
@@ -245,6 +251,7 @@ struct ScriptedPlayer::Impl {
   double lastMoveAt = -1e9, lastKitAt = -1e9;
   int lastWave = 0;
   bool resultKnown = false;
+  double lastKillAt = -1e9;
   engine::Subscriptions subscriptions;  // the battle events heard, ended by ~Impl
 
   Impl(PlayPlan p, Print out, const ScreenWatch* reported)
@@ -293,6 +300,7 @@ struct ScriptedPlayer::Impl {
   bool Late(double limit) const { return Now() - phaseSince > limit; }
 
   void Kill(int head) {
+    lastKillAt = Now();
     ++summary.kills;
     summary.headShots += head == 1;
     Say("kill " + std::to_string(summary.kills) + (head == 1 ? " (head shot)" : ""));
@@ -586,6 +594,7 @@ struct ScriptedPlayer::Impl {
                                                                  : "battle of level " + std::to_string(plan.level)) +
           " in scene " + engine::SceneManager::ActiveSceneName() + (onCanvas ? " on the canvas controls" : ""));
       summary.mode = ModeName(GameModeManager::GameMode());
+      ReadGoals();
       battleStartedAt = engine::Time::time();
       return Go(Phase::Battle);
     }
@@ -780,6 +789,201 @@ struct ScriptedPlayer::Impl {
   bool bombed = false;
   double battleStartedAt = 0;
 
+  // ---- stars
+
+  // The level's three objectives as the pre-battle screen lists them (table
+  // `level`); each one met when the level is won is a star. The road plays
+  // for them: kills chained into a combo, head-shot kills, hit points kept.
+  struct Goal {
+    int type = -1;
+    float param = 0;
+    std::string text;
+  };
+  std::vector<Goal> goals;
+  int comboGoal = 0, headGoal = 0, healthGoal = 0;
+  // The combo count the HUD shows now, and the best it showed in this battle.
+  int comboShown = 0, bestCombo = 0;
+
+  void ReadGoals() {
+    const config::CSVReader& level = config::ConfigManager::GetCsvData("level");
+    const std::string row = std::to_string(plan.level);
+    std::string said;
+    for (int n = 1; n <= 3; ++n) {
+      Goal g;
+      g.type = level.getIntById(row, "obj_" + std::to_string(n) + "_type");
+      g.param = static_cast<float>(level.getIntById(row, "obj_" + std::to_string(n) + "_param"));
+      g.text = MissionInfo::GetMissionText(g.type, g.param);
+      const int p = static_cast<int>(std::ceil(g.param));
+      if (g.type == 2) comboGoal = std::max(comboGoal, p);
+      if (g.type == 3) headGoal = std::max(headGoal, p);
+      if (g.type == 7) healthGoal = std::max(healthGoal, p);
+      if (!g.text.empty()) said += (said.empty() ? "" : "; ") + g.text;
+      goals.push_back(std::move(g));
+    }
+    // The older tutorial leads the first battle step by step (its soldier's
+    // shots never miss): the road fights it as it comes, not for the stars.
+    if (config::FunctionSwitch::Instance().m_isGuide && plan.level == 1) {
+      comboGoal = headGoal = healthGoal = 0;
+      said += " (not played for: the tutorial leads)";
+    }
+    Say("objectives: " + (said.empty() ? std::string("none") : said));
+  }
+
+  bool ComboWanted() const { return comboGoal > 0 && bestCombo < comboGoal; }
+  bool HeadsWanted() const { return headGoal > 0 && summary.headShots < headGoal; }
+
+  // The HUD's combo counter: the kills chained so far while it shows, else 0.
+  void ReadCombo(GComponent* hud) {
+    GObject* combo = Child(hud, "commboKillCom");
+    GObject* count = Shows(combo) ? Child(combo->asCom(), "killCount") : nullptr;
+    const int before = comboShown;
+    comboShown = count && count->asTextField() ? std::max(0, LeadingCount(count->asTextField()->text())) : 0;
+    if (comboShown == 0 && before > 0 && before == bestCombo && ComboWanted())
+      comboCut = "its chain of " + std::to_string(before) + " ran out with no kill in its window";
+    if (comboShown > bestCombo) {
+      bestCombo = comboShown;
+      if (comboGoal > 0 && bestCombo == comboGoal) Say("combo of " + std::to_string(bestCombo) + " kills: objective met");
+    }
+  }
+
+  // Seconds left on the HUD's countdown ("m : ss"); -1 when unreadable.
+  static int SecondsLeft(GComponent* hud) {
+    GObject* text = Child(hud, "battleTopCom.timeCountDown");
+    if (!text || !text->asTextField()) return -1;
+    const std::string t = text->asTextField()->text();
+    const size_t colon = t.find(':');
+    if (colon == std::string::npos) return -1;
+    const int m = LeadingCount(t), s = LeadingCount(t.substr(t.find_first_not_of(' ', colon + 1)));
+    return m < 0 || s < 0 ? -1 : 60 * m + s;
+  }
+
+  // The level-complete screen's objective rows, ticked or not: each row not
+  // ticked is a star missed, said with what the road saw of it.
+  void ReadStars(GComponent* win) {
+    if (starsRead) return;
+    starsRead = true;
+    for (int n = 0; n < 3; ++n) {
+      GObject* row = Child(win, "target" + std::to_string(n + 1));
+      GObject* text = row && row->asCom() ? Child(row->asCom(), "missionTxt") : nullptr;
+      GObject* tick = row && row->asCom() ? Child(row->asCom(), "targetFinish") : nullptr;
+      const std::string shown = text && text->asTextField() ? text->asTextField()->text() : std::string();
+      if (shown.empty() || Shows(tick)) continue;
+      const Goal* goal = n < static_cast<int>(goals.size()) ? &goals[static_cast<size_t>(n)] : nullptr;
+      const std::string why = goal ? MissedBecause(*goal) : std::string();
+      summary.missedStars.push_back(shown + (why.empty() ? "" : " (" + why + ")"));
+      Say("star missed: " + summary.missedStars.back());
+    }
+  }
+  bool starsRead = false;
+
+  std::string MissedBecause(const Goal& g) const {
+    const auto of = [&g](int n) { return std::to_string(n) + " of " + MissionInfo::NumberText(g.param); };
+    switch (g.type) {
+      case 1: return "not every enemy was killed";
+      case 2: return "best combo " + of(bestCombo) + (comboCut.empty() ? "" : "; " + comboCut);
+      case 3: return "head-shot kills " + of(summary.headShots) + ", in " + std::to_string(summary.kills) + " kills";
+      case 7: return shownHealth < 0 ? std::string() : "hit points at the end " + std::to_string(shownHealth) + "%";
+      default: return {};
+    }
+  }
+  // Why the chain that came nearest the combo objective broke.
+  std::string comboCut;
+
+  // ---- playing for the stars
+
+  // The live enemies (hostages aside) in the fight, and those released that
+  // come in after their spawn delay.
+  struct Field {
+    int fighting = 0, coming = 0;
+  };
+  // Without `last`, those whose death ends the battle are not counted.
+  // One released that has not come in a while (a tutorial step holds it) is not counted as coming.
+  Field CountField(const EnemyModel* except = nullptr, bool last = true) const {
+    Field f;
+    const double now = Now();
+    if (EnemyBornManager* spawner = EnemyBornManager::instance())
+      for (const auto& h : spawner->m_enemys) {
+        const EnemyModel* m = h.get();
+        if (!m || m == except || m->m_dead || Hostage(*m) || (!last && m->WinsByDeath())) continue;
+        const auto seen = comingSince.find(m);
+        if (!m->m_loaded && seen != comingSince.end() && now - seen->second > kComingAtMost) continue;
+        if (!m->m_loaded) ++f.coming;
+        else if (m->Enemy_CurrentHp() > 0) ++f.fighting;
+      }
+    return f;
+  }
+
+  // An enemy whose death ends the battle (a dark kill's runner, a boss level's
+  // boss) is left for last while a star still asks for kills of the others
+  // and others stand or come in; a runner only while it is far from its way out.
+  bool LeftForLast(const EnemyModel& m) {
+    if (!(ComboWanted() || HeadsWanted()) || !m.WinsByDeath()) return false;
+    if (m.enemy_type == EnemyModel::ESCAPEENMEY && RunnerSecondsLeft(m) < kRunnerMargin) return false;
+    const Field others = CountField(&m);
+    return others.fighting + others.coming > 0;
+  }
+  // Seconds of a runner's way that the road keeps in hand to bring it down.
+  static constexpr double kRunnerMargin = 5;
+
+  // Seconds a runner still needs, at its pace, along its way: the enemy covers
+  // its sheet row names, in order, the last one its way out.
+  double RunnerSecondsLeft(const EnemyModel& m) {
+    std::vector<glm::vec3> way;
+    for (const std::string& pos : m.attack_pos)
+      if (engine::Object* cover = engine::Object::FindByName(scene_names::kEnemyCoverPrefix + pos))
+        way.push_back(cover->transform().position());
+    if (way.empty()) return 0;
+    const auto flat = [](glm::vec3 v) { return glm::length(glm::vec2(v.x, v.z)); };
+    const glm::vec3 at = m.transform().position();
+    size_t& leg = runnerLeg[&m];
+    while (leg + 1 < way.size() && flat(way[leg] - at) < 1.0f) ++leg;
+    float left = flat(way[leg] - at);
+    for (size_t i = leg; i + 1 < way.size(); ++i) left += flat(way[i + 1] - way[i]);
+    return left / std::max(m.enemy_speed, 0.5f);
+  }
+  std::map<const EnemyModel*, size_t> runnerLeg;
+
+  // Why the fire is held now; empty when the road fires. While a star asks
+  // for a combo and no chain runs, the first kill waits for the enemies
+  // coming in, so that the chain can run through them; an enemy left for last
+  // waits for the others. Never when the player is low on hit points or
+  // short of time, and never more than a few seconds in a row.
+  std::string HoldFire(const Target& t, GComponent* hud, double now) {
+    std::string why;
+    // The enemies a chain can run through: the battle's last kill is not counted.
+    const Field field = CountField(nullptr, false);
+    const int needed = comboGoal - comboShown;
+    if (LeftForLast(*t.enemy)) {
+      why = "the others first";
+    } else if (ComboWanted() && !Urgent(*t.enemy) && field.coming > 0 && field.fighting < needed) {
+      // A chain running waits only while its window has time left for the next kill.
+      if (comboShown == 0) why = "waiting for the enemies coming in, to chain a combo";
+      else if (now - lastKillAt < kChainWait) why = "the chain waits for the enemies coming in";
+    }
+    GObject* bar = Child(hud, "battleTopCom.hpProg");
+    const double health = bar && bar->asProgress() ? bar->asProgress()->value() : 100;
+    const int left = SecondsLeft(hud);
+    if (why.empty() || health < std::max<double>(kHoldHealth, healthGoal + 10) || (left >= 0 && left < 30)) {
+      holdSince = -1;
+      return {};
+    }
+    if (holdSince < 0) holdSince = now;
+    if (now - holdSince > kLongestHold) return {};
+    if (why != holdSaid) Say("hold fire on " + t.enemy->object()->name() + ": " + why);
+    holdSaid = why;
+    return why;
+  }
+  static constexpr double kLongestHold = 8;
+  // Hit points (per cent) under which the fire is never held: a player under fire shoots back.
+  static constexpr double kHoldHealth = 75;
+  // Seconds after a kill that a running chain may wait for the next enemy
+  // (the HUD's combo window is 5 s; a kill takes the rest).
+  static constexpr double kChainWait = 3.8;
+  double holdSince = -1;
+  // Since when the aim has waited for one coming in rather than turn to one left for last.
+  double comingAimSince = -1;
+  std::string holdSaid;
+
   // ---- the result screens
 
   void Result() {
@@ -792,6 +996,7 @@ struct ScriptedPlayer::Impl {
       return;
     }
     if (GComponent* win = ScreenRoot(UINames::GAMESUCCESS_UI)) {
+      ReadStars(win);
       if (Tap(Child(win, "btnsCom.quitBtn"), "level complete quit")) Go(Phase::ToHall);
     } else if (GComponent* fail = ScreenRoot(UINames::GAMEFAIL_UI)) {
       // The revive offer runs out by itself; the board's exit leads home.
@@ -891,15 +1096,26 @@ struct ScriptedPlayer::Impl {
     summary.result = won ? "won" : "lost";
     summary.battleSeconds = engine::Time::time() - battleStartedAt;
     if (!won) summary.lostBecause = LossReason();
+    if (comboShown > 0 && comboShown == bestCombo && ComboWanted())
+      comboCut = "the kill that ended the battle came next, and the last kill is not counted";
     Say("result: " +
         (GlobalData::CurModeType() == EN_MODETYPE::E_Infinite ? std::string("endless battle ended")
                                                                : "level " + std::to_string(plan.level) + " " + summary.result) +
         " after " + std::to_string(summary.kills) + " kills");
   }
 
+  // When each enemy waiting to come in was first seen released.
+  std::map<const EnemyModel*, double> comingSince;
+  static constexpr double kComingAtMost = 5;
+
   void Waves() {
     EnemyBornManager* spawner = EnemyBornManager::instance();
     if (!spawner) return;
+    for (const auto& h : spawner->m_enemys)
+      if (const EnemyModel* m = h.get()) {
+        if (m->m_loaded) comingSince.erase(m);
+        else comingSince.emplace(m, Now());
+      }
     int wave = 0;
     for (const auto& h : spawner->m_enemys)
       if (EnemyModel* m = h.get()) wave = std::max(wave, m->m_wave);
@@ -929,10 +1145,21 @@ struct ScriptedPlayer::Impl {
     const double now = Now();
     std::erase_if(givenUp, [now](const auto& e) { return e.second <= now; });
     std::optional<Target> best = Nearest(true);
-    return best ? best : Nearest(false);
+    if (!best) best = Nearest(false);
+    // Nothing in the fight but what is left for last: the aim waits where the
+    // next one comes in (for what is left for last, a few seconds at most).
+    if (!best || LeftForLast(*best->enemy)) {
+      if (std::optional<Target> next = Nearest(false, true)) {
+        if (best && comingAimSince < 0) comingAimSince = Now();
+        if (!best || Now() - comingAimSince <= kLongestHold) best = next;
+      }
+    } else {
+      comingAimSince = -1;
+    }
+    return best;
   }
 
-  std::optional<Target> Nearest(bool skipGivenUp) {
+  std::optional<Target> Nearest(bool skipGivenUp, bool coming = false) {
     EnemyBornManager* spawner = EnemyBornManager::instance();
     engine::Camera* camera = engine::Camera::main();
     if (!spawner || !camera) return std::nullopt;
@@ -940,10 +1167,12 @@ struct ScriptedPlayer::Impl {
     std::optional<Target> best;
     for (const auto& h : spawner->m_enemys) {
       EnemyModel* m = h.get();
-      if (!m || !m->m_loaded || m->m_dead || m->Enemy_CurrentHp() <= 0 || Hostage(*m)) continue;
+      if (!m || m->m_dead || Hostage(*m)) continue;
+      if (coming ? m->m_loaded : !m->m_loaded || m->Enemy_CurrentHp() <= 0) continue;
       if (skipGivenUp && givenUp.count(m)) continue;
       Target t;
       t.enemy = m;
+      t.coming = coming;
       std::vector<glm::vec3> points = AimPoints(*m);
       t.careful = NearHostage(*m, eye);
       // Beside a hostage the first aim is the part of the head that shows past
@@ -965,7 +1194,9 @@ struct ScriptedPlayer::Impl {
         const float r = turn + 2 * c.distance;
         return c.enemy == aimEnemy && Urgent(*c.enemy) ? r * 0.6f : r;
       };
-      const bool urgent = Urgent(*m), bestUrgent = best && Urgent(*best->enemy);
+      // First those that end the level by themselves, last those left for last.
+      const auto order = [this](const EnemyModel& e) { return LeftForLast(e) ? 0 : Urgent(e) ? 2 : 1; };
+      const int urgent = order(*m), bestUrgent = best ? order(*best->enemy) : -1;
       if (!best || urgent > bestUrgent || (urgent == bestUrgent && rank(t) < rank(*best))) best = t;
     }
     return best;
@@ -1152,6 +1383,7 @@ struct ScriptedPlayer::Impl {
 
   void Fight(GComponent* hud) {
     const double now = Now();
+    ReadCombo(hud);
     WatchHostages();
     std::optional<Target> target = Nearest();
     Look(target);
@@ -1166,10 +1398,10 @@ struct ScriptedPlayer::Impl {
     }
     if (bullets > 0) emptyCounted = false;
 
-    const bool seen = target && InSight(*target);
+    const bool seen = target && !target->coming && InSight(*target);
     // A target the view cannot turn to from this cover is as good as unseen: the player moves.
     const bool outOfReach = target && givenUp.count(target->enemy);
-    if ((!seen || outOfReach) && target) {
+    if ((!seen || outOfReach) && target && !target->coming) {
       if (unseenSince < 0) unseenSince = now;
     } else {
       unseenSince = -1;
@@ -1192,12 +1424,17 @@ struct ScriptedPlayer::Impl {
       // on an empty magazine (the release reloads in cover) or once the aim has
       // been off the target for a moment. Standing up takes the first 0.2 s.
       if (keep) keptAt = now;
+      // A burst ends when nothing is left to shoot at or the target turns to one to be held
+      // (the aim may pass from one enemy to the next within a burst).
+      const bool otherTarget = !target || target->coming;
       if (bullets == 0 || now - keptAt > (careful ? 0.05 : 0.4) || now - fireSince > (careful ? 0.4 : 2.5) ||
-          HostageInFire()) {
+          otherTarget || !HoldFire(*target, hud, now).empty() || HostageInFire()) {
         engine::Pointer::Up(kFireFinger, fireSpot);
         fireDown = false;
         releasedAt = now;
       }
+    } else if (plan.fire && onTarget && !HoldFire(*target, hud, now).empty()) {
+      // Held for a star.
     } else if (plan.fire && onTarget && bullets != 0 && fire && HostageInFire()) {
       // The hostage stands in the line of fire: from another cover, if it lasts.
       if (blockedSince < 0) blockedSince = now;
@@ -1215,7 +1452,9 @@ struct ScriptedPlayer::Impl {
       givenUp[target->enemy] = now + 2;
       blockedSince = -1;
     }
-    if (!fireDown && ((unseenSince >= 0 && now - unseenSince > 2.5) || blocked) && now - lastMoveAt > 4) {
+    // Where the next enemy comes in is out of sight from here: a cover that sees it, before it comes.
+    const bool comingUnseen = target && target->coming && !InSight(*target) && CountField(nullptr, false).fighting == 0;
+    if (!fireDown && ((unseenSince >= 0 && now - unseenSince > 2.5) || blocked || comingUnseen) && now - lastMoveAt > 4) {
       Move(hud, *target);
     } else if (!fireDown && urgentOutOfReach && now - lastMoveAt > 2.5) {
       Move(hud, urgentLeft);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -50,6 +51,9 @@ struct PlaySummary {
   // "target escaped" or "bomb"; empty for a won one.
   std::string lostBecause;
   int upgrades = 0;  // part levels bought in the arsenal before the level
+  // The objectives of a won level left unticked on the level-complete screen,
+  // each with what the road saw of it: "Head shot 3 enemies (head-shot kills 2 of 3, in 5 kills)".
+  std::vector<std::string> missedStars;
 };
 
 // A road line, led by the game time: "road: [12.35 s] tap hall play".

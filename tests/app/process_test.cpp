@@ -722,6 +722,84 @@ const Loss kLosses[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LostLevels, ::testing::ValuesIn(kLosses),
                          [](const ::testing::TestParamInfo<Loss>& info) { return std::string(info.param.name); });
+
+// --- stars ------------------------------------------------------------------------
+
+struct Stars {
+  const char* name;
+  int level;
+  std::function<void(const PlayedLevels&)> plant;
+  const char* line;  // the start of the level's line
+  const char* missed;  // what follows "; missed: ", or empty for three stars
+};
+
+// A won level's line names each star missed and why; a level of the shipped
+// data whose stars the finger plays for gets all three. Levels 4 (dark kill:
+// the guards before the runner, chained) and 20 (boss: the soldiers, waited
+// for as they come in, before the boss) gave fewer while the finger shot the
+// runner and the boss first.
+class LevelStars : public PlayedLevels, public ::testing::WithParamInterface<Stars> {};
+
+TEST_P(LevelStars, AreEarnedOrSaidMissed) {
+  const Stars& c = GetParam();
+  if (c.level > 1) PlantProgressTo(c.level);
+  c.plant(*this);
+  const std::string range = std::to_string(c.level) + "-" + std::to_string(c.level);
+  Outcome r = Run({"--seed", "0", "--play", range});
+  EXPECT_EQ(r.status, 0) << r.output;
+  const auto lines = LinesStarting(r.output, "campaign: level " + std::to_string(c.level) + " ");
+  ASSERT_EQ(lines.size(), 1u) << r.output;
+  EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
+  const size_t missed = lines[0].find("; missed: ");
+  if (*c.missed == 0) {
+    EXPECT_EQ(missed, std::string::npos) << lines[0];
+  } else {
+    ASSERT_NE(missed, std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].substr(missed + 10).rfind(c.missed, 0), 0u) << lines[0];
+  }
+}
+
+const Stars kStars[] = {
+    {"darkKillShipped", 4, [](const PlayedLevels&) {}, "campaign: level 4 dark kill won, 3 stars, ", ""},
+    {"bossShipped", 20, [](const PlayedLevels&) {}, "campaign: level 20 boss won, 3 stars, ", ""},
+    // A runner fast enough to escape while its guards stand is shot before
+    // them: the level is won, the combo is not.
+    {"fastRunner", 4, [](const PlayedLevels& t) { SetCell(t.table("enemy"), "1007", "enemy_speed", "5"); },
+     "campaign: level 4 dark kill won, 2 stars, ", "Continuous kill 3 enemies (best combo "},
+    // Objectives no battle of level 1 can meet.
+    {"comboOutOfReach", 1, [](const PlayedLevels& t) { SetCell(t.table("level"), "1", "obj_2_param", "99"); },
+     "campaign: level 1 normal won, 2 stars, ", "Continuous kill 99 enemies (best combo "},
+    {"headShotsOutOfReach", 1, [](const PlayedLevels& t) { SetCell(t.table("level"), "1", "obj_3_param", "99"); },
+     "campaign: level 1 normal won, 2 stars, ", "Head shot 99 enemies (head-shot kills "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LevelStars, ::testing::ValuesIn(kStars),
+                         [](const ::testing::TestParamInfo<Stars>& info) { return std::string(info.param.name); });
+
+// The first chapter on a new save and a fixed seed, as a player meets it:
+// every level won with its three stars, stored in the save, so that the
+// chapter's star box opens in the hall. About a minute under the sanitizers:
+// release builds only (like the whole campaign's test).
+TEST_F(PlayedLevels, TheFirstChapterIsWonWithThreeStarsOnEveryLevel) {
+#ifndef NDEBUG
+  GTEST_SKIP() << "release builds only";
+#endif
+  Outcome r = Run({"--seed", "0", "--play", "1-5"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  const auto lines = LinesStarting(r.output, "campaign: ");
+  ASSERT_EQ(lines.size(), 6u) << r.output;
+  for (int l = 0; l < 5; ++l) {
+    EXPECT_NE(lines[static_cast<size_t>(l)].find(" won, 3 stars, "), std::string::npos) << lines[static_cast<size_t>(l)];
+    EXPECT_EQ(lines[static_cast<size_t>(l)].find("; missed: "), std::string::npos) << lines[static_cast<size_t>(l)];
+  }
+  EXPECT_EQ(lines[5], "campaign: levels 1-5: 5 won, 0 lost");
+  const auto stored = StoredPairs(save() / "prefs.db");
+  for (int index = 0; index < 5; ++index) {
+    const auto it = stored.find("Mode0LevelStars" + std::to_string(index));
+    ASSERT_NE(it, stored.end()) << "level " << index + 1;
+    EXPECT_EQ(it->second, "0:3") << "level " << index + 1;  // an integer 3
+  }
+}
 // --- damaged battle tables ---------------------------------------------------------
 // A table the level reads, malformed or with values the battle cannot count
 // with, keeps the level from starting: the reason on the output, the player
