@@ -96,7 +96,7 @@ TEST_F(OlderRoadProcess, ADifficultLevelIsPlayedFromTheTitleAndBack) {
   ASSERT_EQ(Run({}).status, 0) << "the first run makes the save";
   app_test::PlantProgressTo(data(), save(), 41);
   if (HasFatalFailure()) return;
-  const testing_support::CommandOutcome r = Run({"--seed", "3", "TitleScene", "--play", "41"});
+  const testing_support::CommandOutcome r = Run({"--seed", "0", "TitleScene", "--play", "41"});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(Complaints(r.output), std::vector<std::string>{}) << r.output;
   std::vector<size_t> at;
