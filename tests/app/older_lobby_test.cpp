@@ -5,12 +5,14 @@
 // buttons and comes back with the lobby's back button.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "app/canvas_finger.h"
 #include "config/function_switch.h"
 #include "engine/canvas_ui.h"
 #include "engine/engine.h"
+#include "engine/http.h"
 #include "engine/pointer.h"
 #include "engine/random.h"
 #include "framework/data/global_data.h"
@@ -86,6 +88,9 @@ class OlderLobby : public app_test::GameProcessTest {
     const double until = engine::Time::realtimeSinceStartup() + seconds;
     while (!done()) {
       if (engine::Time::realtimeSinceStartup() > until) return false;
+      // The servers answer in real time and the frames run faster than that:
+      // a request would time out by the frames' clock before its answer came.
+      if (engine::Http::pending() > 0) engine::Http::WaitForAnswers(std::chrono::seconds(10));
       Step();
     }
     return true;
