@@ -118,6 +118,14 @@ int Run(const Options& options, GameContext& game) {
   std::unique_ptr<ScriptedPlayer> player;  // with --play N, from the open hall on
   std::unique_ptr<Campaign> campaign;      // with --play A-B
   PlatformFocus focus;
+  // Steps a scripted road; once it is done, prints its summary and tells so.
+  auto roadEnded = [&code](auto& r) {
+    r.Step();
+    if (!r.done()) return false;
+    std::printf("%s\n", r.SummaryLine().c_str());
+    if (!r.problem().empty()) code = 1;
+    return true;
+  };
   while (!engine::Application::quitRequested() && (options.frames < 0 || frames < options.frames)) {
     int rate = engine::Application::targetFrameRate();
     double dt = 1.0 / (rate > 0 ? rate : 60);
@@ -131,12 +139,7 @@ int Run(const Options& options, GameContext& game) {
     if (!player && !campaign && !road) watch.Poll();
     save.Poll();
     if (road) {
-      road->Step();
-      if (road->done()) {
-        std::printf("%s\n", road->SummaryLine().c_str());
-        if (!road->problem().empty()) code = 1;
-        break;
-      }
+      if (roadEnded(*road)) break;
       continue;
     }
     if (!hallAnnounced && HallReached(watch)) {
@@ -162,14 +165,7 @@ int Run(const Options& options, GameContext& game) {
         break;
       }
     }
-    if (player) {
-      player->Step();
-      if (player->done()) {
-        std::printf("%s\n", player->SummaryLine().c_str());
-        if (!player->problem().empty()) code = 1;
-        break;
-      }
-    }
+    if (player && roadEnded(*player)) break;
     if (failed && untilHall) {
       code = 1;
       break;

@@ -18,6 +18,7 @@
 #include "engine/application.h"
 #include "engine/canvas_ui.h"
 #include "engine/files.h"
+#include "engine/live_instance.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/tween/tween.h"
@@ -40,10 +41,6 @@
 namespace {
 using R = GlobalEventRegistry;
 
-struct LiveSceneUI {
-  engine::Handle<SceneUI> live;
-};
-
 engine::Object* Controls() { return engine::Object::FindByName(BattleWidget::kControlName); }
 
 void Place(engine::Object* o, float y) {
@@ -55,11 +52,7 @@ void Place(engine::Object* o, float y) {
 
 // ---- SceneUI -----------------------------------------------------------------------------
 
-SceneUI* SceneUI::Live() {
-  if (!engine::Context::HasCurrent()) return nullptr;
-  LiveSceneUI* s = engine::Context::Current().Find<LiveSceneUI>();
-  return s ? s->live.get() : nullptr;
-}
+SceneUI* SceneUI::Live() { return engine::LiveInstance<SceneUI>::Get(); }
 
 void SceneUI::Awake() {
   m_trans = engine::Handle<engine::Object>(object());
@@ -71,7 +64,7 @@ void SceneUI::Awake() {
       [self = engine::Handle<SceneUI>(this)](std::string_view message, std::string_view stack, engine::LogType type) {
         if (SceneUI* ui = self.get()) ui->HandleLog(message, stack, type);
       });
-  engine::Slot<LiveSceneUI>().live = engine::Handle<SceneUI>(this);
+  engine::LiveInstance<SceneUI>::Set(this);
   // This canvas is the battle's HUD: the toolkit's would count each kill again.
   GUIManager::Hold(UINames::BATTLE_UI, true);
   m_subscriptions += R::Subscribe(EventName::POPFAILBOARD, EventOwner(this), MethodTag("PopFailBoard"),
@@ -95,8 +88,7 @@ void SceneUI::OnDestroy() {
   m_logListener = 0;
   // The battle's last lines, which the next frame would have written.
   WriteLog();
-  if (LiveSceneUI* s = engine::Context::Current().Find<LiveSceneUI>(); s && s->live.get() == this) {
-    s->live.reset();
+  if (engine::LiveInstance<SceneUI>::Clear(this)) {
     GUIManager::Hold(UINames::BATTLE_UI, false);
   }
   m_subscriptions.Clear();

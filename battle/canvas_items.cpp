@@ -14,6 +14,7 @@
 #include "engine/canvas_find.h"
 #include "engine/canvas_ui.h"
 #include "engine/context.h"
+#include "engine/live_instance.h"
 #include "engine/object.h"
 #include "engine/prefs_batch.h"
 #include "engine/random.h"
@@ -65,10 +66,6 @@ std::vector<std::int32_t> Ids(const std::string& list) {
   return out;
 }
 
-struct LiveItemChoice {
-  engine::Handle<ItemChooseManager> live;
-};
-
 }  // namespace
 
 // ---- ItemData ---------------------------------------------------------------------------
@@ -97,18 +94,14 @@ void TapButton::OnPointerClick(const engine::PointerEvent&) {
 
 // ---- ItemChooseManager ------------------------------------------------------------------
 
-ItemChooseManager* ItemChooseManager::Live() {
-  if (!engine::Context::HasCurrent()) return nullptr;
-  LiveItemChoice* s = engine::Context::Current().Find<LiveItemChoice>();
-  return s ? s->live.get() : nullptr;
-}
+ItemChooseManager* ItemChooseManager::Live() { return engine::LiveInstance<ItemChooseManager>::Get(); }
 
 engine::Object* ItemChooseManager::Board(int board) const {
   return object()->FindDescendant("itemChooseBoard_" + std::to_string(board));
 }
 
 void ItemChooseManager::Awake() {
-  engine::Slot<LiveItemChoice>().live = engine::Handle<ItemChooseManager>(this);
+  engine::LiveInstance<ItemChooseManager>::Set(this);
   engine::Handle<ItemChooseManager> self(this);
   BufferEffect::Instance().ShowBuffInterface = [self](engine::Object*) {
     if (ItemChooseManager* m = self.get()) m->showBuffInterface();
@@ -139,8 +132,7 @@ void ItemChooseManager::Start() {
 
 void ItemChooseManager::OnDestroy() {
   if (!engine::Context::HasCurrent()) return;
-  if (LiveItemChoice* s = engine::Context::Current().Find<LiveItemChoice>(); s && s->live.get() == this) {
-    s->live.reset();
+  if (engine::LiveInstance<ItemChooseManager>::Clear(this)) {
     BufferEffect::Instance().ShowBuffInterface = nullptr;
   }
 }

@@ -6,25 +6,16 @@
 #include "config/config_manager.h"
 #include "enemies/enemy_model.h"
 #include "engine/context.h"
+#include "engine/live_instance.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 #include "meta/rank_manager.h"
 #include "meta/vip_manage.h"
 
-namespace {
-struct LiveEndless {
-  engine::Handle<EndlessCalculation> live;
-};
-}  // namespace
-
-EndlessCalculation* EndlessCalculation::Instance() {
-  if (!engine::Context::HasCurrent()) return nullptr;
-  LiveEndless* state = engine::Context::Current().Find<LiveEndless>();
-  return state ? state->live.get() : nullptr;
-}
+EndlessCalculation* EndlessCalculation::Instance() { return engine::LiveInstance<EndlessCalculation>::Get(); }
 
 void EndlessCalculation::Awake() {
-  engine::Slot<LiveEndless>().live = engine::Handle<EndlessCalculation>(this);
+  engine::LiveInstance<EndlessCalculation>::Set(this);
   m_subscriptions +=
       GlobalEventRegistry::Subscribe(EventName::ENEMYDEAD_SHOW2, EventOwner(this), MethodTag("EventEnemyDead"),
                                      [this](engine::Handle<EnemyModel> m, int head, int count) { EventEnemyDead(m, head, count); });
@@ -35,7 +26,7 @@ void EndlessCalculation::Awake() {
 void EndlessCalculation::OnDestroy() {
   if (!engine::Context::HasCurrent()) return;
   engine::Context& context = engine::Context::Current();
-  if (LiveEndless* state = context.Find<LiveEndless>(); state && state->live.get() == this) state->live.reset();
+  engine::LiveInstance<EndlessCalculation>::Clear(this);
   // The services are looked up, never made: a run that is ending has no ranking to feed.
   const VipManage* vip = context.Find<VipManage>();
   if (vip && vip->GetIsBuyVip()) m_totalScore += m_totalScore * kVipBonus;

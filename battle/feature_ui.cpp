@@ -7,6 +7,7 @@
 #include "enemies/enemy_born_manager.h"
 #include "engine/canvas_ui.h"
 #include "engine/context.h"
+#include "engine/live_instance.h"
 #include "engine/render/render.h"
 #include "engine/scene.h"
 #include "engine/world.h"
@@ -15,11 +16,6 @@
 #include "framework/events/global_event_registry.h"
 
 namespace {
-
-struct LiveFeature {
-  engine::Handle<FeatureUI> live;
-};
-LiveFeature& Live_() { return engine::Slot<LiveFeature>(); }
 
 constexpr float kRaise = 2.0f;   // the camera above the player
 constexpr float kPitch = -4.0f;  // degrees about the camera's own horizontal axis
@@ -30,7 +26,7 @@ void Remove(std::vector<FeatureUI::Action>& actions, const std::string& name) {
 
 }  // namespace
 
-FeatureUI* FeatureUI::Live() { return Live_().live.get(); }
+FeatureUI* FeatureUI::Live() { return engine::LiveInstance<FeatureUI>::Get(); }
 
 FeatureUI* FeatureUI::Create() {
   if (FeatureUI* live = Live()) return live;
@@ -46,7 +42,7 @@ FeatureUI* FeatureUI::Create() {
 }
 
 void FeatureUI::Awake() {
-  Live_().live = engine::Handle<FeatureUI>(this);
+  engine::LiveInstance<FeatureUI>::Set(this);
   if (engine::Object* cam = object()->Find("featureCamera"))
     m_featureCamera = engine::Handle<engine::Camera>(cam->GetComponent<engine::Camera>());
   if (engine::Object* text = object()->Find("featureCanvas/featureText"))
@@ -60,9 +56,7 @@ void FeatureUI::Awake() {
 }
 
 void FeatureUI::OnDestroy() {
-  if (!engine::Context::HasCurrent()) return;
-  LiveFeature* state = engine::Context::Current().Find<LiveFeature>();
-  if (state && state->live.get() == this) state->live.reset();
+  engine::LiveInstance<FeatureUI>::Clear(this);
 }
 
 void FeatureUI::FixedUpdate() {

@@ -157,7 +157,7 @@ class ListenerList : private detail::ListenerCore {
       f->dead = true;
       outermost = f;
     }
-    outermost->kept = new std::vector<std::shared_ptr<Node>>(std::move(items_));
+    outermost->kept = std::make_unique<std::vector<std::shared_ptr<Node>>>(std::move(items_));
   }
 
   void Insert(std::shared_ptr<Node> node) { (void)Add(std::move(node)); }
@@ -252,10 +252,8 @@ class ListenerList : private detail::ListenerCore {
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
     ~Frame() {
-      if (dead) [[unlikely]] {  // the list is gone
-        delete kept;
+      if (dead) [[unlikely]]  // the list is gone
         return;
-      }
       if (outer) {
         list->frames_ = outer;
         --list->depth;
@@ -269,7 +267,7 @@ class ListenerList : private detail::ListenerCore {
     ListenerList* list;
     Frame* outer;
     bool dead = false;                                  // the list was destroyed meanwhile
-    std::vector<std::shared_ptr<Node>>* kept = nullptr;  // then its nodes, in the outermost
+    std::unique_ptr<std::vector<std::shared_ptr<Node>>> kept;  // then its nodes, in the outermost
   };
 
   // Apart, so that the common case above needs few registers.

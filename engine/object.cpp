@@ -257,6 +257,14 @@ Object* Object::FindByName(std::string_view name) {
   return found;
 }
 
+Object* Object::FindAnyByName(std::string_view name) {
+  Object* found = nullptr;
+  World::Get().ForEachObject([&](Object& o) {
+    if (!found && o.name() == name) found = &o;
+  });
+  return found;
+}
+
 std::vector<Object*> Object::FindAllContaining(std::string_view text) {
   std::vector<Object*> out;
   World::Get().ForEachObject([&](Object& o) {

@@ -188,6 +188,8 @@ class Object final : public Entity {
   static void DontDestroyOnLoad(Object* object);
   // Active object with the exact name, in scene order; null if none.
   static Object* FindByName(std::string_view name);
+  // Object with the exact name, active or not, in scene order; null if none.
+  static Object* FindAnyByName(std::string_view name);
   // Every object (active or not) whose name contains the text, in scene order.
   static std::vector<Object*> FindAllContaining(std::string_view text);
 

@@ -2,21 +2,12 @@
 
 #include "combat/ui/battle_widgets.h"
 #include "engine/context.h"
+#include "engine/live_instance.h"
 #include "engine/logger.h"
 #include "framework/events/event_name.h"
 #include "framework/events/global_event_registry.h"
 
-namespace {
-struct LiveBattleHud {
-  engine::Handle<BattleUIManager> live;
-};
-}  // namespace
-
-BattleUIManager* BattleUIManager::Live() {
-  if (!engine::Context::HasCurrent()) return nullptr;
-  LiveBattleHud* s = engine::Context::Current().Find<LiveBattleHud>();
-  return s ? s->live.get() : nullptr;
-}
+BattleUIManager* BattleUIManager::Live() { return engine::LiveInstance<BattleUIManager>::Get(); }
 
 template <class T>
 T* BattleUIManager::Widget() const {
@@ -24,7 +15,7 @@ T* BattleUIManager::Widget() const {
 }
 
 void BattleUIManager::Awake() {
-  engine::Slot<LiveBattleHud>().live = engine::Handle<BattleUIManager>(this);
+  engine::LiveInstance<BattleUIManager>::Set(this);
   if (!Widget<Joystick>()) LogSystem::Logger::Log("Get Joystick fail");
   if (engine::Object* mask = object()->FindDescendant("EventMask")) m_EventMask = engine::Handle<engine::Object>(mask);
   if (m_hideMaskType > E_Arrive)
@@ -32,12 +23,7 @@ void BattleUIManager::Awake() {
   m_subscriptions += GlobalEventRegistry::Subscribe(EventName::GAMEOVER, this, &BattleUIManager::GameCount);
 }
 
-void BattleUIManager::OnDestroy() {
-  if (engine::Context::HasCurrent()) {
-    LiveBattleHud* s = engine::Context::Current().Find<LiveBattleHud>();
-    if (s && s->live.get() == this) s->live.reset();
-  }
-}
+void BattleUIManager::OnDestroy() { engine::LiveInstance<BattleUIManager>::Clear(this); }
 
 void BattleUIManager::HideEventMask(bool hide, std::int32_t type) {
   // A request above the current level waits for the one that holds the mask;

@@ -64,13 +64,6 @@ void OnClick(T* self, engine::Object* o, void (T::*method)()) {
   if (auto* b = o ? o->GetComponent<engine::canvas::Button>() : nullptr) b->AddListener(self, method);
 }
 
-// The object of that exact name, active or not.
-engine::Object* SceneObject(std::string_view name) {
-  for (engine::Object* o : engine::Object::FindAllContaining(name))
-    if (o->name() == name) return o;
-  return nullptr;
-}
-
 // The older tutorial, while the build has it.
 battle::GuideManager* Guide() {
   return config::FunctionSwitch::Instance().m_isGuide ? &battle::GuideManager::Instance() : nullptr;
@@ -128,7 +121,7 @@ engine::Object* MainSceneControl::Instantiate(MenuKind kind) {
   }
   auto* c = canvas->GetComponent<MenuCanvas>();
   if (!c) c = canvas->AddComponent<MenuCanvas>();
-  c->worldCamera = engine::Handle<engine::Object>(SceneObject(menuCamera));
+  c->worldCamera = engine::Handle<engine::Object>(engine::Object::FindAnyByName(menuCamera));
   slot = engine::Handle<engine::Object>(canvas);
   return canvas;
 }
@@ -148,15 +141,15 @@ void MainFunc::Start() {
 
 void MainFunc::StartMenu() {
   OlderMenuState& s = OlderMenuState::Get();
-  s.mainMenu = engine::Handle<engine::Object>(SceneObject("MainCanvas"));
+  s.mainMenu = engine::Handle<engine::Object>(engine::Object::FindAnyByName("MainCanvas"));
   s.currentMenu = s.mainMenu;
-  s.imageSelect = engine::Handle<engine::Object>(SceneObject("btn_select"));
-  s.gunUi = engine::Handle<engine::Object>(SceneObject("GunCamera"));
-  s.playerUi = engine::Handle<engine::Object>(SceneObject("PlayerCamera"));
-  s.effectMainButton = engine::Handle<engine::Object>(SceneObject("uief_tubiaodianji"));
-  Show(SceneObject("EquipCanvas"), false);
+  s.imageSelect = engine::Handle<engine::Object>(engine::Object::FindAnyByName("btn_select"));
+  s.gunUi = engine::Handle<engine::Object>(engine::Object::FindAnyByName("GunCamera"));
+  s.playerUi = engine::Handle<engine::Object>(engine::Object::FindAnyByName("PlayerCamera"));
+  s.effectMainButton = engine::Handle<engine::Object>(engine::Object::FindAnyByName("uief_tubiaodianji"));
+  Show(engine::Object::FindAnyByName("EquipCanvas"), false);
   Show(s.gunUi.get(), false);
-  Show(SceneObject("RankCanvas"), false);
+  Show(engine::Object::FindAnyByName("RankCanvas"), false);
   Show(s.effectMainButton.get(), false);
   GlobalData& g = GlobalData::Instance();
   if (g.m_isExitFormBattle) {
@@ -588,7 +581,7 @@ void MainUiControl::Start() {
   engine::Object* o = object();
   OnClick(o->FindDescendant("settingBtn"), [] {
     Click();
-    if (engine::Object* panel = SceneObject("SettingPanel")) panel->SetActive(!panel->activeSelf());
+    if (engine::Object* panel = engine::Object::FindAnyByName("SettingPanel")) panel->SetActive(!panel->activeSelf());
   });
   // The hero detail button shows or hides the hero sheet beside the hero, who aims while it shows.
   engine::Handle<engine::Object> detail(o->FindChild("PlayerDetail"));
@@ -627,7 +620,7 @@ void MainUiControl::Start() {
   // The activity centre is an object of the lobby, shown whole; its close button hides it.
   OnClick(o->FindDescendant("activityBtn"), [] {
     Click();
-    if (engine::Object* centre = SceneObject("ActivityCenter")) centre->SetActive(true);
+    if (engine::Object* centre = engine::Object::FindAnyByName("ActivityCenter")) centre->SetActive(true);
   });
   OnClick(o->FindDescendant("giftCodeBtn"), [] {
     Click();

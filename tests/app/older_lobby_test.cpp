@@ -143,9 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OlderLobby, TheSettingsButtonTogglesTheSwitches) {
   ToOlderLobby();
   if (HasFatalFailure()) return;
-  Object* panel = nullptr;
-  for (Object* o : Object::FindAllContaining("SettingPanel"))
-    if (o->name() == "SettingPanel") panel = o;
+  Object* panel = Object::FindAnyByName("SettingPanel");
   ASSERT_NE(panel, nullptr);
   EXPECT_FALSE(panel->activeSelf());
   ASSERT_TRUE(Tap(Object::FindByName("settingBtn")));
@@ -228,9 +226,7 @@ class OlderLobbyServers : public OlderLobby {
 TEST_F(OlderLobbyServers, TheActivityCentreShowsItsTabsAndCloses) {
   ToLobby();
   if (HasFatalFailure()) return;
-  Object* centre = nullptr;
-  for (Object* o : Object::FindAllContaining("ActivityCenter"))
-    if (o->name() == "ActivityCenter") centre = o;
+  Object* centre = Object::FindAnyByName("ActivityCenter");
   ASSERT_NE(centre, nullptr);
   EXPECT_FALSE(centre->activeSelf());
   ASSERT_TRUE(Tap(Object::FindByName("activityBtn")));

@@ -264,6 +264,8 @@ TEST_F(WorldCore, TreeFindsAndParenting) {
   EXPECT_EQ(Object::FindByName("target"), c);
   a->SetActive(false);
   EXPECT_EQ(Object::FindByName("target"), nullptr);  // active objects only
+  EXPECT_EQ(Object::FindAnyByName("target"), c);     // active or not, the exact name
+  EXPECT_EQ(Object::FindAnyByName("targe"), nullptr);
   auto all = Object::FindAllContaining("target");
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0], c);  // scene order
